@@ -1,0 +1,158 @@
+#pragma once
+// The data module: the one place where the program's datasets are declared.
+// Every dialog, report and service borrows these tables and queries; the
+// module owns them for the whole run. Rules bound to their events live in
+// dataset_rules.cpp; the services below in data_module.cpp.
+
+#include "platform/core/date.h"
+#include "platform/core/fixed.h"
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace ledgrix::data {
+
+class TSortableQuery;
+
+// The current trip, refreshed from the trip table's current row.
+struct TripRecord {
+    std::int32_t TripKey = 0;
+    QString TripId;
+    ledgrix::Date StartDate;
+    ledgrix::Date EndDate;
+    ledgrix::Date DefaultMileageDate;
+    ledgrix::Fixed StartOdometer;
+    ledgrix::Fixed EndOdometer;
+    bool OdometerEntry = true;
+};
+
+// A table dataset of the module with its data source.
+struct ModuleTable {
+    db::Table& table;
+    db::DataSource& source;
+};
+
+class TzynDataModule {
+public:
+    static constexpr int StateCount = 62;
+
+    TzynDataModule();
+    ~TzynDataModule();
+    TzynDataModule(const TzynDataModule&) = delete;
+    TzynDataModule& operator=(const TzynDataModule&) = delete;
+
+    // ---- tables, in the module's component order
+    db::Table TripTable{QStringLiteral("TripTable"), QStringLiteral("zyntrip.DB")};
+    db::Table TripDriverTable{QStringLiteral("TripDriverTable"), QStringLiteral("zynTripDriver.DB")};
+    db::Table TripTrailerTable{QStringLiteral("TripTrailerTable"), QStringLiteral("zynTripTrailer.DB")};
+    db::Table tripMileageTable{QStringLiteral("tripMileageTable"), QStringLiteral("zynTripMileage.DB")};
+    db::Table TripFuelTable{QStringLiteral("TripFuelTable"), QStringLiteral("zynTripFuel.DB")};
+    db::Table TripExpenseTable{QStringLiteral("TripExpenseTable"), QStringLiteral("zynTripExpense.DB")};
+    db::Table TripRevenueTable{QStringLiteral("TripRevenueTable"), QStringLiteral("zynTripRevenue.DB")};
+    db::Table DriverTable{QStringLiteral("DriverTable"), QStringLiteral("zyndriver.DB")};
+    db::Table TruckTable{QStringLiteral("TruckTable"), QStringLiteral("zyntruck.DB")};
+    db::Table TrailerTable{QStringLiteral("TrailerTable"), QStringLiteral("zyntrailer.DB")};
+    db::Table ItemCodeTable{QStringLiteral("ItemCodeTable"), QStringLiteral("zynItemCode.DB")};
+    db::Table tsCityTable{QStringLiteral("tsCityTable"), QStringLiteral("tscity.db")};
+    db::Table RouteTable{QStringLiteral("RouteTable"), QStringLiteral("zynRoute.DB")};
+    db::Table RouteSegmentTable{QStringLiteral("RouteSegmentTable"), QStringLiteral("zynRouteSeg.DB")};
+    db::Table CompanyTable{QStringLiteral("CompanyTable"), QStringLiteral("zyncompany.DB")};
+    db::Table TicklerTable{QStringLiteral("TicklerTable"), QStringLiteral("zyntickler.DB")};
+    db::Table StateTable{QStringLiteral("StateTable"), QStringLiteral("zynstate.DB")};
+    db::Table StateLookupTable{QStringLiteral("StateLookupTable"), QStringLiteral("states.DB")};
+    db::Table StateTaxRateTable{QStringLiteral("StateTaxRateTable"), QStringLiteral("StateTaxRate.DB")};
+    db::Table EditTaxRateTable{QStringLiteral("EditTaxRateTable"), QStringLiteral("EditTaxRate.db")};
+    db::Table TruckRateTable{QStringLiteral("TruckRateTable"), QStringLiteral("StateTruckRate.DB")};
+    db::Table TaxIdTable{QStringLiteral("TaxIdTable"), QStringLiteral("Taxid.DB")};
+    db::Table TaxCalculationTable{QStringLiteral("TaxCalculationTable"), QStringLiteral("taxCalculation.DB")};
+    db::Table TaxidTaxRateSetTable{QStringLiteral("TaxidTaxRateSetTable"), QStringLiteral("taxidtaxrateset.DB")};
+    db::Table TaxIDGroupTable{QStringLiteral("TaxIDGroupTable")};  // named when the table is created
+    db::Table TruckCalcIDTable{QStringLiteral("TruckCalcIDTable"), QStringLiteral("truckCalcID.DB")};
+    db::Table TruckCalculationTable{QStringLiteral("TruckCalculationTable"), QStringLiteral("truckcalculation.db")};
+    db::Table TruckMPGTable{QStringLiteral("TruckMPGTable"), QStringLiteral("TruckMPG.db")};
+    db::Table StateCalcIdTable{QStringLiteral("StateCalcIdTable"), QStringLiteral("StateCalcId.DB")};
+    db::Table StateCalculationTable{QStringLiteral("StateCalculationTable"), QStringLiteral("StateCalculation.db")};
+    db::Table TaxHistoryTable{QStringLiteral("TaxHistoryTable"), QStringLiteral("TaxHistory.DB")};
+    db::Table TaxHistoryDetailTable{QStringLiteral("TaxHistoryDetailTable"), QStringLiteral("TaxHistoryDetail.DB")};
+    db::Table TruckHistoryTable{QStringLiteral("TruckHistoryTable"), QStringLiteral("truckHistory.db")};
+    db::Table TruckHistoryDetailTable{QStringLiteral("TruckHistoryDetailTable"), QStringLiteral("truckHistoryDetail.db")};
+    db::Table StateCalcHistoryTable{QStringLiteral("StateCalcHistoryTable"), QStringLiteral("statecalcHistory.db")};
+    db::Table StateCalcHistoryDetailTable{QStringLiteral("StateCalcHistoryDetailTable"), QStringLiteral("statecalcHistoryDetail.db")};
+    db::Table StateTaxRateHistoryTable{QStringLiteral("StateTaxRateHistoryTable"), QStringLiteral("StateTaxRateHistory.db")};
+    db::Table ExceptionTable{QStringLiteral("ExceptionTable"), QStringLiteral("zynException.DB")};
+    db::Table KeyTable{QStringLiteral("KeyTable"), QStringLiteral("key.db")};
+    db::Table repTempTable{QStringLiteral("repTempTable"), QStringLiteral("rpTemp.db")};  // work schema
+
+    // ---- data sources
+    db::DataSource TripDS{&TripTable}, TripDriverDS{&TripDriverTable}, TripTrailerDS{&TripTrailerTable},
+        TripMileageDS{&tripMileageTable}, TripFuelDS{&TripFuelTable}, TripExpenseDS{&TripExpenseTable},
+        TripRevenueDS{&TripRevenueTable}, DriverDS{&DriverTable}, TruckDS{&TruckTable}, TrailerDS{&TrailerTable},
+        ItemCodeDS{&ItemCodeTable}, tsCityDS{&tsCityTable}, RouteDS{&RouteTable}, RouteSegmentDS{&RouteSegmentTable},
+        CompanyDS{&CompanyTable}, TicklerDS{&TicklerTable}, StateDS{&StateTable}, StateLookupDS{&StateLookupTable},
+        StateTaxRateDS{&StateTaxRateTable}, EditTaxRateDS{&EditTaxRateTable}, TruckRateDS{&TruckRateTable},
+        TaxIdDS{&TaxIdTable}, TaxCalculationDS{&TaxCalculationTable}, TaxidTaxRateSetDS{&TaxidTaxRateSetTable},
+        TaxIDGroupDS{&TaxIDGroupTable}, TruckCalcIDDS{&TruckCalcIDTable}, TruckCalculationDS{&TruckCalculationTable},
+        TruckMPGDS{&TruckMPGTable}, StateCalcIdDS{&StateCalcIdTable}, StateCalculationDS{&StateCalculationTable},
+        TaxHistoryDS{&TaxHistoryTable}, TaxHistoryDetailDS{&TaxHistoryDetailTable}, TruckHistoryDS{&TruckHistoryTable},
+        TruckHistoryDetailDS{&TruckHistoryDetailTable}, StateCalcHistoryDS{&StateCalcHistoryTable},
+        StateCalcHistoryDetailDS{&StateCalcHistoryDetailTable}, StateTaxRateHistoryDS{&StateTaxRateHistoryTable},
+        ExceptionDS{&ExceptionTable}, keyds{&KeyTable}, repTempDS{&repTempTable};
+
+    // ---- queries
+    db::Query adhoc{QStringLiteral("adhoc")};
+    db::Query TripQuery{QStringLiteral("TripQuery")};
+    db::Query tripDriverQuery{QStringLiteral("tripDriverQuery")};
+    db::Query tripTrailerQuery{QStringLiteral("tripTrailerQuery")};
+    db::DataSource adhocDS{&adhoc}, TripQueryDS{&TripQuery}, tripDriverQueryDS{&tripDriverQuery},
+        tripTrailerQueryDS{&tripTrailerQuery};
+    TSortableQuery& qsort();
+    db::DataSource& qsortDS();
+
+    // Every table of the module, in component order (for CloseDB and look-ups).
+    std::vector<db::Table*> tables();
+    // Every dataset (tables and queries) in component order.
+    std::vector<db::Dataset*> datasets();
+    // The table with that component name, compared without regard to case; nullptr when none.
+    db::Table* tableByName(const QString& componentName);
+
+    // ---- shared state
+    TripRecord CurrentTrip;
+    bool AutoTripFilter = false;
+    std::array<QString, 6> DefaultIndexNames;
+    QStringList StateIdList;
+    std::int32_t MaxTruckKey = 0;
+    bool SettingTruckKey = false;
+
+    // ---- services (data_module.cpp)
+    void SetDSFilter(db::Dataset& dataset, const QString& filterText, bool filtered);
+    void SetDSFilter(db::Dataset& dataset, const db::Filter& filter, bool filtered);
+    void SetTripFilters(std::int32_t tripKey);
+    void ClearTripFilters();
+    void SetDefaultIndexes();
+    void RefreshTripDriverQuery();
+    ledgrix::Date GetLastTripDate(ledgrix::Date ignored = {});
+    std::int32_t GetMaxTripNumber();
+    void LoadStateList();
+    std::int32_t TruckId2TruckKey(const QString& truckId);
+    QString TruckKey2TruckId(std::int32_t truckKey);
+    // Refreshes CurrentTrip from the trip table's current row.
+    void RefreshCurrentTrip();
+
+    // The jurisdiction list that seeds an empty states table: {id, name}.
+    static const std::array<std::pair<const char*, const char*>, StateCount>& jurisdictions();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> m_private;
+};
+
+// The program's one data module (created second at start-up).
+TzynDataModule& zynDataModule();
+void setDataModule(TzynDataModule* module);
+
+}  // namespace ledgrix::data

@@ -1,0 +1,120 @@
+#pragma once
+// One data set: a directory whose stored tables live in one SQLite file
+// ("ledgrix.sqlite"). The database also attaches the session's scratch database
+// (work tables) as schema "work", so SQL on the data set can join work tables
+// by their plain names.
+//
+// Every write through any dataset or statement of this database bumps the
+// table's change counter; datasets use it to refresh their cursor lazily.
+
+#include "platform/db/table_def.h"
+#include "platform/db/value.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace ledgrix::db {
+
+class Statement;
+
+enum class Schema { Main, Work };
+
+class Database {
+public:
+    static constexpr const char* FileName = "ledgrix.sqlite";
+
+    // Opens (creating when missing) directory/ledgrix.sqlite. Throws DbError.
+    explicit Database(const QString& directory);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& directory() const;
+
+    // Attaches (or replaces) the scratch database for work tables in `directory`.
+    void attachWorkDirectory(const QString& directory);
+    QString workDirectory() const;
+
+    // ---- tables (names resolve through sqlTableName, without regard to case)
+    bool tableExists(const QString& reference, Schema schema = Schema::Main) const;
+    QStringList tableNames(Schema schema = Schema::Main) const;  // stored tables, their defined spelling
+    // Creates the table from the definition, replacing a table of that name,
+    // and inserts the seed rows. When the table holds rows and `replaceRows` is
+    // false, throws DbError ("Table ... holds data") and changes nothing.
+    void createTable(const TableDef& def, Schema schema = Schema::Main, bool replaceRows = false);
+    // The definition as created (nullopt when the table is missing).
+    std::optional<TableDef> readTableDef(const QString& reference, Schema schema = Schema::Main) const;
+    void dropTable(const QString& reference, Schema schema = Schema::Main);
+    void renameTable(const QString& from, const QString& toFileName, Schema schema = Schema::Main);
+    // Copies rows of `from` into `to` by matching field names (case-insensitive).
+    void copyRows(const QString& from, const QString& to, Schema schema = Schema::Main);
+    std::int64_t rowCount(const QString& reference, Schema schema = Schema::Main) const;
+
+    // ---- SQL
+    // Runs statements with no result and no parameters (schema work, pragmas).
+    void execute(const QString& sql);
+    std::unique_ptr<Statement> prepare(const QString& sql);
+
+    // ---- transactions (use the Transaction guard below)
+    bool inTransaction() const;
+
+    // Change counter of a table (bumped on every insert, update and delete, and
+    // for all tables on a rollback or a table re-creation).
+    std::uint64_t changeCount(const QString& sqlTable) const;
+
+    struct Impl;
+    Impl& impl() const;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+// RAII transaction: rolls back unless committed; never throws from its
+// destructor. Nested guards become savepoints. `Immediate` takes the write
+// lock at once (BEGIN IMMEDIATE), as key issuing needs.
+class Transaction {
+public:
+    enum class Mode { Deferred, Immediate };
+    explicit Transaction(Database& db, Mode mode = Mode::Deferred);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database& m_db;
+    QString m_savepoint;  // empty for the outermost transaction
+    bool m_done = false;
+};
+
+// A prepared statement with bound parameters. Positional (?) or named (:name)
+// parameters; values are always bound, never spliced into the text.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int position, const Value& value);          // 1-based
+    void bind(const QString& name, const Value& value);   // ":name" or "name"
+    // Steps once; true while a row is available.
+    bool step();
+    void reset();  // keeps bindings
+    int columnCount() const;
+    QString columnName(int column) const;
+    Value column(int column) const;  // typed by the column's declared field type when known
+    std::int64_t changes() const;
+    std::int64_t lastInsertRowId() const;
+
+private:
+    friend class Database;
+    struct Impl;
+    explicit Statement(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace ledgrix::db

@@ -31,6 +31,22 @@ struct TripRecord {
     bool OdometerEntry = true;
 };
 
+// A pick grid of the trip entry dialog (SelectDriverGrid, SelectTrailerGrid)
+// as the module fills and reads it. Columns and rows count from 0; the tag is
+// the grid's row counter: how many rows hold an entry.
+class PickGrid {
+public:
+    virtual ~PickGrid() = default;
+    virtual int tag() const = 0;
+    virtual void setTag(int tag) = 0;
+    virtual void setColumnCount(int count) = 0;
+    virtual void setRowCount(int count) = 0;
+    virtual void setColumnWidth(int column, int width) = 0;
+    virtual void setRowHeight(int row, int height) = 0;
+    virtual QString cell(int column, int row) const = 0;
+    virtual void setCell(int column, int row, const QString& text) = 0;
+};
+
 // A table dataset of the module with its data source.
 struct ModuleTable {
     db::Table& table;
@@ -138,10 +154,29 @@ public:
     ledgrix::Date GetLastTripDate(ledgrix::Date ignored = {});
     std::int32_t GetMaxTripNumber();
     void LoadStateList();
+    // Pick-list items of every jurisdiction in StateLookupTable's order: its
+    // name when `showNames`, else its id. The list is cleared first.
+    void LoadStatesLookup(QStringList& items, bool showNames);
+    // As LoadStatesLookup, with the parallel list of values (always the id).
+    void LoadStatesDBLookup(QStringList& items, QStringList& values, bool showNames);
     std::int32_t TruckId2TruckKey(const QString& truckId);
     QString TruckKey2TruckId(std::int32_t truckKey);
-    // Refreshes CurrentTrip from the trip table's current row.
-    void RefreshCurrentTrip();
+
+    // The trip entry dialog's driver and trailer lists. Loading clears the
+    // dialog's DriversChanged (TrailersChanged) when it is registered.
+    void AddDriversToGrid(std::int32_t tripKey, PickGrid& grid);
+    void AddTrailersToGrid(std::int32_t tripKey, PickGrid& grid);
+    // Replace the trip's driver (trailer) rows by the grid's rows, in one
+    // transaction; keys come from the key table.
+    void SaveDriverList(std::int32_t tripKey, const PickGrid& grid);
+    void SaveTrailerList(std::int32_t tripKey, const PickGrid& grid);
+
+    // Refreshes CurrentTrip from the trip table's current row. The scroll rule
+    // keeps the odometers' decimals; the post rule reads them as whole numbers
+    // (halves to even). OdometerEntry is the negation of `skipOdometerOnTrip`.
+    enum class OdometerReading { WithDecimals, WholeNumbers };
+    void RefreshCurrentTrip(OdometerReading reading = OdometerReading::WithDecimals,
+                            bool skipOdometerOnTrip = false);
 
     // The jurisdiction list that seeds an empty states table: {id, name}.
     static const std::array<std::pair<const char*, const char*>, StateCount>& jurisdictions();

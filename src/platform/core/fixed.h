@@ -15,6 +15,9 @@
 
 namespace ledgrix {
 
+// 128-bit intermediate for exact products; __extension__ keeps -Wpedantic quiet.
+__extension__ typedef __int128 Int128;
+
 enum class Rounding {
     HalfAwayFromZero,  // 2.005 -> 2.01, -2.005 -> -2.01 (cents of RoundItRight)
     HalfEven,          // 2.00005 -> 2.0000, 2.00015 -> 2.0002 (intake of stored numbers)
@@ -75,6 +78,6 @@ private:
 
 // Rounds num/den (den > 0 or < 0) to an integer by `mode`; shared by the
 // fixed-point operations and by callers with other scales (tax rates x 100 000).
-std::int64_t roundQuotient(__int128 num, __int128 den, Rounding mode);
+std::int64_t roundQuotient(Int128 num, Int128 den, Rounding mode);
 
 }  // namespace ledgrix

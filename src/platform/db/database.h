@@ -40,7 +40,9 @@ public:
 
     // ---- tables (names resolve through sqlTableName, without regard to case)
     bool tableExists(const QString& reference, Schema schema = Schema::Main) const;
-    QStringList tableNames(Schema schema = Schema::Main) const;  // stored tables, their defined spelling
+    // Stored tables by the file names their definitions gave ("zynTrip.db");
+    // a table made by plain SQL as its name + ".db".
+    QStringList tableNames(Schema schema = Schema::Main) const;
     // Creates the table from the definition, replacing a table of that name,
     // and inserts the seed rows. When the table holds rows and `replaceRows` is
     // false, throws DbError ("Table ... holds data") and changes nothing.
@@ -63,7 +65,11 @@ public:
 
     // Change counter of a table (bumped on every insert, update and delete, and
     // for all tables on a rollback or a table re-creation).
-    std::uint64_t changeCount(const QString& sqlTable) const;
+    std::uint64_t changeCount(const QString& sqlTable) const;  // "name" or "work.name"
+
+    // Folds the write-ahead log into ledgrix.sqlite, so that the file alone
+    // holds the data set (before it is copied or backed up).
+    void checkpoint();
 
     struct Impl;
     Impl& impl() const;

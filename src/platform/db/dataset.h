@@ -18,6 +18,7 @@
 // change; never on post. A Before handler may throw Abort to cancel the
 // operation silently. Handlers may use other datasets freely.
 
+#include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/table_def.h"
 #include "platform/db/value.h"
@@ -85,6 +86,31 @@ private:
     Dataset* m_dataset = nullptr;
 };
 
+// ---- filters: parsed from the program's filter texts or built typed.
+// Grammar: expr := term {"or" term}; term := factor {"and" factor};
+// factor := "not" factor | "(" expr ")" | field op literal;
+// op := = <> < > <= >=; literal := 'text' (a trailing * matches any rest) |
+// number | true | false | null. Field names without regard to case; text
+// literals compare to date fields as "mm/dd/yyyy" or "yyyy-mm-dd".
+class Filter {
+public:
+    enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
+    Filter() = default;  // matches every row
+    static Filter compare(const QString& field, Op op, const Value& value);
+    static Filter equals(const QString& field, const Value& value) { return compare(field, Op::Eq, value); }
+    static Filter parse(const QString& text);  // DbError with the position on a syntax error
+    friend Filter operator&&(Filter a, Filter b);
+    friend Filter operator||(Filter a, Filter b);
+    friend Filter operator!(Filter a);
+    bool isEmpty() const;
+
+    struct Node;
+    std::shared_ptr<const Node> root() const { return m_root; }
+
+private:
+    std::shared_ptr<const Node> m_root;
+};
+
 using Bookmark = std::int64_t;  // row id; stays valid across index, range and filter changes
 
 class Dataset {
@@ -129,6 +155,18 @@ public:
     Field field(int index) const;
     const FieldDef& fieldDef(int index) const;
 
+    // Filter (tables and queries alike): applies while filtered() is true.
+    // Changing the filter or switching it goes to the first row.
+    QString filterText() const;
+    void setFilterText(const QString& text);   // DbError on a syntax error
+    void setFilter(const Filter& filter);      // typed form; filterText() becomes ""
+    bool filtered() const;
+    void setFiltered(bool on);
+
+    // Search on any fields in the current order (exact, case-sensitive unless
+    // caseInsensitive): moves to the first match; on a miss the cursor stays.
+    bool locate(const QStringList& fields, const Values& values, bool caseInsensitive = false);
+
     // Events.
     Handler beforeOpen, afterOpen, beforeClose, afterClose;
     Handler beforeInsert, afterInsert, onNewRecord;
@@ -138,8 +176,9 @@ public:
     Handler beforeDelete, afterDelete;
     Handler beforeScroll, afterScroll;
 
-    // Block AfterScroll and data-source notifications while a loop walks the
-    // set (restores on destruction; nests).
+    // Blocks data-source notifications while a loop walks the set; the
+    // dataset's own events (the rules hang on them) still fire. On the last
+    // release the sources see one record change. Nests.
     class ControlsDisabled {
     public:
         explicit ControlsDisabled(Dataset& ds);
@@ -158,31 +197,6 @@ protected:
 
 private:
     QString m_name;
-};
-
-// ---- filters: parsed from the program's filter texts or built typed.
-// Grammar: expr := term {"or" term}; term := factor {"and" factor};
-// factor := "not" factor | "(" expr ")" | field op literal;
-// op := = <> < > <= >=; literal := 'text' (a trailing * matches any rest) |
-// number | true | false | null. Field names without regard to case; text
-// literals compare to date fields as "mm/dd/yyyy" or "yyyy-mm-dd".
-class Filter {
-public:
-    enum class Op { Eq, Ne, Lt, Gt, Le, Ge };
-    Filter() = default;  // matches every row
-    static Filter compare(const QString& field, Op op, const Value& value);
-    static Filter equals(const QString& field, const Value& value) { return compare(field, Op::Eq, value); }
-    static Filter parse(const QString& text);  // DbError with the position on a syntax error
-    friend Filter operator&&(Filter a, Filter b);
-    friend Filter operator||(Filter a, Filter b);
-    friend Filter operator!(Filter a);
-    bool isEmpty() const;
-
-    struct Node;
-    std::shared_ptr<const Node> root() const { return m_root; }
-
-private:
-    std::shared_ptr<const Node> m_root;
 };
 
 class Table : public Dataset {
@@ -210,13 +224,6 @@ public:
     void setIndexName(const QString& name);    // keeps the current row; DbError for an unknown index
     QStringList indexFieldNames() const;       // fields of the current index
 
-    // Filter: applies while filtered() is true.
-    QString filterText() const;
-    void setFilterText(const QString& text);
-    void setFilter(const Filter& filter);      // typed form; filterText() becomes ""
-    bool filtered() const;
-    void setFiltered(bool on);
-
     // Range over the leading fields of the current index (as many as values).
     void setRange(const Values& start, const Values& end);
     void cancelRange();
@@ -227,9 +234,6 @@ public:
     bool findKey(const Values& key);
     // The first row at or after the key; past the end: the last row.
     void findNearest(const Values& key);
-    // Search on any fields (exact, case-sensitive unless caseInsensitive).
-    bool locate(const QStringList& fields, const Values& values, bool caseInsensitive = false);
-
     void insert();
     void append();
     void edit();
@@ -241,8 +245,11 @@ public:
 };
 
 // A read-only query over SQL with bound parameters. Table references resolve
-// as table names do (":zyn:zynTrip.db" -> zynTrip). A list parameter expands
+// as table names do (":zyn:zynTrip.db" -> zynTrip); a literal date written
+// '01/31/2024' becomes the stored form '2024-01-31'. A list parameter expands
 // to one placeholder per item; an empty list throws DbError (never "IN ()").
+// Results are read whole on open; column values are typed by the table field
+// a column comes from (Date, Fixed, ...), else by SQLite's type (REAL -> Fixed).
 class Query : public Dataset {
 public:
     explicit Query(const QString& name, const QString& databaseName = QStringLiteral("zyn"));

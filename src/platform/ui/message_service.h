@@ -5,6 +5,7 @@
 // throws std::logic_error (an unexpected box in a test fails it).
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@ public:
 MessageService& messages();
 // Installs a service (not owned); returns the one it replaces. nullptr: none.
 MessageService* installMessageService(MessageService* service);
+bool hasMessageService();
 
 // Shorthands the program uses.
 void showError(const QString& text, const QString& caption = QString());
@@ -58,9 +60,13 @@ public:
     void expectModal(const QString& className, std::function<int(QObject&)> handler);
     // Every box and modal show that came, in order, as "Kind: text" / "Modal: Class".
     const std::deque<QString>& log() const { return m_log; }
+    // The boxes that came, in order, with their buttons and captions.
+    const std::deque<MessageBox>& boxes() const { return m_boxes; }
     // Unexpected boxes, mismatches and expectations that never came.
     QStringList failures() const;
     bool allSatisfied() const { return failures().isEmpty(); }
+    // Forgets expectations, log and failures (a test that has checked them).
+    void clear();
 
     Answer show(const MessageBox& box) override;
     int showModal(QObject& dialog, const std::function<int()>& exec) override;
@@ -69,6 +75,7 @@ private:
     struct Expected;
     std::deque<std::unique_ptr<Expected>> m_expected;
     std::deque<QString> m_log;
+    std::deque<MessageBox> m_boxes;
     QStringList m_failures;
     MessageService* m_previous = nullptr;
 };

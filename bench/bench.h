@@ -1,0 +1,26 @@
+#pragma once
+// A tiny registry of benchmark runs. A bench file defines its runs and
+// registers them with a namespace-scope `const bool` initialised by add().
+
+#include <QString>
+#include <functional>
+
+namespace ledgrix::bench {
+
+struct Options {
+    int rows = 200000;  // size of generated data sets (first program argument)
+    QString only;       // run only benches whose name contains this (second argument)
+};
+
+using Run = std::function<void(const Options&)>;
+
+bool add(const char* name, Run run);
+
+// Prints one line: the engine's time beside the raw baseline's, and the ratio.
+void report(const char* what, double engineMs, double rawMs);
+void note(const QString& text);
+
+// Milliseconds since an arbitrary start.
+double nowMs();
+
+}  // namespace ledgrix::bench

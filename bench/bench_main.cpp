@@ -1,0 +1,51 @@
+#include "bench.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace ledgrix::bench {
+
+namespace {
+std::vector<std::pair<const char*, Run>>& runs() {
+    static std::vector<std::pair<const char*, Run>> r;
+    return r;
+}
+}  // namespace
+
+bool add(const char* name, Run run) {
+    runs().emplace_back(name, std::move(run));
+    return true;
+}
+
+void report(const char* what, double engineMs, double rawMs) {
+    std::printf("  %-46s engine %9.1f ms   raw %9.1f ms   ratio %5.2f\n", what, engineMs, rawMs,
+                rawMs > 0 ? engineMs / rawMs : 0.0);
+    std::fflush(stdout);
+}
+
+void note(const QString& text) {
+    std::printf("  %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace ledgrix::bench
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ledgrix::bench::Options o;
+    if (argc > 1) o.rows = std::max(1, std::atoi(argv[1]));
+    if (argc > 2) o.only = QString::fromLocal8Bit(argv[2]);
+    for (auto& [name, run] : ledgrix::bench::runs()) {
+        if (!o.only.isEmpty() && !QString::fromLatin1(name).contains(o.only)) continue;
+        std::printf("%s (%d rows)\n", name, o.rows);
+        run(o);
+    }
+    return 0;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Dataset internals (not for use outside src/platform/db).
+//
+// Dataset::Impl holds what every dataset shares: state (Inactive, Browse,
+// Edit, Insert), the field list, the current row `row` as stored and, in Edit
+// and Insert, the record buffer `buffer`; the event plumbing lives here too.
+// Every public operation that moves fires its events around a primitive
+// (toFirst, toNext, ...) that the kind implements without firing anything, so
+// handlers always see a consistent dataset and may use this or any other
+// dataset freely; after each handler the caller re-checks the state.
+//
+// TableImpl is a cursor over a stored table:
+// - Order: the current index's fields (with NOCASE / DESC), then the primary
+//   key (rowid for tables without one), so ties are broken by the primary key
+//   and the order is total.
+// - The restriction (filter AND range) is compiled once into SQL `where` with
+//   bound values.
+// - `ids` is the lazily built list of rowids in that order; it is valid while
+//   listValid and the table's version (counter + epoch) equals `seen`.
+//   Opening, first(), findKey, findNearest, locate and bookmarks do not need
+//   it (they run LIMIT 1 queries); next/prior/last/recNo build it once.
+// - `current` is the current row's rowid (0: none) and the bookmark. `pos`
+//   is its place in `ids` when posKnown; otherwise looked up on demand. When
+//   the current row is not in the list (a posted row outside the filter),
+//   `between` is set and `pos` is the first listed row after it.
+// - Freshness: when the version moves, the list is dropped; in Browse the
+//   current row is re-read by rowid if it still qualifies, else the cursor
+//   goes to the first row at or after its old order key (the next row), or to
+//   the last row. Edit and Insert buffers are never touched by a refresh.
+//
+// QueryImpl materialises its result rows on open; the filter is evaluated on
+// them; bookmarks are row numbers.
+
+#include "platform/db/dataset.h"
+#include "platform/db/db_int.h"
+
+#include <unordered_map>
+
+namespace ledgrix::db {
+
+struct Filter::Node {
+    enum class Kind { And, Or, Not, Compare };
+    Kind kind = Kind::Compare;
+    std::shared_ptr<const Node> a, b;  // operands (Not: a; a null operand matches every row)
+    QString field;
+    Filter::Op op = Filter::Op::Eq;
+    Value value;
+    bool prefix = false;  // 'abc*': the text begins with the value
+};
+
+namespace detail {
+// SQL for the filter (negated when `negate`), appending bound values.
+void compileFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
+                   Values& binds);
+bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, const Values& row);
+}  // namespace detail
+
+struct Dataset::Impl {
+    using State = Dataset::State;
+    using Handler = Dataset::Handler;
+
+    explicit Impl(Dataset& owner) : self(owner) {}
+    virtual ~Impl() = default;
+
+    Dataset& self;
+    State state = State::Inactive;
+    bool modified = false;
+    bool bof = true;
+    bool eof = true;
+    std::vector<FieldDef> fields;
+    Values row;     // current row as stored; nulls when there is none
+    Values buffer;  // record buffer in Edit and Insert
+    std::vector<DataSource*> sources;
+    int controlsDisabled = 0;
+
+    QString filterText;
+    Filter filter;
+    bool filtered = false;
+
+    // ---- primitives of the kind; they fire nothing
+    virtual void openCursor() = 0;   // sets fields; throws DbError
+    virtual void closeCursor() = 0;  // drops everything of the open cursor
+    virtual void sync() {}           // catches up with writes of others (Browse only)
+    virtual void toFirst() = 0;
+    virtual void toLast() = 0;
+    virtual bool toNext() = 0;
+    virtual bool toPrior() = 0;
+    virtual int count() = 0;
+    virtual int position() = 0;      // 0-based, -1 when none
+    virtual bool hasRow() = 0;
+    virtual Bookmark currentBookmark() = 0;
+    virtual bool qualifies(Bookmark b) = 0;
+    virtual void toBookmark(Bookmark b) = 0;
+    virtual void restrictionChanged() = 0;  // filter changed: recompile, no move
+    virtual bool locateRow(const std::vector<int>& fieldIdx, const Values& values, bool caseInsensitive) = 0;
+    virtual void postRecord() { throw DbError(QStringLiteral("Dataset %1 is read-only").arg(self.name())); }
+    virtual void cancelRecord() {}
+
+    // ---- shared operations with events
+    void open();
+    void close(bool quiet = false);
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    void gotoBookmark(Bookmark b);
+    bool locate(const QStringList& names, const Values& values, bool caseInsensitive);
+    void setFilterText(const QString& text);
+    void setFilter(const Filter& f);
+    void setFiltered(bool on);
+    void applyFilterChange();
+
+    // Posts (modified) or cancels an edit before a move; false when the
+    // dataset is still editing afterwards (the post was refused).
+    bool checkBrowseMode();
+    void requireActive() const;
+    // Fires a handler; false when it threw Abort.
+    bool fire(const Handler& h);
+    void setState(State s);
+    void notifyData(const Field* field);
+    void afterScrollEvents() { notifyData(nullptr); fire(self.afterScroll); }
+
+    const Values& values() const { return state == State::Edit || state == State::Insert ? buffer : row; }
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    void setFieldValue(int index, const Value& v);
+    Value fieldValue(int index);
+};
+
+}  // namespace ledgrix::db

@@ -1,0 +1,192 @@
+#pragma once
+// Storage engine internals (not for use outside src/platform/db).
+//
+// A Database owns one sqlite3 connection on <dir>/ledgrix.sqlite; the
+// session's scratch database is attached as schema "work". A stored table is a
+// rowid table whose PRIMARY KEY constraint is the unnamed primary index; each
+// named index is an SQL index "<table>__<index>" (non-unique ones carry the
+// primary-key columns at their end so "index fields, primary key" order is an
+// index scan). The definition itself is kept as JSON in the schema's
+// "_ledgrix_layout" table so that it reads back exactly.
+//
+// Change tracking: every table has a counter (key "schema.lowername"). The
+// update hook bumps it for every row written; the authorizer records the
+// tables a statement deletes from (SQLite's truncate optimisation skips the
+// hook) and statements that change the schema or roll back. Those, and
+// Database's own DDL, bump the epoch, which counts for every table. A cursor
+// is fresh while counter + epoch equals the version it saw.
+//
+// Handles: datasets and statements holding this connection register as
+// Handles; the database detaches them (closes them quietly) before it closes,
+// so no sqlite3_stmt outlives its connection. Cached statements are checked
+// out by a guard; a statement already checked out (re-entrant use) is never
+// shared: the second user gets a private one.
+
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+
+#include <sqlite3.h>
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ledgrix::db::detail {
+
+// ---- names and SQL text
+std::string utf8(const QString& s);
+std::string quoteIdent(const QString& name);          // "name" with inner quotes doubled
+std::string schemaName(Schema s);                      // "main" / "work"
+std::string lowerAscii(std::string s);
+
+// ---- values in storage
+// The declared SQL type of a field: names the field type first (read back by
+// fieldTypeFromDeclared) and ends in a word that gives SQLite the affinity wanted.
+std::string declaredType(const FieldDef& f);
+// Field type and size from a declared type, when it is one of ours or a plain SQL type.
+bool fieldTypeFromDeclared(const char* decl, FieldType& type, int& size);
+Value::Kind valueKindFor(FieldType t);
+const char* fieldTypeName(FieldType t);
+bool fieldTypeFromName(const QString& name, FieldType& t);
+// Converts `v` to the kind the field holds. Throws FieldValueError (alpha too long
+// when checkLength, out of range, not convertible).
+Value convertForField(const Value& v, const FieldDef& f, bool checkLength = true);
+void bindValue(sqlite3_stmt* s, int pos, const Value& v);  // throws DbError
+Value readColumn(sqlite3_stmt* s, int col, FieldType t);
+Value readColumnUntyped(sqlite3_stmt* s, int col);
+// Orders two values of one field as the filters compare them (-1, 0, 1);
+// null first; `nocase` folds ASCII letters as COLLATE NOCASE does.
+int compareValues(const Value& a, const Value& b, bool nocase = false);
+
+// ---- SQL text of the program
+// Table references as the program writes them (":zyn:zynTrip.db", "zynTrip.db",
+// zyntrip.db) become SQL table names; a literal that is exactly a date written
+// 'mm/dd/yyyy' becomes 'yyyy-mm-dd' (dates are stored as ISO text); other
+// literals and comments are left alone.
+std::string resolveTableReferences(const QString& sql);
+// Named parameters (":name") in order of appearance, lower-cased, without the colon.
+// Replaces each ":name" whose name is in `lists` by ":name__1, :name__2, ..."
+// with as many items as the list holds.
+std::string expandListParams(const std::string& sql, const std::unordered_map<std::string, int>& lists);
+
+// ---- table layouts
+struct OrderColumn {
+    int field = -1;        // field index, or -1 for rowid
+    bool nocase = false;
+    bool desc = false;
+};
+
+struct IndexLayout {
+    IndexDef def;
+    std::string sqlName;                 // quoted index name in its schema
+    std::vector<OrderColumn> keyColumns; // the index fields
+    std::vector<OrderColumn> order;      // key columns + tie columns (primary key or rowid)
+    std::string orderBy;                 // "ORDER BY ..." text of `order`
+    std::string orderByReverse;          // the same, every direction flipped
+};
+
+struct TableLayout {
+    TableDef def;
+    Schema schema = Schema::Main;
+    QString sqlName;                   // name as stored
+    std::string qualified;             // "main"."zynTrip"
+    std::string counterKey;            // "main.zyntrip"
+    std::vector<IndexLayout> indexes;  // primary first when there is one
+    std::string columnList;            // "a","b",...
+    bool hasAutoInc = false;
+    bool stored = false;               // read from _ledgrix_layout (else derived from the schema)
+    const IndexLayout* index(const QString& name) const;  // "" = primary (or natural order)
+    IndexLayout naturalOrder;          // rowid order for tables without a primary index
+};
+
+// Builds the derived parts (quoted names, orders) of a layout from its definition.
+std::shared_ptr<TableLayout> makeLayout(const TableDef& def, Schema schema, const QString& sqlName);
+
+// ---- connection-level pieces
+struct Effects {
+    std::vector<std::string> tables;  // counter keys of tables written
+    bool global = false;              // DDL, rollback, attach/detach
+};
+
+class Handle {
+public:
+    virtual ~Handle() = default;
+    // The database is closing: drop every statement and reference to it.
+    virtual void databaseClosing() = 0;
+};
+
+}  // namespace ledgrix::db::detail
+
+namespace ledgrix::db {
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    QString directory;
+    QString workDirectory;
+    std::uint64_t epoch = 1;
+    std::unordered_map<std::string, std::unique_ptr<std::uint64_t>> counters;
+    std::unordered_map<std::string, std::shared_ptr<const detail::TableLayout>> layouts;
+    detail::Effects* capture = nullptr;  // filled by the authorizer while we prepare
+    int savepointSeq = 0;
+    int transactionDepth = 0;
+    std::vector<detail::Handle*> handles;
+
+    struct CacheEntry {
+        sqlite3_stmt* stmt = nullptr;
+        detail::Effects effects;
+        bool busy = false;
+    };
+    std::unordered_map<std::string, CacheEntry> cache;
+
+    ~Impl();
+
+    [[noreturn]] void fail(const QString& what, int rc) const;
+    [[noreturn]] void failStep(const QString& what, int rc, const QString& value = QString()) const;
+    // Prepares one statement (the text must hold exactly one); notes its effects.
+    sqlite3_stmt* prepareRaw(const std::string& sql, detail::Effects* effects);
+    void exec(const std::string& sql);  // one or more statements, no results
+    void applyEffects(const detail::Effects& e);
+
+    std::uint64_t* counterSlot(const std::string& key);
+    void bump(const std::string& key) { ++*counterSlot(key); }
+    void bumpAll() { ++epoch; layouts.clear(); }
+    void finalizeCache();
+
+    // Layout of a stored table (null when missing). Cached until the schema changes.
+    std::shared_ptr<const detail::TableLayout> layout(Schema schema, const QString& reference);
+    QString storedName(Schema schema, const QString& reference) const;  // "" when missing
+    void ensureLayoutTable(Schema schema);
+    bool workAttached() const { return !workDirectory.isEmpty(); }
+    void requireSchema(Schema schema) const;
+
+    void addHandle(detail::Handle* h) { handles.push_back(h); }
+    void removeHandle(detail::Handle* h);
+};
+
+namespace detail {
+
+// A checked-out cached statement: reset (bindings cleared) when the guard goes.
+class CachedStmt {
+public:
+    CachedStmt(Database::Impl& db, const std::string& sql);
+    ~CachedStmt();
+    CachedStmt(const CachedStmt&) = delete;
+    CachedStmt& operator=(const CachedStmt&) = delete;
+    sqlite3_stmt* get() const { return m_stmt; }
+    operator sqlite3_stmt*() const { return m_stmt; }
+    // Steps; true on a row, false when done; DbError (KeyViolation for unique
+    // breaks) otherwise. Applies the statement's effects when it is done.
+    bool step(const QString& what = QString());
+    void bind(int pos, const Value& v) { bindValue(m_stmt, pos, v); }
+
+private:
+    Database::Impl& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    Database::Impl::CacheEntry* m_entry = nullptr;  // null for a private statement
+    Effects m_ownEffects;
+};
+
+}  // namespace detail
+}  // namespace ledgrix::db

@@ -1,0 +1,926 @@
+// Table datasets: a cursor over one stored table (see dataset_int.h).
+#include "platform/db/dataset_int.h"
+#include "platform/db/session.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ledgrix::db {
+
+using namespace detail;
+
+namespace {
+
+std::string columnExpr(const TableLayout& t, const OrderColumn& c) {
+    std::string e = c.field < 0 ? std::string("rowid") : quoteIdent(t.def.fields[static_cast<std::size_t>(c.field)].name);
+    if (c.nocase) e += " COLLATE NOCASE";
+    return e;
+}
+
+std::string columnName(const TableLayout& t, const OrderColumn& c) {
+    return c.field < 0 ? std::string("rowid") : quoteIdent(t.def.fields[static_cast<std::size_t>(c.field)].name);
+}
+
+// Lexicographic bound over the first vals.size() order columns: the rows at
+// or after (after = true) or at or before the values in index order. Blank
+// sorts first in an ascending column and last in a descending one.
+void appendBound(std::string& sql, Values& binds, const TableLayout& t, const std::vector<OrderColumn>& cols,
+                 const Values& vals, bool after, std::size_t i = 0) {
+    const OrderColumn& c = cols[i];
+    const Value& v = vals[i];
+    const std::string e = columnExpr(t, c), n = columnName(t, c);
+    // In index order, "beyond" = after (or before) this value.
+    const bool greater = after != c.desc;  // beyond means a greater value
+    auto beyond = [&] {
+        if (greater) {
+            if (v.isNull()) sql += n + " IS NOT NULL";
+            else { sql += e + " > ?"; binds.push_back(v); }
+        } else {
+            if (v.isNull()) sql += "0";
+            else { sql += "(" + n + " IS NULL OR " + e + " < ?)"; binds.push_back(v); }
+        }
+    };
+    if (i + 1 == vals.size()) {
+        if (greater) {
+            if (v.isNull()) sql += "1";
+            else { sql += e + " >= ?"; binds.push_back(v); }
+        } else {
+            if (v.isNull()) sql += n + " IS NULL";
+            else { sql += "(" + n + " IS NULL OR " + e + " <= ?)"; binds.push_back(v); }
+        }
+        return;
+    }
+    sql += "(";
+    beyond();
+    sql += " OR (";
+    if (v.isNull()) sql += n + " IS NULL";
+    else { sql += e + " = ?"; binds.push_back(v); }
+    sql += " AND ";
+    appendBound(sql, binds, t, cols, vals, after, i + 1);
+    sql += "))";
+}
+
+// The same bound, led by a plain comparison on the first column where one is
+// implied, so that SQLite can seek in the index.
+void appendSeekBound(std::string& sql, Values& binds, const TableLayout& t, const std::vector<OrderColumn>& cols,
+                     const Values& vals, bool after) {
+    if (after && !cols[0].desc && !vals[0].isNull() && vals.size() > 1) {
+        sql += columnExpr(t, cols[0]) + " >= ? AND ";
+        binds.push_back(vals[0]);
+    }
+    appendBound(sql, binds, t, cols, vals, after);
+}
+
+int bindAll(sqlite3_stmt* s, const Values& binds, int first = 1) {
+    for (const Value& v : binds) bindValue(s, first++, v);
+    return first;
+}
+
+}  // namespace
+
+struct TableImpl final : Dataset::Impl, Handle {
+    TableImpl(Table& owner, const QString& table, const QString& dbName)
+        : Dataset::Impl(owner), tableName(table), databaseName(dbName) {}
+    ~TableImpl() override {
+        if (db) db->removeHandle(this);
+    }
+
+    // ---- configuration (kept across close)
+    QString tableName;
+    QString databaseName;
+    QString indexName;
+    Schema schema = Schema::Main;
+
+    // ---- open cursor
+    Database* database = nullptr;
+    Database::Impl* db = nullptr;
+    std::shared_ptr<const TableLayout> layout;
+    const IndexLayout* index = nullptr;
+    bool rangeOn = false;
+    Values rangeStart, rangeEnd;
+    std::string whereExpr;  // filter AND range, "" for none
+    Values whereBinds;
+    std::string sqlFetch, sqlFirst, sqlLast, sqlList, sqlCount, sqlQualify, sqlQualifyId, sqlInsert, sqlUpdate,
+        sqlDelete, selectFrom;
+    std::vector<std::string> sqlFindKey;  // by number of key values
+    const std::uint64_t* counter = nullptr;
+    std::uint64_t seen = 0;
+
+    std::vector<std::int64_t> ids;
+    bool listValid = false;
+    std::unordered_map<std::int64_t, int> posOf;
+    bool posOfValid = false;
+    std::int64_t current = 0;
+    int pos = -1;
+    bool posKnown = false;
+    bool between = false;
+    std::int64_t beforeInsertRow = 0;
+
+    // Read-ahead for walks: rows of the list fetched in blocks of up to
+    // BlockSize (one statement, one read transaction), growing while the
+    // cursor keeps moving the same way.
+    static constexpr int BlockSize = 64;
+    std::string sqlBlock;
+    std::vector<std::pair<std::int64_t, Values>> block;  // sorted by rowid
+    std::uint64_t blockVersion = 0;
+    int run = 0;  // consecutive steps in one direction (sign = direction)
+
+    Table& table() { return static_cast<Table&>(self); }
+    std::uint64_t version() const { return *counter + db->epoch; }
+
+    // ---------------------------------------------------------------- open/close
+    // A table name with a directory in front names its data set; else the database name does.
+    // So does an ":alias:" prefix (":zyn:zynTrip.db").
+    Database& resolveDatabase() const {
+        QString dir;
+        const qsizetype sep = std::max(tableName.lastIndexOf(QLatin1Char('/')), tableName.lastIndexOf(QLatin1Char('\\')));
+        if (sep >= 0) dir = sep == 0 ? QStringLiteral("/") : tableName.left(sep);
+        if (dir.isEmpty() && tableName.startsWith(QLatin1Char(':'))) {
+            const qsizetype second = tableName.indexOf(QLatin1Char(':'), 1);
+            if (second > 1) dir = tableName.mid(1, second - 1);
+        }
+        return defaultSession().database(dir.isEmpty() ? databaseName : dir);
+    }
+
+    std::shared_ptr<const TableLayout> storedLayout() const {
+        Database& d = resolveDatabase();
+        if (schema == Schema::Work && !d.impl().workAttached()) return nullptr;
+        return d.impl().layout(schema, tableName);
+    }
+
+    void openCursor() override {
+        if (tableName.isEmpty()) throw DbError(QStringLiteral("%1 has no table name").arg(self.name()));
+        database = &resolveDatabase();
+        db = &database->impl();
+        try {
+            db->requireSchema(schema);
+            layout = db->layout(schema, tableName);
+            if (!layout)
+                throw DbError(QStringLiteral("Table %1 does not exist in %2").arg(tableName, database->directory()));
+            index = layout->index(indexName);
+            if (!index) throw DbError(QStringLiteral("Index %1 not found in %2").arg(indexName, layout->def.fileName));
+            fields = layout->def.fields;
+            const std::string& q = layout->qualified;
+            selectFrom = "SELECT rowid, " + layout->columnList + " FROM " + q;
+            sqlFetch = "SELECT " + layout->columnList + " FROM " + q + " WHERE rowid = ?";
+            sqlInsert = "INSERT INTO " + q + " (" + layout->columnList + ") VALUES (";
+            sqlUpdate = "UPDATE " + q + " SET ";
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                sqlInsert += i ? ",?" : "?";
+                if (i) sqlUpdate += ",";
+                sqlUpdate += quoteIdent(fields[i].name) + "=?";
+            }
+            sqlInsert += ")";
+            sqlUpdate += " WHERE rowid = ?";
+            sqlDelete = "DELETE FROM " + q + " WHERE rowid = ?";
+            sqlBlock = selectFrom + " WHERE rowid IN (";
+            for (int i = 0; i < BlockSize; ++i) sqlBlock += i ? ",?" : "?";
+            sqlBlock += ")";
+            block.clear();
+            rangeOn = false;
+            compileRestriction();
+            counter = db->counterSlot(layout->counterKey);
+            seen = version();
+        } catch (...) {
+            database = nullptr;
+            db = nullptr;
+            layout.reset();
+            fields.clear();
+            throw;
+        }
+        invalidateList();
+        current = 0;
+        db->addHandle(this);
+    }
+
+    void closeCursor() override {
+        if (db) db->removeHandle(this);
+        db = nullptr;
+        database = nullptr;
+        layout.reset();
+        index = nullptr;
+        rangeOn = false;
+        rangeStart.clear();
+        rangeEnd.clear();
+        ids.clear();
+        ids.shrink_to_fit();
+        posOf.clear();
+        invalidateList();
+        current = 0;
+        counter = nullptr;
+        block.clear();
+        run = 0;
+    }
+
+    void databaseClosing() override { close(true); }
+
+    // ---------------------------------------------------------------- SQL
+    void compileRestriction() {
+        std::string w;
+        Values b;
+        if (filtered && !filter.isEmpty()) compileFilter(filter.root().get(), fields, false, w, b);
+        if (rangeOn) {
+            if (!rangeStart.empty()) {
+                if (!w.empty()) w += " AND ";
+                appendSeekBound(w, b, *layout, index->keyColumns, rangeStart, true);
+            }
+            if (!rangeEnd.empty()) {
+                if (!w.empty()) w += " AND ";
+                appendBound(w, b, *layout, index->keyColumns, rangeEnd, false);
+            }
+        }
+        whereExpr = w;
+        whereBinds = b;
+        const std::string where = w.empty() ? std::string() : " WHERE " + w;
+        const std::string& q = layout->qualified;
+        sqlFirst = selectFrom + where + " " + index->orderBy + " LIMIT 1";
+        sqlLast = selectFrom + where + " " + index->orderByReverse + " LIMIT 1";
+        sqlList = "SELECT rowid FROM " + q + where + " " + index->orderBy;
+        sqlCount = "SELECT count(*) FROM " + q + where;
+        sqlQualify = selectFrom + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
+        sqlQualifyId = "SELECT rowid FROM " + q + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
+        sqlFindKey.clear();
+    }
+
+    void restrictionChanged() override {
+        compileRestriction();
+        invalidateList();
+    }
+
+    void invalidateList() {
+        listValid = false;
+        posKnown = false;
+        posOfValid = false;
+        between = false;
+    }
+
+    void readRow(sqlite3_stmt* s, int first) {
+        for (std::size_t i = 0; i < fields.size(); ++i) row[i] = readColumn(s, first + static_cast<int>(i), fields[i].type);
+    }
+
+    void clearRow() {
+        current = 0;
+        for (Value& v : row) v = Value();
+    }
+
+    bool fetch(std::int64_t id) {
+        CachedStmt s(*db, sqlFetch);
+        sqlite3_bind_int64(s, 1, id);
+        if (!s.step()) return false;
+        readRow(s, 0);
+        return true;
+    }
+
+    // Runs a "SELECT rowid, fields ..." text; on a row makes it current (else
+    // leaves the cursor as it was).
+    bool runRow(const std::string& sql, const Values& binds, const Values& more = Values()) {
+        CachedStmt s(*db, sql);
+        bindAll(s, more, bindAll(s, binds));
+        if (!s.step()) return false;
+        current = sqlite3_column_int64(s, 0);
+        readRow(s, 1);
+        run = 0;
+        return true;
+    }
+
+    // Makes ids[p] current, reading ahead in the direction of travel.
+    void fetchAt(int p, int dir) {
+        const std::int64_t id = ids[static_cast<std::size_t>(p)];
+        run = (dir > 0) == (run > 0) ? run + dir : dir;
+        if (blockVersion == version()) {
+            auto it = std::lower_bound(block.begin(), block.end(), id,
+                                       [](const auto& e, std::int64_t v) { return e.first < v; });
+            if (it != block.end() && it->first == id) {
+                row = it->second;
+                return;
+            }
+        }
+        const int len = std::min(BlockSize, 1 << std::min(std::abs(run), 6));
+        if (len < 4) {
+            fetch(id);
+            return;
+        }
+        const int n = static_cast<int>(ids.size());
+        const int from = dir > 0 ? p : std::max(0, p - len + 1);
+        const int to = dir > 0 ? std::min(n, p + len) : p + 1;
+        block.clear();
+        {
+            CachedStmt s(*db, sqlBlock);
+            for (int i = 0; i < BlockSize; ++i)
+                sqlite3_bind_int64(s, i + 1, from + i < to ? ids[static_cast<std::size_t>(from + i)] : 0);
+            while (s.step()) {
+                Values r(fields.size());
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    r[i] = readColumn(s, static_cast<int>(i) + 1, fields[i].type);
+                block.emplace_back(sqlite3_column_int64(s, 0), std::move(r));
+            }
+        }
+        std::sort(block.begin(), block.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        blockVersion = version();
+        auto it = std::lower_bound(block.begin(), block.end(), id, [](const auto& e, std::int64_t v) { return e.first < v; });
+        if (it != block.end() && it->first == id) row = it->second;
+        else fetch(id);
+    }
+
+    bool fetchQualified(std::int64_t id) {
+        CachedStmt s(*db, sqlQualify);
+        sqlite3_bind_int64(s, 1, id);
+        bindAll(s, whereBinds, 2);
+        if (!s.step()) return false;
+        readRow(s, 1);
+        return true;
+    }
+
+    std::string whereAnd(const std::string& more) const {
+        return " WHERE " + (whereExpr.empty() ? more : "(" + whereExpr + ") AND " + more);
+    }
+
+    Values withWhere(const Values& more) const {
+        Values all = whereBinds;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }
+
+    Values orderKey(const Values& vals, std::int64_t rowid) const {
+        Values key;
+        for (const OrderColumn& c : index->order)
+            key.push_back(c.field < 0 ? Value(rowid) : vals[static_cast<std::size_t>(c.field)]);
+        return key;
+    }
+
+    // First row at or after `key` (over the leading order columns) in order: its rowid, 0 for none.
+    std::string seekSql(const std::vector<OrderColumn>& cols, const Values& key, Values& binds, bool idOnly) const {
+        std::string cond;
+        Values b;
+        appendSeekBound(cond, b, *layout, cols, key, true);
+        binds = withWhere(b);
+        return (idOnly ? "SELECT rowid FROM " + layout->qualified : selectFrom) + whereAnd(cond) + " " +
+               index->orderBy + " LIMIT 1";
+    }
+
+    void buildList() {
+        CachedStmt s(*db, sqlList);
+        bindAll(s, whereBinds);
+        ids.clear();
+        while (s.step()) ids.push_back(sqlite3_column_int64(s, 0));
+        listValid = true;
+        posOfValid = false;
+    }
+
+    // ---------------------------------------------------------------- freshness
+    // Drops the list when others wrote; the current row is left to the caller.
+    void refreshVersion() {
+        const std::uint64_t v = version();
+        if (v == seen) return;
+        seen = v;
+        invalidateList();
+    }
+
+    void sync() override {
+        if (!db || state != State::Browse) {
+            if (db) refreshVersion();
+            return;
+        }
+        const std::uint64_t v = version();
+        if (v == seen) return;
+        seen = v;
+        invalidateList();
+        if (current != 0) {
+            if (!fetchQualified(current)) reposition();
+        } else {
+            firstRow();
+        }
+    }
+
+    // The current row is gone or no longer qualifies: go to the next row in
+    // order (at or after its old key), else to the last row.
+    void reposition() {
+        Values binds;
+        const std::string sql = seekSql(index->order, orderKey(row, current), binds, false);
+        if (runRow(sql, binds)) {
+            bof = eof = false;
+            return;
+        }
+        lastRow();
+    }
+
+    void firstRow() {
+        between = false;
+        if (listValid) {
+            if (ids.empty()) clearRow();
+            else { current = ids[0]; fetch(current); }
+        } else if (!runRow(sqlFirst, whereBinds)) {
+            clearRow();
+        }
+        pos = current ? 0 : -1;
+        posKnown = true;
+        bof = true;
+        eof = current == 0;
+    }
+
+    void lastRow() {
+        between = false;
+        if (listValid) {
+            if (ids.empty()) clearRow();
+            else { current = ids.back(); fetch(current); }
+            pos = static_cast<int>(ids.size()) - 1;
+            posKnown = true;
+        } else {
+            if (!runRow(sqlLast, whereBinds)) clearRow();
+            posKnown = false;
+        }
+        eof = true;
+        bof = current == 0;
+    }
+
+    void ensurePos() {
+        if (!listValid) buildList();
+        if (posKnown) return;
+        between = false;
+        posKnown = true;
+        if (current == 0) { pos = -1; return; }
+        if (!posOfValid) {
+            posOf.clear();
+            posOf.reserve(ids.size());
+            for (std::size_t i = 0; i < ids.size(); ++i) posOf.emplace(ids[i], static_cast<int>(i));
+            posOfValid = true;
+        }
+        if (auto it = posOf.find(current); it != posOf.end()) { pos = it->second; return; }
+        // Not listed (posted outside the filter or range): place it before the next listed row.
+        Values binds;
+        const std::string sql = seekSql(index->order, orderKey(row, current), binds, true);
+        CachedStmt s(*db, sql);
+        bindAll(s, binds);
+        pos = static_cast<int>(ids.size());
+        if (s.step())
+            if (auto it = posOf.find(sqlite3_column_int64(s, 0)); it != posOf.end()) pos = it->second;
+        between = true;
+    }
+
+    // ---------------------------------------------------------------- primitives
+    void toFirst() override {
+        refreshVersion();
+        firstRow();
+    }
+    void toLast() override {
+        refreshVersion();
+        lastRow();
+    }
+    bool toNext() override {
+        sync();
+        if (current == 0) { eof = true; return false; }
+        ensurePos();
+        const int target = between ? pos : pos + 1;
+        if (target < static_cast<int>(ids.size())) {
+            pos = target;
+            current = ids[static_cast<std::size_t>(pos)];
+            fetchAt(pos, 1);
+            between = false;
+            bof = eof = false;
+            return true;
+        }
+        eof = true;
+        return false;
+    }
+    bool toPrior() override {
+        sync();
+        if (current == 0) { bof = true; return false; }
+        ensurePos();
+        const int target = pos - 1;
+        if (target >= 0 && target < static_cast<int>(ids.size())) {
+            pos = target;
+            current = ids[static_cast<std::size_t>(pos)];
+            fetchAt(pos, -1);
+            between = false;
+            bof = eof = false;
+            return true;
+        }
+        bof = true;
+        return false;
+    }
+    int count() override {
+        sync();
+        if (listValid) return static_cast<int>(ids.size());
+        CachedStmt s(*db, sqlCount);
+        bindAll(s, whereBinds);
+        s.step();
+        return sqlite3_column_int(s, 0);
+    }
+    int position() override {
+        sync();
+        if (current == 0) return -1;
+        ensurePos();
+        return pos;
+    }
+    bool hasRow() override { return current != 0; }
+    Bookmark currentBookmark() override { return current; }
+    bool qualifies(Bookmark b) override {
+        CachedStmt s(*db, sqlQualifyId);
+        sqlite3_bind_int64(s, 1, b);
+        bindAll(s, whereBinds, 2);
+        return s.step();
+    }
+    void toBookmark(Bookmark b) override {
+        refreshVersion();
+        if (!fetchQualified(b)) return;
+        current = b;
+        posKnown = false;
+        between = false;
+        bof = eof = false;
+    }
+    bool locateRow(const std::vector<int>& idx, const Values& values, bool caseInsensitive) override {
+        std::string cond;
+        Values b;
+        for (std::size_t i = 0; i < idx.size(); ++i) {
+            const FieldDef& f = fields[static_cast<std::size_t>(idx[i])];
+            const Value v = convertForField(values[i], f, false);
+            if (i) cond += " AND ";
+            if (v.isNull()) {
+                cond += quoteIdent(f.name) + " IS NULL";
+                continue;
+            }
+            cond += quoteIdent(f.name);
+            if (caseInsensitive && (f.type == FieldType::Alpha || f.type == FieldType::Memo)) cond += " COLLATE NOCASE";
+            cond += " = ?";
+            b.push_back(v);
+        }
+        refreshVersion();
+        return moveToQueryRow(selectFrom + whereAnd(cond) + " " + index->orderBy + " LIMIT 1", whereBinds, b);
+    }
+
+    bool moveToQueryRow(const std::string& sql, const Values& binds, const Values& more = Values()) {
+        if (!runRow(sql, binds, more)) return false;
+        posKnown = false;
+        between = false;
+        bof = eof = false;
+        return true;
+    }
+
+    // ---------------------------------------------------------------- keys
+    Values keyValues(const Values& key, const char* what) {
+        if (key.empty() || key.size() > index->keyColumns.size())
+            throw DbError(QStringLiteral("%1 on %2 needs 1 to %3 key values")
+                              .arg(QLatin1String(what), self.name())
+                              .arg(index->keyColumns.size()));
+        Values out;
+        for (std::size_t i = 0; i < key.size(); ++i)
+            out.push_back(convertForField(key[i], fields[static_cast<std::size_t>(index->keyColumns[i].field)], false));
+        return out;
+    }
+
+    bool findKey(const Values& key) {
+        requireActive();
+        const Values k = keyValues(key, "FindKey");
+        if (!checkBrowseMode() || !fire(self.beforeScroll) || state != State::Browse) return false;
+        refreshVersion();
+        bool anyNull = false;
+        for (const Value& v : k) anyNull = anyNull || v.isNull();
+        if (sqlFindKey.size() <= k.size()) sqlFindKey.resize(k.size() + 1);
+        std::string once;
+        std::string& sql = anyNull ? once : sqlFindKey[k.size()];
+        if (sql.empty()) {
+            std::string cond;
+            for (std::size_t i = 0; i < k.size(); ++i) {
+                if (i) cond += " AND ";
+                const OrderColumn& c = index->keyColumns[i];
+                cond += k[i].isNull() ? columnName(*layout, c) + " IS NULL" : columnExpr(*layout, c) + " = ?";
+            }
+            sql = selectFrom + whereAnd(cond) + " " + index->orderBy + " LIMIT 1";
+        }
+        Values keyBinds;
+        keyBinds.reserve(k.size());
+        for (const Value& x : k)
+            if (!x.isNull()) keyBinds.push_back(x);
+        if (!moveToQueryRow(sql, whereBinds, keyBinds)) return false;
+        afterScrollEvents();
+        return true;
+    }
+
+    void findNearest(const Values& key) {
+        requireActive();
+        const Values k = keyValues(key, "FindNearest");
+        if (!checkBrowseMode() || !fire(self.beforeScroll) || state != State::Browse) return;
+        refreshVersion();
+        Values binds;
+        const std::string sql = seekSql(index->keyColumns, k, binds, false);
+        if (!moveToQueryRow(sql, binds)) {
+            lastRow();
+            eof = false;
+        }
+        afterScrollEvents();
+    }
+
+    // ---------------------------------------------------------------- editing
+    void insert() {
+        requireActive();
+        if (!checkBrowseMode() || !fire(self.beforeInsert) || state != State::Browse) return;
+        beforeInsertRow = current;
+        buffer.assign(fields.size(), Value());
+        modified = false;
+        setState(State::Insert);
+        bool ok = false;
+        try {
+            ok = fire(self.onNewRecord);
+        } catch (...) {
+            revertInsert();
+            throw;
+        }
+        if (!ok) {
+            revertInsert();
+            return;
+        }
+        modified = false;
+        notifyData(nullptr);
+        fire(self.afterInsert);
+    }
+
+    void revertInsert() {
+        if (state != State::Insert) return;
+        buffer.clear();
+        modified = false;
+        setState(State::Browse);
+    }
+
+    void edit() {
+        requireActive();
+        if (state == State::Edit || state == State::Insert) return;
+        sync();
+        if (current == 0) {
+            insert();  // editing an empty set starts a new row
+            return;
+        }
+        if (!fire(self.beforeEdit) || state != State::Browse) return;
+        sync();
+        if (current == 0) {
+            insert();
+            return;
+        }
+        buffer = row;
+        modified = false;
+        setState(State::Edit);
+        fire(self.afterEdit);
+    }
+
+    QString keyText(const Values& vals) const {
+        QStringList parts;
+        const IndexLayout* pk = layout->index(QString());
+        for (const OrderColumn& c : pk->keyColumns)
+            parts.append(fields[static_cast<std::size_t>(c.field)].name + QStringLiteral("=") +
+                         vals[static_cast<std::size_t>(c.field)].toString());
+        return parts.join(QStringLiteral(", "));
+    }
+
+    void postRecord() override {
+        requireActive();
+        if (state != State::Edit && state != State::Insert) return;
+        if (!fire(self.beforePost) || (state != State::Edit && state != State::Insert)) return;
+        const bool inserting = state == State::Insert;
+        const bool freshBefore = listValid && seen == version();
+        if (inserting && layout->hasAutoInc) {
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (fields[i].type != FieldType::AutoInc || !buffer[i].isNull()) continue;
+                CachedStmt s(*db, "SELECT coalesce(max(" + quoteIdent(fields[i].name) + "), 0) + 1 FROM " + layout->qualified);
+                s.step();
+                buffer[i] = Value(static_cast<std::int64_t>(sqlite3_column_int64(s, 0)));
+            }
+        }
+        std::int64_t id = current;
+        try {
+            CachedStmt s(*db, inserting ? sqlInsert : sqlUpdate);
+            const int next = bindAll(s, buffer);
+            if (!inserting) sqlite3_bind_int64(s, next, current);
+            s.step(layout->def.fileName);
+            if (inserting) id = sqlite3_last_insert_rowid(db->db);
+            else if (sqlite3_changes(db->db) == 0)
+                throw DbError(QStringLiteral("The row being edited in %1 no longer exists").arg(layout->def.fileName));
+        } catch (const KeyViolation& e) {
+            throw KeyViolation(e.message() + QStringLiteral(" [") + keyText(buffer) + QStringLiteral("]"), e.code());
+        }
+        bool orderSame = !inserting;
+        if (orderSame)
+            for (const OrderColumn& c : index->order)
+                if (c.field >= 0 && !(row[static_cast<std::size_t>(c.field)] == buffer[static_cast<std::size_t>(c.field)]))
+                    orderSame = false;
+        row = std::move(buffer);
+        buffer.clear();
+        current = id;
+        modified = false;
+        const bool keepList = freshBefore && orderSame && (whereExpr.empty() || qualifies(id));
+        seen = version();
+        if (!keepList) invalidateList();
+        bof = eof = false;
+        setState(State::Browse);
+        notifyData(nullptr);
+        fire(self.afterPost);
+    }
+
+    void cancelRecord() override {
+        requireActive();
+        if (state != State::Edit && state != State::Insert) return;
+        if (!fire(self.beforeCancel) || (state != State::Edit && state != State::Insert)) return;
+        const bool wasInsert = state == State::Insert;
+        if (wasInsert && (!fire(self.beforeScroll) || state != State::Insert)) return;
+        buffer.clear();
+        modified = false;
+        state = State::Browse;
+        refreshVersion();
+        if (wasInsert) {
+            current = beforeInsertRow;
+            if (current == 0 || !fetchQualified(current)) {
+                if (current) reposition();
+                else firstRow();
+            }
+        }
+        state = wasInsert ? State::Insert : State::Edit;
+        setState(State::Browse);
+        notifyData(nullptr);
+        fire(self.afterCancel);
+        if (wasInsert) fire(self.afterScroll);
+    }
+
+    void deleteRecord() {
+        requireActive();
+        if (state == State::Insert) {
+            cancelRecord();
+            return;
+        }
+        if (state == State::Browse) sync();
+        if (current == 0) throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset (%1)").arg(self.name()));
+        if (!fire(self.beforeDelete) || state == State::Inactive || current == 0) return;
+        if (!fire(self.beforeScroll) || state == State::Inactive || current == 0) return;
+        if (state == State::Edit) {
+            buffer.clear();
+            modified = false;
+            setState(State::Browse);
+        }
+        refreshVersion();
+        ensurePos();
+        const bool fresh = !between;
+        const int at = pos;
+        {
+            CachedStmt s(*db, sqlDelete);
+            sqlite3_bind_int64(s, 1, current);
+            s.step(layout->def.fileName);
+        }
+        seen = version();
+        if (fresh && at >= 0 && at < static_cast<int>(ids.size()) && ids[static_cast<std::size_t>(at)] == current) {
+            ids.erase(ids.begin() + at);
+            posOfValid = false;
+            if (ids.empty()) {
+                clearRow();
+                pos = -1;
+                bof = eof = true;
+            } else {
+                pos = std::min(at, static_cast<int>(ids.size()) - 1);
+                current = ids[static_cast<std::size_t>(pos)];
+                fetch(current);
+                bof = eof = false;
+            }
+            posKnown = true;
+        } else {
+            invalidateList();
+            reposition();
+        }
+        notifyData(nullptr);
+        fire(self.afterDelete);
+        fire(self.afterScroll);
+    }
+
+    void emptyTable() {
+        requireActive();
+        checkBrowseMode();
+        db->exec("DELETE FROM " + layout->qualified);
+        if (state != State::Browse) return;
+        toFirst();
+        afterScrollEvents();
+    }
+
+    // ---------------------------------------------------------------- index and range
+    void setIndexName(const QString& name) {
+        if (state == State::Inactive) {
+            indexName = name;
+            return;
+        }
+        const IndexLayout* ix = layout->index(name);
+        if (!ix) throw DbError(QStringLiteral("Index %1 not found in %2").arg(name, layout->def.fileName));
+        if (!checkBrowseMode()) return;
+        indexName = name;
+        index = ix;
+        rangeOn = false;
+        rangeStart.clear();
+        rangeEnd.clear();
+        restrictionChanged();
+        sync();
+        afterScrollEvents();
+    }
+
+    void setRange(const Values& start, const Values& end) {
+        requireActive();
+        Values s = start.empty() ? Values() : keyValues(start, "SetRange");
+        Values e = end.empty() ? Values() : keyValues(end, "SetRange");
+        if (!checkBrowseMode()) return;
+        rangeOn = true;
+        rangeStart = std::move(s);
+        rangeEnd = std::move(e);
+        restrictionChanged();
+        toFirst();
+        afterScrollEvents();
+    }
+
+    void cancelRange() {
+        requireActive();
+        if (!rangeOn) return;
+        if (!checkBrowseMode()) return;
+        rangeOn = false;
+        rangeStart.clear();
+        rangeEnd.clear();
+        restrictionChanged();
+        if (current == 0) toFirst();
+        afterScrollEvents();
+    }
+};
+
+namespace {
+TableImpl& timpl(const Dataset& d) { return static_cast<TableImpl&>(d.impl()); }
+}  // namespace
+
+Table::Table(const QString& name, const QString& tableName, const QString& databaseName) : Dataset(name) {
+    m_impl = std::make_unique<TableImpl>(*this, tableName, databaseName);
+}
+
+Table::~Table() { m_impl->close(true); }
+
+QString Table::databaseName() const { return timpl(*this).databaseName; }
+
+void Table::setDatabaseName(const QString& name) {
+    if (active()) throw DbError(QStringLiteral("Cannot change the database of %1 while it is open").arg(this->name()));
+    timpl(*this).databaseName = name;
+}
+
+QString Table::tableName() const { return timpl(*this).tableName; }
+
+void Table::setTableName(const QString& name) {
+    if (active()) throw DbError(QStringLiteral("Cannot change the table of %1 while it is open").arg(this->name()));
+    timpl(*this).tableName = name;
+}
+
+void Table::setSchema(Schema schema) {
+    if (active()) throw DbError(QStringLiteral("Cannot change the schema of %1 while it is open").arg(this->name()));
+    timpl(*this).schema = schema;
+}
+
+Schema Table::schema() const { return timpl(*this).schema; }
+
+Database& Table::database() const {
+    TableImpl& t = timpl(*this);
+    if (!t.database) throw DbError(QStringLiteral("%1 is closed").arg(name()));
+    return *t.database;
+}
+
+TableDef Table::definition() const {
+    TableImpl& t = timpl(*this);
+    if (t.layout) return t.layout->def;
+    auto l = t.storedLayout();
+    if (!l) throw DbError(QStringLiteral("Table %1 does not exist").arg(t.tableName));
+    return l->def;
+}
+
+bool Table::exists() const {
+    TableImpl& t = timpl(*this);
+    if (t.layout) return true;
+    try {
+        return t.storedLayout() != nullptr;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+QString Table::indexName() const { return timpl(*this).indexName; }
+void Table::setIndexName(const QString& name) { timpl(*this).setIndexName(name); }
+
+QStringList Table::indexFieldNames() const {
+    TableImpl& t = timpl(*this);
+    if (t.index) {
+        QStringList out;
+        for (const OrderColumn& c : t.index->keyColumns) out.append(t.fields[static_cast<std::size_t>(c.field)].name);
+        return out;
+    }
+    const TableDef def = definition();
+    const IndexDef* ix = t.indexName.isEmpty() ? def.primaryIndex() : def.findIndex(t.indexName);
+    return ix ? ix->fields : QStringList();
+}
+
+void Table::setRange(const Values& start, const Values& end) { timpl(*this).setRange(start, end); }
+void Table::cancelRange() { timpl(*this).cancelRange(); }
+bool Table::hasRange() const { return timpl(*this).rangeOn; }
+bool Table::findKey(const Values& key) { return timpl(*this).findKey(key); }
+void Table::findNearest(const Values& key) { timpl(*this).findNearest(key); }
+void Table::insert() { timpl(*this).insert(); }
+void Table::append() { timpl(*this).insert(); }
+void Table::edit() { timpl(*this).edit(); }
+void Table::post() { timpl(*this).postRecord(); }
+void Table::cancel() { timpl(*this).cancelRecord(); }
+void Table::deleteRecord() { timpl(*this).deleteRecord(); }
+void Table::emptyTable() { timpl(*this).emptyTable(); }
+
+}  // namespace ledgrix::db

@@ -1,0 +1,34 @@
+#include "platform/report/dataset_cursor.h"
+
+namespace ledgrix::report {
+
+void DatasetCursor::first() { m_dataset.first(); }
+void DatasetCursor::next() { m_dataset.next(); }
+void DatasetCursor::prior() { m_dataset.prior(); }
+bool DatasetCursor::eof() const { return !m_dataset.active() || m_dataset.eof(); }
+
+FieldValue DatasetCursor::value(const QString& field) const {
+    if (!m_dataset.active() || m_dataset.isEmpty())
+        return {};
+    const std::optional<db::Field> f = m_dataset.findField(field);
+    return f ? toFieldValue(f->value()) : FieldValue{};
+}
+
+int DatasetCursor::rowCount() const { return m_dataset.active() ? m_dataset.recordCount() : 0; }
+
+FieldValue toFieldValue(const db::Value& value) {
+    using Kind = db::Value::Kind;
+    switch (value.kind()) {
+    case Kind::Null: return {};
+    case Kind::Integer: return value.toInt();
+    case Kind::Fixed: return value.toFixed();
+    case Kind::Text: return value.toString();
+    case Kind::Date: return value.toDate();
+    case Kind::Time: return QString::fromStdString(value.toTime().toText());
+    case Kind::DateTime: return value.toDateTime();
+    case Kind::Bool: return value.toBool();
+    }
+    return {};
+}
+
+}  // namespace ledgrix::report

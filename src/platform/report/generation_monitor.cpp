@@ -1,0 +1,22 @@
+#include "platform/report/generation_monitor.h"
+
+namespace ledgrix::report {
+
+GenerationMonitor::GenerationMonitor(QObject* parent) : QObject(parent) {}
+GenerationMonitor::~GenerationMonitor() = default;
+
+void GenerationMonitor::setStopConfirmation(std::function<bool()> confirm) {
+    m_confirm = std::move(confirm);
+}
+
+void GenerationMonitor::requestStop() { m_stopRequested = true; }
+
+bool GenerationMonitor::step(int done, int total) {
+    Q_EMIT progressed(done, total);
+    if (!m_stopRequested)
+        return false;
+    m_stopRequested = false;
+    return m_confirm ? m_confirm() : true;
+}
+
+}  // namespace ledgrix::report

@@ -1,0 +1,31 @@
+#pragma once
+// The one paint path of the page model: the preview, the printer and the PDF
+// writer all draw pages through paintPage, so they show the same pages.
+
+#include "platform/report/document.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPrinter;
+
+namespace ledgrix::report {
+
+// Draws one page with its origin at the paper's corner, `pixelsPerPoint`
+// device pixels to the point. Paints no background.
+void paintPage(QPainter& painter, const Page& page, double pixelsPerPoint);
+
+// The page as an image on white paper (the preview's page).
+QImage renderPage(const Document& document, int index, double pixelsPerPoint);
+
+// Sets the printer to the document's paper (Letter, its orientation, full page)
+// and prints the printer's page range (every page when none is set) in its
+// copy count. False when the printer cannot be opened.
+bool printDocument(const Document& document, QPrinter& printer);
+
+// Writes the document as a PDF file, one PDF page per page. False when the
+// file cannot be written.
+bool exportPdf(const Document& document, const QString& path);
+
+}  // namespace ledgrix::report

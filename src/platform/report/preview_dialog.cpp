@@ -1,0 +1,248 @@
+#include "platform/report/preview_dialog.h"
+
+#include "platform/report/page_painter.h"
+#include "platform/report/preview.h"
+#include "platform/ui/message_service.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ledgrix::report {
+
+namespace {
+
+constexpr double MinZoom = 0.25;
+constexpr double MaxZoom = 4.0;
+
+// One page on grey, drawn from the page model at the preview's scale.
+class PageView final : public QWidget {
+public:
+    explicit PageView(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    void show(const Document* document, int index, double pixelsPerPoint) {
+        m_image = document ? renderPage(*document, index, pixelsPerPoint) : QImage();
+        setFixedSize(m_image.width() + 2 * Border, m_image.height() + 2 * Border);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(128, 128, 128));
+        if (!m_image.isNull()) {
+            painter.fillRect(Border + 3, Border + 3, m_image.width(), m_image.height(), QColor(64, 64, 64));
+            painter.drawImage(Border, Border, m_image);
+        }
+    }
+
+private:
+    static constexpr int Border = 12;
+    QImage m_image;
+};
+
+}  // namespace
+
+struct PreviewDialog::Private {
+    std::shared_ptr<const Document> document;
+    int page = 0;
+    double zoom = 1.0;
+    QPrinter printer{QPrinter::HighResolution};
+    PageView* view = nullptr;
+    QScrollArea* scroll = nullptr;
+    QLabel* status = nullptr;
+    QComboBox* zoomBox = nullptr;
+    QPushButton* first = nullptr;
+    QPushButton* prior = nullptr;
+    QPushButton* next = nullptr;
+    QPushButton* last = nullptr;
+};
+
+PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Private>()) {
+    d->document = document ? std::move(document) : std::make_shared<const Document>();
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(d->document->docName().isEmpty()
+                       ? QStringLiteral("Print Preview")
+                       : QStringLiteral("Print Preview - ") + d->document->docName());
+    setSizeGripEnabled(true);
+
+    auto* bar = new QHBoxLayout;
+    auto button = [this, bar](const QString& text, const QString& tip, auto slot) {
+        auto* b = new QPushButton(text, this);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    d->first = button(QStringLiteral("|<"), QStringLiteral("First page"), &PreviewDialog::firstPage);
+    d->prior = button(QStringLiteral("<"), QStringLiteral("Previous page"), &PreviewDialog::priorPage);
+    d->next = button(QStringLiteral(">"), QStringLiteral("Next page"), &PreviewDialog::nextPage);
+    d->last = button(QStringLiteral(">|"), QStringLiteral("Last page"), &PreviewDialog::lastPage);
+    d->zoomBox = new QComboBox(this);
+    d->zoomBox->addItems({QStringLiteral("Fit Page"), QStringLiteral("Fit Width"), QStringLiteral("50%"),
+                          QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
+                          QStringLiteral("200%")});
+    d->zoomBox->setCurrentIndex(4);
+    connect(d->zoomBox, &QComboBox::activated, this, [this](int index) {
+        switch (index) {
+        case 0: fitPage(); break;
+        case 1: fitWidth(); break;
+        default: setZoom(d->zoomBox->itemText(index).chopped(1).toDouble() / 100.0); break;
+        }
+    });
+    bar->addWidget(d->zoomBox);
+    button(QStringLiteral("-"), QStringLiteral("Zoom out"), &PreviewDialog::zoomOut);
+    button(QStringLiteral("+"), QStringLiteral("Zoom in"), &PreviewDialog::zoomIn);
+    bar->addStretch();
+    button(QStringLiteral("Printer Setup"), QStringLiteral("Choose the printer"), &PreviewDialog::printerSetup);
+    button(QStringLiteral("&Print"), QStringLiteral("Print the report"), &PreviewDialog::print);
+    button(QStringLiteral("&Save"), QStringLiteral("Save the report as a PDF file"), &PreviewDialog::saveAsPdf);
+    button(QStringLiteral("&Close"), QStringLiteral("Close the preview"), &QDialog::reject);
+
+    d->view = new PageView;
+    d->scroll = new QScrollArea(this);
+    d->scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    d->scroll->setBackgroundRole(QPalette::Dark);
+    d->scroll->setWidget(d->view);
+    d->status = new QLabel(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(d->scroll, 1);
+    layout->addWidget(d->status);
+    resize(900, 1000);
+    refresh();
+}
+
+PreviewDialog::~PreviewDialog() = default;
+
+const Document& PreviewDialog::document() const { return *d->document; }
+int PreviewDialog::currentPage() const { return d->page; }
+double PreviewDialog::zoom() const { return d->zoom; }
+QPrinter& PreviewDialog::printer() { return d->printer; }
+
+QString PreviewDialog::pageText() const {
+    const int count = d->document->pageCount();
+    return QStringLiteral("Page %1 of %2").arg(count == 0 ? 0 : d->page + 1).arg(count);
+}
+
+void PreviewDialog::refresh() {
+    const int count = d->document->pageCount();
+    d->page = std::clamp(d->page, 0, std::max(0, count - 1));
+    d->view->show(count > 0 ? d->document.get() : nullptr, d->page, d->zoom * logicalDpiX() / 72.0);
+    d->status->setText(pageText());
+    d->first->setEnabled(d->page > 0);
+    d->prior->setEnabled(d->page > 0);
+    d->next->setEnabled(d->page + 1 < count);
+    d->last->setEnabled(d->page + 1 < count);
+}
+
+void PreviewDialog::goToPage(int index) {
+    d->page = index;
+    refresh();
+    d->scroll->verticalScrollBar()->setValue(0);
+}
+
+void PreviewDialog::firstPage() { goToPage(0); }
+void PreviewDialog::priorPage() { goToPage(d->page - 1); }
+void PreviewDialog::nextPage() { goToPage(d->page + 1); }
+void PreviewDialog::lastPage() { goToPage(d->document->pageCount() - 1); }
+
+void PreviewDialog::setZoom(double zoom) {
+    d->zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    refresh();
+}
+
+void PreviewDialog::zoomIn() { setZoom(d->zoom * 1.25); }
+void PreviewDialog::zoomOut() { setZoom(d->zoom / 1.25); }
+
+void PreviewDialog::fitWidth() {
+    const double available = d->scroll->viewport()->width() - 30;
+    setZoom(available / (d->document->setup().paperWidth() * logicalDpiX() / 72.0));
+}
+
+void PreviewDialog::fitPage() {
+    const double byWidth = (d->scroll->viewport()->width() - 30) /
+                           (d->document->setup().paperWidth() * logicalDpiX() / 72.0);
+    const double byHeight = (d->scroll->viewport()->height() - 30) /
+                            (d->document->setup().paperHeight() * logicalDpiY() / 72.0);
+    setZoom(std::min(byWidth, byHeight));
+}
+
+void PreviewDialog::printerSetup() {
+    // Chooses the printer, copies and page range for the next Print; the paper
+    // stays the report's own.
+    QPrintDialog dialog(&d->printer, this);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setMinMax(1, std::max(1, d->document->pageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    ui::showModal(dialog, [&dialog] { return dialog.exec(); });
+}
+
+void PreviewDialog::print() {
+    if (!printDocument(*d->document, d->printer))
+        ui::showError(QStringLiteral("The report could not be printed."));
+}
+
+void PreviewDialog::saveAsPdf() {
+    QFileDialog dialog(this, QStringLiteral("Save As"), QDir::homePath(), pdfFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(pdfSuffix());
+    if (!d->document->name().isEmpty())
+        dialog.selectFile(d->document->name() + QStringLiteral(".") + pdfSuffix());
+    if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+        return;
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty())
+        saveAsPdfTo(files.front());
+}
+
+bool PreviewDialog::saveAsPdfTo(const QString& path) {
+    if (exportPdf(*d->document, path))
+        return true;
+    ui::showError(QStringLiteral("Unable to write the file ") + QDir::toNativeSeparators(path));
+    return false;
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_PageDown: nextPage(); return;
+    case Qt::Key_PageUp: priorPage(); return;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) { firstPage(); return; }
+        break;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) { lastPage(); return; }
+        break;
+    case Qt::Key_Plus: zoomIn(); return;
+    case Qt::Key_Minus: zoomOut(); return;
+    default: break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int showPreview(std::shared_ptr<const Document> document, QWidget* parent) {
+    PreviewDialog dialog(std::move(document), parent);
+    return ui::showModal(dialog, [&dialog] { return dialog.exec(); });
+}
+
+int previewReport(const ReportDefinition& report, QWidget* parent, const GenerateOptions& options) {
+    return showPreview(generateReport(report, options), parent);
+}
+
+}  // namespace ledgrix::report

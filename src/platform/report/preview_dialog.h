@@ -1,0 +1,65 @@
+#pragma once
+// The modal preview of a generated report: paging, zoom, printer setup,
+// printing and saving as a PDF file. It only draws the page model, so printing
+// from it runs no report handler again.
+//
+// Kept free of the value types' headers: moc reads this file.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class QPrinter;
+
+namespace ledgrix::report {
+
+class Document;
+
+class PreviewDialog final : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewDialog(std::shared_ptr<const Document> document, QWidget* parent = nullptr);
+    ~PreviewDialog() override;
+
+    const Document& document() const;
+    int currentPage() const;  // 0-based
+    // Zoom factor: 1.0 shows the page at its printed size on the screen.
+    double zoom() const;
+    // "Page 2 of 5", as the preview's status shows it.
+    QString pageText() const;
+    QPrinter& printer();
+
+    // The PDF file type of the save dialog.
+    static QString pdfFilter() { return QStringLiteral("Adobe PDF Files (*.pdf)"); }
+    static QString pdfSuffix() { return QStringLiteral("pdf"); }
+
+    // Writes the PDF without asking; shows an error box when it fails.
+    bool saveAsPdfTo(const QString& path);
+
+public Q_SLOTS:
+    void goToPage(int index);
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void setZoom(double zoom);
+    void zoomIn();
+    void zoomOut();
+    void fitWidth();
+    void fitPage();
+    // The print dialog: printer, copies, page range; kept for Print.
+    void printerSetup();
+    // Prints at once with the printer as set up (the default printer at first).
+    void print();
+    void saveAsPdf();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace ledgrix::report

@@ -1,0 +1,317 @@
+#include "platform/ui/dataset_model.h"
+
+#include "platform/ui/field_text.h"
+#include "platform/ui/message_service.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace ledgrix::ui {
+
+namespace {
+
+bool isNumeric(db::FieldType t) {
+    switch (t) {
+    case db::FieldType::LongInt:
+    case db::FieldType::Number:
+    case db::FieldType::Money:
+    case db::FieldType::AutoInc:
+    case db::FieldType::Float:
+    case db::FieldType::SmallInt: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+DatasetModel::DatasetModel(db::Dataset& dataset, std::vector<GridColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_source(&dataset), m_requested(std::move(columns)) {
+    m_source.onStateChange = [this](db::DataSource&) { followState(); };
+    m_source.onDataChange = [this](db::DataSource&, const db::Field* f) { followData(f); };
+    reload();
+}
+
+DatasetModel::~DatasetModel() {
+    m_source.onStateChange = nullptr;
+    m_source.onDataChange = nullptr;
+}
+
+void DatasetModel::setColumns(std::vector<GridColumn> columns) {
+    m_requested = std::move(columns);
+    reload();
+}
+
+bool DatasetModel::editing() const {
+    const auto s = dataset().state();
+    return s == db::Dataset::State::Edit || s == db::Dataset::State::Insert;
+}
+
+void DatasetModel::resolveColumns() {
+    m_columns.clear();
+    db::Dataset& ds = dataset();
+    const bool open = ds.active();
+    if (m_requested.empty()) {
+        if (!open) return;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            m_columns.push_back({{ds.fieldDef(i).name, QString()}, i, ds.fieldDef(i).type});
+        return;
+    }
+    for (const GridColumn& c : m_requested) {
+        Column col{c, -1, db::FieldType::Alpha};
+        if (open)
+            if (std::optional<db::Field> f = ds.findField(c.field)) {
+                col.fieldIndex = f->index();
+                col.type = f->type();
+            }
+        m_columns.push_back(col);
+    }
+}
+
+DatasetModel::Row DatasetModel::readCurrent() const {
+    db::Dataset& ds = dataset();
+    Row row;
+    if (ds.state() != db::Dataset::State::Insert && !ds.isEmpty()) row.bookmark = ds.bookmark();
+    row.values.reserve(m_columns.size());
+    for (const Column& c : m_columns)
+        row.values.push_back(c.fieldIndex >= 0 ? ds.field(c.fieldIndex).value() : db::Value());
+    return row;
+}
+
+void DatasetModel::reload() {
+    const bool wasReading = m_reading;
+    m_reading = true;
+    beginResetModel();
+    m_rows.clear();
+    m_rowOf.clear();
+    m_insertRow = false;
+    m_current = -1;
+    resolveColumns();
+    db::Dataset& ds = dataset();
+    if (ds.active()) {
+        if (ds.state() == db::Dataset::State::Browse) {
+            if (!ds.isEmpty()) {
+                db::Dataset::ControlsDisabled quiet(ds);
+                const db::Bookmark here = ds.bookmark();
+                for (ds.first(); !ds.eof(); ds.next()) {
+                    m_rowOf.insert(ds.bookmark(), static_cast<int>(m_rows.size()));
+                    m_rows.push_back(readCurrent());
+                }
+                if (ds.bookmarkValid(here)) ds.gotoBookmark(here);
+                m_current = m_rowOf.value(here, -1);
+            }
+        } else {
+            // Rows cannot be walked while a row is being changed: show that one.
+            m_rows.push_back(readCurrent());
+            m_insertRow = ds.state() == db::Dataset::State::Insert;
+            m_current = 0;
+        }
+    }
+    m_state = ds.state();
+    endResetModel();
+    m_reading = wasReading;
+    Q_EMIT currentRowChanged(m_current);
+}
+
+void DatasetModel::setCurrent(int row) {
+    if (row == m_current) return;
+    const int old = m_current;
+    m_current = row;
+    if (old >= 0 && old < rowCount()) Q_EMIT headerDataChanged(Qt::Vertical, old, old);
+    if (row >= 0) Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+    Q_EMIT currentRowChanged(row);
+}
+
+void DatasetModel::followState() {
+    db::Dataset& ds = dataset();
+    if (m_reading) return;
+    // Re-enabled controls report the state again; only a new state counts.
+    if (ds.state() == m_state) return;
+    m_state = ds.state();
+    switch (ds.state()) {
+    case db::Dataset::State::Inactive:
+    case db::Dataset::State::Browse: reload(); return;
+    case db::Dataset::State::Edit: return;
+    case db::Dataset::State::Insert: {
+        if (m_insertRow) return;
+        const int row = static_cast<int>(m_rows.size());
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.push_back(readCurrent());
+        m_insertRow = true;
+        endInsertRows();
+        setCurrent(row);
+        return;
+    }
+    }
+}
+
+void DatasetModel::followData(const db::Field* changed) {
+    db::Dataset& ds = dataset();
+    if (m_reading || !ds.active()) return;
+    if (editing()) {
+        if (m_current < 0 || m_current >= rowCount()) return;
+        Row fresh = readCurrent();
+        Row& row = m_rows[static_cast<std::size_t>(m_current)];
+        if (!m_insertRow || m_current != rowCount() - 1) fresh.bookmark = row.bookmark;
+        row = std::move(fresh);
+        Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+        return;
+    }
+    if (changed) return;
+    // A plain scroll keeps the rows: same count, and the current row is known
+    // and unchanged. Anything else reads them again.
+    if (ds.isEmpty() || ds.recordCount() != static_cast<int>(m_rows.size()) || m_insertRow) {
+        reload();
+        return;
+    }
+    const int row = m_rowOf.value(ds.bookmark(), -1);
+    if (row < 0 || readCurrent().values != m_rows[static_cast<std::size_t>(row)].values) {
+        reload();
+        return;
+    }
+    setCurrent(row);
+}
+
+bool DatasetModel::moveTo(int row) {
+    if (row < 0 || row >= rowCount()) return false;
+    if (row == m_current) return true;
+    db::Dataset& ds = dataset();
+    try {
+        if (editing()) {
+            auto* table = dynamic_cast<db::Table*>(&ds);
+            if (!table) return false;
+            if (ds.modified())
+                table->post();
+            else
+                table->cancel();
+            if (editing()) return false;  // a rule kept the row
+        }
+        if (row >= static_cast<int>(m_rows.size())) return false;
+        const db::Bookmark b = m_rows[static_cast<std::size_t>(row)].bookmark;
+        if (!ds.bookmarkValid(b)) {
+            reload();
+            return false;
+        }
+        ds.gotoBookmark(b);
+    } catch (const db::DbError& e) {
+        showError(e.message());
+        return false;
+    }
+    return m_current == row;
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
+    const Column& col = m_columns[static_cast<std::size_t>(index.column())];
+    const db::Value& v =
+        m_rows[static_cast<std::size_t>(index.row())].values[static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return valueDisplayText(col.type, v);
+    case Qt::TextAlignmentRole:
+        return isNumeric(col.type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) {
+        if (section < 0 || section >= columnCount()) return {};
+        const GridColumn& c = m_columns[static_cast<std::size_t>(section)].spec;
+        return c.title.isEmpty() ? c.field : c.title;
+    }
+    if (m_insertRow && section == rowCount() - 1) return QStringLiteral("*");
+    return section == m_current ? QStringLiteral("\u25B6") : QString();
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_editable && dynamic_cast<db::Table*>(&dataset()) &&
+        m_columns[static_cast<std::size_t>(index.column())].fieldIndex >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    if (!moveTo(index.row())) return false;
+    const Column& col = m_columns[static_cast<std::size_t>(index.column())];
+    const QString text = value.toString();
+    const std::optional<db::Value> v = valueFromText(col.type, text);
+    if (!v) {
+        showError(invalidValueMessage(col.type, text));
+        return false;
+    }
+    db::Dataset& ds = dataset();
+    try {
+        if (!editing()) static_cast<db::Table&>(ds).edit();
+        if (!editing()) return false;
+        ds.field(col.fieldIndex).setValue(*v);
+    } catch (const db::DbError& e) {
+        showError(e.message());
+        return false;
+    }
+    return true;
+}
+
+// ---- DatasetGrid -----------------------------------------------------------
+
+DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+DatasetGrid::~DatasetGrid() = default;
+
+void DatasetGrid::setDataset(db::Dataset* dataset, std::vector<GridColumn> columns) {
+    DatasetModel* old = m_model;
+    m_model = dataset ? new DatasetModel(*dataset, std::move(columns), this) : nullptr;
+    setModel(m_model);
+    delete old;
+    if (!m_model) return;
+    m_model->setEditable(m_editable);
+    connect(m_model, &DatasetModel::currentRowChanged, this, &DatasetGrid::selectCurrent);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_following || !current.isValid() || !m_model) return;
+                if (!m_model->moveTo(current.row())) selectCurrent(m_model->currentRow());
+            });
+    selectCurrent(m_model->currentRow());
+}
+
+void DatasetGrid::setEditable(bool on) {
+    m_editable = on;
+    if (m_model) m_model->setEditable(on);
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void DatasetGrid::selectCurrent(int row) {
+    if (!m_model || !selectionModel()) return;
+    m_following = true;
+    if (row < 0) {
+        selectionModel()->clearSelection();
+    } else {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex target = m_model->index(row, column);
+        selectionModel()->setCurrentIndex(
+            target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+    }
+    m_following = false;
+}
+
+}  // namespace ledgrix::ui

@@ -1,0 +1,108 @@
+#pragma once
+// Grids over datasets. DatasetModel shows a dataset's rows as a table model:
+// one row per row of the dataset in its own order, one column per chosen
+// field. Sorting and filtering belong to the dataset (its index, range and
+// filter); the model follows them. The row being inserted shows as an extra
+// last row. The model reads all rows when the dataset opens, posts, cancels
+// or changes its rows, and only moves its current row on a plain scroll.
+//
+// DatasetGrid is a QTableView on such a model whose selected row is the
+// dataset's current row, both ways.
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QTableView>
+#include <vector>
+
+namespace ledgrix::ui {
+
+struct GridColumn {
+    QString field;
+    QString title;  // empty: the field name
+};
+
+class DatasetModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // No columns: every field of the dataset, titled by name.
+    explicit DatasetModel(db::Dataset& dataset, std::vector<GridColumn> columns = {},
+                          QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    db::Dataset& dataset() const { return *m_source.dataset(); }
+    void setColumns(std::vector<GridColumn> columns);
+    // Editing in place writes the current row (the dataset goes to Edit).
+    bool editable() const { return m_editable; }
+    void setEditable(bool on) { m_editable = on; }
+
+    // The dataset's current row as a model row; -1 when there is none.
+    int currentRow() const { return m_current; }
+    // Makes `row` the dataset's current row. A row being edited is posted
+    // first when it changed, else cancelled, as moving off it does.
+    bool moveTo(int row);
+    // Reads every row again.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+
+private:
+    struct Row {
+        db::Bookmark bookmark = 0;
+        std::vector<db::Value> values;
+    };
+    struct Column {
+        GridColumn spec;
+        int fieldIndex = -1;  // -1: the dataset has no such field (blank column)
+        db::FieldType type = db::FieldType::Alpha;
+    };
+
+    void resolveColumns();
+    Row readCurrent() const;
+    void followState();
+    void followData(const db::Field* changed);
+    void setCurrent(int row);
+    bool editing() const;
+
+    db::DataSource m_source;
+    std::vector<GridColumn> m_requested;
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    QHash<db::Bookmark, int> m_rowOf;
+    bool m_insertRow = false;  // the last row is the one being inserted
+    int m_current = -1;
+    bool m_editable = false;
+    bool m_reading = false;  // reload() walks the rows; its own notifications are ignored
+    db::Dataset::State m_state = db::Dataset::State::Inactive;  // as last followed
+};
+
+class DatasetGrid final : public QTableView {
+    Q_OBJECT
+public:
+    explicit DatasetGrid(QWidget* parent = nullptr);
+    ~DatasetGrid() override;
+
+    // nullptr detaches the grid.
+    void setDataset(db::Dataset* dataset, std::vector<GridColumn> columns = {});
+    DatasetModel* datasetModel() const { return m_model; }
+    void setEditable(bool on);
+
+private:
+    void selectCurrent(int row);
+
+    DatasetModel* m_model = nullptr;
+    bool m_editable = false;
+    bool m_following = false;
+};
+
+}  // namespace ledgrix::ui

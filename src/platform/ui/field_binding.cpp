@@ -1,0 +1,454 @@
+#include "platform/ui/field_binding.h"
+
+#include "platform/ui/field_text.h"
+#include "platform/ui/message_service.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace ledgrix::ui {
+
+namespace {
+
+bool isEditing(const db::Dataset& ds) {
+    return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
+}
+
+// Sets a flag for a scope and puts back its old value.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_old; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
+}  // namespace
+
+// ---- FieldBinding ---------------------------------------------------------
+
+FieldBinding::FieldBinding(QObject* control, db::Dataset& dataset, const QString& fieldName)
+    : QObject(control), m_source(&dataset), m_fieldName(fieldName) {
+    m_source.onDataChange = [this](db::DataSource&, const db::Field* changed) { followRecord(changed); };
+    m_source.onStateChange = [this](db::DataSource&) { followRecord(nullptr); };
+}
+
+FieldBinding::~FieldBinding() {
+    m_source.onDataChange = nullptr;
+    m_source.onStateChange = nullptr;
+}
+
+std::optional<db::Field> FieldBinding::field() const {
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active()) return std::nullopt;
+    return ds->findField(m_fieldName);
+}
+
+bool FieldBinding::readOnly() const {
+    return m_readOnly || dynamic_cast<db::Table*>(dataset()) == nullptr;
+}
+
+void FieldBinding::setReadOnly(bool on) {
+    m_readOnly = on;
+    applyReadOnly(readOnly());
+}
+
+void FieldBinding::refresh() {
+    FlagScope showing(m_showing);
+    applyReadOnly(readOnly());
+    const std::optional<db::Field> f = field();
+    showField(f ? &*f : nullptr);
+}
+
+void FieldBinding::followRecord(const db::Field* changed) {
+    if (m_writing) return;  // the binding's own write
+    if (changed && changed->name().compare(m_fieldName, Qt::CaseInsensitive) != 0) return;
+    refresh();
+}
+
+bool FieldBinding::beginEdit() {
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active() || readOnly()) return false;
+    if (isEditing(*ds)) return true;
+    FlagScope writing(m_writing);
+    try {
+        static_cast<db::Table*>(ds)->edit();
+    } catch (const db::DbError& e) {
+        showError(e.message());
+        return false;
+    }
+    return isEditing(*ds);
+}
+
+bool FieldBinding::writeValue(const db::Value& value) {
+    bool written = false;
+    if (beginEdit()) {
+        if (std::optional<db::Field> f = field()) {
+            FlagScope writing(m_writing);
+            try {
+                f->setValue(value);
+                written = true;
+            } catch (const db::DbError& e) {
+                showError(e.message());
+            }
+        }
+    }
+    if (written)
+        Q_EMIT fieldWritten();
+    else
+        refresh();
+    return written;
+}
+
+// ---- EditBinding ------------------------------------------------------------
+
+EditBinding::EditBinding(QLineEdit* edit, db::Dataset& dataset, const QString& fieldName)
+    : FieldBinding(edit, dataset, fieldName), m_edit(edit) {
+    connect(edit, &QLineEdit::textEdited, this, &EditBinding::userEdited);
+    connect(edit, &QLineEdit::editingFinished, this, &EditBinding::editFinished);
+    refresh();
+}
+
+void EditBinding::setDisplayText(std::function<QString(const db::Field&)> format) {
+    m_format = std::move(format);
+    refresh();
+}
+
+void EditBinding::showField(const db::Field* f) {
+    if (!m_edit) return;
+    m_invalid = false;
+    m_type = f ? std::optional(f->type()) : std::nullopt;
+    if (f && f->type() == db::FieldType::Alpha && f->size() > 0)
+        m_edit->setMaxLength(f->size());
+    QString text;
+    if (f) text = m_format ? m_format(*f) : fieldDisplayText(*f);
+    if (m_edit->text() != text) m_edit->setText(text);
+}
+
+void EditBinding::applyReadOnly(bool ro) {
+    if (m_edit) m_edit->setReadOnly(ro);
+}
+
+void EditBinding::userEdited(const QString& typed) {
+    if (busy() || !m_edit) return;
+    QString text = typed;
+    if (m_charCase == CharCase::Upper && text != text.toUpper()) {
+        const int cursor = m_edit->cursorPosition();
+        text = text.toUpper();
+        m_edit->setText(text);
+        m_edit->setCursorPosition(cursor);
+    }
+    if (!beginEdit()) {
+        refresh();
+        return;
+    }
+    if (!m_type) return;
+    const std::optional<db::Value> value = valueFromText(*m_type, text);
+    m_invalid = !value;
+    if (value && !writeValue(*value)) m_invalid = false;
+}
+
+void EditBinding::editFinished() {
+    if (busy() || !m_edit) return;
+    if (m_invalid && m_type) {
+        m_invalid = false;
+        const QString text = m_edit->text();
+        refresh();
+        showError(invalidValueMessage(*m_type, text));
+        return;
+    }
+    refresh();  // the typed text in the field's own form ("3/7/26" -> "03/07/26")
+}
+
+// ---- DateEditBinding ------------------------------------------------------
+
+DateEditBinding::DateEditBinding(QLineEdit* edit, db::Dataset& dataset, const QString& fieldName)
+    : EditBinding(edit, dataset, fieldName) {
+    QAction* calendar =
+        edit->addAction(edit->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendar->setToolTip(tr("Calendar"));
+    connect(calendar, &QAction::triggered, this, &DateEditBinding::popupCalendar);
+}
+
+void DateEditBinding::popupCalendar() {
+    QLineEdit* e = edit();
+    if (!e || readOnly()) return;
+    auto* popup = new QCalendarWidget(e);
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    if (std::optional<db::Field> f = field(); f && !f->isNull()) {
+        const ledgrix::Date d = f->asDate();
+        popup->setSelectedDate(QDate(d.year(), d.month(), d.day()));
+    }
+    connect(popup, &QCalendarWidget::clicked, this, [this, popup](QDate picked) {
+        popup->close();
+        if (writeValue(db::Value(ledgrix::Date::fromYmd(picked.year(), picked.month(), picked.day()))))
+            refresh();
+    });
+    popup->move(e->mapToGlobal(QPoint(0, e->height())));
+    popup->show();
+}
+
+// ---- MemoBinding ----------------------------------------------------------
+
+MemoBinding::MemoBinding(QPlainTextEdit* memo, db::Dataset& dataset, const QString& fieldName)
+    : FieldBinding(memo, dataset, fieldName), m_memo(memo) {
+    connect(memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (busy() || !m_memo) return;
+        writeValue(db::Value(m_memo->toPlainText()));
+    });
+    refresh();
+}
+
+void MemoBinding::showField(const db::Field* f) {
+    if (!m_memo) return;
+    const QString text = f ? f->asString() : QString();
+    if (m_memo->toPlainText() != text) m_memo->setPlainText(text);
+}
+
+void MemoBinding::applyReadOnly(bool ro) {
+    if (m_memo) m_memo->setReadOnly(ro);
+}
+
+// ---- LabelBinding ---------------------------------------------------------
+
+LabelBinding::LabelBinding(QLabel* label, db::Dataset& dataset, const QString& fieldName)
+    : FieldBinding(label, dataset, fieldName), m_label(label) {
+    refresh();
+}
+
+void LabelBinding::setDisplayText(std::function<QString(const db::Field&)> format) {
+    m_format = std::move(format);
+    refresh();
+}
+
+void LabelBinding::showField(const db::Field* f) {
+    if (!m_label) return;
+    m_label->setText(f ? (m_format ? m_format(*f) : fieldDisplayText(*f)) : QString());
+}
+
+// ---- CheckBinding ---------------------------------------------------------
+
+CheckBinding::CheckBinding(QCheckBox* box, db::Dataset& dataset, const QString& fieldName)
+    : FieldBinding(box, dataset, fieldName), m_box(box) {
+    connect(box, &QCheckBox::clicked, this, [this](bool checked) {
+        if (busy()) return;
+        const std::optional<db::Field> f = field();
+        if (!f) {
+            refresh();
+            return;
+        }
+        if (f->type() == db::FieldType::Logical)
+            writeValue(db::Value(checked));
+        else
+            writeValue(db::Value(checked ? m_checked : m_unchecked));
+    });
+    refresh();
+}
+
+void CheckBinding::setValues(const QString& checked, const QString& unchecked) {
+    m_checked = checked;
+    m_unchecked = unchecked;
+    refresh();
+}
+
+void CheckBinding::showField(const db::Field* f) {
+    if (!m_box) return;
+    bool on = false;
+    if (f && !f->isNull())
+        on = f->type() == db::FieldType::Logical
+                 ? f->asBool()
+                 : f->asString().compare(m_checked, Qt::CaseInsensitive) == 0;
+    const QSignalBlocker block(m_box);
+    m_box->setChecked(on);
+}
+
+void CheckBinding::applyReadOnly(bool ro) {
+    if (m_box) m_box->setAttribute(Qt::WA_TransparentForMouseEvents, ro);
+    if (m_box) m_box->setFocusPolicy(ro ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+// ---- ComboBinding ---------------------------------------------------------
+
+ComboBinding::ComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
+                           const QStringList& items, const QStringList& values)
+    : FieldBinding(combo, dataset, fieldName), m_combo(combo) {
+    connect(combo, &QComboBox::activated, this, &ComboBinding::picked);
+    setItems(items, values);
+}
+
+void ComboBinding::setItems(const QStringList& items, const QStringList& values) {
+    m_items = items;
+    m_values = values;
+    if (m_combo) {
+        const QSignalBlocker block(m_combo);
+        m_combo->clear();
+        m_combo->addItems(items);
+    }
+    refresh();
+}
+
+QString ComboBinding::storedValue(int index) const {
+    if (index < 0 || index >= m_items.size()) return QString();
+    return m_values.isEmpty() ? m_items[index] : m_values.value(index);
+}
+
+void ComboBinding::showField(const db::Field* f) {
+    if (!m_combo) return;
+    int index = -1;
+    if (f && !f->isNull()) {
+        const QString stored = f->asString();
+        for (int i = 0; i < m_items.size() && index < 0; ++i)
+            if (storedValue(i) == stored) index = i;
+        for (int i = 0; i < m_items.size() && index < 0; ++i)
+            if (storedValue(i).compare(stored, Qt::CaseInsensitive) == 0) index = i;
+    }
+    const QSignalBlocker block(m_combo);
+    m_combo->setCurrentIndex(index);
+}
+
+void ComboBinding::applyReadOnly(bool ro) {
+    if (m_combo) m_combo->setEnabled(!ro);
+}
+
+void ComboBinding::picked(int index) {
+    if (busy()) return;
+    const std::optional<db::Field> f = field();
+    if (!f || index < 0) {
+        refresh();
+        return;
+    }
+    const std::optional<db::Value> value = valueFromText(f->type(), storedValue(index));
+    if (value)
+        writeValue(*value);
+    else
+        refresh();
+}
+
+// ---- RadioGroupBinding ----------------------------------------------------
+
+RadioGroupBinding::RadioGroupBinding(QButtonGroup* group, db::Dataset& dataset, const QString& fieldName,
+                                     const QStringList& values)
+    : FieldBinding(group, dataset, fieldName), m_group(group), m_values(values) {
+    group->setExclusive(true);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (busy()) return;
+        const std::optional<db::Field> f = field();
+        std::optional<db::Value> value;
+        if (f && id >= 0 && id < m_values.size()) value = valueFromText(f->type(), m_values[id]);
+        if (value)
+            writeValue(*value);
+        else
+            refresh();
+    });
+    refresh();
+}
+
+void RadioGroupBinding::showField(const db::Field* f) {
+    if (!m_group) return;
+    const int id = f && !f->isNull() ? static_cast<int>(m_values.indexOf(f->asString())) : -1;
+    // An exclusive group cannot uncheck its last button; lift it meanwhile.
+    m_group->setExclusive(false);
+    for (QAbstractButton* b : m_group->buttons()) {
+        const QSignalBlocker block(b);
+        b->setChecked(m_group->id(b) == id);
+    }
+    m_group->setExclusive(true);
+}
+
+void RadioGroupBinding::applyReadOnly(bool ro) {
+    if (!m_group) return;
+    for (QAbstractButton* b : m_group->buttons()) b->setEnabled(!ro);
+}
+
+// ---- LookupComboBinding ---------------------------------------------------
+
+LookupComboBinding::LookupComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
+                                       db::Dataset& lookup, const QString& keyField,
+                                       const QString& listField)
+    : FieldBinding(combo, dataset, fieldName),
+      m_combo(combo),
+      m_lookupSource(&lookup),
+      m_keyField(keyField),
+      m_listField(listField) {
+    connect(combo, &QComboBox::activated, this, &LookupComboBinding::picked);
+    m_lookupSource.onStateChange = [this](db::DataSource& s) {
+        const bool open = s.dataset() && s.dataset()->active();
+        if (open != (m_listedRows >= 0)) reloadList();
+    };
+    m_lookupSource.onDataChange = [this](db::DataSource& s, const db::Field* changed) {
+        if (changed || !s.dataset() || !s.dataset()->active()) return;
+        if (s.dataset()->state() == db::Dataset::State::Browse &&
+            s.dataset()->recordCount() != m_listedRows)
+            reloadList();
+    };
+    reloadList();
+}
+
+void LookupComboBinding::reloadList() {
+    m_keys.clear();
+    m_listedRows = -1;
+    QStringList texts;
+    db::Dataset* lookup = m_lookupSource.dataset();
+    if (lookup && lookup->active() && lookup->state() == db::Dataset::State::Browse) {
+        m_listedRows = lookup->recordCount();
+        if (!lookup->isEmpty()) {
+            db::Dataset::ControlsDisabled quiet(*lookup);
+            const db::Bookmark here = lookup->bookmark();
+            const db::Field key = lookup->field(m_keyField);
+            const db::Field shown = lookup->field(m_listField);
+            for (lookup->first(); !lookup->eof(); lookup->next()) {
+                m_keys.push_back(key.value());
+                texts << fieldDisplayText(shown);
+            }
+            if (lookup->bookmarkValid(here)) lookup->gotoBookmark(here);
+        }
+    }
+    if (m_combo) {
+        const QSignalBlocker block(m_combo);
+        m_combo->clear();
+        m_combo->addItems(texts);
+    }
+    refresh();
+}
+
+void LookupComboBinding::showField(const db::Field* f) {
+    if (!m_combo) return;
+    int index = -1;
+    if (f && !f->isNull()) {
+        const db::Value v = f->value();
+        const QString text = v.toString();
+        for (std::size_t i = 0; i < m_keys.size() && index < 0; ++i)
+            if (m_keys[i] == v || m_keys[i].toString() == text) index = static_cast<int>(i);
+    }
+    const QSignalBlocker block(m_combo);
+    m_combo->setCurrentIndex(index);
+}
+
+void LookupComboBinding::applyReadOnly(bool ro) {
+    if (m_combo) m_combo->setEnabled(!ro);
+}
+
+void LookupComboBinding::picked(int index) {
+    if (busy()) return;
+    if (index < 0 || index >= itemCount()) {
+        refresh();
+        return;
+    }
+    writeValue(m_keys[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace ledgrix::ui

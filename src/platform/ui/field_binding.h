@@ -1,0 +1,233 @@
+#pragma once
+// Data-aware controls: a binding ties one Qt control to one field of a
+// dataset. It shows the field of the current row and follows the dataset
+// (scrolls, state changes, values set by code) through a DataSource. When the
+// user types or picks, it puts the dataset in Edit (as typing into a browsed
+// row does) and writes the field at once, so a post started by any key or
+// button sees the value. A binding is a child of its control and goes with
+// it; the dataset must outlive the control.
+//
+// Typed text that is no value of the field's type (a half-typed date) leaves
+// the field at its last valid value; leaving the control then shows an error
+// box and the field's value again.
+
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace ledgrix::ui {
+
+class FieldBinding : public QObject {
+    Q_OBJECT
+public:
+    ~FieldBinding() override;
+
+    db::Dataset* dataset() const { return m_source.dataset(); }
+    const QString& fieldName() const { return m_fieldName; }
+    // The bound field while the dataset is open and has it.
+    std::optional<db::Field> field() const;
+    // A read-only binding shows the field but never writes it; bindings on a
+    // query are always read-only.
+    bool readOnly() const;
+    void setReadOnly(bool on);
+    // Shows the field's current value again.
+    void refresh();
+
+Q_SIGNALS:
+    // The binding wrote a value the user typed or picked into the field.
+    void fieldWritten();
+
+protected:
+    FieldBinding(QObject* control, db::Dataset& dataset, const QString& fieldName);
+
+    // Shows the field; nullptr when the dataset is closed or lacks the field.
+    virtual void showField(const db::Field* field) = 0;
+    virtual void applyReadOnly(bool readOnly) { (void)readOnly; }
+
+    // Puts a browsing table in Edit. False when the row cannot be changed
+    // (read-only, a query, closed, or a before-edit rule refused).
+    bool beginEdit();
+    // beginEdit() and then sets the field; an error box for a refused value.
+    // The control shows the field again when the write fails.
+    bool writeValue(const db::Value& value);
+    // True while showField runs or the binding writes: control signals of
+    // that moment are the binding's own.
+    bool busy() const { return m_showing || m_writing; }
+
+private:
+    void followRecord(const db::Field* changed);
+
+    db::DataSource m_source;
+    QString m_fieldName;
+    bool m_readOnly = false;
+    bool m_showing = false;
+    bool m_writing = false;
+};
+
+// A line edit on a field (text, numbers, dates, times).
+class EditBinding : public FieldBinding {
+    Q_OBJECT
+public:
+    enum class CharCase { Normal, Upper };
+    EditBinding(QLineEdit* edit, db::Dataset& dataset, const QString& fieldName);
+
+    QLineEdit* edit() const { return m_edit; }
+    // Typed letters become capitals.
+    void setCharCase(CharCase charCase) { m_charCase = charCase; }
+    // How the field shows while the user is not typing (a number mask, say).
+    void setDisplayText(std::function<QString(const db::Field&)> format);
+
+protected:
+    void showField(const db::Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    void userEdited(const QString& text);
+    void editFinished();
+
+    QPointer<QLineEdit> m_edit;
+    CharCase m_charCase = CharCase::Normal;
+    std::function<QString(const db::Field&)> m_format;
+    std::optional<db::FieldType> m_type;
+    bool m_invalid = false;  // the text is no value of the field's type
+};
+
+// A date edit: a line edit in the short date format with a calendar pop-up.
+class DateEditBinding final : public EditBinding {
+    Q_OBJECT
+public:
+    DateEditBinding(QLineEdit* edit, db::Dataset& dataset, const QString& fieldName);
+    void popupCalendar();
+};
+
+// A memo on a text field.
+class MemoBinding final : public FieldBinding {
+    Q_OBJECT
+public:
+    MemoBinding(QPlainTextEdit* memo, db::Dataset& dataset, const QString& fieldName);
+
+protected:
+    void showField(const db::Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QPointer<QPlainTextEdit> m_memo;
+};
+
+// A label showing a field (read-only).
+class LabelBinding final : public FieldBinding {
+    Q_OBJECT
+public:
+    LabelBinding(QLabel* label, db::Dataset& dataset, const QString& fieldName);
+    void setDisplayText(std::function<QString(const db::Field&)> format);
+
+protected:
+    void showField(const db::Field* field) override;
+
+private:
+    QPointer<QLabel> m_label;
+    std::function<QString(const db::Field&)> m_format;
+};
+
+// A check box: a logical field, or a text field holding the checked and
+// unchecked values ("Y"/"N" unless set). A blank field shows unchecked.
+class CheckBinding final : public FieldBinding {
+    Q_OBJECT
+public:
+    CheckBinding(QCheckBox* box, db::Dataset& dataset, const QString& fieldName);
+    void setValues(const QString& checked, const QString& unchecked);
+
+protected:
+    void showField(const db::Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QPointer<QCheckBox> m_box;
+    QString m_checked = QStringLiteral("Y");
+    QString m_unchecked = QStringLiteral("N");
+};
+
+// A combo box with shown items and a parallel list of stored values (the
+// items themselves when no values are given). A field value that is no
+// listed value shows no item.
+class ComboBinding final : public FieldBinding {
+    Q_OBJECT
+public:
+    ComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
+                 const QStringList& items = {}, const QStringList& values = {});
+    void setItems(const QStringList& items, const QStringList& values = {});
+    const QStringList& items() const { return m_items; }
+    const QStringList& values() const { return m_values; }
+
+protected:
+    void showField(const db::Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    void picked(int index);
+    QString storedValue(int index) const;
+
+    QPointer<QComboBox> m_combo;
+    QStringList m_items;
+    QStringList m_values;
+};
+
+// A radio button group: button id i stores values[i].
+class RadioGroupBinding final : public FieldBinding {
+    Q_OBJECT
+public:
+    RadioGroupBinding(QButtonGroup* group, db::Dataset& dataset, const QString& fieldName,
+                      const QStringList& values);
+
+protected:
+    void showField(const db::Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    QPointer<QButtonGroup> m_group;
+    QStringList m_values;
+};
+
+// A combo box that lists a field of another dataset (`listField` of
+// `lookup`) and stores that row's `keyField` into the bound field. The list
+// is read when the lookup dataset opens, when its row count changes, and on
+// reloadList() (after a filter or index change, say).
+class LookupComboBinding final : public FieldBinding {
+    Q_OBJECT
+public:
+    LookupComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
+                       db::Dataset& lookup, const QString& keyField, const QString& listField);
+    void reloadList();
+    int itemCount() const { return static_cast<int>(m_keys.size()); }
+    db::Value keyAt(int index) const { return m_keys.at(static_cast<std::size_t>(index)); }
+
+protected:
+    void showField(const db::Field* field) override;
+    void applyReadOnly(bool readOnly) override;
+
+private:
+    void picked(int index);
+
+    QPointer<QComboBox> m_combo;
+    db::DataSource m_lookupSource;
+    QString m_keyField;
+    QString m_listField;
+    std::vector<db::Value> m_keys;
+    int m_listedRows = -1;
+};
+
+}  // namespace ledgrix::ui

@@ -1,0 +1,91 @@
+#include "platform/ui/widget_message_service.h"
+
+#include "platform/ui/app_services.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace ledgrix::ui {
+
+namespace {
+
+QMessageBox::Icon iconOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Error: return QMessageBox::Critical;
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesCancel: return QMessageBox::Yes | QMessageBox::Cancel;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The first button is the default one, as the program's boxes have it.
+QMessageBox::StandardButton defaultOf(Buttons buttons) {
+    return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes;
+}
+
+Answer answerOf(int button, Buttons buttons) {
+    switch (button) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: break;
+    }
+    // Closed without a button: the box's harmless answer.
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+}
+
+}  // namespace
+
+WidgetMessageService::WidgetMessageService(const QString& applicationTitle) : m_title(applicationTitle) {}
+
+QString WidgetMessageService::applicationTitle() const {
+    return m_title.isEmpty() ? QGuiApplication::applicationDisplayName() : m_title;
+}
+
+QString WidgetMessageService::displayText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+Answer WidgetMessageService::show(const MessageBox& box) {
+    QWidget* parent = QApplication::activeModalWidget();
+    if (!parent) parent = QApplication::activeWindow();
+    QMessageBox mb(iconOf(box.kind), box.caption.isEmpty() ? applicationTitle() : box.caption,
+                   displayText(box.text), buttonsOf(box.buttons), parent);
+    mb.setDefaultButton(defaultOf(box.buttons));
+    return answerOf(mb.exec(), box.buttons);
+}
+
+int WidgetMessageService::showModal(QObject&, const std::function<int()>& exec) {
+    return exec();
+}
+
+WidgetMessageService& installWidgetServices(const QString& applicationTitle) {
+    static WidgetMessageService service;
+    service.setApplicationTitle(applicationTitle);
+    installMessageService(&service);
+    BusyCursor::setHooks([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
+                         [] { QGuiApplication::restoreOverrideCursor(); });
+    setProcessEventsHook([] { QCoreApplication::processEvents(); });
+    return service;
+}
+
+}  // namespace ledgrix::ui

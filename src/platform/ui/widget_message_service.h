@@ -1,0 +1,34 @@
+#pragma once
+// The program's message boxes and modal shows on screen: a QMessageBox with
+// the kind's icon and the box's buttons, captioned with the application's
+// title unless the box names its own caption; a modal show runs the dialog's
+// own modal loop.
+
+#include "platform/ui/message_service.h"
+
+namespace ledgrix::ui {
+
+class WidgetMessageService final : public MessageService {
+public:
+    explicit WidgetMessageService(const QString& applicationTitle = QString());
+
+    // Empty: the application's display name.
+    QString applicationTitle() const;
+    void setApplicationTitle(const QString& title) { m_title = title; }
+
+    Answer show(const MessageBox& box) override;
+    int showModal(QObject& dialog, const std::function<int()>& exec) override;
+
+    // Line breaks as the program writes them ("\r\n", "\n\r") as plain "\n".
+    static QString displayText(const QString& text);
+
+private:
+    QString m_title;
+};
+
+// For the running QApplication: installs a WidgetMessageService with this
+// title, the hourglass cursor for BusyCursor and the event pump behind
+// processEvents(). Call once after the QApplication exists.
+WidgetMessageService& installWidgetServices(const QString& applicationTitle);
+
+}  // namespace ledgrix::ui

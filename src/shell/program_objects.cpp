@@ -1,0 +1,88 @@
+#include "shell/program_objects.h"
+
+#include "data/data_module.h"
+#include "data/date_utils.h"
+#include "data/db_tools.h"
+#include "data/utility_proc.h"
+#include "entry/edit_update_rates.h"
+#include "reports/trips/qr_driver_stat.h"
+#include "reports/trips/qr_trip_analysis_form.h"
+#include "reports/trips/qr_trip_detail_form.h"
+#include "reports/trips/qr_trip_summary_form.h"
+#include "reports/trips/qr_truck_stat.h"
+#include "shell/tickler_form.h"
+#include "tax/qr_mileage_report.h"
+#include "tax/qr_tax_agency_detail_form.h"
+#include "tax/qr_tax_calc_form.h"
+
+namespace ledgrix::shell {
+
+namespace {
+
+// Creates the object, stores it in its global instance and keeps it.
+template <class T, class Holder>
+T* keep(Holder& holder, T*& instance) {
+    holder.reset(new T());
+    instance = holder.get();
+    return instance;
+}
+
+template <class Holder, class T>
+void drop(Holder& holder, T*& instance) {
+    instance = nullptr;
+    holder.reset();
+}
+
+}  // namespace
+
+ProgramObjects::ProgramObjects(StartupSettings settings) {
+    m_main = std::make_unique<TLedgrixMain>(std::move(settings));
+    ledgrixMain = m_main.get();
+
+    m_module = std::make_unique<data::TzynDataModule>();
+    data::setDataModule(m_module.get());
+    // The utility holder and the date helpers are single instances of their
+    // own; they come into being here, in the program's order.
+    data::UtilityProcForm().setStateIdList(&m_module->StateIdList);
+    m_tools = std::make_unique<data::TDBTools>(*m_module);
+    data::setDBTools(m_tools.get());
+    data::dateUtils();
+
+    keep(m_tickler, TicklerForm);
+    keep(m_taxAgencyDetail, tax::qrTaxAgencyDetailForm);
+    keep(m_taxCalc, tax::qrTaxCalcForm);
+    keep(m_tripAnalysis, reports::trips::qrTripAnalysisForm);
+    keep(m_tripSummary, reports::trips::qrTripSummaryForm);
+    keep(m_mileage, tax::qrMileageReport);
+    keep(m_tripDetail, reports::trips::qrTripDetailForm);
+    keep(m_driverStat, reports::trips::qrDriverStat);
+    keep(m_truckStat, reports::trips::qrTruckStat);
+    keep(m_updateRates, entry::editUpdateRates);
+}
+
+ProgramObjects::~ProgramObjects() {
+    // A command may have left the reference on a dialog of its own; the one
+    // made here goes with the holder.
+    entry::editUpdateRates = nullptr;
+    m_updateRates.reset();
+    drop(m_truckStat, reports::trips::qrTruckStat);
+    drop(m_driverStat, reports::trips::qrDriverStat);
+    drop(m_tripDetail, reports::trips::qrTripDetailForm);
+    drop(m_mileage, tax::qrMileageReport);
+    drop(m_tripSummary, reports::trips::qrTripSummaryForm);
+    drop(m_tripAnalysis, reports::trips::qrTripAnalysisForm);
+    drop(m_taxCalc, tax::qrTaxCalcForm);
+    drop(m_taxAgencyDetail, tax::qrTaxAgencyDetailForm);
+    drop(m_tickler, TicklerForm);
+
+    data::setDBTools(nullptr);
+    m_tools.reset();
+    data::UtilityProcForm().setHintStatusBar(nullptr);
+    data::UtilityProcForm().setStateIdList(nullptr);
+    data::setDataModule(nullptr);
+    m_module.reset();
+    ledgrixMain = nullptr;
+    m_main.reset();
+}
+
+}  // namespace ledgrix::shell

@@ -1,0 +1,142 @@
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "support/db_fixture.h"
+#include "db_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace ledgrix;
+using namespace ledgrix::db;
+using ledgrix::test::addRow;
+using ledgrix::test::walkInts;
+
+namespace {
+
+using Keys = std::vector<std::int64_t>;
+
+class FilterTest : public ledgrix::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        database().createTable(ledgrix::test::tripDef());
+        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"));
+        t.open();
+        // key, id, start, revenue, driver, done, miles
+        addRow(t, {1, "T1", Date::fromYmd(2024, 1, 1), Fixed::fromInt(100), "Smith", true, *Fixed::parse("10.5")});
+        addRow(t, {2, "T2", Date::fromYmd(2024, 1, 2), Fixed::fromInt(200), "SMITH", false, Value()});
+        addRow(t, {3, "T3", Date::fromYmd(2024, 1, 3), Value(), "Jones", Value(), Fixed()});
+        addRow(t, {4, Value(), Date::fromYmd(2024, 1, 4), Fixed::fromInt(400), "adams", true, Fixed::fromInt(7)});
+        addRow(t, {5, "T5", Value(), Fixed::fromInt(500), Value(), false, Fixed::fromInt(12)});
+    }
+};
+
+struct FilterCase {
+    const char* text;
+    Keys keys;
+};
+
+const FilterCase Cases[] = {
+    {"TripKey = 3", {3}},
+    {"Tripkey = '3'", {3}},
+    {"Driver = 'Smith'", {1}},
+    {"driver = 'SMITH' or Driver = 'Smith'", {1, 2}},
+    {"Driver <> 'Smith'", {2, 3, 4, 5}},
+    {"Driver = ''", {5}},
+    {"Driver = null", {5}},
+    {"Driver <> NULL", {1, 2, 3, 4}},
+    {"Driver = 'S*'", {1, 2}},
+    {"Driver <> 'S*'", {3, 4, 5}},
+    {"StartDate = '01/03/2024'", {3}},
+    {"StartDate >= '2024-01-03'", {3, 4}},
+    {"StartDate < '01/03/2024'", {1, 2}},
+    {"Revenue > 150 and Revenue < 450", {2, 4}},
+    {"Revenue >= 100.5", {2, 4, 5}},
+    {"(TripKey < 3 or TripKey > 4) and Done = true", {1}},
+    {"not (TripKey = 1)", {2, 3, 4, 5}},
+    {"not Driver = 'Smith'", {2, 3, 4, 5}},
+    {"not (Revenue > 150)", {1, 3}},
+    {"Done = false", {2, 5}},
+    {"Done = 'T'", {1, 4}},
+    {"Miles = 0", {3}},
+    {"Miles = null", {2}},
+    {"Miles = 10.5", {1}},
+    {"3 = TripKey", {3}},
+    {"2 < TripKey", {3, 4, 5}},
+    {"TripId <> 'T1' and TripKey <= 4", {2, 3, 4}},
+    {"[TripId] = 'T5'", {5}},
+    {"TripId = \"T5\"", {5}},
+    {"TripId = 'it''s'", {}},
+    {"  ", {1, 2, 3, 4, 5}},
+};
+
+}  // namespace
+
+TEST_F(FilterTest, FilterTextsOnATable) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    t.setFiltered(true);
+    for (const FilterCase& c : Cases) {
+        t.setFilterText(QString::fromUtf8(c.text));
+        EXPECT_EQ(c.keys, walkInts(t, "TripKey")) << c.text;
+        EXPECT_EQ(static_cast<int>(c.keys.size()), t.recordCount()) << c.text;
+    }
+}
+
+TEST_F(FilterTest, FilterTextsOnAQueryMeanTheSame) {
+    Query q(QStringLiteral("adhoc"));
+    q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
+    q.open();
+    q.setFiltered(true);
+    for (const FilterCase& c : Cases) {
+        q.setFilterText(QString::fromUtf8(c.text));
+        EXPECT_EQ(c.keys, walkInts(q, "TripKey")) << c.text;
+    }
+}
+
+TEST_F(FilterTest, FilterSwitchesAndGoesToTheFirstRow) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    t.last();
+    t.setFilterText(QStringLiteral("Driver = 'S*'"));
+    EXPECT_EQ(5, t.field("TripKey").asInt());  // not filtered yet
+    t.setFiltered(true);
+    EXPECT_EQ(1, t.field("TripKey").asInt());
+    EXPECT_FALSE(t.findKey({4}));
+    t.setFiltered(false);
+    EXPECT_EQ(5, t.recordCount());
+    EXPECT_EQ(QStringLiteral("Driver = 'S*'"), t.filterText());
+}
+
+TEST_F(FilterTest, TypedFilters) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    t.setFiltered(true);
+    t.setFilter(Filter::equals(QStringLiteral("driver"), "Jones"));
+    EXPECT_EQ((Keys{3}), walkInts(t, "TripKey"));
+    EXPECT_EQ(QString(), t.filterText());
+    t.setFilter(Filter::compare(QStringLiteral("Revenue"), Filter::Op::Ge, Fixed::fromInt(400)) &&
+                !Filter::equals(QStringLiteral("TripKey"), 5));
+    EXPECT_EQ((Keys{4}), walkInts(t, "TripKey"));
+    t.setFilter(Filter::equals(QStringLiteral("TripKey"), 1) || Filter::equals(QStringLiteral("StartDate"), Date()));
+    EXPECT_EQ((Keys{1, 5}), walkInts(t, "TripKey"));
+}
+
+TEST_F(FilterTest, BadFiltersAreRefusedAndLeaveTheOldOne) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    t.setFilterText(QStringLiteral("TripKey > 3"));
+    t.setFiltered(true);
+    for (const char* bad : {"TripKey = ", "TripKey == 3", "(TripKey = 1", "TripKey = 1 and", "TripKey ~ 1", "'x'"}) {
+        EXPECT_THROW(t.setFilterText(QString::fromLatin1(bad)), DbError) << bad;
+    }
+    EXPECT_THROW(t.setFilterText(QStringLiteral("NoSuch = 1")), DbError);
+    EXPECT_THROW(t.setFilterText(QStringLiteral("StartDate = 'garbage'")), DbError);
+    EXPECT_EQ(QStringLiteral("TripKey > 3"), t.filterText());
+    EXPECT_EQ((Keys{4, 5}), walkInts(t, "TripKey"));
+    try {
+        Filter::parse(QStringLiteral("TripKey = 1 xor 2"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("position 13"))) << e.message().toStdString();
+    }
+}

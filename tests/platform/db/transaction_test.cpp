@@ -1,0 +1,91 @@
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "support/db_fixture.h"
+#include "db_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace ledgrix;
+using namespace ledgrix::db;
+using ledgrix::test::addRow;
+using ledgrix::test::walkInts;
+
+namespace {
+class TransactionTest : public ledgrix::test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        database().createTable(ledgrix::test::tripDef());
+    }
+    std::int64_t rows() { return database().rowCount(QStringLiteral("zynTrip.db")); }
+};
+}  // namespace
+
+TEST_F(TransactionTest, RollsBackUnlessCommitted) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    {
+        Transaction tx(database());
+        EXPECT_TRUE(database().inTransaction());
+        addRow(t, {1, "T1"});
+        addRow(t, {2, "T2"});
+        EXPECT_EQ(2, t.recordCount());
+    }
+    EXPECT_FALSE(database().inTransaction());
+    EXPECT_EQ(0, rows());
+    EXPECT_TRUE(t.isEmpty());  // the cursor knows the rows are gone
+    {
+        Transaction tx(database(), Transaction::Mode::Immediate);
+        addRow(t, {3, "T3"});
+        tx.commit();
+        EXPECT_THROW(tx.commit(), DbError);
+    }
+    EXPECT_EQ(1, rows());
+}
+
+TEST_F(TransactionTest, NestedGuardsAreSavepoints) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    {
+        Transaction outer(database());
+        addRow(t, {1, "T1"});
+        {
+            Transaction inner(database());
+            addRow(t, {2, "T2"});
+            t.findKey({1});
+            inner.rollback();
+        }
+        EXPECT_EQ((std::vector<std::int64_t>{1}), walkInts(t, "TripKey"));
+        {
+            Transaction inner(database());
+            addRow(t, {3, "T3"});
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ((std::vector<std::int64_t>{1, 3}), walkInts(t, "TripKey"));
+}
+
+TEST_F(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    t.open();
+    addRow(t, {1, "T1"});
+    try {
+        Transaction tx(database());
+        addRow(t, {2, "T2"});
+        addRow(t, {1, "again"});  // key violation
+        tx.commit();
+    } catch (const KeyViolation&) {
+    }
+    t.cancel();
+    EXPECT_EQ(1, rows());
+    EXPECT_EQ((std::vector<std::int64_t>{1}), walkInts(t, "TripKey"));
+}
+
+TEST_F(TransactionTest, TheDestructorNeverThrows) {
+    auto tx = std::make_unique<Transaction>(database());
+    database().execute(QStringLiteral("ROLLBACK"));  // the transaction is gone under the guard
+    EXPECT_NO_THROW(tx.reset());
+    EXPECT_FALSE(database().inTransaction());
+}

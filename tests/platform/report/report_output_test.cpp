@@ -1,0 +1,174 @@
+// Output of the page model: the PDF file, the printer path, the preview.
+#include "platform/report/page_painter.h"
+#include "platform/report/preview.h"
+#include "platform/report/preview_dialog.h"
+#include "platform/report/report_generator.h"
+#include "platform/report/run_context.h"
+#include "platform/ui/message_service.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace ledgrix::report {
+namespace {
+
+// A report of `rows` detail rows, three to a page, that counts its handler calls.
+struct CountedReport {
+    MemoryCursor data{{"name"}};
+    ReportDefinition report;
+    int detailCalls = 0;
+
+    explicit CountedReport(int rows, Orientation orientation = Orientation::Portrait) {
+        for (int i = 1; i <= rows; ++i)
+            data.append({QStringLiteral("row %1").arg(i)});
+        report.name = QStringLiteral("qrCounted");
+        report.caption = QStringLiteral("Counted Report");
+        report.options.page.orientation = orientation;
+        report.data = &data;
+        report.pageHeader = Band(QStringLiteral("pageHeader"), 20);
+        report.pageHeader->add(label({0, 0, 300, 14}, QStringLiteral("Counted Report"), Font::sans(12, true)));
+        report.pageHeader->add(hRule(0, 16, report.contentWidth()));
+        report.detail = Band(QStringLiteral("detail"), 150);
+        report.detail->add(dataField({0, 0, 200, 12}, QStringLiteral("name")));
+        report.detail->add(box({0, 20, 200, 100}));
+        report.detail->beforePrint = [this](BandPrint&) { ++detailCalls; };
+    }
+};
+
+int pdfPageCount(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    int count = 0;
+    auto it = page.globalMatch(QString::fromLatin1(pdf));
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(ReportOutput, PdfHasOnePageForEveryPageOfTheModel) {
+    CountedReport counted(7);
+    counted.report.detail->height = 200;  // three rows to a page: pages of 3, 3 and 1
+    const auto document = generateReport(counted.report);
+    ASSERT_EQ(document->pageCount(), 3);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("counted.pdf"));
+    ASSERT_TRUE(exportPdf(*document, path));
+    const QByteArray pdf = readFile(path);
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_GT(pdf.size(), 1000);
+    EXPECT_EQ(pdfPageCount(pdf), 3);
+}
+
+TEST(ReportOutput, LandscapePdfPagesAreLetterTurned) {
+    CountedReport counted(1, Orientation::Landscape);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("landscape.pdf"));
+    ASSERT_TRUE(exportPdf(*generateReport(counted.report), path));
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[([^\\]]*)\\]"));
+    const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(readFile(path)));
+    QStringList numbers;
+    for (const QString& number : box.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        numbers << QString::number(number.toDouble());
+    EXPECT_EQ(numbers, (QStringList{"0", "0", "792", "612"}));
+}
+
+TEST(ReportOutput, PdfIntoAMissingDirectoryFails) {
+    CountedReport counted(1);
+    QTemporaryDir dir;
+    EXPECT_FALSE(exportPdf(*generateReport(counted.report), dir.filePath(QStringLiteral("missing/counted.pdf"))));
+}
+
+TEST(ReportOutput, RenderedPageShowsInkOnlyWhereTheModelHasElements) {
+    CountedReport counted(1);
+    const auto document = generateReport(counted.report);
+    const QImage page = renderPage(*document, 0, 1.0);
+    EXPECT_EQ(page.size(), QSize(612, 792));
+    auto inkIn = [&page](int top, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                ink += page.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    EXPECT_GT(inkIn(36, 210), 0);    // header, row text and box
+    EXPECT_EQ(inkIn(220, 792), 0);   // nothing below the only row
+}
+
+TEST(ReportOutput, PreviewShowsModallyPagesAndSavesThroughTheScriptedFileDialog) {
+    CountedReport counted(7);
+    counted.report.detail->height = 200;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.pdf"));
+
+    ui::ScriptedMessageService script;
+    QStringList seen;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& object) {
+        auto& preview = static_cast<PreviewDialog&>(object);
+        seen << preview.pageText();
+        preview.nextPage();
+        seen << preview.pageText();
+        preview.lastPage();
+        preview.nextPage();
+        seen << preview.pageText();
+        preview.saveAsPdf();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    script.expectModal(QStringLiteral("QFileDialog"), [&](QObject& object) {
+        auto& dialog = static_cast<QFileDialog&>(object);
+        seen << dialog.nameFilters().join(QStringLiteral(";")) << dialog.defaultSuffix();
+        dialog.selectFile(path);
+        return static_cast<int>(QDialog::Accepted);
+    });
+
+    EXPECT_EQ(previewReport(counted.report), QDialog::Rejected);
+    EXPECT_EQ(seen, (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "Adobe PDF Files (*.pdf)", "pdf"}));
+    EXPECT_EQ(script.failures(), QStringList());
+    EXPECT_EQ(pdfPageCount(readFile(path)), 3);
+    EXPECT_EQ(counted.detailCalls, 7);
+}
+
+TEST(ReportOutput, PrintFromThePreviewDrawsTheModelAgainWithoutItsHandlers) {
+    CountedReport counted(7);
+    counted.report.detail->height = 200;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+
+    ui::ScriptedMessageService script;
+    QStringList seen;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& object) {
+        auto& preview = static_cast<PreviewDialog&>(object);
+        preview.printer().setOutputFormat(QPrinter::PdfFormat);
+        preview.printer().setOutputFileName(path);
+        preview.print();
+        preview.printerSetup();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    script.expectModal(QStringLiteral("QPrintDialog"), [&](QObject& object) {
+        seen << static_cast<QDialog&>(object).windowTitle();
+        return static_cast<int>(QDialog::Rejected);
+    });
+
+    previewReport(counted.report);
+    EXPECT_EQ(script.failures(), QStringList());
+    EXPECT_EQ(seen, (QStringList{"Printer Setup"}));
+    EXPECT_EQ(pdfPageCount(readFile(path)), 3);
+    EXPECT_EQ(counted.detailCalls, 7);
+}
+
+}  // namespace
+}  // namespace ledgrix::report

@@ -1,0 +1,121 @@
+#include "platform/ui/app_services.h"
+#include "platform/ui/status_bar_target.h"
+#include "platform/ui/widget_message_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace ledgrix::ui;
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "ui_widget_message_service_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics are gone by the time static objects die.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Shows `box` on screen; once it is up, records it and presses `press`.
+Answer showAndPress(WidgetMessageService& service, const MessageBox& box,
+                    QMessageBox::StandardButton press, SeenBox& seen) {
+    QTimer::singleShot(0, [&] {
+        auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!mb) return;
+        seen = {mb->windowTitle(), mb->text(), mb->icon(), mb->standardButtons()};
+        mb->button(press)->click();
+    });
+    return service.show(box);
+}
+
+}  // namespace
+
+TEST(WidgetMessageService, BoxesHaveTheKindsIconButtonsAndTitle) {
+    application();
+    WidgetMessageService service("QuorvaSeries Ledgrix");
+    struct Case {
+        MessageBox box;
+        QMessageBox::StandardButton press;
+        Answer answer;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QString title;
+    };
+    const Case cases[] = {
+        {{MessageKind::Error, "Key violation", Buttons::Ok, ""}, QMessageBox::Ok, Answer::Ok,
+         QMessageBox::Critical, QMessageBox::Ok, "QuorvaSeries Ledgrix"},
+        {{MessageKind::Confirmation, "Save changes?", Buttons::YesNoCancel, ""}, QMessageBox::No,
+         Answer::No, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         "QuorvaSeries Ledgrix"},
+        {{MessageKind::Warning, "Proceed?", Buttons::OkCancel, "Backup"}, QMessageBox::Cancel,
+         Answer::Cancel, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, "Backup"},
+        {{MessageKind::Information, "Line one\r\nline two", Buttons::Ok, ""}, QMessageBox::Ok,
+         Answer::Ok, QMessageBox::Information, QMessageBox::Ok, "QuorvaSeries Ledgrix"},
+    };
+    for (const Case& c : cases) {
+        SeenBox seen;
+        EXPECT_EQ(c.answer, showAndPress(service, c.box, c.press, seen)) << c.box.text.toStdString();
+        EXPECT_EQ(c.icon, seen.icon);
+        EXPECT_EQ(c.buttons, seen.buttons);
+        EXPECT_EQ(c.title, seen.title);
+        EXPECT_EQ(WidgetMessageService::displayText(c.box.text), seen.text);
+    }
+}
+
+TEST(WidgetMessageService, LineBreaksShowAsNewLines) {
+    EXPECT_EQ(QString("a\nb\nc"), WidgetMessageService::displayText("a\r\nb\n\rc"));
+}
+
+TEST(WidgetMessageService, ModalShowRunsTheDialogsLoop) {
+    application();
+    WidgetMessageService service;
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, &QDialog::accept);
+    EXPECT_EQ(1, service.showModal(dialog, [&] { return dialog.exec(); }));
+}
+
+TEST(WidgetServices, InstallHooksTheCursorAndTheEventPump) {
+    application();
+    WidgetMessageService& service = installWidgetServices("Ledgrix");
+    EXPECT_EQ(&service, &messages());
+    EXPECT_EQ(QString("Ledgrix"), service.applicationTitle());
+    {
+        BusyCursor busy;
+        ASSERT_NE(nullptr, QGuiApplication::overrideCursor());
+        EXPECT_EQ(Qt::WaitCursor, QGuiApplication::overrideCursor()->shape());
+    }
+    EXPECT_EQ(nullptr, QGuiApplication::overrideCursor());
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    processEvents();
+    EXPECT_TRUE(ran);
+    installMessageService(nullptr);
+    BusyCursor::setHooks({}, {});
+    setProcessEventsHook({});
+}
+
+TEST(StatusBarTarget, ShowsTextOnTheBarAndNothingWhenTheBarIsGone) {
+    application();
+    auto* bar = new QStatusBar;
+    StatusBarTarget target(bar);
+    target.showText("Edit driver information");
+    EXPECT_EQ(QString("Edit driver information"), target.text());
+    EXPECT_EQ(QString("Edit driver information"), bar->currentMessage());
+    delete bar;
+    target.showText("gone");
+    EXPECT_EQ(QString(), target.text());
+}

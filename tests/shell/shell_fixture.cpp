@@ -1,0 +1,97 @@
+#include "shell_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace ledgrix::test {
+
+namespace {
+
+void ensureApplication() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "shell_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives for the whole test run
+}
+
+}  // namespace
+
+bool RecordingTableOps::createOrOpen(db::Table& table) {
+    opened << table.name();
+    if (table.name() == failOn)
+        return false;
+    return m_real.createOrOpen(table);
+}
+
+void RecordingTableOps::openDirect(db::Table& table) {
+    opened << table.name();
+    m_real.openDirect(table);
+}
+
+void RecordingTableOps::closeTable(db::Table& table) {
+    closed << table.name();
+    m_real.closeTable(table);
+}
+
+shell::StartupSettings ShellTest::settings() const {
+    shell::StartupSettings s;
+    s.programFile = rootDir() + QStringLiteral("/program/ledgrix");
+    s.programDirectory = rootDir() + QStringLiteral("/program/");
+    s.newDataDirectory = rootDir() + QStringLiteral("/new/");
+    return s;
+}
+
+void ShellTest::SetUp() {
+    ensureApplication();
+    DbTest::SetUp();
+    QDir().mkpath(rootDir() + QStringLiteral("/program/PRIV"));
+    QDir().mkpath(rootDir() + QStringLiteral("/program/NET"));
+    session().setPrivateDir(rootDir() + QStringLiteral("/program/PRIV"));
+    session().setNetDir(rootDir() + QStringLiteral("/program/NET"));
+    m_script = std::make_unique<ScopedMessageScript>();
+    m_objects = std::make_unique<shell::ProgramObjects>(settings());
+    mainWindow().setTableOps(&m_recorder);
+}
+
+void ShellTest::TearDown() {
+    m_objects.reset();
+    m_script.reset();  // reports what the script missed
+    DbTest::TearDown();
+}
+
+void ShellTest::makeTables() {
+    // The first opening of an empty data set builds its key counters (and may
+    // say so); that is the data module's business, not the shell's.
+    ui::ScriptedMessageService anyBox;
+    ASSERT_TRUE(tools().OpenDB()) << tools().lastError().toStdString();
+    tools().CloseDB();
+}
+
+void ShellTest::addCompany() {
+    auto insert = database().prepare(
+        QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, TemporaryPath) VALUES (1, 'Test Carrier', ?)"));
+    insert->bind(1, db::Value(workDir()));
+    insert->step();
+    insert.reset();
+    syncKeys();
+}
+
+void ShellTest::sql(const QString& statement) {
+    database().execute(statement);
+    syncKeys();
+}
+
+void ShellTest::syncKeys() {
+    for (const data::TDBTools::KeyedTable& keyed : data::TDBTools::keyList())
+        if (db::Table* table = dm().tableByName(QString::fromLatin1(keyed.datasetName)); table && table->exists())
+            tools().AddTableKey(*table, QString::fromLatin1(keyed.keyField));
+}
+
+void ShellTest::openDatabase() {
+    ASSERT_TRUE(tools().OpenDB()) << tools().lastError().toStdString();
+    mainWindow().setDatabaseOpened();
+}
+
+}  // namespace ledgrix::test

@@ -1,0 +1,172 @@
+#include "shell_fixture.h"
+
+#include "entry/edit_company.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "shell/command_runner.h"
+#include "shell/ledgrix_main.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace ledgrix::test {
+namespace {
+
+using ui::Answer;
+using ui::MessageKind;
+
+const QString newInstallation =
+    QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");
+const QString companyRequired = QStringLiteral(
+    "You must enter company information and preferences before continuing.  You can change your entry at any time.");
+
+TEST(MainCaption, VersionRule) {
+    const struct {
+        const char* version;
+        const char* shown;
+    } cases[] = {
+        {"1.7.923.2011", "1.7.0923"},
+        {"1.7.23.5", "1.7.23"},
+        {"2.0.1234.9", "2.0.1234"},
+        {"1.0.1.2026", "1.0.1"},
+        {"123.4", "0123"},
+        {"17", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QStringLiteral("QuorvaSeries Ledgrix Software for Windows - v") + QString::fromLatin1(c.shown),
+                  shell::TLedgrixMain::captionForVersion(QString::fromLatin1(c.version)))
+            << c.version;
+}
+
+class StartupTest : public ShellTest {
+protected:
+    // The company editor's stand-in: saves a company row and closes.
+    void companyEditorSaves() {
+        script().expect(MessageKind::Information, companyRequired);
+        script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [this](QObject& dialog) {
+            EXPECT_EQ(entry::EditCompany, &dialog);
+            addCompany();
+            return 1;
+        });
+    }
+};
+
+TEST_F(StartupTest, DataSetWithCompanyStartsWithoutAnyBox) {
+    makeTables();
+    addCompany();
+    mainWindow().FormShow();
+
+    EXPECT_EQ(shell::TLedgrixMain::captionForVersion(QStringLiteral(LEDGRIX_VERSION)), mainWindow().windowTitle());
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(QStringLiteral("Alias Location:") + dataDir(), mainWindow().aliasPanel->text());
+    EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
+    EXPECT_EQ(30000, mainWindow().TicklerTimer->interval());
+    EXPECT_EQ(62, dm().StateIdList.size());
+    EXPECT_EQ(QStringLiteral("mm/dd/yy"), ui::dateFormat().shortDateFormat());
+    EXPECT_EQ(50, ui::dateFormat().twoDigitYearWindow());
+    EXPECT_EQ(mainWindow().mainHintTarget(), shell::hintTarget());
+    EXPECT_TRUE(dm().CompanyTable.active());
+}
+
+TEST_F(StartupTest, HintsReachTheMainStatusBar) {
+    makeTables();
+    addCompany();
+    mainWindow().FormShow();
+    QStatusTipEvent tip(QStringLiteral("short|Exit program"));
+    QCoreApplication::sendEvent(mainWindow().aliasPanel, &tip);
+    EXPECT_EQ(QStringLiteral("Exit program"), mainWindow().MainStatusBar->currentMessage());
+}
+
+TEST_F(StartupTest, FreshDataSetAsksForTheCompanyUntilOneIsSaved) {
+    makeTables();
+    companyEditorSaves();
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(nullptr, entry::EditCompany);
+    EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
+}
+
+TEST_F(StartupTest, ClosingTheCompanyEditorWithoutARowEndsTheProgram) {
+    makeTables();
+    script().expect(MessageKind::Information, companyRequired);
+    script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [](QObject&) { return 0; });
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().terminationRequested());
+    EXPECT_FALSE(mainWindow().TicklerTimer->isActive());
+}
+
+TEST_F(StartupTest, BrokenReminderTableKeepsTheAliasAndShowsTheReason) {
+    makeTables();
+    addCompany();
+    database().dropTable(QStringLiteral("zynTickler.db"));
+    QString reason;
+    try {
+        dm().TicklerTable.open();
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(reason.isEmpty());
+    script().expect(MessageKind::Error, QStringLiteral("The reminder table of the data directory ") + dataDir() +
+                                            QStringLiteral(" could not be opened:\r\n") + reason);
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    mainWindow().FormShow();
+
+    EXPECT_EQ(dataDir(), tools().GetAliasPath(QStringLiteral("zyn")));
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_TRUE(database().tableExists(QStringLiteral("zynTickler.db")));  // made again by the opening
+}
+
+TEST_F(StartupTest, FirstStartDeclinedRegistersTheProgramDirectory) {
+    session().deleteAlias(QStringLiteral("zyn"));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    companyEditorSaves();
+    const QString programDir = settings().programDirectory;
+    mainWindow().FormShow();
+    EXPECT_EQ(programDir, tools().GetAliasPath(QStringLiteral("zyn")));
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_TRUE(db::Database(programDir).tableExists(QStringLiteral("zynTrip.db")));
+}
+
+TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCarriesOn) {
+    session().deleteAlias(QStringLiteral("zyn"));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
+    script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
+    companyEditorSaves();
+    mainWindow().FormShow();
+
+    const QString newDir = settings().newDataDirectory;
+    EXPECT_EQ(newDir, tools().GetAliasPath(QStringLiteral("zyn")));
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    db::Database created(newDir);
+    for (const char* table : {"Key.DB", "zynCompany.db", "zynTrip.db", "zynTickler.db", "States.db",
+                              "StateTaxRateHistory.db"})
+        EXPECT_TRUE(created.tableExists(QString::fromLatin1(table))) << table;
+}
+
+TEST_F(StartupTest, EscapeEndsTheProgram) {
+    makeTables();
+    addCompany();
+    mainWindow().FormShow();
+    QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&mainWindow(), &escape);
+    EXPECT_TRUE(mainWindow().ExitRequested);
+    EXPECT_FALSE(dm().KeyTable.active());
+    EXPECT_TRUE(dm().StateIdList.isEmpty());
+}
+
+TEST_F(StartupTest, CtrlWShowsTheFormName) {
+    QKeyEvent ctrlW(QEvent::KeyRelease, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&mainWindow(), &ctrlW);
+    EXPECT_EQ(QStringLiteral("ledgrixMain"), mainWindow().MainStatusBar->currentMessage());
+}
+
+}  // namespace
+}  // namespace ledgrix::test

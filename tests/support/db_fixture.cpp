@@ -1,0 +1,29 @@
+#include "support/db_fixture.h"
+
+#include <QDir>
+#include <stdexcept>
+
+namespace ledgrix::test {
+
+TempDataSet::TempDataSet() {
+    if (!m_root.isValid()) throw std::runtime_error("cannot create a temporary directory");
+    QDir root(m_root.path());
+    root.mkpath(QStringLiteral("data"));
+    root.mkpath(QStringLiteral("work"));
+    m_session = std::make_unique<db::Session>(root.filePath(QStringLiteral("engine.ini")));
+    m_session->addStandardAlias(QStringLiteral("zyn"), dataDir());
+    m_session->setWorkDirectory(workDir());
+    db::setDefaultSession(m_session.get());
+}
+
+TempDataSet::~TempDataSet() {
+    db::setDefaultSession(nullptr);
+    m_session->closeDatabases();
+}
+
+QString TempDataSet::dataDir() const { return QDir(m_root.path()).filePath(QStringLiteral("data")); }
+QString TempDataSet::workDir() const { return QDir(m_root.path()).filePath(QStringLiteral("work")); }
+QString TempDataSet::rootDir() const { return m_root.path(); }
+db::Database& TempDataSet::database() { return m_session->database(QStringLiteral("zyn")); }
+
+}  // namespace ledgrix::test

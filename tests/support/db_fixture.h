@@ -1,0 +1,51 @@
+#pragma once
+// A fresh data set per test: a temporary directory holding the data set, a
+// scratch directory for work tables, and a Session on a temporary engine.ini
+// with the alias "zyn" pointing at the data directory. The session is the
+// default session while the data set lives; everything is removed afterwards.
+
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace ledgrix::test {
+
+class TempDataSet {
+public:
+    TempDataSet();
+    ~TempDataSet();
+    TempDataSet(const TempDataSet&) = delete;
+    TempDataSet& operator=(const TempDataSet&) = delete;
+
+    QString dataDir() const;   // the "zyn" data directory, ending without a separator
+    QString workDir() const;   // scratch directory attached as schema "work"
+    QString rootDir() const;   // the temporary root; tests may make more data sets under it
+    db::Session& session() { return *m_session; }
+    db::Database& database();  // the "zyn" database
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<db::Session> m_session;
+};
+
+// gtest fixture: one TempDataSet per test.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_data = std::make_unique<TempDataSet>(); }
+    void TearDown() override { m_data.reset(); }
+
+    QString dataDir() const { return m_data->dataDir(); }
+    QString workDir() const { return m_data->workDir(); }
+    QString rootDir() const { return m_data->rootDir(); }
+    db::Session& session() { return m_data->session(); }
+    db::Database& database() { return m_data->database(); }
+
+private:
+    std::unique_ptr<TempDataSet> m_data;
+};
+
+}  // namespace ledgrix::test

@@ -229,8 +229,11 @@ void tripAfterScroll(const RuleContext& c, Dataset& ds) {
     }
 
     if (page == TripPage::TripRecap && m.tripDriverQuery.active()) {
-        // The queries take no filter: they are narrowed to the trip by statement.
-        openRecapTripQueries(m.tripDriverQuery, m.tripTrailerQuery, key);
+        for (db::Query* q : {&m.tripDriverQuery, &m.tripTrailerQuery}) {
+            m.SetDSFilter(*q, tripFilter(key), true);
+            if (q->active())
+                q->first();
+        }
         for (Table* detail : {&m.TripRevenueTable, &m.TripExpenseTable, &m.TripFuelTable})
             m.SetDSFilter(*detail, tripFilter(key), true);
     }
@@ -261,16 +264,11 @@ void tripAfterScroll(const RuleContext& c, Dataset& ds) {
         closeQuery(m.tripDriverQuery);
         closeQuery(m.tripTrailerQuery);
         m.RefreshTripDriverQuery();
-        // The list shows the trip's trailers: the query, which takes no
-        // filter, is narrowed by its statement; the tables by their filters.
-        m.tripTrailerQuery.setSql(tripTrailerListSql(true));
-        m.tripTrailerQuery.setParam(QStringLiteral("tripKey"), Value(key));
+        m.tripTrailerQuery.setSql(tripTrailerListSql());
         m.tripTrailerQuery.prepare();
         m.tripTrailerQuery.open();
         if (!m.AutoTripFilter)
-            for (Table* detail : {&m.TripFuelTable, &m.tripMileageTable, &m.TripExpenseTable,
-                                  &m.TripRevenueTable, &m.TripDriverTable, &m.TripTrailerTable})
-                m.SetDSFilter(*detail, tripFilter(key), true);
+            m.SetTripFilters(key);
         form->setTripListKey(key);
         break;
     default:

@@ -169,8 +169,9 @@ bool TDBTools::ValidateTableKey(db::Table& table, const QString& keyField)
     try {
         const std::int64_t highest = readMax(*statement);
         statement.reset();
+        // A missing row issues 1, so it is sound exactly while the table is empty.
         const auto next = Counters(m_module.KeyTable).read(table.name().toUpper());
-        return next && *next >= highest + 1;
+        return next.value_or(1) >= highest + 1;
     } catch (const std::exception&) {
         return false;
     }
@@ -183,8 +184,8 @@ bool TDBTools::KeyTableIntegrityIsBad()
         db::Table* table = m_module.tableByName(QString::fromLatin1(keyed.datasetName));
         if (!table)
             continue;
-        if (keyed.mayBeMissing && !storedTableExists(*table))
-            continue;
+        if (!storedTableExists(*table))
+            continue;  // no table, no keys to check
         if (!ValidateTableKey(*table, QString::fromLatin1(keyed.keyField)))
             bad = true;  // every table is checked
     }
@@ -233,7 +234,7 @@ void TDBTools::RebuildTableKeys()
         db::Table* table = m_module.tableByName(QString::fromLatin1(keyed.datasetName));
         if (!table)
             continue;
-        if (keyed.mayBeMissing && !storedTableExists(*table))
+        if (!storedTableExists(*table))
             continue;
         AddTableKey(*table, QString::fromLatin1(keyed.keyField));
     }

@@ -6,7 +6,6 @@
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
-#include <array>
 #include <initializer_list>
 
 namespace ledgrix::data {
@@ -47,12 +46,6 @@ bool allBlank(const Dataset& ds, std::initializer_list<const char*> fields) {
         if (!ds.field(QString::fromLatin1(f)).isNull())
             return false;
     return true;
-}
-
-// The trip detail tables of SetTripFilters, in its order.
-std::array<Table*, 6> tripDetailTables(TzynDataModule& m) {
-    return {&m.TripFuelTable, &m.tripMileageTable, &m.TripExpenseTable, &m.TripRevenueTable, &m.TripDriverTable,
-            &m.TripTrailerTable};
 }
 
 bool inRange(ledgrix::Date d, ledgrix::Date start, ledgrix::Date end) { return start <= d && d <= end; }
@@ -141,11 +134,17 @@ void TDBTools::CollectTripSummary(std::int32_t tripKey, TripSummary& s, ledgrix:
     const QString keptIndex = trip.indexName();
     trip.setIndexName(QString());
 
-    // The six detail tables are filtered to the trip; the two queries, which
-    // take no filter, are narrowed to it by their statements.
-    openRecapTripQueries(m.tripDriverQuery, m.tripTrailerQuery, tripKey);
-    for (Table* t : tripDetailTables(m))
-        m.SetDSFilter(*t, db::Filter::equals(QStringLiteral("TripKey"), Value(tripKey)), true);
+    closeQuery(m.tripDriverQuery);
+    closeQuery(m.tripTrailerQuery);
+    m.tripDriverQuery.setSql(tripDriverAllTripsSql());
+    m.tripTrailerQuery.setSql(tripTrailerRecapSql());
+    m.tripDriverQuery.prepare();
+    m.tripDriverQuery.open();
+    m.tripTrailerQuery.prepare();
+    m.tripTrailerQuery.open();
+    m.SetTripFilters(tripKey);
+    m.tripDriverQuery.first();
+    m.tripTrailerQuery.first();
 
     const ledgrix::Date keptStart = s.StartDate;
     const ledgrix::Date keptEnd = s.EndDate;
@@ -155,8 +154,7 @@ void TDBTools::CollectTripSummary(std::int32_t tripKey, TripSummary& s, ledgrix:
 
     if (!trip.findKey({Value(tripKey)})) {
         found = false;
-        for (Table* t : tripDetailTables(m))
-            m.SetDSFilter(*t, QString(), false);
+        m.ClearTripFilters();
         closeQuery(m.tripDriverQuery);
         closeQuery(m.tripTrailerQuery);
         trip.setIndexName(keptIndex);

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/date_utils.h"
+#include "data/dataset_rules.h"
 #include "data/db_tools.h"
 #include "data/utility_proc.h"
 #include "entry/edit_update_rates.h"
@@ -46,6 +47,10 @@ ProgramObjects::ProgramObjects(StartupSettings settings) {
     data::UtilityProcForm().setStateIdList(&m_module->StateIdList);
     m_tools = std::make_unique<data::TDBTools>(*m_module);
     data::setDBTools(m_tools.get());
+    // The dataset rules read the odometer preference as the main window holds it now.
+    TLedgrixMain* mainWindow = m_main.get();
+    data::installDatasetRules(*m_module, *m_tools,
+                              {[mainWindow] { return mainWindow->GlobalPreferences.SkipOdometerOnTrip; }, nullptr});
     data::dateUtils();
 
     keep(m_tickler, TicklerForm);
@@ -75,6 +80,7 @@ ProgramObjects::~ProgramObjects() {
     drop(m_taxAgencyDetail, tax::qrTaxAgencyDetailForm);
     drop(m_tickler, TicklerForm);
 
+    data::removeDatasetRules(*m_module);
     data::setDBTools(nullptr);
     m_tools.reset();
     data::UtilityProcForm().setHintStatusBar(nullptr);

@@ -443,6 +443,10 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
 
 Database::~Database() = default;
 
+bool Database::existsIn(const QString& directory) {
+    return QFileInfo(QDir(directory).filePath(QLatin1String(FileName))).isFile();
+}
+
 const QString& Database::directory() const { return m_impl->directory; }
 
 Database::Impl& Database::impl() const { return *m_impl; }

@@ -28,6 +28,9 @@ public:
 
     // Opens (creating when missing) directory/ledgrix.sqlite. Throws DbError.
     explicit Database(const QString& directory);
+    // Whether `directory` holds a data set file, without creating one (opening
+    // a Database, or Session::database(), creates the file).
+    static bool existsIn(const QString& directory);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

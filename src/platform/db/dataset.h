@@ -15,8 +15,16 @@
 //
 // Events fire as the program expects: AfterScroll after open, every move,
 // find, bookmark go-to, delete, cancelled insert, and index, range or filter
-// change; never on post. A Before handler may throw Abort to cancel the
-// operation silently. Handlers may use other datasets freely.
+// change; never on post nor on insert/append (BeforeInsert, OnNewRecord,
+// AfterInsert). A Before handler may throw Abort to cancel the operation
+// silently (so may OnNewRecord: the insert is dropped). Handlers may use this
+// and other datasets freely.
+//
+// Moving, finding or switching index, filter or range while in Edit or Insert
+// first posts a modified record (or cancels an unmodified one). A filter or
+// range change goes to the first row; an index switch or cancelRange keeps the
+// current row; an index switch drops the range. edit() on an empty set
+// inserts; deleteRecord() in Insert cancels.
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"

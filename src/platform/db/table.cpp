@@ -119,7 +119,7 @@ struct TableImpl final : Dataset::Impl, Handle {
     // Read-ahead for walks: rows of the list fetched in blocks of up to
     // BlockSize (one statement, one read transaction), growing while the
     // cursor keeps moving the same way.
-    static constexpr int BlockSize = 64;
+    static constexpr int BlockSize = 128;
     std::string sqlBlock;
     std::vector<std::pair<std::int64_t, Values>> block;  // sorted by rowid
     std::uint64_t blockVersion = 0;
@@ -290,12 +290,13 @@ struct TableImpl final : Dataset::Impl, Handle {
         if (blockVersion == version()) {
             auto it = std::lower_bound(block.begin(), block.end(), id,
                                        [](const auto& e, std::int64_t v) { return e.first < v; });
-            if (it != block.end() && it->first == id) {
-                row = it->second;
+            if (it != block.end() && it->first == id && !it->second.empty()) {
+                row.swap(it->second);  // each read-ahead row is handed out once
+                it->second.clear();
                 return;
             }
         }
-        const int len = std::min(BlockSize, 1 << std::min(std::abs(run), 6));
+        const int len = std::min(BlockSize, 1 << std::min(std::abs(run), 7));
         if (len < 4) {
             fetch(id);
             return;
@@ -318,8 +319,12 @@ struct TableImpl final : Dataset::Impl, Handle {
         std::sort(block.begin(), block.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         blockVersion = version();
         auto it = std::lower_bound(block.begin(), block.end(), id, [](const auto& e, std::int64_t v) { return e.first < v; });
-        if (it != block.end() && it->first == id) row = it->second;
-        else fetch(id);
+        if (it != block.end() && it->first == id) {
+            row.swap(it->second);
+            it->second.clear();
+        } else {
+            fetch(id);
+        }
     }
 
     bool fetchQualified(std::int64_t id) {

@@ -9,7 +9,6 @@
 // DatasetGrid is a QTableView on such a model whose selected row is the
 // dataset's current row, both ways.
 
-#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 
 #include <QAbstractTableModel>

@@ -5,7 +5,6 @@
 // being changed, ...). A failed action shows its error box. beforeAction
 // comes before a button's action and clicked after it, as dialogs hook them.
 
-#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 
 #include <QFlags>

@@ -11,7 +11,6 @@
 // the field at its last valid value; leaving the control then shows an error
 // box and the field's value again.
 
-#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 
 #include <QObject>

@@ -3,7 +3,6 @@
 // dates through the program's short date format, amounts as plain decimals,
 // blanks as "". Shared by the edits, labels and grids.
 
-#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 
 #include <QString>

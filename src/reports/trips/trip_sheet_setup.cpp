@@ -1,20 +1,328 @@
 #include "reports/trips/trip_sheet_setup.h"
 
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_form.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_problems.h"
+#include "reports/selected_only_option.h"
+#include "reports/trip_tree.h"
+#include "reports/trips/qr_trip_sheet.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::trips {
 
+const QString NoTripsInRangeText = QStringLiteral("There were no trips in the trip number range you specified.");
+const QString NoDetailRecordsText = QStringLiteral(
+    "There were no detail records (fuel, mileage, expense, revenue) associated with the selected trip(s) therefore "
+    "no tripsheet will be displayed.");
+
+QString tooManyTripsText(int maximum) {
+    return QStringLiteral("Too many trips selected. You can select a maximum of ") + QString::number(maximum) +
+           QStringLiteral(" trips.");
+}
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDate toQDate(ledgrix::Date d) {
+    if (d.isEmpty())
+        return {};
+    int y = 0, m = 0, day = 0;
+    d.toYmd(y, m, day);
+    return QDate(y, m, day);
+}
+
+ledgrix::Date fromQDate(const QDate& d) {
+    return d.isValid() ? ledgrix::Date::fromYmd(d.year(), d.month(), d.day()) : ledgrix::Date();
+}
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));  // four-digit years
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+// The work table's directory: the data directory with a final separator.
+QString workTablePrefix() {
+    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+}
+
+// Trip keys of a query with bound parameters, in the query's order.
+std::vector<std::int32_t> tripKeys(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params) {
+    db::Query query(QStringLiteral("tripSheetTrips"));
+    query.setSql(sql);
+    for (const auto& [name, value] : params)
+        query.setParam(name, value);
+    query.prepare();
+    query.open();
+    std::vector<std::int32_t> keys;
+    for (query.first(); !query.eof(); query.next())
+        keys.push_back(static_cast<std::int32_t>(query.field(0).asInt()));
+    query.close();
+    query.unprepare();
+    return keys;
+}
+
+// Creates and opens the work table; false after the builder's own error box.
+bool openWorkTable(ReportRun& run) {
+    if (!data::DBTools().CreateWorkTable(workTablePrefix()))
+        return false;
+    db::Table& work = dm().repTempTable;
+    run.closeAtEnd(work);
+    work.open();
+    return true;
+}
+
+}  // namespace
+
 TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("tripSheetSetup"));
     setWindowTitle(QStringLiteral("Trip Sheet Report Setup"));
+    m_frame = new ReportOptionsFrame(*this, ReportOptionsFrame::LongRun::Yes);
+    printBtn = m_frame->printBtn();
+    CloseBtn = m_frame->closeBtn();
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    prog = m_frame->progressBar();
+    abortBtn = m_frame->abortBtn();
+    StatusBar1 = m_frame->statusBar();
+
+    // Start-date range.
+    auto* dateGroup = new QGroupBox(QStringLiteral("Date Range"), this);
+    auto* dateGrid = new QGridLayout(dateGroup);
+    rangeStartDate = dateEdit(dateGroup, QStringLiteral("rangeStartDate"));
+    rangeEndDate = dateEdit(dateGroup, QStringLiteral("rangeEndDate"));
+    cbDateRange = new QCheckBox(QStringLiteral("Include only trips within date range"), dateGroup);
+    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
+    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dateGroup), 0, 0);
+    dateGrid->addWidget(rangeStartDate, 0, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dateGroup), 1, 0);
+    dateGrid->addWidget(rangeEndDate, 1, 1);
+    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+
+    // Trip-number range.
+    auto* tripGroup = new QGroupBox(QStringLiteral("&Trip ID Range"), this);
+    auto* tripGrid = new QGridLayout(tripGroup);
+    rangeStartTrip = new QLineEdit(tripGroup);
+    rangeStartTrip->setObjectName(QStringLiteral("rangeStartTrip"));
+    rangeEndTrip = new QLineEdit(tripGroup);
+    rangeEndTrip->setObjectName(QStringLiteral("rangeEndTrip"));
+    cbTripRange = new QCheckBox(QStringLiteral("Include only trips in trip range"), tripGroup);
+    cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
+    tripGrid->addWidget(new QLabel(QStringLiteral("Beginning Trip"), tripGroup), 0, 0);
+    tripGrid->addWidget(rangeStartTrip, 0, 1);
+    tripGrid->addWidget(new QLabel(QStringLiteral("Ending Trip"), tripGroup), 1, 0);
+    tripGrid->addWidget(rangeEndTrip, 1, 1);
+    tripGrid->addWidget(cbTripRange, 2, 0, 1, 2);
+
+    // Trips one by one.
+    auto* selectGroup = new QGroupBox(QStringLiteral("Selected Groups"), this);
+    auto* selectLayout = new QVBoxLayout(selectGroup);
+    TripSelect = new ui::CheckTree(selectGroup);
+    TripSelect->setObjectName(QStringLiteral("TripSelect"));
+    AllBtn = new QPushButton(QStringLiteral("All"), selectGroup);
+    AllBtn->setObjectName(QStringLiteral("AllBtn"));
+    NoneBtn = new QPushButton(QStringLiteral("None"), selectGroup);
+    NoneBtn->setObjectName(QStringLiteral("NoneBtn"));
+    InvertBtn = new QPushButton(QStringLiteral("Invert"), selectGroup);
+    InvertBtn->setObjectName(QStringLiteral("InvertBtn"));
+    for (QPushButton* b : {AllBtn, NoneBtn, InvertBtn})
+        b->setAutoDefault(false);
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected trips"), selectGroup);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+    auto* selectButtons = new QHBoxLayout;
+    selectButtons->addWidget(AllBtn);
+    selectButtons->addWidget(NoneBtn);
+    selectButtons->addWidget(InvertBtn);
+    selectLayout->addWidget(TripSelect, 1);
+    selectLayout->addLayout(selectButtons);
+    selectLayout->addWidget(cbPrintSelect);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(dateGroup);
+    left->addWidget(tripGroup);
+    left->addWidget(m_frame->progressGroup());
+    left->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addWidget(selectGroup, 1);
     auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
+    layout->addWidget(StatusBar1);
+    setFixedSize(620, 420);
+
+    // The three options are one choice: choosing one clears the other two.
+    m_options = new OptionGroup(this);
+    m_options->add(cbDateRange);
+    m_options->add(cbTripRange);
+    m_options->add(cbPrintSelect);
+    m_selection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    m_selection->connectButtons(AllBtn, NoneBtn, InvertBtn);
+
+    connect(rangeStartDate, &QDateEdit::dateChanged, this, [this] { m_options->choose(cbDateRange); });
+    connect(rangeEndDate, &QDateEdit::dateChanged, this, [this] { m_options->choose(cbDateRange); });
+    connect(rangeStartTrip, &QLineEdit::textEdited, this, [this] { m_options->choose(cbTripRange); });
+    connect(rangeEndTrip, &QLineEdit::textEdited, this, [this] { m_options->choose(cbTripRange); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
 }
 
 TtripSheetSetup::~TtripSheetSetup() = default;
+
+void TtripSheetSetup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TtripSheetSetup::FormShow() {
+    m_shown = true;
+    if (tripCount() == 0) {
+        TripSelect->clearNodes();
+        m_frame->showNoTrips({AllBtn, NoneBtn, InvertBtn});
+        return;
+    }
+    const DateRange quarter = defaultQuarter();
+    rangeStartDate->setDate(toQDate(quarter.start));
+    rangeEndDate->setDate(toQDate(quarter.end));
+    db::Query bounds(QStringLiteral("tripSheetBounds"));
+    bounds.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
+    bounds.prepare();
+    bounds.open();
+    rangeStartTrip->setText(QString::number(bounds.field(0).asInt()));
+    rangeEndTrip->setText(QString::number(bounds.field(1).asInt()));
+    bounds.close();
+    bounds.unprepare();
+    fillTripTree(*TripSelect);
+    m_options->choose(cbDateRange);
+}
+
+void TtripSheetSetup::BuildWorkTable(std::int32_t tripKey) {
+    TripSheetWorkTable(dm().repTempTable).append(tripKey, m_counts);
+}
+
+bool TtripSheetSetup::chosenTrips(std::vector<std::int32_t>& trips) {
+    trips.clear();
+    if (cbTripRange->isChecked()) {
+        bool lowOk = false, highOk = false;
+        const int low = rangeStartTrip->text().trimmed().toInt(&lowOk);
+        const int high = rangeEndTrip->text().trimmed().toInt(&highOk);
+        ReportProblems problems;
+        if (!lowOk)
+            problems.add(QStringLiteral("The beginning trip \"") + rangeStartTrip->text() +
+                             QStringLiteral("\" is not a whole number."),
+                         QStringLiteral("Solution: Type the number of the first trip of the range."));
+        if (!highOk)
+            problems.add(QStringLiteral("The ending trip \"") + rangeEndTrip->text() +
+                             QStringLiteral("\" is not a whole number."),
+                         QStringLiteral("Solution: Type the number of the last trip of the range."));
+        if (problems.showIfAny())
+            return false;
+        trips = tripKeys(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" "
+                                        "where TripKey >= :low and TripKey <= :high order by TripKey"),
+                         {{QStringLiteral("low"), db::Value(low)}, {QStringLiteral("high"), db::Value(high)}});
+    } else if (cbDateRange->isChecked()) {
+        trips = tripKeys(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" "
+                                        "where StartDate >= :start and StartDate <= :end order by TripKey"),
+                         {{QStringLiteral("start"), db::Value(fromQDate(rangeStartDate->date()))},
+                          {QStringLiteral("end"), db::Value(fromQDate(rangeEndDate->date()))}});
+    } else if (cbPrintSelect->isChecked()) {
+        // From the last node of the tree to the first: lowest trip key first.
+        const QVariantList keys = m_selection->checkedKeys();
+        if (keys.size() > MaxSelectedTrips) {
+            ui::showError(tooManyTripsText(MaxSelectedTrips));
+            return false;
+        }
+        for (auto it = keys.crbegin(); it != keys.crend(); ++it)
+            trips.push_back(it->toInt());
+    }
+    if (trips.empty()) {
+        ui::showError(NoTripsInRangeText);
+        return false;
+    }
+    return true;
+}
+
+void TtripSheetSetup::printBtnClick() {
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TtripSheetSetup::runPrint(ReportRun& run) {
+    m_counts = TripSheetLineCounts{};
+    run.busy();
+    std::vector<std::int32_t> trips;
+    if (!chosenTrips(trips))
+        return;
+    if (!openWorkTable(run))
+        return;
+
+    run.beginItems(static_cast<int>(trips.size()));
+    for (const std::int32_t trip : trips) {
+        run.step();
+        BuildWorkTable(trip);
+    }
+
+    ui::processEvents();
+    run.idle();
+    db::Table& work = dm().repTempTable;
+    work.first();
+    if (work.isEmpty()) {
+        ui::showError(NoDetailRecordsText);
+        return;
+    }
+    // The recap moves the trip table and narrows the trip datasets; both are put back.
+    run.keepPosition(dm().TripTable);
+    run.atEnd([] {
+        dm().ClearTripFilters();
+        for (db::Query* q : {&dm().tripDriverQuery, &dm().tripTrailerQuery}) {
+            q->close();
+            q->unprepare();
+        }
+    });
+    TqrTripSheet form(this);
+    run.preview(form, this);
+}
+
+bool printTripSheet(std::int32_t tripKey, QWidget* owner) {
+    bool shown = false;
+    runReport(nullptr, [&](ReportRun& run) {
+        run.busy();
+        if (!openWorkTable(run))
+            return;
+        TripSheetLineCounts counts;
+        TripSheetWorkTable(dm().repTempTable).append(tripKey, counts);
+        run.idle();
+        db::Table& work = dm().repTempTable;
+        work.first();
+        if (work.isEmpty()) {
+            ui::showError(NoDetailRecordsText);
+            return;
+        }
+        TqrTripSheet form(owner);
+        run.preview(form, owner);
+        shown = true;
+    });
+    return shown;
+}
 
 }  // namespace ledgrix::reports::trips

@@ -67,6 +67,15 @@ TEST_F(SessionTest, TheAliasResolvesAtEveryOpen) {
     EXPECT_EQ(QDir(second).canonicalPath(), t.database().directory());
 }
 
+TEST_F(SessionTest, ProbingForADataSetCreatesNothing) {
+    QDir(rootDir()).mkpath(QStringLiteral("empty"));
+    const QString empty = QDir(rootDir()).filePath(QStringLiteral("empty"));
+    EXPECT_FALSE(Database::existsIn(empty));
+    EXPECT_TRUE(QDir(empty).isEmpty());
+    session().database(empty);
+    EXPECT_TRUE(Database::existsIn(empty));
+}
+
 TEST_F(SessionTest, UnknownAliasesAndDirectories) {
     EXPECT_THROW(session().database(QStringLiteral("nosuch")), DbError);
     EXPECT_THROW(session().database(rootDir() + QStringLiteral("/missing")), DbError);

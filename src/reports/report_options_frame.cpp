@@ -1,0 +1,167 @@
+#include "reports/report_options_frame.h"
+
+#include "data/data_module.h"
+#include "data/date_utils.h"
+#include "platform/ui/message_service.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace ledgrix::reports {
+
+const QString PrintHint = QStringLiteral("Prepare the report for viewing/printing");
+const QString CloseHint = QStringLiteral("Return to main menu");
+const QString StopHint = QStringLiteral("Stop report generation");
+const QString NoTripsText = QStringLiteral(
+    "No trips have been entered. Go to Actions->Enter Trips to enter trip information. \r\nDriver, tractor and "
+    "trailer information must be entered before entering trip information.");
+
+DateRange defaultQuarter(ledgrix::Date today, ledgrix::Date lastTripDate) {
+    using data::TdateUtils;
+    if (!lastTripDate.isEmpty() && TdateUtils::PreviousQuarterEnd(today) >= lastTripDate)
+        return {TdateUtils::QuarterStart(lastTripDate), TdateUtils::QuarterEnd(lastTripDate)};
+    return {TdateUtils::PreviousQuarterStart(today), TdateUtils::PreviousQuarterEnd(today)};
+}
+
+DateRange defaultQuarter() {
+    return defaultQuarter(ui::dateFormat().today(), data::zynDataModule().GetLastTripDate());
+}
+
+ReportOptionsFrame::ReportOptionsFrame(QDialog& dialog, LongRun longRun) : QObject(&dialog), m_dialog(dialog) {
+    m_printBtn = new QPushButton(QStringLiteral("&Print"), &dialog);
+    m_printBtn->setObjectName(QStringLiteral("printBtn"));
+    m_printBtn->setStatusTip(PrintHint);
+    m_printBtn->setDefault(true);
+    m_printBtn->setAutoDefault(true);
+    m_closeBtn = new QPushButton(QStringLiteral("&Close"), &dialog);
+    m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
+    m_closeBtn->setStatusTip(CloseHint);
+    m_closeBtn->setAutoDefault(false);
+    connect(m_closeBtn, &QPushButton::clicked, &dialog, &QDialog::reject);
+    m_statusBar = new QStatusBar(&dialog);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+
+    if (longRun == LongRun::Yes) {
+        m_progressGroup = new QGroupBox(QStringLiteral("Progress "), &dialog);
+        auto* row = new QHBoxLayout(m_progressGroup);
+        m_progress = new QProgressBar(m_progressGroup);
+        m_progress->setObjectName(QStringLiteral("prog"));
+        m_progress->setMinimum(0);
+        m_progress->setValue(0);
+        m_abortBtn = new QPushButton(QStringLiteral("&Stop"), m_progressGroup);
+        m_abortBtn->setObjectName(QStringLiteral("abortBtn"));
+        m_abortBtn->setStatusTip(StopHint);
+        m_abortBtn->setAutoDefault(false);
+        m_abortBtn->setEnabled(false);
+        connect(m_abortBtn, &QPushButton::clicked, this, [this] { abortBtnClick(); });
+        row->addWidget(m_progress, 1);
+        row->addWidget(m_abortBtn);
+    }
+    dialog.installEventFilter(this);
+}
+
+ReportOptionsFrame::~ReportOptionsFrame() = default;
+
+QHBoxLayout* ReportOptionsFrame::takeButtonRow() {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_printBtn);
+    row->addWidget(m_closeBtn);
+    return row;
+}
+
+bool ReportOptionsFrame::print(const std::function<void(ReportRun&)>& body) {
+    if (m_running)
+        return false;
+    return runReport(this, body);
+}
+
+void ReportOptionsFrame::showNoTrips(std::initializer_list<QWidget*> alsoDisable) {
+    ui::showInformation(NoTripsText);
+    for (QWidget* w : alsoDisable)
+        if (w)
+            w->setEnabled(false);
+    setPrintAvailable(false);
+}
+
+void ReportOptionsFrame::setPrintAvailable(bool available) {
+    m_printAvailable = available;
+    m_printBtn->setEnabled(available && !m_running);
+}
+
+void ReportOptionsFrame::beginRun() {
+    m_running = true;
+    m_printBtn->setEnabled(false);
+}
+
+void ReportOptionsFrame::beginItems(int count) {
+    m_stopRequested = false;
+    m_longRunning = true;
+    m_printBtn->setEnabled(false);
+    m_closeBtn->setEnabled(false);
+    if (m_abortBtn)
+        m_abortBtn->setEnabled(true);
+    if (m_progress) {
+        m_progress->setMaximum(std::max(count, 0));
+        m_progress->setValue(m_progress->minimum());
+    }
+}
+
+bool ReportOptionsFrame::stepItem() {
+    if (m_progress && m_progress->value() < m_progress->maximum())
+        m_progress->setValue(m_progress->value() + 1);
+    ui::processEvents();
+    if (!m_stopRequested)
+        return false;
+    m_stopRequested = false;
+    return true;
+}
+
+void ReportOptionsFrame::endRun() {
+    m_stopRequested = false;
+    m_longRunning = false;
+    m_running = false;
+    if (m_abortBtn)
+        m_abortBtn->setEnabled(false);
+    m_closeBtn->setEnabled(true);
+    m_printBtn->setEnabled(m_printAvailable);
+}
+
+bool ReportOptionsFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &m_dialog)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            // Esc clicks Close; while a run keeps Close disabled it does nothing.
+            if (m_closeBtn->isEnabled())
+                m_closeBtn->click();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease && m_nameKey != NameKey::None) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers().testFlag(Qt::ControlModifier);
+        const bool matches = key->key() == Qt::Key_W &&
+                             (m_nameKey == NameKey::WithOrWithoutCtrl || (m_nameKey == NameKey::CtrlW) == ctrl);
+        if (matches) {
+            m_statusBar->showMessage(m_dialog.objectName());
+            return true;
+        }
+    } else if (event->type() == QEvent::Close && m_running) {
+        // A run in progress keeps its dialog open.
+        event->ignore();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace ledgrix::reports

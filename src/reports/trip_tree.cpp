@@ -1,0 +1,55 @@
+#include "reports/trip_tree.h"
+
+#include "platform/db/dataset.h"
+#include "platform/ui/check_tree.h"
+
+namespace ledgrix::reports {
+
+QString tripNodeText(const QString& tripId, std::int32_t tripKey) {
+    return tripId + QStringLiteral(" (") + QString::number(tripKey) + QStringLiteral(")");
+}
+
+QString driverNodeText(const QString& lastName, const QString& firstName, std::int32_t driverKey) {
+    return lastName + QStringLiteral(", ") + firstName + QStringLiteral("(") + QString::number(driverKey) +
+           QStringLiteral(")");
+}
+
+std::optional<std::int32_t> driverKeyFromNodeText(const QString& text) {
+    const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(')'), open);
+    if (close < 0)
+        return std::nullopt;
+    bool ok = false;
+    const int key = text.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok ? std::optional<std::int32_t>(key) : std::nullopt;
+}
+
+int fillTripTree(ui::CheckTree& tree) {
+    tree.clearNodes();
+    db::Query query(QStringLiteral("tripTree"));
+    query.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
+    query.prepare();
+    query.open();
+    int count = 0;
+    for (query.first(); !query.eof(); query.next()) {
+        const auto key = static_cast<std::int32_t>(query.field(0).asInt());
+        tree.addNode(tripNodeText(query.field(1).asString(), key), key);
+        ++count;
+    }
+    query.close();
+    query.unprepare();
+    return count;
+}
+
+int tripCount() {
+    db::Query query(QStringLiteral("tripCount"));
+    query.setSql(QStringLiteral("select count(*) from \":zyn:zynTrip.db\""));
+    query.prepare();
+    query.open();
+    const int count = query.isEmpty() ? 0 : static_cast<int>(query.field(0).asInt());
+    query.close();
+    query.unprepare();
+    return count;
+}
+
+}  // namespace ledgrix::reports

@@ -1,0 +1,82 @@
+#include "reports/trips/qr_driver_list.h"
+
+#include "data/data_module.h"
+#include "platform/report/run_context.h"
+
+namespace ledgrix::reports::trips {
+
+namespace {
+
+using report::Band;
+using report::BandPrint;
+using report::Font;
+
+struct Column {
+    const char* head;
+    int x;
+    int width;
+};
+
+// Name, Address, City, State / Zip, Phone, Notify Name, Notify Phone.
+constexpr Column Columns[] = {{"Name", 0, 100},         {"Address", 102, 112},    {"City", 216, 62},
+                              {"State  /  Zip", 280, 52}, {"Phone", 334, 58},     {"Notify Name", 394, 88},
+                              {"Notify Phone", 484, 56}};
+
+}  // namespace
+
+QString driverListName(const QString& lastName, const QString& firstName, const QString& middleName) {
+    return lastName + QStringLiteral(", ") + firstName + middleName.left(1);
+}
+
+TqrDriverList::TqrDriverList(QObject* owner)
+    : ReportForm(QStringLiteral("qrDriverList"), owner), m_rows(data::zynDataModule().DriverTable) {}
+
+TqrDriverList::~TqrDriverList() = default;
+
+report::ReportDefinition TqrDriverList::definition() {
+    report::ReportDefinition def;
+    def.name = componentName();
+    def.caption = QStringLiteral("Driver List");
+    def.data = &m_rows;
+    def.pageHeader = standardHeader(def, QStringLiteral("Driver List"));
+    const Font head = Font::sans(8, true);
+    const Font body = Font::sans(8);
+
+    Band columns(QStringLiteral("columnHeader"), 16);
+    for (const Column& c : Columns)
+        columns.add(report::label({c.x, 2, c.width, 11}, QString::fromLatin1(c.head), head));
+    columns.add(report::hRule(0, 14, def.contentWidth()));
+    def.columnHeader = std::move(columns);
+
+    Band detail(QStringLiteral("detailBand"), 24);
+    const auto text = [](const char* field) {
+        return [field](BandPrint& p) { return p.text(QString::fromLatin1(field)); };
+    };
+    detail.add(report::computedText({Columns[0].x, 0, Columns[0].width, 11},
+                                    [](BandPrint& p) {
+                                        return driverListName(p.text(QStringLiteral("LastName")),
+                                                              p.text(QStringLiteral("FirstName")),
+                                                              p.text(QStringLiteral("MiddleName")));
+                                    },
+                                    body),
+               QStringLiteral("name"));
+    const struct {
+        int column;
+        int line;
+        const char* field;
+    } fields[] = {{1, 0, "Address1"}, {1, 1, "Address2"},   {2, 0, "City"},         {4, 0, "Phone"},
+                  {5, 0, "NotifyName1"}, {5, 1, "NotifyName2"}, {6, 0, "NotifyPhone1"}, {6, 1, "NotifyPhone2"}};
+    for (const auto& f : fields) {
+        const Column& c = Columns[f.column];
+        detail.add(report::computedText({c.x, f.line * 11, c.width, 11}, text(f.field), body),
+                   QString::fromLatin1(f.field));
+    }
+    detail.add(report::computedText({Columns[3].x, 0, 14, 11}, text("State"), body), QStringLiteral("State"));
+    detail.add(report::computedText({Columns[3].x + 16, 0, Columns[3].width - 16, 11}, text("Zip"), body),
+               QStringLiteral("Zip"));
+    def.detail = std::move(detail);
+    def.pageFooter = standardFooter(def, componentName());
+    return def;
+}
+
+}  // namespace ledgrix::reports::trips

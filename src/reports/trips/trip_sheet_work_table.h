@@ -1,0 +1,40 @@
+#pragma once
+// Fills the trip sheet work table (rpTemp.db in the layout of
+// TDBTools::CreateWorkTable) with the detail lines of one trip: its mileage
+// ("M", sort 1), fuel ("F", 2), revenue ("R", 3) and other expense ("E", 4)
+// lines, each kind in the order of its table's primary key.
+//
+// The lines are read through SQL with the trip key bound, so the data
+// module's trip and detail tables keep their rows, indexes and filters (the
+// trip entry dialog calls this for its current trip while its own tables stay
+// narrowed to that trip).
+
+#include "platform/db/dataset.h"
+
+#include <cstdint>
+
+namespace ledgrix::reports::trips {
+
+// Lines appended per kind.
+struct TripSheetLineCounts {
+    int mileage = 0;
+    int fuel = 0;
+    int revenue = 0;
+    int expense = 0;
+    int total() const { return mileage + fuel + revenue + expense; }
+};
+
+class TripSheetWorkTable {
+public:
+    // `workTable`: open, in the trip sheet layout.
+    explicit TripSheetWorkTable(db::Table& workTable) : m_work(workTable) {}
+
+    // Appends the trip's lines and adds them to `counts`. A trip the work
+    // table already holds is not loaded again (false then).
+    bool append(std::int32_t tripKey, TripSheetLineCounts& counts);
+
+private:
+    db::Table& m_work;
+};
+
+}  // namespace ledgrix::reports::trips

@@ -1,0 +1,34 @@
+#include "tax/ifta_common.h"
+
+#include "tax/tax_sql.h"
+
+namespace ledgrix::tax {
+
+void StateTableInfo::load(db::Database& db) {
+    m_states.clear();
+    if (!db.tableExists(QStringLiteral("zynState.db"))) return;
+    auto s = sql::prepare(db, QStringLiteral("SELECT StateId, IFTAEntity, FuelSurchargeTaxFlag, TaxWhichMiles, "
+                                             "TaxWhichMilesFuel, WDTFlag, %1, IFTASortOrder FROM zynState "
+                                             "ORDER BY StateId")
+                                  .arg(sql::rate10Of(QStringLiteral("FuelSurchargeRate"))));
+    while (s->step()) {
+        StateInfo info;
+        info.StateId = sql::text(*s, 0);
+        info.IFTAEntity = sql::text(*s, 1);
+        info.FuelSurchargeTaxFlag = sql::text(*s, 2);
+        info.TaxWhichMiles = sql::text(*s, 3);
+        info.TaxWhichMilesFuel = sql::text(*s, 4);
+        info.WDTFlag = sql::text(*s, 5);
+        info.FuelSurchargeRate10 = sql::rawFixedOrNull(*s, 6);
+        if (!s->column(7).isNull()) info.IFTASortOrder = s->column(7).toInt();
+        m_states.emplace(info.StateId.toUpper(), std::move(info));
+    }
+}
+
+const StateInfo* StateTableInfo::find(const QString& stateId) const {
+    if (stateId.isEmpty()) return nullptr;
+    const auto it = m_states.find(stateId.toUpper());
+    return it == m_states.end() ? nullptr : &it->second;
+}
+
+}  // namespace ledgrix::tax

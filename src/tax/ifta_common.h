@@ -1,0 +1,77 @@
+#pragma once
+// What the units of the IFTA calculation share: the unit's exception, the
+// fleet-or-group choice, the progress hook and the jurisdiction records the
+// passes read from zynState.db.
+
+#include "platform/core/fixed.h"
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace ledgrix::db {
+class Database;
+}
+
+namespace ledgrix::tax {
+
+// A calculation that cannot go on. The message box that says why has been
+// shown already (by the code that threw), unless `shown` is false; the run
+// that catches it removes everything the calculation wrote.
+class eDBTaxCalcError : public std::runtime_error {
+public:
+    explicit eDBTaxCalcError(const QString& message, bool shown = true)
+        : std::runtime_error(message.toStdString()), m_message(message), m_shown(shown) {}
+    const QString& message() const { return m_message; }
+    bool shown() const { return m_shown; }
+
+private:
+    QString m_message;
+    bool m_shown;
+};
+
+// Fleet calculation, or one group (trips whose ItemGroup is `code`).
+struct GroupChoice {
+    bool isGroup = false;
+    QString code;
+    static GroupChoice fleet() { return {}; }
+    static GroupChoice group(const QString& code) { return {true, code}; }
+};
+
+// Called with the number of rows (or lines) a pass has just handled; the
+// dialog steps its progress bar with it.
+using ProgressStep = std::function<void(int rows)>;
+
+// The columns of a jurisdiction's agency row (zynState.db) the calculations read.
+struct StateInfo {
+    QString StateId;
+    QString IFTAEntity;            // "Y" member of IFTA, "N" not
+    QString FuelSurchargeTaxFlag;  // "Y" charges a surcharge
+    QString TaxWhichMiles;         // "A" all miles for the mileage tax
+    QString TaxWhichMilesFuel;     // "A" all miles for the fuel tax
+    QString WDTFlag;               // "N", "T", "F"
+    std::optional<ledgrix::Fixed> FuelSurchargeRate10;  // the stored surcharge rate x 10
+    std::optional<std::int64_t> IFTASortOrder;
+
+    bool isIftaMember() const { return IFTAEntity != QLatin1String("N"); }
+    bool chargesSurcharge() const { return FuelSurchargeTaxFlag == QLatin1String("Y"); }
+};
+
+// Every agency row by its code, in StateId order. Codes are matched without
+// regard to case, as the state table's index idxStateId matches them.
+class StateTableInfo {
+public:
+    void load(db::Database& db);
+    const StateInfo* find(const QString& stateId) const;
+    const std::map<QString, StateInfo>& all() const { return m_states; }  // keyed by the upper-cased code
+
+private:
+    std::map<QString, StateInfo> m_states;
+};
+
+// The surcharge line of a jurisdiction: the line after all its rate lines.
+inline int surchargeLineNumber(int rateCount) { return (rateCount < 1 ? 1 : rateCount) + 1; }
+
+}  // namespace ledgrix::tax

@@ -1,0 +1,242 @@
+#include "tax/ifta_run.h"
+
+#include "tax/ifta_tax.h"
+#include "tax/ifta_totals.h"
+#include "tax/tax_rates.h"
+#include "tax/tax_sql.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/errors.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace ledgrix::tax {
+
+using ledgrix::Date;
+
+namespace {
+
+QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
+
+// The tables a run opens (and closes at its end), in the order it opens them.
+std::vector<db::Table*> runTables(data::TzynDataModule& m) {
+    return {&m.TripTable,        &m.TripDriverTable,      &m.TripTrailerTable,   &m.tripMileageTable,
+            &m.TripFuelTable,    &m.TripExpenseTable,     &m.ItemCodeTable,      &m.TaxidTaxRateSetTable,
+            &m.TaxIdTable,       &m.TaxCalculationTable,  &m.TruckCalcIDTable,   &m.TruckCalculationTable,
+            &m.TruckMPGTable,    &m.TruckTable,           &m.DriverTable};
+}
+
+// Tables the passes read or write besides those: made when missing, left as they were.
+std::vector<db::Table*> supportTables(data::TzynDataModule& m) {
+    return {&m.StateTable,         &m.StateLookupTable,      &m.StateTaxRateTable, &m.TruckRateTable,
+            &m.CompanyTable,       &m.TrailerTable,          &m.StateCalcIdTable,  &m.StateCalculationTable,
+            &m.TaxIDGroupTable,    &m.EditTaxRateTable};
+}
+
+}  // namespace
+
+Date EntryDates::earliest() const {
+    if (mileageMin.isEmpty()) return fuelMin;
+    if (fuelMin.isEmpty()) return mileageMin;
+    return std::min(mileageMin, fuelMin);
+}
+
+Date EntryDates::latest() const { return std::max(mileageMax, fuelMax); }
+
+EntryDates EntryDates::read(db::Database& db) {
+    EntryDates d;
+    auto range = [&](const QString& table, const QString& column, Date& min, Date& max) {
+        if (!db.tableExists(table)) return;
+        auto s = sql::prepare(db, QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(column, table));
+        if (s->step()) {
+            min = Date::fromIso(s->column(0).toString().left(10).toStdString()).value_or(Date());
+            max = Date::fromIso(s->column(1).toString().left(10).toStdString()).value_or(Date());
+        }
+    };
+    range(QStringLiteral("zynTripMileage"), QStringLiteral("ItemDate"), d.mileageMin, d.mileageMax);
+    range(QStringLiteral("zynTripFuel"), QStringLiteral("LogDate"), d.fuelMin, d.fuelMax);
+    return d;
+}
+
+IftaRun::IftaRun(db::Database& db, TaxRateArrays& rates, ProgressStep progress)
+    : m_db(db), m_rates(rates), m_progress(std::move(progress)) {}
+
+bool IftaRun::openTables() {
+    data::TzynDataModule& module = data::zynDataModule();
+    data::TDBTools& tools = data::DBTools();
+    for (db::Table* table : runTables(module))
+        if (!tools.CreateOrOpen(*table)) return false;
+    for (db::Table* table : supportTables(module)) {
+        const bool wasOpen = table->active();
+        if (!tools.CreateOrOpen(*table)) return false;
+        if (!wasOpen) tools.CloseTable(*table);
+    }
+    return true;
+}
+
+void IftaRun::closeTables() {
+    data::TzynDataModule& module = data::zynDataModule();
+    for (db::Table* table : runTables(module)) {
+        try {
+            data::DBTools().CloseTable(*table);
+        } catch (const std::exception&) {
+            // closing is best effort
+        }
+    }
+}
+
+IftaRunResult IftaRun::run(const IftaRunRequest& q) {
+    IftaRunResult result;
+    struct Closer {
+        IftaRun& run;
+        ~Closer() { run.closeTables(); }
+    } closer{*this};
+
+    if (!openTables()) {
+        ui::showError(QStringLiteral("Unable to open tables for calculation. Restart the program and try again."));
+        return result;
+    }
+    data::zynDataModule().ClearTripFilters();
+
+    if (!q.StartDate || !q.EndDate || q.StartDate->isEmpty() || q.EndDate->isEmpty()) {
+        ui::showError(QStringLiteral("You entered an invalid date - please correct the error"));
+        return result;
+    }
+    const Date start = *q.StartDate, end = *q.EndDate;
+    if (end < start) {
+        ui::showError(QStringLiteral("The start date must be earlier than the end date - please correct the dates"));
+        return result;
+    }
+    const int thisYear = ui::dateFormat().today().year();
+    if (std::abs(start.year() - thisYear) > 5 &&
+        ui::confirm(QStringLiteral("The start date does not seem reasonable -- are you sure?")) != ui::Answer::Yes)
+        return result;
+    if (std::abs(end.year() - thisYear) > 5 &&
+        ui::confirm(QStringLiteral("The end date does not seem reasonable -- are you sure?")) != ui::Answer::Yes)
+        return result;
+    if (end < q.Entries.earliest()) {
+        ui::showError(QStringLiteral("The end date is less than the earliest fuel or mileage entry in the data files. "
+                                     "\r\nThe earliest fuel entry date is ") +
+                      mdy(q.Entries.fuelMin) + QStringLiteral(", and the earliest \r\nmileage entry date is ") +
+                      mdy(q.Entries.mileageMin) + QStringLiteral(". Please correct the calculation dates"));
+        return result;
+    }
+    if (start > q.Entries.latest()) {
+        ui::showError(QStringLiteral("The start date is greater than the latest fuel or mileage entry in the data files. "
+                                     "\r\nThe latest fuel entry date is ") +
+                      mdy(q.Entries.fuelMax) + QStringLiteral(", and the latest \r\nmileage entry date is ") +
+                      mdy(q.Entries.mileageMax) + QStringLiteral(". Please correct the calculation dates"));
+        return result;
+    }
+    if (m_rates.LoadRateArray(m_db, q.UseTemporaryRates, start, end) == 0) {
+        ui::showError(q.UseTemporaryRates
+                          ? QStringLiteral("To use temporary rates you must go through the replication process up to "
+                                           "BUT NOT INCLUDING the update step for the desired time period.")
+                          : QStringLiteral("You must replicate tax rates before you can calculate taxes."));
+        return result;
+    }
+
+    data::TzynDataModule& module = data::zynDataModule();
+    data::TDBTools& tools = data::DBTools();
+    const Date today = ui::dateFormat().today();
+    const bool tractors = q.Scope == CalcScope::StatesAndTractors;
+    const QString calcType = q.Group.isGroup ? QStringLiteral("G") : QStringLiteral("F");
+    db::Transaction transaction(m_db, db::Transaction::Mode::Immediate);
+    std::optional<ui::BusyCursor> busy(std::in_place);
+
+    // Set headers. A key that cannot be drawn stops the run before anything is written.
+    try {
+        result.TaxCalculationID = tools.GetTableKey(module.TaxIdTable);
+    } catch (const std::exception&) {
+        busy.reset();
+        ui::showError(QStringLiteral("Error while inserting into zynDatamodule.taxIdTable"));
+        m_rates.DiscardRateArray();
+        return result;
+    }
+    bool failed = false;
+    try {
+        try {
+            sql::exec(m_db, QStringLiteral("INSERT INTO taxid (TaxCalculationID, CalculationDate, TaxPeriodNumber, "
+                                           "Posted, TaxYear, StartDate, EndDate, CalculationType, PeriodType) "
+                                           "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+                      {db::Value(result.TaxCalculationID), db::Value(today), db::Value(q.PeriodNumber),
+                       db::Value(q.TaxYear), db::Value(start), db::Value(end), db::Value(calcType),
+                       db::Value(QString(q.PeriodType))});
+        } catch (const db::DbError&) {
+            ui::showError(QStringLiteral("Post error(1) on TaxIdTable"));
+            throw eDBTaxCalcError(QStringLiteral("Post error(1) on TaxIdTable"));
+        }
+        if (tractors) {
+            try {
+                result.TruckCalculationID = tools.GetTableKey(module.TruckCalcIDTable);
+            } catch (const std::exception&) {
+                ui::showError(QStringLiteral("Error while inserting into zynDatamodule.TruckCalcIdTable"));
+                throw eDBTaxCalcError(QStringLiteral("Error while inserting into zynDatamodule.TruckCalcIdTable"));
+            }
+            try {
+                sql::exec(m_db,
+                          QStringLiteral("INSERT INTO truckcalcid (TruckCalculationID, CalculationDate, TaxPeriodNumber, "
+                                         "Posted, TaxYear, StartDate, EndDate, CalculationType, PeriodType, "
+                                         "TaxCalculationID) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
+                          {db::Value(result.TruckCalculationID), db::Value(today), db::Value(q.PeriodNumber),
+                           db::Value(q.TaxYear), db::Value(start), db::Value(end), db::Value(calcType),
+                           db::Value(QString(q.PeriodType)), db::Value(result.TaxCalculationID)});
+            } catch (const db::DbError&) {
+                ui::showError(QStringLiteral("Post error21) on TruckCalculationTable"));
+                throw eDBTaxCalcError(QStringLiteral("Post error21) on TruckCalculationTable"));
+            }
+        }
+
+        IftaTotals totals(m_db, m_rates, m_progress);
+        totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
+        if (tractors)
+            totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
+        if (q.PeriodType == QLatin1Char('Q')) {
+            IftaComputationRequest c;
+            c.TaxCalculationID = result.TaxCalculationID;
+            c.TruckCalculationID = result.TruckCalculationID;
+            c.CalculationDate = today;
+            c.StartDate = start;
+            c.EndDate = end;
+            c.PeriodLetter = q.PeriodType;
+            c.PeriodNumber = q.PeriodNumber;
+            c.Group = q.Group;
+            c.UseTemporaryRates = q.UseTemporaryRates;
+            IftaTaxComputation(m_db, m_rates, m_progress).CalculateIFTATaxes(c);
+        }
+        transaction.commit();
+    } catch (const eDBTaxCalcError& e) {
+        if (!e.shown()) ui::showError(e.message());
+        failed = true;
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        failed = true;
+    } catch (const std::exception& e) {
+        ui::showError(QString::fromLocal8Bit(e.what()));
+        failed = true;
+    }
+    m_rates.DiscardRateArray();
+    busy.reset();
+    if (failed) {
+        try {
+            transaction.rollback();
+        } catch (const db::DbError& e) {
+            ui::showError(e.message());
+        }
+        ui::showInformation(QStringLiteral("Tax calculations were not completed successfully. Calculation set ") +
+                            QString::number(result.TaxCalculationID) +
+                            QStringLiteral(" is not valid and is being removed!"));
+        result.outcome = IftaRunResult::Outcome::Removed;
+        return result;
+    }
+    ui::showInformation(QStringLiteral("Tax calculation complete."));
+    result.outcome = IftaRunResult::Outcome::Completed;
+    return result;
+}
+
+}  // namespace ledgrix::tax

@@ -1,0 +1,466 @@
+#include "tax/ifta_tax.h"
+
+#include "tax/state_mileage_taxes.h"
+#include "tax/tax_rates.h"
+#include "tax/tax_rounding.h"
+#include "tax/tax_sql.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/errors.h"
+#include "platform/ui/message_service.h"
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace ledgrix::tax {
+
+using ledgrix::Date;
+using ledgrix::Fixed;
+using ledgrix::Rounding;
+
+namespace {
+
+using ui::Answer;
+using ui::Buttons;
+using ui::MessageKind;
+
+// A line of the set (or of the tractor set) as the computation reads it.
+struct SetLine {
+    std::int32_t truck = 0;  // tractor lines
+    QString state;
+    int seq = 0;
+    std::optional<Fixed> tml, tme, ntml, ntme, quantity, rate10;
+    QString taxType;
+    QString groupCode;
+    std::optional<std::int64_t> sortOrder;
+};
+
+Fixed v(const std::optional<Fixed>& o) { return o.value_or(Fixed()); }
+
+[[noreturn]] void fail(const QString& text) {
+    ui::showError(text);
+    throw eDBTaxCalcError(text);
+}
+
+// Runs `write`; a database error shows `failText` and ends the computation.
+template <class Write>
+void writeOrFail(const QString& failText, Write write) {
+    try {
+        write();
+    } catch (const db::DbError&) {
+        fail(failText);
+    }
+}
+
+std::vector<SetLine> readLines(db::Database& db, bool tractors, std::int32_t id, const GroupChoice& group) {
+    const QString columns = QStringLiteral("StateId, SeqNo, %1, %2, %3, %4, %5, %6, TaxType, GroupCode, SortOrder")
+                                .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
+                                     sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
+                                     sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
+                                     sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")),
+                                     sql::rawOf(QStringLiteral("FuelQuantity")), sql::rate10Of(QStringLiteral("TaxRate")));
+    const QString groupCondition = group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
+    const QString text =
+        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID = ?%2 "
+                                  "ORDER BY TruckKey, StateId, SeqNo")
+                       .arg(columns, groupCondition)
+                 : QStringLiteral("SELECT 0, %1 FROM taxcalculation WHERE TaxCalculationID = ?%2 ORDER BY StateId, SeqNo")
+                       .arg(columns, groupCondition);
+    db::Values params{db::Value(id)};
+    if (group.isGroup) params.push_back(db::Value(group.code));
+    auto s = sql::prepare(db, text, params);
+    std::vector<SetLine> lines;
+    while (s->step()) {
+        SetLine l;
+        l.truck = static_cast<std::int32_t>(sql::intOr0(*s, 0));
+        l.state = sql::text(*s, 1);
+        l.seq = static_cast<int>(sql::intOr0(*s, 2));
+        l.tml = sql::rawFixedOrNull(*s, 3);
+        l.tme = sql::rawFixedOrNull(*s, 4);
+        l.ntml = sql::rawFixedOrNull(*s, 5);
+        l.ntme = sql::rawFixedOrNull(*s, 6);
+        l.quantity = sql::rawFixedOrNull(*s, 7);
+        l.rate10 = sql::rawFixedOrNull(*s, 8);
+        l.taxType = sql::text(*s, 9);
+        l.groupCode = sql::text(*s, 10);
+        if (!s->column(11).isNull()) l.sortOrder = s->column(11).toInt();
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+Fixed taxableMiles(const SetLine& l, const StateInfo& state) {
+    Fixed miles = v(l.tme) + v(l.tml);
+    if (state.TaxWhichMilesFuel == QLatin1String("A")) miles += v(l.ntme) + v(l.ntml);
+    return miles;
+}
+
+db::Value sortOrderValue(const StateInfo& state) {
+    return state.IFTASortOrder ? db::Value(*state.IFTASortOrder) : db::Value();
+}
+
+db::Value exactText(ExactAmount a) { return db::Value(a.toText()); }
+
+// The surcharge of one jurisdiction (or one tractor in it), gathered over its rate lines.
+struct Surcharge {
+    QString groupCode;  // of the first rate line
+    Fixed gallons;
+    ExactAmount amount;
+    Fixed lastRate10;
+    Fixed tml, tme, ntml, ntme;  // the rate lines' miles (tractor lines)
+};
+
+bool lineExists(db::Database& db, const QString& table, const QString& keyCondition, const db::Values& key) {
+    auto s = sql::prepare(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, keyCondition), key);
+    return s->step();
+}
+
+}  // namespace
+
+IftaTaxComputation::IftaTaxComputation(db::Database& db, TaxRateArrays& rates, ProgressStep progress)
+    : m_db(db), m_rates(rates), m_progress(std::move(progress)) {}
+
+Fixed IftaTaxComputation::taxableGallons(Fixed miles, Fixed mpg) {
+    if (mpg.isZero()) return Fixed();
+    return roundHalfUpWhole(Fixed::divide(miles, mpg, Rounding::HalfEven));
+}
+
+Fixed IftaTaxComputation::fleetMpg(Fixed miles, Fixed gallons) {
+    if (gallons <= Fixed()) return Fixed();
+    const std::int64_t hundredths =
+        roundQuotient(static_cast<Int128>(miles.raw()) * 100, gallons.raw(), Rounding::HalfAwayFromZero);
+    return Fixed::fromRaw(hundredths * 100);
+}
+
+Fixed IftaTaxComputation::fuelTax(Fixed netGallons, Fixed rate10) {
+    return signedToCents(rateProduct(netGallons, rate10, Rounding::HalfEven));
+}
+
+void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
+    const std::int32_t setId = r.TaxCalculationID;
+    const QString setText = QString::number(setId);
+    StateTableInfo states;
+    states.load(m_db);
+    auto step = [&](int n) {
+        if (m_progress) m_progress(n);
+    };
+
+    // 1. Fleet totals over every line of the set.
+    std::vector<SetLine> lines = readLines(m_db, false, setId, r.Group);
+    Fixed totalMiles, totalGallons;
+    for (const SetLine& l : lines) {
+        if (!states.find(l.state))
+            fail(QStringLiteral("Unable to locate the state tax agency record for state .") + l.state +
+                 QStringLiteral("\r\nThis error should never occur. IFTA calculations will be terminated at this time."));
+        totalMiles += v(l.tme) + v(l.tml) + v(l.ntml) + v(l.ntme);
+        totalGallons += roundHalfUpHundredths(v(l.quantity));
+    }
+    const Fixed mpg = fleetMpg(totalMiles, totalGallons);
+
+    // 2. Set header.
+    {
+        std::int64_t changed = 0;
+        writeOrFail(QStringLiteral("Post error(1) on TaxIdTable"), [&] {
+            changed = sql::exec(m_db,
+                                QStringLiteral("UPDATE taxid SET IFTATotalMiles = ?, IFTATotalGallons = ?, FleetMPG = ?, "
+                                               "CalculationType = ? WHERE TaxCalculationID = ? AND CalculationDate = ?"),
+                                {db::Value(totalMiles), db::Value(totalGallons), db::Value(mpg),
+                                 db::Value(r.Group.isGroup ? QStringLiteral("G") : QStringLiteral("F")),
+                                 db::Value(setId), db::Value(r.CalculationDate)});
+        });
+        if (changed == 0)
+            fail(QStringLiteral("Unable to locate tax id entry of tax calculation : ") + setText +
+                 QStringLiteral(". This error should never occur."));
+    }
+
+    // 3. Group totals.
+    if (r.Group.isGroup) {
+        data::TzynDataModule& module = data::zynDataModule();
+        if (!data::DBTools().CreateOrOpen(module.TaxIDGroupTable))
+            throw eDBTaxCalcError(QStringLiteral("taxidgroup.db"));
+        writeOrFail(QStringLiteral("Post error(2) on TaxIdGroupTable"), [&] {
+            sql::exec(m_db,
+                      QStringLiteral("INSERT INTO taxidgroup (TaxCalculationID, GroupCode, IFTATotalMiles, "
+                                     "IFTATotalGallons) VALUES (?, ?, ?, ?)"),
+                      {db::Value(setId), db::Value(r.Group.code), db::Value(totalMiles), db::Value(totalGallons)});
+        });
+        data::DBTools().CloseTable(module.TaxIDGroupTable);
+    }
+
+    // 4. Fuel tax of every rate line of an IFTA member.
+    std::map<QString, Surcharge> surcharges;  // by StateId
+    for (const SetLine& l : lines) {
+        if (l.taxType == QLatin1String("S") || l.seq == surchargeLineNumber(m_rates.GetStateRateCount(l.state)))
+            continue;
+        const StateInfo* state = states.find(l.state);
+        if (!state) {
+            const QString text = QStringLiteral("Unable to locate state tax record for state ") + l.state +
+                                 QStringLiteral(". This error should never occur. IFTA calculations will be "
+                                                "terminated at this time.");
+            if (ui::messages().show({MessageKind::Error, text, Buttons::OkCancel, QString()}) == Answer::Cancel)
+                throw eDBTaxCalcError(text);
+            continue;
+        }
+        if (state->IFTAEntity != QLatin1String("Y")) continue;
+        const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
+        const Fixed paid = RoundByFormat(QStringLiteral("#######;; "), roundHalfUpHundredths(v(l.quantity)));
+        const Fixed tax = RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, v(l.rate10)));
+        writeOrFail(QStringLiteral("Post error(3) on TaxCalculationTable"), [&] {
+            sql::exec(m_db,
+                      QStringLiteral("UPDATE taxcalculation SET IFTAFuelTax = ?, TaxableGallons = ? WHERE StateId = ? "
+                                     "AND SeqNo = ? AND TaxCalculationID = ?"),
+                      {db::Value(tax), db::Value(gallons), db::Value(l.state), db::Value(l.seq), db::Value(setId)});
+        });
+        if (state->chargesSurcharge() && l.seq >= 1) {
+            auto [it, first] = surcharges.try_emplace(l.state);
+            Surcharge& s = it->second;
+            if (first) s.groupCode = l.groupCode;
+            const taxRateStructureRecord* entry = m_rates.stateEntry(l.state, l.seq);
+            const Fixed own = entry ? entry->FuelSurchargeRate : Fixed();
+            s.gallons += gallons;
+            s.amount += ExactAmount::rateTimes(own, gallons);
+            s.lastRate10 = own;
+        }
+        step(1);
+    }
+    for (const auto& [code, s] : surcharges) {
+        const StateInfo& state = *states.find(code);
+        const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
+        const db::Values key{db::Value(code), db::Value(seq), db::Value(setId)};
+        writeOrFail(QStringLiteral("Post error(4) on TaxCalculationTable"), [&] {
+            if (lineExists(m_db, QStringLiteral("taxcalculation"),
+                           QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key))
+                sql::exec(m_db,
+                          QStringLiteral("UPDATE taxcalculation SET SortOrder = ?, TaxableGallons = ?, TaxRate = ?, "
+                                         "TaxType = 'S', FuelSurchargeTax = ? WHERE StateId = ? AND SeqNo = ? AND "
+                                         "TaxCalculationID = ?"),
+                          {sortOrderValue(state), db::Value(s.gallons), exactText(ExactAmount::plainRate(s.lastRate10)),
+                           exactText(s.amount), key[0], key[1], key[2]});
+            else
+                sql::exec(m_db,
+                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, GroupCode, "
+                                         "SortOrder, TaxableGallons, TaxRate, TaxType, FuelSurchargeTax) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
+                          {key[0], key[1], key[2], db::Value(s.groupCode), sortOrderValue(state), db::Value(s.gallons),
+                           exactText(ExactAmount::plainRate(s.lastRate10)), exactText(s.amount)});
+        });
+    }
+
+    // 5. A line for every jurisdiction of the state table.
+    const QString groupCondition = r.Group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
+    const db::Value groupValue = r.Group.isGroup ? db::Value(r.Group.code) : db::Value();
+    for (const auto& [upper, state] : states.all()) {
+        const QString& code = state.StateId;
+        const QString line1Failure =
+            QStringLiteral("An error occurred while creating a tax calculation record in the IFTA routine (Message 1). "
+                           "\r\nState is %1\r\nnewTaxId is %2\r\nseqno  is 1")
+                .arg(code, setText);
+        writeOrFail(line1Failure, [&] {
+            db::Values values{sortOrderValue(state), db::Value(setId), db::Value(code)};
+            if (r.Group.isGroup) values.push_back(groupValue);
+            sql::exec(m_db,
+                      QStringLiteral("UPDATE taxcalculation SET SortOrder = ? WHERE TaxCalculationID = ? AND "
+                                     "StateId = ? COLLATE NOCASE") +
+                          groupCondition,
+                      values);
+        });
+        const db::Values key1{db::Value(code), db::Value(1), db::Value(setId)};
+        if (!lineExists(m_db, QStringLiteral("taxcalculation"),
+                        QStringLiteral("StateId = ? COLLATE NOCASE AND SeqNo = ? AND TaxCalculationID = ?"), key1)) {
+            StateRateResult rate;
+            m_rates.GetStateRate(code, r.StartDate, rate);
+            writeOrFail(line1Failure, [&] {
+                sql::exec(m_db,
+                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, IFTAFuelTax, "
+                                         "TaxRate, TaxType, GroupCode, SortOrder) VALUES (?, ?, ?, 0, ?, 'F', ?, ?)"),
+                          {key1[0], key1[1], key1[2], exactText(ExactAmount::plainRate(rate.TaxRate)), groupValue,
+                           sortOrderValue(state)});
+            });
+        }
+        if (state.chargesSurcharge()) {
+            const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
+            const db::Values key{db::Value(code), db::Value(seq), db::Value(setId)};
+            if (!lineExists(m_db, QStringLiteral("taxcalculation"),
+                            QStringLiteral("StateId = ? COLLATE NOCASE AND SeqNo = ? AND TaxCalculationID = ?"), key))
+                writeOrFail(QStringLiteral("An error occurred while creating a tax calculation record in the IFTA "
+                                           "routine (Message 2).\r\nState is %1\r\nnewTaxId is %2\r\nseqno  is %3")
+                                .arg(code, setText)
+                                .arg(seq),
+                            [&] {
+                                sql::exec(m_db,
+                                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
+                                                         "FuelSurchargeTax, TaxRate, TaxType, SortOrder, GroupCode) "
+                                                         "VALUES (?, ?, ?, 0, ?, 'S', ?, ?)"),
+                                          {key[0], key[1], key[2],
+                                           state.FuelSurchargeRate10
+                                               ? exactText(ExactAmount::plainRate(*state.FuelSurchargeRate10))
+                                               : db::Value(),
+                                           sortOrderValue(state), groupValue});
+                            });
+        }
+        step(1);
+    }
+
+    // 6. Weight-distance states, run silently and folded into the sets.
+    {
+        data::TzynDataModule& module = data::zynDataModule();
+        data::TDBTools& tools = data::DBTools();
+        if (!tools.CreateOrOpen(module.StateCalcIdTable) || !tools.CreateOrOpen(module.StateCalculationTable))
+            throw eDBTaxCalcError(QStringLiteral("statecalcid.db"));
+        StateMileageTaxes stateTaxes(m_db, m_rates);
+        stateTaxes.setUseTemporaryRates(r.UseTemporaryRates);
+        using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
+        struct WdtState {
+            const char* code;
+            Routine routine;
+            const char* existingFailure;
+            const char* appendedFailure;
+        };
+        const WdtState wdtStates[] = {
+            {"OR", &StateMileageTaxes::DoCalculateOregonTaxes, "Post error(5-2) on TaxCalculationTable",
+             "Post error(5-1) on TaxCalculationTable"},
+            {"ID", &StateMileageTaxes::DoCalculateIdahoTaxes, "Post error(6-2) on taxCalculationTable",
+             "Post error(6-1) on TaxCalculationTable"},
+            {"KY", &StateMileageTaxes::DoCalculateKentuckyTaxes, "Post error(7-2) on TaxCalculationTable",
+             "Post error(7-1) on TaxCalculationTable"},
+            {"NM", &StateMileageTaxes::DoCalculateNewMexicoTaxes, "Post error(8-1) on TruckCalculationTable",
+             "Post error(8-1) on TaxCalculationTable"},
+            {"NY", &StateMileageTaxes::DoCalculateNewYorkTaxes, "Post error(9-2) on TruckCalculationTable",
+             "Post error(9-1) on TaxCalculationTable"},
+        };
+        for (const WdtState& w : wdtStates) {
+            const QString code = QString::fromLatin1(w.code);
+            const std::int32_t stateSet = (stateTaxes.*w.routine)(r.PeriodLetter, r.PeriodNumber, r.StartDate, r.EndDate, true);
+            ExactAmount total;
+            if (stateSet > 0) {
+                auto s = sql::prepare(m_db,
+                                      QStringLiteral("SELECT ItemKey, CAST(ROUND(TaxDue * 100000) AS INTEGER), "
+                                                     "CAST(ROUND(OtherTax * 100000) AS INTEGER), "
+                                                     "CAST(ROUND(LadenRate * 100000) AS INTEGER) FROM statecalculation "
+                                                     "WHERE TaxCalculationID = ? AND StateId = ? ORDER BY ItemKey"),
+                                      {db::Value(stateSet), db::Value(code)});
+                while (s->step()) {
+                    ExactAmount due = ExactAmount::fromUnits(sql::intOr0(*s, 1), 5);
+                    if (code == QLatin1String("NY")) due += ExactAmount::fromUnits(sql::intOr0(*s, 2), 5);
+                    total += due;
+                    sql::exec(m_db,
+                              QStringLiteral("UPDATE truckcalculation SET WeightDistanceTax = ?, WDTRate = ? WHERE "
+                                             "StateId = ? AND SeqNo = 1 AND TruckCalculationID = ? AND TruckKey = ?"),
+                              {exactText(due), exactText(ExactAmount::fromUnits(sql::intOr0(*s, 3), 5)), db::Value(code),
+                               db::Value(r.TruckCalculationID), s->column(0)});
+                }
+            }
+            if (total > ExactAmount()) {
+                const db::Values key{db::Value(code), db::Value(1), db::Value(setId)};
+                if (lineExists(m_db, QStringLiteral("taxcalculation"),
+                               QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key))
+                    writeOrFail(QString::fromLatin1(w.existingFailure), [&] {
+                        sql::exec(m_db,
+                                  QStringLiteral("UPDATE taxcalculation SET WeightDistanceTax = ? WHERE StateId = ? AND "
+                                                 "SeqNo = ? AND TaxCalculationID = ?"),
+                                  {exactText(total), key[0], key[1], key[2]});
+                    });
+                else
+                    writeOrFail(QString::fromLatin1(w.appendedFailure), [&] {
+                        sql::exec(m_db,
+                                  QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
+                                                 "IFTAFuelTax, TaxType, WeightDistanceTax, GroupCode) "
+                                                 "VALUES (?, ?, ?, 0, 'F', ?, ?)"),
+                                  {key[0], key[1], key[2], exactText(total), groupValue});
+                    });
+            }
+        }
+        tools.CloseTable(module.StateCalcIdTable);
+        tools.CloseTable(module.StateCalculationTable);
+    }
+
+    // 7. Fuel tax of every tractor line.
+    if (r.TruckCalculationID == 0) return;
+    const std::vector<SetLine> truckLines = readLines(m_db, true, r.TruckCalculationID, r.Group);
+    std::map<std::pair<std::int32_t, QString>, Surcharge> truckSurcharges;
+    std::map<std::tuple<std::int32_t, QString, int>, const SetLine*> byKey;
+    for (const SetLine& l : truckLines) byKey[{l.truck, l.state, l.seq}] = &l;
+    auto update = sql::prepare(m_db, QStringLiteral("UPDATE truckcalculation SET IFTAFuelTax = ?, TaxableGallons = ?, "
+                                                    "SortOrder = COALESCE(SortOrder, ?) WHERE TruckKey = ? AND "
+                                                    "StateId = ? AND SeqNo = ? AND TruckCalculationID = ?"));
+    for (const SetLine& l : truckLines) {
+        if (l.taxType == QLatin1String("S") || l.seq == surchargeLineNumber(m_rates.GetStateRateCount(l.state)))
+            continue;
+        const StateInfo* state = states.find(l.state);
+        if (!state) {
+            const QString text = QStringLiteral("Unable to locate state tax record for state ") + l.state +
+                                 QStringLiteral(". Click \"Cancel\" to terminate IFTA calculations. Click \"Ok\" "
+                                                "attempt to continue.");
+            if (ui::messages().show({MessageKind::Error, text, Buttons::OkCancel, QString()}) == Answer::Cancel)
+                throw eDBTaxCalcError(text);
+            continue;
+        }
+        if (state->IFTAEntity != QLatin1String("Y")) continue;
+        const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
+        const Fixed paid = roundHalfUpWhole(v(l.quantity));
+        const Fixed tax = fuelTax(gallons - paid, v(l.rate10));
+        writeOrFail(QStringLiteral("Post error(10) on TruckCalculationTable"), [&] {
+            const db::Values values{db::Value(tax), db::Value(gallons), sortOrderValue(*state), db::Value(l.truck),
+                                    db::Value(l.state), db::Value(l.seq), db::Value(r.TruckCalculationID)};
+            update->reset();
+            for (std::size_t i = 0; i < values.size(); ++i) update->bind(static_cast<int>(i) + 1, values[i]);
+            update->step();
+        });
+        if (state->chargesSurcharge() && l.seq >= 1) {
+            auto [it, first] = truckSurcharges.try_emplace({l.truck, l.state});
+            Surcharge& s = it->second;
+            if (first) s.groupCode = l.groupCode;
+            const taxRateStructureRecord* entry = m_rates.stateEntry(l.state, l.seq);
+            const Fixed own = entry ? entry->FuelSurchargeRate : Fixed();
+            s.gallons += gallons;
+            s.amount += ExactAmount::rateTimes(own, gallons);
+            s.lastRate10 = own;
+            s.tml += v(l.tml);
+            s.tme += v(l.tme);
+            s.ntml += v(l.ntml);
+            s.ntme += v(l.ntme);
+        }
+        step(1);
+    }
+    for (const auto& [key, s] : truckSurcharges) {
+        const auto& [truck, code] = key;
+        const StateInfo& state = *states.find(code);
+        const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
+        writeOrFail(QStringLiteral("Post error(11) on TruckCalculationTable"), [&] {
+            const auto existing = byKey.find({truck, code, seq});
+            const bool exists =
+                existing != byKey.end() ||
+                lineExists(m_db, QStringLiteral("truckcalculation"),
+                           QStringLiteral("TruckKey = ? AND StateId = ? AND SeqNo = ? AND TruckCalculationID = ?"),
+                           {db::Value(truck), db::Value(code), db::Value(seq), db::Value(r.TruckCalculationID)});
+            if (exists) {
+                const SetLine* e = existing != byKey.end() ? existing->second : nullptr;
+                sql::exec(m_db,
+                          QStringLiteral("UPDATE truckcalculation SET TaxableMilesLoaded = ?, TaxableMilesEmpty = ?, "
+                                         "NonTaxableMilesLoaded = ?, NonTaxableMilesEmpty = ?, SortOrder = ?, "
+                                         "TaxableGallons = ?, TaxRate = ?, TaxType = 'S', FuelSurchargeTax = ? "
+                                         "WHERE TruckKey = ? AND StateId = ? AND SeqNo = ? AND TruckCalculationID = ?"),
+                          {db::Value(s.tml + (e ? v(e->tml) : Fixed())), db::Value(s.tme + (e ? v(e->tme) : Fixed())),
+                           db::Value(s.ntml + (e ? v(e->ntml) : Fixed())), db::Value(s.ntme + (e ? v(e->ntme) : Fixed())),
+                           sortOrderValue(state), db::Value(s.gallons), exactText(ExactAmount::plainRate(s.lastRate10)),
+                           exactText(s.amount), db::Value(truck), db::Value(code), db::Value(seq),
+                           db::Value(r.TruckCalculationID)});
+            } else {
+                sql::exec(m_db,
+                          QStringLiteral("INSERT INTO truckcalculation (TruckKey, StateId, SeqNo, TruckCalculationID, "
+                                         "TaxCalculationID, GroupCode, TaxableMilesLoaded, TaxableMilesEmpty, "
+                                         "NonTaxableMilesLoaded, NonTaxableMilesEmpty, SortOrder, TaxableGallons, "
+                                         "TaxRate, TaxType, FuelSurchargeTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                         "?, ?, 'S', ?)"),
+                          {db::Value(truck), db::Value(code), db::Value(seq), db::Value(r.TruckCalculationID),
+                           db::Value(setId), db::Value(s.groupCode), db::Value(s.tml), db::Value(s.tme),
+                           db::Value(s.ntml), db::Value(s.ntme), sortOrderValue(state), db::Value(s.gallons),
+                           exactText(ExactAmount::plainRate(s.lastRate10)), exactText(s.amount)});
+            }
+        });
+    }
+}
+
+}  // namespace ledgrix::tax

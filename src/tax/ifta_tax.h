@@ -1,0 +1,66 @@
+#pragma once
+// The IFTA tax computation: the last pass of a quarterly run. From the lines
+// the totals passes wrote it works out the fleet miles per gallon, the taxable,
+// tax-paid and net taxable gallons and the fuel tax of every line of an IFTA
+// member, the fuel surcharge, a line for every jurisdiction of the state
+// table, the weight-distance taxes of Oregon, Idaho, Kentucky, New Mexico and
+// New York (their state routines run silently and are folded in), and the same
+// fuel-tax figures per tractor when the run built a tractor set.
+//
+// Roundings (tax_rounding.h): taxable gallons = miles / MPG to four decimals,
+// then half up to whole gallons; tax-paid gallons = the fuel bought half up to
+// hundredths, then whole gallons (RoundByFormat "#######;; "); tax = net
+// gallons x rate to four decimals (ties to even), then signed to cents.
+//
+// The surcharge line of a jurisdiction (surchargeLineNumber) is never taxed as
+// a rate line; it is filled once: taxable gallons the sum over the rate lines
+// numbered 1 and up, the surcharge the sum of each line's gallons times its own
+// surcharge rate (not rounded), the rate that of the last rate line.
+//
+// A problem that ends the computation shows its message and throws
+// eDBTaxCalcError; database errors pass as db::DbError. The caller rolls the
+// whole run back.
+
+#include "tax/ifta_common.h"
+
+#include "platform/core/date.h"
+
+#include <QChar>
+#include <cstdint>
+
+namespace ledgrix::tax {
+
+class TaxRateArrays;
+
+struct IftaComputationRequest {
+    std::int32_t TaxCalculationID = 0;
+    std::int32_t TruckCalculationID = 0;  // 0: the run built no tractor set
+    ledgrix::Date CalculationDate;        // the set header's CalculationDate
+    ledgrix::Date StartDate, EndDate;
+    QChar PeriodLetter = QLatin1Char('Q');
+    int PeriodNumber = 1;
+    GroupChoice Group;
+    bool UseTemporaryRates = false;  // what Kentucky reloads the dated-rate array with
+};
+
+class IftaTaxComputation {
+public:
+    IftaTaxComputation(db::Database& db, TaxRateArrays& rates, ProgressStep progress = {});
+
+    void CalculateIFTATaxes(const IftaComputationRequest& request);
+
+    // Taxable gallons of `miles` at `mpg`: to four decimals, then half up to
+    // whole gallons; 0 when mpg is 0.
+    static ledgrix::Fixed taxableGallons(ledgrix::Fixed miles, ledgrix::Fixed mpg);
+    // Fleet miles per gallon half up to hundredths; 0 without gallons.
+    static ledgrix::Fixed fleetMpg(ledgrix::Fixed miles, ledgrix::Fixed gallons);
+    // net gallons x rate (ten times the rate) to four decimals, ties to even, then signed to cents.
+    static ledgrix::Fixed fuelTax(ledgrix::Fixed netGallons, ledgrix::Fixed rate10);
+
+private:
+    db::Database& m_db;
+    TaxRateArrays& m_rates;
+    ProgressStep m_progress;
+};
+
+}  // namespace ledgrix::tax

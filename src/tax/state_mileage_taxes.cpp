@@ -1,0 +1,294 @@
+#include "tax/state_mileage_taxes.h"
+
+#include "tax/tax_rates.h"
+#include "tax/tax_rounding.h"
+#include "tax/tax_sql.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "data/utility_proc.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ledgrix::tax {
+
+using ledgrix::Date;
+using ledgrix::Fixed;
+using ledgrix::Rounding;
+
+namespace {
+
+struct Spec {
+    QString code;
+    QString name;
+};
+
+Spec specOf(StateMileageTaxes::State state) {
+    switch (state) {
+    case StateMileageTaxes::State::Oregon: return {QStringLiteral("OR"), QStringLiteral("Oregon")};
+    case StateMileageTaxes::State::Idaho: return {QStringLiteral("ID"), QStringLiteral("Idaho")};
+    case StateMileageTaxes::State::Kentucky: return {QStringLiteral("KY"), QStringLiteral("Kentucky")};
+    case StateMileageTaxes::State::NewMexico: return {QStringLiteral("NM"), QStringLiteral("New Mexico")};
+    case StateMileageTaxes::State::NewYork: return {QStringLiteral("NY"), QStringLiteral("New York")};
+    }
+    return {};
+}
+
+// One tractor's miles in the state.
+struct TractorMiles {
+    std::optional<std::int32_t> truckKey;
+    Fixed tml, tme, ntml, ntme;
+    std::optional<Fixed> taxWeight;  // New Mexico
+};
+
+constexpr const char* ReplicateText = "You must replicate tax rates before you can calculate taxes.";
+
+db::Value exact(std::int64_t units, int decimals) { return db::Value(ExactAmount::fromUnits(units, decimals).toText()); }
+db::Value plain(Fixed rate10) { return db::Value(ExactAmount::plainRate(rate10).toText()); }
+
+// Rows of query A (Oregon, New York: tractors that exist, jurisdictions of
+// States.db) or query B (Idaho, Kentucky: every trip's tractor).
+std::vector<TractorMiles> tripMiles(db::Database& db, const QString& state, Date start, Date end, bool queryA) {
+    const QString sums = QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4)")
+                             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")),
+                                  sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
+                                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")),
+                                  sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")));
+    const QString text =
+        queryA ? QStringLiteral("SELECT t.TruckNo, %1, s.StateName, COUNT(*) FROM zynTripMileage m "
+                                "JOIN zynTrip t ON t.TripKey = m.TripKey JOIN States s ON s.StateId = m.StateID "
+                                "WHERE m.StateID = ? AND m.ItemDate BETWEEN ? AND ? "
+                                "AND EXISTS (SELECT 1 FROM zynTruck k WHERE k.TruckKey = t.TruckNo) "
+                                "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
+                     .arg(sums)
+               : QStringLiteral("SELECT t.TruckNo, %1, COUNT(*) FROM zynTripMileage m "
+                                "JOIN zynTrip t ON t.TripKey = m.TripKey "
+                                "WHERE m.StateID = ? AND m.ItemDate BETWEEN ? AND ? "
+                                "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
+                     .arg(sums);
+    auto s = sql::prepare(db, text, {db::Value(state), db::Value(start), db::Value(end)});
+    std::vector<TractorMiles> rows;
+    while (s->step()) {
+        TractorMiles r;
+        if (!s->column(0).isNull()) r.truckKey = static_cast<std::int32_t>(s->column(0).toInt());
+        r.tml = sql::rawFixed(*s, 1);
+        r.tme = sql::rawFixed(*s, 2);
+        r.ntml = sql::rawFixed(*s, 3);
+        r.ntme = sql::rawFixed(*s, 4);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+QString truckIdOf(db::Database& db, const std::optional<std::int32_t>& truckKey) {
+    if (!truckKey) return QString();
+    auto s = sql::prepare(db, QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckKey = ? ORDER BY TruckKey, TruckID LIMIT 1"),
+                          {db::Value(*truckKey)});
+    return s->step() ? sql::text(*s, 0) : QString();
+}
+
+}  // namespace
+
+StateMileageTaxes::StateMileageTaxes(db::Database& db, TaxRateArrays& rates) : m_db(db), m_rates(rates) {}
+
+std::int32_t StateMileageTaxes::DoCalculateOregonTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+    return run(State::Oregon, letter, number, start, end, silent);
+}
+std::int32_t StateMileageTaxes::DoCalculateIdahoTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+    return run(State::Idaho, letter, number, start, end, silent);
+}
+std::int32_t StateMileageTaxes::DoCalculateKentuckyTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+    return run(State::Kentucky, letter, number, start, end, silent);
+}
+std::int32_t StateMileageTaxes::DoCalculateNewMexicoTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+    return run(State::NewMexico, letter, number, start, end, silent);
+}
+std::int32_t StateMileageTaxes::DoCalculateNewYorkTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+    return run(State::NewYork, letter, number, start, end, silent);
+}
+
+Fixed StateMileageTaxes::GetTruckWeightClass(const std::optional<Fixed>& taxWeight, bool& showNote, Fixed defaultWeight) {
+    if (taxWeight) return *taxWeight;
+    if (showNote) {
+        showNote = false;
+        ui::showWarning(QStringLiteral("Note: One or more tractors do not have a value in the Tax Weight field. \r\n"
+                                       "The default weight of %1 was used where Tax Weight was not specified.\r\n"
+                                       "To prevent this message from being displayed in the future set the Tax Weight \r\n"
+                                       "In the Utility->Edit->Tractors screen for each tractor.")
+                            .arg(QString::fromStdString(defaultWeight.toString(0))));
+    }
+    return defaultWeight;
+}
+
+std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date start, Date end, bool silent) {
+    const Spec spec = specOf(which);
+    std::optional<ui::BusyCursor> busy;
+    if (!silent) busy.emplace();
+    data::TzynDataModule& module = data::zynDataModule();
+    data::TDBTools& tools = data::DBTools();
+
+    if (which == State::Kentucky) m_rates.LoadRateArray(m_db, m_useTemporaryRates, start, end);
+    // Oregon taxes every tractor at its own rate: without any Oregon rate in
+    // force on the start date its lines would all be zero, so it asks for
+    // rates as an empty array does.
+    if (m_rates.LoadTruckRateArray(m_db, start, end) == 0 ||
+        (which == State::Oregon && !m_rates.hasTruckRateOn(spec.code, start))) {
+        if (!silent) ui::showError(QString::fromLatin1(ReplicateText));
+        return 0;
+    }
+    bool allMiles = false;
+    QString wdtFlag;
+    {
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT TaxWhichMiles, WDTFlag FROM zynState WHERE StateId = ? "
+                                                   "COLLATE NOCASE ORDER BY StateId LIMIT 1"),
+                              {db::Value(spec.code)});
+        if (s->step()) {
+            allMiles = sql::text(*s, 0) == QLatin1String("A");
+            wdtFlag = sql::text(*s, 1);
+        }
+    }
+
+    std::vector<TractorMiles> rows;
+    if (which == State::NewMexico) {
+        auto set = sql::prepare(m_db, QStringLiteral("SELECT TruckCalculationID FROM truckcalcid WHERE TaxYear = ? AND "
+                                                     "StartDate = ? AND EndDate = ? AND TaxPeriodNumber = ? AND "
+                                                     "PeriodType = ? ORDER BY TruckCalculationID DESC LIMIT 1"),
+                                {db::Value(start.year()), db::Value(start), db::Value(end), db::Value(number),
+                                 db::Value(QString(letter))});
+        if (!set->step()) {
+            if (!silent)
+                ui::showError(QStringLiteral("You must perform a tax calculation for all state/vehicles (Menu: "
+                                             "Actions->Calculate Taxes->IFTA) for the \r\nspecified time period before "
+                                             "you can calculate New Mexico taxes."));
+            return 0;
+        }
+        const std::int64_t truckSet = sql::intOr0(*set, 0);
+        // Miles of the tractor lines of the set; surcharge lines repeat their
+        // rate lines' miles and are left out.
+        std::map<std::int32_t, TractorMiles> sums;
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM "
+                                                   "truckcalculation WHERE TruckCalculationID = ? AND StateId = 'NM' "
+                                                   "AND TaxType IS NOT 'S' GROUP BY TruckKey")
+                                        .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
+                                             sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
+                                             sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
+                                             sql::rawOf(QStringLiteral("NonTaxableMilesEmpty"))),
+                              {db::Value(truckSet)});
+        while (s->step()) {
+            TractorMiles& m = sums[static_cast<std::int32_t>(sql::intOr0(*s, 0))];
+            m.tml = sql::rawFixed(*s, 1);
+            m.tme = sql::rawFixed(*s, 2);
+            m.ntml = sql::rawFixed(*s, 3);
+            m.ntme = sql::rawFixed(*s, 4);
+        }
+        auto trucks = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, %1 FROM zynTruck ORDER BY TaxWeight, TruckKey, TruckID")
+                                             .arg(sql::rawOf(QStringLiteral("TaxWeight"))));
+        while (trucks->step()) {
+            const auto key = static_cast<std::int32_t>(sql::intOr0(*trucks, 0));
+            TractorMiles m;
+            if (const auto it = sums.find(key); it != sums.end()) m = it->second;
+            m.truckKey = key;
+            m.taxWeight = sql::rawFixedOrNull(*trucks, 1);
+            rows.push_back(m);
+        }
+    } else {
+        rows = tripMiles(m_db, spec.code, start, end, which == State::Oregon || which == State::NewYork);
+    }
+    if (rows.empty()) return 0;
+
+    db::Transaction unit(m_db);
+    std::int32_t setId = 0;
+    std::uint16_t warnings = 0;
+    bool showWeightNote = !silent;
+    auto line = sql::prepare(m_db, QStringLiteral("INSERT INTO statecalculation (TaxCalculationID, StateId, ItemKey, "
+                                                  "LadenWeight, UnLadenWeight, TaxableMilesLoaded, TaxableMilesEmpty, "
+                                                  "NonTaxableMilesLoaded, NonTaxableMilesEmpty, LadenRate, UnladenRate, "
+                                                  "TaxDue, OtherTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const TractorMiles& r : rows) {
+        if (setId == 0) {
+            setId = tools.GetTableKey(module.StateCalcIdTable);
+            sql::exec(m_db, QStringLiteral("INSERT INTO statecalcid (TaxCalculationID, StateId, CalculationDate, "
+                                           "TaxPeriodNumber, TaxYear, IntervalType) VALUES (?, ?, ?, ?, ?, ?)"),
+                      {db::Value(setId), db::Value(spec.code), db::Value(ui::dateFormat().today()), db::Value(number),
+                       db::Value(start.year()), db::Value(QString(letter))});
+        }
+        // The tractor's rate, ten times the rate.
+        bool found = false;
+        Fixed laden, unladen, weightLaden, weightUnladen;
+        const std::int32_t truck = r.truckKey.value_or(0);
+        if (which == State::Oregon || which == State::NewYork || wdtFlag == QLatin1String("T")) {
+            TruckRateResult t;
+            m_rates.GetStateTruckRate(spec.code, truck, start, t);
+            found = t.Found;
+            laden = t.TaxRateLaden;
+            unladen = t.TaxRateUnladen;
+            weightLaden = t.WeightLaden;
+            weightUnladen = t.WeightUnladen;
+        } else if (wdtFlag == QLatin1String("F")) {
+            StateRateResult f;
+            m_rates.GetStateRate(spec.code, start, f);
+            found = f.Found;
+            laden = f.WeightDistanceTaxRate;
+        }
+        if (which == State::Oregon) found = true;  // a tractor without a rate is taxed at 0
+        if (!found) {
+            ++warnings;
+            if (warnings <= 5) {
+                QString text = spec.name + QStringLiteral(" State Tax Calculation: Unable to locate a rate for truck ") +
+                               truckIdOf(m_db, r.truckKey) +
+                               QStringLiteral(".\r\nProcessing will continue with the next truck, however this "
+                                              "calculation will not be complete and should not be used in reports.\r\n"
+                                              "This error is typically caused by setting the MileageTaxBasis to \"None\" "
+                                              "for ") +
+                               spec.name + QStringLiteral(" on the menu Utility->State Tax Options->Edit State Codes.");
+                if (warnings == 5)
+                    text += QStringLiteral("\r\nThis is the last warning you will receive for this error during this "
+                                           "calculation.");
+                ui::showError(text);
+            }
+            continue;
+        }
+        const Fixed loaded = r.tml + (allMiles ? r.ntml : Fixed());
+        const Fixed empty = r.tme + (allMiles ? r.ntme : Fixed());
+        const Fixed miles = loaded + empty;
+        db::Value ladenWeight, unladenWeight, unladenRate, otherTax, taxDue;
+        switch (which) {
+        case State::Oregon:
+            taxDue = db::Value(data::TUtilityProcForm::RoundItRight(rateProduct(miles, laden, Rounding::HalfEven)));
+            break;
+        case State::Idaho:
+            taxDue = exact(rateProductUnits(miles, laden, 4, Rounding::HalfEven), 4);
+            break;
+        case State::Kentucky:
+            taxDue = exact(rateProductUnits(miles, laden, 5, Rounding::HalfEven), 5);
+            break;
+        case State::NewMexico:
+            ladenWeight = db::Value(GetTruckWeightClass(r.taxWeight, showWeightNote, Fixed::fromInt(80000)));
+            taxDue = exact(rateProductUnits(miles, laden, 4, Rounding::HalfEven), 4);
+            break;
+        case State::NewYork:
+            ladenWeight = db::Value(weightLaden);
+            unladenWeight = db::Value(weightUnladen);
+            unladenRate = plain(unladen);
+            taxDue = db::Value(data::TUtilityProcForm::RoundItRight(rateProduct(loaded, laden, Rounding::HalfEven)));
+            otherTax = db::Value(data::TUtilityProcForm::RoundItRight(rateProduct(empty, unladen, Rounding::HalfEven)));
+            break;
+        }
+        const db::Value itemKey = r.truckKey ? db::Value(*r.truckKey) : db::Value(tools.GetTableKey(module.StateCalculationTable));
+        const db::Values values{db::Value(setId), db::Value(spec.code), itemKey, ladenWeight, unladenWeight,
+                                db::Value(r.tml), db::Value(r.tme), db::Value(r.ntml), db::Value(r.ntme),
+                                plain(laden), unladenRate, taxDue, otherTax};
+        line->reset();
+        for (std::size_t i = 0; i < values.size(); ++i) line->bind(static_cast<int>(i) + 1, values[i]);
+        line->step();
+    }
+    unit.commit();
+    return setId;
+}
+
+}  // namespace ledgrix::tax

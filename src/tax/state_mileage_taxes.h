@@ -1,0 +1,72 @@
+#pragma once
+// The weight-distance (mileage) taxes of Oregon, Idaho, Kentucky, New Mexico
+// and New York. Each routine turns the miles of a period into a state
+// calculation set: one statecalcid.db header and one statecalculation.db line
+// per tractor with its miles in the state, the rate applied and the tax.
+//
+// All five share one signature: the period letter written to IntervalType
+// ("A", "M" or "Q"), the period number written to TaxPeriodNumber, the first
+// and last day of the period, and the silent flag (the IFTA computation runs
+// them silently: nothing is shown but the "Unable to locate a rate" warnings).
+// Each returns the new set's TaxCalculationID, or 0 when it wrote no set.
+//
+// Rates come from the rate arrays (tax_rates.h): the tractor-rate array is
+// loaded by every routine; Idaho and New Mexico use the dated-rate array as
+// the caller loaded it, Kentucky loads it itself.
+//
+// A routine's writes are one unit: a database error leaves no set behind (it
+// passes to the caller). A tractor without a rate draws a warning and gets no
+// line; the set then lacks that tractor, as the warning says.
+
+#include "platform/core/date.h"
+#include "platform/core/fixed.h"
+
+#include <QChar>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace ledgrix::db {
+class Database;
+}
+
+namespace ledgrix::tax {
+
+class TaxRateArrays;
+
+class StateMileageTaxes {
+public:
+    StateMileageTaxes(db::Database& db, TaxRateArrays& rates);
+
+    // The temporary-rates choice Kentucky loads the dated-rate array with.
+    void setUseTemporaryRates(bool on) { m_useTemporaryRates = on; }
+
+    std::int32_t DoCalculateOregonTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+                                        bool silent);
+    std::int32_t DoCalculateIdahoTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+                                       bool silent);
+    std::int32_t DoCalculateKentuckyTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start,
+                                          ledgrix::Date end, bool silent);
+    std::int32_t DoCalculateNewMexicoTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start,
+                                           ledgrix::Date end, bool silent);
+    std::int32_t DoCalculateNewYorkTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+                                         bool silent);
+
+    // The tax weight of a tractor: the stored TaxWeight, or `defaultWeight`
+    // when it is empty; then, when `showNote` is set, it is cleared and the
+    // note about the default weight is shown once.
+    static ledgrix::Fixed GetTruckWeightClass(const std::optional<ledgrix::Fixed>& taxWeight, bool& showNote,
+                                              ledgrix::Fixed defaultWeight);
+
+    enum class State { Oregon, Idaho, Kentucky, NewMexico, NewYork };
+
+private:
+    std::int32_t run(State state, QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+                     bool silent);
+
+    db::Database& m_db;
+    TaxRateArrays& m_rates;
+    bool m_useTemporaryRates = false;
+};
+
+}  // namespace ledgrix::tax

@@ -1,0 +1,83 @@
+#include "tax/tax_rounding.h"
+
+#include "platform/text/number_mask.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace ledgrix::tax {
+
+namespace {
+
+std::int64_t pow10(int n) {
+    std::int64_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// |raw| rounded half up to a multiple of `unit`, sign kept.
+std::int64_t halfUpTo(std::int64_t raw, std::int64_t unit) {
+    const std::int64_t magnitude = raw < 0 ? -raw : raw;
+    const std::int64_t rounded = (magnitude + unit / 2) / unit * unit;
+    return raw < 0 ? -rounded : rounded;
+}
+
+}  // namespace
+
+ExactAmount ExactAmount::fromUnits(std::int64_t units, int decimals) {
+    if (decimals < 0 || decimals > 9) throw std::invalid_argument("ExactAmount: 0 to 9 decimals");
+    return ExactAmount(units * pow10(9 - decimals));
+}
+
+ExactAmount ExactAmount::rateTimes(ledgrix::Fixed rate10, ledgrix::Fixed quantity) {
+    const Int128 product = static_cast<Int128>(rate10.raw()) * quantity.raw();  // units of 1e-9
+    if (product > INT64_MAX || product < INT64_MIN) throw std::overflow_error("ExactAmount: out of range");
+    return ExactAmount(static_cast<std::int64_t>(product));
+}
+
+ledgrix::Fixed ExactAmount::toFixed(ledgrix::Rounding mode) const {
+    return ledgrix::Fixed::fromRaw(roundQuotient(m_raw, 100000, mode));
+}
+
+QString ExactAmount::toText() const {
+    const bool negative = m_raw < 0;
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(m_raw) : static_cast<unsigned long long>(m_raw);
+    QString text = QString::number(magnitude / UnitsPerOne);
+    QString frac = QString::number(magnitude % UnitsPerOne).rightJustified(9, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    if (!frac.isEmpty()) text += QLatin1Char('.') + frac;
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+ledgrix::Fixed roundHalfUpHundredths(ledgrix::Fixed value) {
+    return ledgrix::Fixed::fromRaw(halfUpTo(value.raw(), 100));
+}
+
+ledgrix::Fixed roundHalfUpWhole(ledgrix::Fixed value) {
+    return ledgrix::Fixed::fromRaw(halfUpTo(value.raw(), ledgrix::Fixed::Scale));
+}
+
+ledgrix::Fixed signedToCents(ledgrix::Fixed value) { return roundHalfUpHundredths(value); }
+
+ledgrix::Fixed RoundByFormat(const QString& mask, ledgrix::Fixed value) {
+    const int decimals = std::min(text::NumberMask(mask).decimals(), ledgrix::Fixed::Decimals);
+    return value.rounded(decimals, ledgrix::Rounding::HalfAwayFromZero);
+}
+
+ledgrix::Fixed countedFuelQuantity(ledgrix::Fixed quantity) { return roundHalfUpHundredths(quantity.abs()); }
+
+std::int64_t rateProductUnits(ledgrix::Fixed amount, ledgrix::Fixed rate10, int decimals,
+                              ledgrix::Rounding mode) {
+    if (decimals < 0 || decimals > 9) throw std::invalid_argument("rateProductUnits: 0 to 9 decimals");
+    // amount.raw x rate10.raw is in units of 1e-9.
+    const Int128 product = static_cast<Int128>(amount.raw()) * rate10.raw();
+    return roundQuotient(product, pow10(9 - decimals), mode);
+}
+
+ledgrix::Fixed rateProduct(ledgrix::Fixed amount, ledgrix::Fixed rate10, ledgrix::Rounding mode) {
+    return ledgrix::Fixed::fromRaw(rateProductUnits(amount, rate10, 4, mode));
+}
+
+}  // namespace ledgrix::tax

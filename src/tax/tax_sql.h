@@ -1,0 +1,57 @@
+#pragma once
+// Small SQL helpers shared by the tax calculation units: prepared statements
+// with bound values, and the readings of stored numbers the calculations need.
+//
+// Stored mile, gallon and money columns are floating point; the calculations
+// sum them exactly as four-decimal fixed-point values. In SQL a column x is
+// read as the integer CAST(ROUND(x * 10000) AS INTEGER) (the raw Fixed value,
+// exact for every value the program stores) so that sums over many rows are
+// integer sums, not floating-point ones.
+
+#include "platform/core/date.h"
+#include "platform/core/fixed.h"
+#include "platform/db/database.h"
+#include "platform/db/value.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace ledgrix::tax::sql {
+
+// The data set the calculations work on (the alias "zyn").
+db::Database& database();
+
+// SQL text of a column read as raw Fixed units ("CAST(ROUND(col*10000) AS INTEGER)").
+QString rawOf(const QString& column);
+// SQL text of a rate column read as ten times the rate in raw Fixed units.
+QString rate10Of(const QString& column);
+
+std::unique_ptr<db::Statement> prepare(db::Database& db, const QString& text, const db::Values& values = {});
+// Runs a statement without a result; returns the rows changed.
+std::int64_t exec(db::Database& db, const QString& text, const db::Values& values = {});
+
+// Column readers for statements built with rawOf/rate10Of (null reads 0).
+inline ledgrix::Fixed rawFixed(const db::Statement& s, int column) {
+    const db::Value v = s.column(column);
+    return v.isNull() ? ledgrix::Fixed() : ledgrix::Fixed::fromRaw(v.toInt());
+}
+inline std::optional<ledgrix::Fixed> rawFixedOrNull(const db::Statement& s, int column) {
+    const db::Value v = s.column(column);
+    if (v.isNull()) return std::nullopt;
+    return ledgrix::Fixed::fromRaw(v.toInt());
+}
+inline std::int64_t intOr0(const db::Statement& s, int column) {
+    const db::Value v = s.column(column);
+    return v.isNull() ? 0 : v.toInt();
+}
+inline QString text(const db::Statement& s, int column) { return s.column(column).toString(); }
+inline ledgrix::Date date(const db::Statement& s, int column) { return s.column(column).toDate(); }
+
+// A stored number from an optional value: null when empty.
+inline db::Value orNull(const std::optional<ledgrix::Fixed>& v) { return v ? db::Value(*v) : db::Value(); }
+
+// "?, ?, ?" with n marks.
+QString marks(int n);
+
+}  // namespace ledgrix::tax::sql

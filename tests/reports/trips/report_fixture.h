@@ -1,0 +1,123 @@
+#pragma once
+// A fresh data set opened the way the program opens it (TDBTools::OpenDB),
+// with the data module and the database tools installed, a fixed clock
+// (14 March 2026, 15:04:05), and a scripted message service: a box a test does
+// not expect, or one it expects that never comes, fails it. Rows go in
+// through plain SQL with bound values.
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/database.h"
+#include "platform/report/document.h"
+#include "platform/report/preview_dialog.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+#include "support/db_fixture.h"
+#include "support/message_script.h"
+
+#include <QStringList>
+#include <initializer_list>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& text : list)
+        *os << "  \"" << text.toStdString() << "\",\n";
+    *os << '}';
+}
+
+namespace ledgrix::test {
+
+// Records every box instead of matching a script, answering OK (for boxes
+// whose text is the storage engine's own).
+class RecordingMessages final : public ui::MessageService {
+public:
+    RecordingMessages() : m_previous(ui::installMessageService(this)) {}
+    ~RecordingMessages() override { ui::installMessageService(m_previous); }
+    ui::Answer show(const ui::MessageBox& box) override {
+        boxes.push_back(box);
+        return ui::Answer::Ok;
+    }
+    int showModal(QObject&, const std::function<int()>&) override { return 0; }
+    std::vector<ui::MessageBox> boxes;
+
+private:
+    ui::MessageService* m_previous;
+};
+
+class ReportTest : public ::testing::Test {
+protected:
+    ReportTest() {
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+        ui::dateFormat().setClock([] {
+            return ledgrix::DateTime{ledgrix::Date::fromYmd(2026, 3, 14), ledgrix::TimeOfDay{15 * 3600 + 4 * 60 + 5}};
+        });
+    }
+    ~ReportTest() override {
+        ui::dateFormat().setClock({});
+        tools.CloseDB();
+        data::setDBTools(nullptr);
+        data::setDataModule(nullptr);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
+        sql("insert into zynCompany (CompanyKey, Name, Address1, Address2, City, State, Zip) "
+            "values (1, 'ACME Trucking', '1 Main St', '', 'Salem', 'OR', '97301')");
+    }
+
+    db::Database& database() { return m_data.database(); }
+
+    // Opens data-module tables as a menu command does before its dialog.
+    void openTables(std::initializer_list<db::Table*> tables) {
+        for (db::Table* t : tables)
+            ASSERT_TRUE(tools.CreateOrOpen(*t)) << t->name().toStdString();
+    }
+    QString dataDir() const { return m_data.dataDir(); }
+
+    // Runs one statement with positional values.
+    void sql(const char* statement, const db::Values& values = {}) {
+        auto s = database().prepare(QString::fromUtf8(statement));
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->bind(static_cast<int>(i) + 1, values[i]);
+        s->step();
+    }
+
+    static ledgrix::Date day(int y, int m, int d) { return ledgrix::Date::fromYmd(y, m, d); }
+    static ledgrix::Fixed amount(const char* text) { return *ledgrix::Fixed::parse(text); }
+
+    // Expects the next modal show to be the report preview and keeps its page model.
+    void expectPreview() {
+        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [this](QObject& object) {
+            previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
+            ++previewCount;
+            return 0;
+        });
+    }
+
+    // "<page>|<text>" of every element of that item name, in page order.
+    static QStringList itemTexts(const report::Document& doc, const QString& itemName) {
+        QStringList out;
+        for (int i = 0; i < doc.pageCount(); ++i)
+            for (const report::PlacedBand& band : doc.page(i).bands)
+                for (const report::Element& e : band.elements)
+                    if (e.item == itemName)
+                        out << QString::number(i + 1) + QLatin1Char('|') + e.text;
+        return out;
+    }
+
+    TempDataSet m_data;            // first: outlives the module's datasets
+    ScopedMessageScript script;    // reports unexpected and missing boxes
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+    std::shared_ptr<const report::Document> previewed;
+    int previewCount = 0;
+};
+
+}  // namespace ledgrix::test

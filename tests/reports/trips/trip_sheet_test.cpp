@@ -1,0 +1,354 @@
+// The trip sheet: its work table, its pages and recap through the page model,
+// and the options dialog's choice of trips, long run and stop.
+#include "report_fixture.h"
+
+#include "platform/report/dataset_cursor.h"
+#include "platform/ui/check_tree.h"
+#include "reports/report_options_frame.h"
+#include "reports/selected_only_option.h"
+#include "reports/trips/qr_trip_sheet.h"
+#include "reports/trips/trip_sheet_setup.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace ledgrix::test {
+namespace {
+
+using reports::trips::TtripSheetSetup;
+using ui::Answer;
+using ui::MessageKind;
+
+class TripSheet : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        openTables({&module.TripTable, &module.TripExpenseTable, &module.TripFuelTable, &module.tripMileageTable,
+                    &module.TripRevenueTable, &module.TripDriverTable, &module.TripTrailerTable, &module.TruckTable,
+                    &module.TrailerTable, &module.DriverTable});
+        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
+        sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName) values (1, 'Smith ', 'John', 'Quincy')");
+        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Jones', 'Ann')");
+        for (int i = 1; i <= 3; ++i)
+            sql("insert into zynTrailer (TrailerKey, TrailerId) values (?, ?)", {i, QStringLiteral("TR%1").arg(i)});
+
+        // Trip 1: 60 mileage lines of 10 taxable loaded miles (600 miles, end
+        // odometer = start + miles), tractor, reefer and other fuel, one revenue
+        // and one negative expense line; two drivers and three trailers.
+        addTrip(1, "T-100", day(2026, 1, 5), day(2026, 1, 10), 1000, 1600);
+        for (int i = 1; i <= 60; ++i)
+            sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, "
+                "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) "
+                "values (?, 1, ?, 'OR', ?, 10, 0, 0, 0)",
+                {i, day(2026, 1, 5), ledgrix::Fixed::fromInt(1000 + 10 * i)});
+        addFuel(1, 1, "TF", "100", "400", "TA Salem", "Salem");
+        addFuel(2, 1, "RF", "20", "70", "Flying J", "Portland");
+        addFuel(3, 1, "DF", "5", "10", "Pilot", "Eugene");
+        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode, "
+            "ItemDesc, InvoiceNumber) values (1, 1, ?, 1500, 1, 1500, 'RV', 'Freight', 'INV-1')",
+            {day(2026, 1, 10)});
+        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, ItemDate, Quantity, "
+            "Rate) values (1, 1, 'TL', 'Toll refund', -25, ?, 1, -25)",
+            {day(2026, 1, 8)});
+        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 1, 1)");
+        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (2, 1, 2)");
+        for (int i = 1; i <= 3; ++i)
+            sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (?, 1, ?)", {i, i});
+
+        // Trip 2: one revenue line only, no trailers, a driver missing from the
+        // driver table, no end odometer.
+        addTrip(2, "T-200", day(2026, 2, 1), day(2026, 2, 3), 2000, 0);
+        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode) "
+            "values (2, 2, ?, 300, 1, 300, 'RV')",
+            {day(2026, 2, 2)});
+        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (3, 2, 99)");
+        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (4, 2, 1)");
+    }
+
+    void addTrip(int key, const char* id, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {
+        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
+            "values (?, ?, ?, ?, ?, ?, 7)",
+            {key, QString::fromLatin1(id), start, end, ledgrix::Fixed::fromInt(startOdo), ledgrix::Fixed::fromInt(endOdo)});
+    }
+    void addFuel(int key, int trip, const char* code, const char* gallons, const char* paid, const char* stop,
+                 const char* city) {
+        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, "
+            "InvoiceNumber, TruckStop, City, PricePerUnit, ItemCode) values (?, ?, 'OR', ?, ?, ?, ?, ?, ?, 4, ?)",
+            {key, trip, day(2026, 1, 6), amount(gallons), amount(paid), QStringLiteral("F%1").arg(key),
+             QString::fromLatin1(stop), QString::fromLatin1(city), QString::fromLatin1(code)});
+    }
+
+    // The dialog as the menu shows it, on the first show.
+    std::unique_ptr<TtripSheetSetup> openDialog() {
+        auto dialog = std::make_unique<TtripSheetSetup>();
+        dialog->FormShow();
+        return dialog;
+    }
+};
+
+TEST_F(TripSheet, TwoTripsPrintTheirPagesAndRecaps) {
+    auto dialog = openDialog();
+    dialog->cbPrintSelect->setChecked(true);
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    const report::Document& doc = *previewed;
+
+    // Trip 1 runs over two pages, trip 2 starts a page of its own.
+    EXPECT_EQ(3, doc.pageCount());
+    EXPECT_EQ((QStringList{"1|Trip Sheet", "2|Trip Sheet (cont.)", "3|Trip Sheet"}), itemTexts(doc, "title"));
+    EXPECT_EQ((QStringList{"1|Driver: Smith, John Q\nJones, Ann ", "2|Driver: Smith, John Q\nJones, Ann ",
+                           "3|Driver: Smith, John Q"}),
+              itemTexts(doc, "drivers"));
+    EXPECT_EQ((QStringList{"1|Trailers: TR1,TR2,TR3", "2|Trailers: TR1,TR2,TR3", "3|Trailers: None listed"}),
+              itemTexts(doc, "trailers"));
+    EXPECT_EQ((QStringList{"1|Tractor: TRK7", "2|Tractor: TRK7", "3|Tractor: TRK7"}), itemTexts(doc, "tractor"));
+    // The trip group prints once per trip, not on continuation pages.
+    EXPECT_EQ((QStringList{"1|T-100", "3|T-200"}), itemTexts(doc, "tripId"));
+    EXPECT_EQ((QStringList{"1|01/05/2026 to 01/10/2026", "3|02/01/2026 to 02/03/2026"}), itemTexts(doc, "tripDates"));
+    EXPECT_EQ((QStringList{"1|1000 to 1600", "3|2000 to "}), itemTexts(doc, "odometer"));
+    EXPECT_EQ((QStringList{"1| Same "}), itemTexts(doc, "difference"));
+
+    // Recap of each trip after its last line.
+    const struct {
+        const char* item;
+        QStringList texts;
+    } recap[] = {
+        {"tractorPurchases", {"2|1", "3|0"}},
+        {"tractorGallons", {"2|100", "3|0"}},
+        {"tractorAmount", {"2|$400.00", "3|0.00"}},
+        {"tractorAverage", {"2|$4.000", "3|0.000"}},
+        {"reeferPurchases", {"2|1", "3|0"}},
+        {"reeferAverage", {"2|$3.500", "3|0.000"}},
+        {"expensePurchases", {"2|1", "3|0"}},
+        {"expenseAmount", {"2|-$25.00", "3|0.00"}},
+        {"revenueReceipts", {"2|1", "3|1"}},
+        {"revenueAmount", {"2|$1,500.00", "3|$300.00"}},
+        {"taxableLoaded", {"2|600", "3|0"}},
+        {"totalMiles", {"2|600", "3|0"}},
+        {"mpg", {"2|6.00"}},
+        {"profitPerMile", {"2| $1.76 ", "3|$0.00"}},
+        {"revenuePerMile", {"2| $2.50 ", "3|$0.00"}},
+        {"costPerMile", {"2| $0.74 ", "3|$0.00"}},
+    };
+    for (const auto& r : recap)
+        EXPECT_EQ(r.texts, itemTexts(doc, QString::fromLatin1(r.item))) << r.item;
+
+    // Every line of both trips, fuel of any trip code listed, a negative amount in parentheses.
+    const QStringList lines = itemTexts(doc, "line");
+    EXPECT_EQ(60 + 3 + 1 + 1 + 1, lines.size());
+    EXPECT_EQ(QStringLiteral("1| 01/05/2026   OR      1010        10") + QString(31, QLatin1Char(' ')), lines.first());
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "2| 01/06/2026   OR   DF      5.000      10.00 F3         Pilot                  Eugene                 ")));
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "2| 01/08/2026    TL       1.00     (25.00)     (25.00)            Toll refund                    ")));
+
+    // The run leaves the shared datasets as it found them.
+    EXPECT_FALSE(module.repTempTable.active());
+    EXPECT_FALSE(module.tripMileageTable.filtered());
+    EXPECT_FALSE(module.tripDriverQuery.active());
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+    EXPECT_TRUE(dialog->CloseBtn->isEnabled());
+    EXPECT_FALSE(dialog->abortBtn->isEnabled());
+    EXPECT_EQ(2, dialog->prog->value());
+}
+
+TEST_F(TripSheet, SecondRunStartsAfresh) {
+    auto dialog = openDialog();
+    dialog->cbTripRange->setChecked(true);
+    dialog->rangeStartTrip->setText(QStringLiteral("2"));
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    dialog->rangeStartTrip->setText(QStringLiteral("1"));
+    dialog->rangeEndTrip->setText(QStringLiteral("1"));
+    expectPreview();
+    dialog->printBtnClick();
+    EXPECT_EQ((QStringList{"1|Trip Sheet", "2|Trip Sheet (cont.)"}), itemTexts(*previewed, "title"));
+    EXPECT_EQ((QStringList{"1|T-100"}), itemTexts(*previewed, "tripId"));
+    EXPECT_EQ(65, dialog->lineCounts().total());
+}
+
+TEST_F(TripSheet, BuildWorkTableLoadsATripOnce) {
+    ASSERT_TRUE(tools.CreateWorkTable(dataDir() + QStringLiteral("/")));
+    module.repTempTable.open();
+    TtripSheetSetup dialog;
+    dialog.BuildWorkTable(1);
+    dialog.BuildWorkTable(1);
+    EXPECT_EQ(65, module.repTempTable.recordCount());
+    EXPECT_EQ(60, dialog.lineCounts().mileage);
+    EXPECT_EQ(3, dialog.lineCounts().fuel);
+    EXPECT_EQ(1, dialog.lineCounts().revenue);
+    EXPECT_EQ(1, dialog.lineCounts().expense);
+    EXPECT_EQ(0, module.repTempTable.indexName().compare(QStringLiteral("ReportKey"), Qt::CaseInsensitive));
+    // The work table reads in trip and kind order.
+    module.repTempTable.last();
+    EXPECT_EQ(QStringLiteral("E"), module.repTempTable.field(QStringLiteral("RecordType")).asString());
+    module.repTempTable.close();
+}
+
+TEST_F(TripSheet, OneTripForTheTripEntryDialog) {
+    expectPreview();
+    EXPECT_TRUE(reports::trips::printTripSheet(2));
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(1, previewed->pageCount());
+    EXPECT_EQ((QStringList{"1|T-200"}), itemTexts(*previewed, "tripId"));
+    EXPECT_FALSE(module.repTempTable.active());
+}
+
+TEST_F(TripSheet, OptionsOpenOnTheDefaultQuarterWithEveryTripChecked) {
+    auto dialog = openDialog();
+    // Latest trip 1 Feb 2026 lies in today's quarter: the quarter before today's.
+    EXPECT_EQ(QDate(2025, 10, 1), dialog->rangeStartDate->date());
+    EXPECT_EQ(QDate(2025, 12, 31), dialog->rangeEndDate->date());
+    EXPECT_EQ(QStringLiteral("1"), dialog->rangeStartTrip->text());
+    EXPECT_EQ(QStringLiteral("2"), dialog->rangeEndTrip->text());
+    EXPECT_TRUE(dialog->cbDateRange->isChecked());
+    ASSERT_EQ(2, dialog->TripSelect->nodeCount());
+    EXPECT_EQ(QStringLiteral("T-200 (2)"), dialog->TripSelect->nodes().first()->text(0));
+    EXPECT_TRUE(dialog->TripSelect->allChecked());
+
+    // The default quarter holds no trip.
+    script.expect(MessageKind::Error, reports::trips::NoTripsInRangeText);
+    dialog->printBtnClick();
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+}
+
+TEST_F(TripSheet, OptionsAreOneChoice) {
+    auto dialog = openDialog();
+    QTreeWidgetItem* node = dialog->TripSelect->nodes().first();
+    node->setCheckState(0, Qt::Unchecked);  // the user unchecks a trip
+    EXPECT_TRUE(dialog->cbPrintSelect->isChecked());
+    EXPECT_FALSE(dialog->cbDateRange->isChecked());
+    node->setCheckState(0, Qt::Checked);
+    EXPECT_FALSE(dialog->cbPrintSelect->isChecked());
+
+    dialog->cbPrintSelect->setChecked(true);
+    dialog->AllBtn->click();  // clears the selected-trips option and chooses no other
+    EXPECT_FALSE(dialog->cbPrintSelect->isChecked());
+    EXPECT_FALSE(dialog->cbDateRange->isChecked());
+    EXPECT_FALSE(dialog->cbTripRange->isChecked());
+    script.expect(MessageKind::Error, reports::trips::NoTripsInRangeText);
+    dialog->printBtnClick();
+
+    dialog->rangeEndDate->setDate(QDate(2026, 12, 31));
+    EXPECT_TRUE(dialog->cbDateRange->isChecked());
+}
+
+TEST_F(TripSheet, SelectedTripsWithNothingCheckedIsNoQuery) {
+    auto dialog = openDialog();
+    dialog->NoneBtn->click();
+    dialog->cbPrintSelect->setChecked(true);
+    script.expect(MessageKind::Error, reports::trips::NoTripsInRangeText);
+    dialog->printBtnClick();
+    EXPECT_FALSE(module.repTempTable.active());
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+}
+
+TEST_F(TripSheet, TooManySelectedTrips) {
+    for (int key = 3; key <= 101; ++key)
+        addTrip(key, "X", day(2026, 2, 5), day(2026, 2, 6), 0, 0);
+    auto dialog = openDialog();
+    dialog->cbPrintSelect->setChecked(true);
+    script.expect(MessageKind::Error, QStringLiteral("Too many trips selected. You can select a maximum of 100 trips."));
+    dialog->printBtnClick();
+}
+
+TEST_F(TripSheet, TripNumberThatIsNoNumber) {
+    auto dialog = openDialog();
+    dialog->cbTripRange->setChecked(true);
+    dialog->rangeEndTrip->setText(QStringLiteral("x2"));
+    script.expect(MessageKind::Error, QStringLiteral("The ending trip \"x2\" is not a whole number. Solution: Type the "
+                                                     "number of the last trip of the range."));
+    dialog->printBtnClick();
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+}
+
+TEST_F(TripSheet, TripsWithoutDetailLines) {
+    addTrip(5, "EMPTY", day(2026, 2, 10), day(2026, 2, 11), 0, 0);
+    auto dialog = openDialog();
+    dialog->cbTripRange->setChecked(true);
+    dialog->rangeStartTrip->setText(QStringLiteral("5"));
+    dialog->rangeEndTrip->setText(QStringLiteral("5"));
+    script.expect(MessageKind::Error, reports::trips::NoDetailRecordsText);
+    dialog->printBtnClick();
+    EXPECT_FALSE(module.repTempTable.active());
+}
+
+TEST_F(TripSheet, StopAnsweredNoGoesOnAndYesEndsSilently) {
+    auto dialog = openDialog();
+    dialog->cbPrintSelect->setChecked(true);
+    // The user clicks the stop button while the first trip is handled.
+    int steps = 0;
+    ui::setProcessEventsHook([&] {
+        if (++steps == 1)
+            dialog->abortBtn->click();
+    });
+    script.expect(MessageKind::Confirmation, reports::StopReportConfirmText, Answer::No);
+    expectPreview();
+    dialog->printBtnClick();
+    EXPECT_EQ(1, previewCount);
+
+    steps = 0;
+    script.expect(MessageKind::Confirmation, reports::StopReportConfirmText, Answer::Yes);
+    dialog->printBtnClick();
+    ui::setProcessEventsHook({});
+    EXPECT_EQ(1, previewCount);
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+    EXPECT_TRUE(dialog->CloseBtn->isEnabled());
+    EXPECT_FALSE(dialog->abortBtn->isEnabled());
+    EXPECT_FALSE(module.repTempTable.active());
+}
+
+TEST_F(TripSheet, FailureInsideTheLoopIsShown) {
+    auto dialog = openDialog();
+    dialog->cbPrintSelect->setChecked(true);
+    database().execute(QStringLiteral("drop table zynTripFuel"));
+    {
+        RecordingMessages boxes;
+        dialog->printBtnClick();
+        ASSERT_EQ(1u, boxes.boxes.size());
+        EXPECT_EQ(MessageKind::Error, boxes.boxes[0].kind);
+        EXPECT_FALSE(boxes.boxes[0].text.isEmpty());
+    }
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+    EXPECT_TRUE(dialog->CloseBtn->isEnabled());
+    EXPECT_FALSE(module.repTempTable.active());
+}
+
+TEST_F(TripSheet, EmptyTripTableOffersOnlyClose) {
+    sql("delete from zynTrip");
+    script.expect(MessageKind::Information, reports::NoTripsText);
+    auto dialog = openDialog();
+    EXPECT_EQ(0, dialog->TripSelect->nodeCount());
+    EXPECT_FALSE(dialog->printBtn->isEnabled());
+    EXPECT_FALSE(dialog->AllBtn->isEnabled());
+    EXPECT_FALSE(dialog->NoneBtn->isEnabled());
+    EXPECT_FALSE(dialog->InvertBtn->isEnabled());
+    EXPECT_TRUE(dialog->CloseBtn->isEnabled());
+}
+
+TEST(TripSheetRecap, DifferenceMilesPerGallonAndPerMileFigures) {
+    data::TripSummary s;
+    s.StartOdometer = ledgrix::Fixed::fromInt(100);
+    s.EndOdometer = ledgrix::Fixed::fromInt(90);
+    s.TotalMiles = ledgrix::Fixed::fromInt(0);
+    EXPECT_EQ(QStringLiteral("(10)"), reports::trips::odometerDifference(s));
+    s.EndOdometer = ledgrix::Fixed::fromInt(0);
+    EXPECT_EQ(QString(), reports::trips::odometerDifference(s));
+
+    s.TotalMiles = ledgrix::Fixed::fromInt(1000);
+    s.TractorFuelQuantity = *ledgrix::Fixed::parse("150");
+    s.RevenueAmount = ledgrix::Fixed::fromInt(500);
+    s.CostAmount = ledgrix::Fixed::fromInt(1234);
+    const reports::trips::TripSheetRecap r = reports::trips::tripSheetRecap(s);
+    EXPECT_EQ(QStringLiteral("6.67"), r.mpg);
+    EXPECT_EQ(QStringLiteral("($0.73)"), r.profitPerMile);
+    EXPECT_EQ(QStringLiteral(" $1.23 "), r.costPerMile);
+}
+
+}  // namespace
+}  // namespace ledgrix::test

@@ -1,0 +1,417 @@
+// Whole IFTA runs on small data sets, with every stored figure worked out by
+// hand from the rules of the calculation.
+
+#include "tax_fixture.h"
+
+#include "tax/ifta_run.h"
+#include "tax/tax_rates.h"
+
+#include <vector>
+
+namespace ledgrix::tax::test {
+namespace {
+
+using ui::Answer;
+using ui::MessageKind;
+
+Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
+
+class IftaRunTest : public TaxTest {
+protected:
+    // First quarter 2024, two tractors, two trips:
+    //  trip 1 (tractor 101, group East): IL 1,000 mi (and 100 mi on 12/30/2023, outside the quarter),
+    //    IN 400 + 100 empty, TX 300 + 50 non-taxable (TX taxes all miles); fuel IL 150.004 gal,
+    //    IN 80.005 gal, IN 30 gal reefer fuel, IL 50 gal on 12/30/2023.
+    //  trip 2 (tractor 102, group West): OH 600 mi at the first rate and 400 at the second,
+    //    VA 200 and 300 likewise (VA charges a surcharge at two rates), MX 250 (outside IFTA);
+    //    fuel OH 120 gal, VA -40 gal (a correction: counted as 40), MX 60 gal.
+    //  AL and WI have no activity; WI charges a surcharge.
+    void quarter() {
+        company("T");
+        truck(101, "T101", "80000", "East");
+        truck(102, "T102", nullptr, "West");
+        state({"AL", "Y", "N", nullptr, "T", "T", "N", 1});
+        state({"IL", "Y", "N", nullptr, "T", "T", "N", 10});
+        state({"IN", "Y", "Y", "0.111", "T", "T", "N", 11});
+        state({"TX", "Y", "N", nullptr, "A", "T", "N", 12});
+        state({"OH", "Y", "N", nullptr, "T", "T", "N", 13});
+        state({"VA", "Y", "Y", "0.045", "T", "T", "N", 14});
+        state({"MX", "N", "N", nullptr, "T", "T", "N", 15});
+        state({"WI", "Y", "Y", "0.033", "T", "T", "N", 20});
+        const db::Value q1 = day(2024, 1, 1), q1end = day(2024, 3, 31);
+        rate({"AL", q1, q1end, "0.29", nullptr, nullptr, 5});
+        rate({"IL", q1, q1end, "0.455", nullptr, nullptr, 5});
+        rate({"IN", q1, q1end, "0.33", "0.115", nullptr, 5});
+        rate({"TX", q1, q1end, "0.2", nullptr, nullptr, 5});
+        rate({"OH", q1, day(2024, 2, 14), "0.385", nullptr, nullptr, 5});
+        rate({"OH", day(2024, 2, 15), q1end, "0.47", nullptr, nullptr, 6});
+        rate({"VA", q1, day(2024, 2, 14), "0.262", "0.04", nullptr, 5});
+        rate({"VA", day(2024, 2, 15), q1end, "0.282", "0.05", nullptr, 6});
+        trip(1, 101, day(2023, 12, 30), day(2024, 1, 10));
+        miles(1, 1, "IL", day(2023, 12, 30), "100");
+        miles(2, 1, "IL", day(2024, 1, 5), "1000");
+        miles(3, 1, "IN", day(2024, 1, 6), "400", "100");
+        miles(4, 1, "TX", day(2024, 1, 7), "300", nullptr, "50");
+        fuel(1, 1, "IL", day(2024, 1, 5), "150.004", "68.25");
+        fuel(2, 1, "IN", day(2024, 1, 6), "80.005", "26.40");
+        fuel(3, 1, "IN", day(2024, 1, 6), "30", "9.90", "RF");
+        fuel(4, 1, "IL", day(2023, 12, 30), "50", "22.00");
+        trip(2, 102, day(2024, 2, 10), day(2024, 2, 20));
+        miles(5, 2, "OH", day(2024, 2, 10), "600");
+        miles(6, 2, "OH", day(2024, 2, 16), "400");
+        miles(7, 2, "VA", day(2024, 2, 12), "200");
+        miles(8, 2, "VA", day(2024, 2, 18), "300");
+        miles(9, 2, "MX", day(2024, 2, 19), "250");
+        fuel(5, 2, "OH", day(2024, 2, 16), "120", "56.40");
+        fuel(6, 2, "VA", day(2024, 2, 12), "-40", "10.48");
+        fuel(7, 2, "MX", day(2024, 2, 19), "60", nullptr);
+    }
+
+    IftaRunRequest request(QChar type, int number, Date start, Date end, CalcScope scope,
+                           GroupChoice group = GroupChoice::fleet()) {
+        IftaRunRequest r;
+        r.PeriodType = type;
+        r.PeriodNumber = number;
+        r.TaxYear = start.year();
+        r.StartDate = start;
+        r.EndDate = end;
+        r.Scope = scope;
+        r.Group = group;
+        r.Entries = EntryDates::read(database());
+        return r;
+    }
+    IftaRunResult run(const IftaRunRequest& r) { return IftaRun(database(), rateArrays()).run(r); }
+
+    // Every line of the set: "ST n" and the line's columns.
+    std::vector<QStringList> setLines(int set) {
+        std::vector<QStringList> out;
+        auto s = sql::prepare(database(),
+                              QStringLiteral("SELECT StateId || ' ' || SeqNo, %1 FROM taxcalculation WHERE "
+                                             "TaxCalculationID = ? ORDER BY StateId, SeqNo")
+                                  .arg(lineColumns()),
+                              {db::Value(set)});
+        while (s->step()) {
+            QStringList line;
+            for (int i = 0; i < s->columnCount(); ++i) line << s->column(i).toString();
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::vector<QStringList> truckLines(int set) {
+        std::vector<QStringList> out;
+        auto s = sql::prepare(database(),
+                              QStringLiteral("SELECT TruckKey || ' ' || StateId || ' ' || SeqNo, %1, "
+                                             "CAST(WDTRate AS TEXT) FROM truckcalculation WHERE TruckCalculationID = ? "
+                                             "ORDER BY TruckKey, StateId, SeqNo")
+                                  .arg(lineColumns()),
+                              {db::Value(set)});
+        while (s->step()) {
+            QStringList line;
+            for (int i = 0; i < s->columnCount(); ++i) line << s->column(i).toString();
+            out.push_back(line);
+        }
+        return out;
+    }
+    std::int64_t rowsOf(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
+};
+
+// Columns: key, miles TL TE NTL NTE, FuelQuantity, TaxPaid, TaxRate, TaxType,
+// TaxableGallons, IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax, GroupCode, SortOrder.
+TEST_F(IftaRunTest, QuarterStatesAndTractors) {
+    quarter();
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    const IftaRunResult result =
+        run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors));
+    ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(result.TaxCalculationID, 1);
+    EXPECT_EQ(result.TruckCalculationID, 1);
+
+    // 3,600 miles / 450.01 gallons = 8.00 miles per gallon.
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(IFTATotalMiles AS TEXT), CAST(IFTATotalGallons AS TEXT), "
+                                 "CAST(FleetMPG AS TEXT), CalculationType, PeriodType, TaxPeriodNumber, TaxYear, "
+                                 "CAST(StartDate AS TEXT), CAST(EndDate AS TEXT), CAST(CalculationDate AS TEXT), "
+                                 "CAST(Posted AS INTEGER) FROM taxid")),
+              (QStringList{"3600.0", "450.01", "8.0", "F", "Q", "1", "2024", "2024-01-01", "2024-03-31", "2024-05-15",
+                           "0"}));
+    const std::vector<QStringList> expected = {
+        // no activity: a zero line at the rate of the start date
+        {"AL 1", "", "", "", "", "", "", "0.29", "F", "", "0.0", "", "", "", "1"},
+        // 1,000 mi / 8 = 125 gal; 150.004 bought -> 150.00 -> 150 tax-paid; -25 x 0.455 = -11.375 -> -11.38
+        {"IL 1", "1000.0", "0.0", "0.0", "0.0", "150.0", "68.25", "0.455", "F", "125.0", "-11.38", "", "", "East", "10"},
+        // 500 mi / 8 = 62.5 -> 63 gal; 80.005 -> 80.01 -> 80; -17 x 0.33 = -5.61
+        {"IN 1", "400.0", "100.0", "0.0", "0.0", "80.01", "26.4", "0.33", "F", "63.0", "-5.61", "", "", "East", "11"},
+        // surcharge: 63 gal x 0.115 = 7.245, not rounded
+        {"IN 2", "", "", "", "", "", "", "0.115", "S", "63.0", "", "7.245", "", "East", "11"},
+        // outside IFTA: counted in the fleet totals, not taxed
+        {"MX 1", "250.0", "0.0", "0.0", "0.0", "60.0", "0.0", "0.0", "F", "", "", "", "", "West", "15"},
+        // two rates: 600 mi / 8 = 75 gal x 0.385 = 28.875 -> 28.88; 50 - 120 = -70 x 0.47 = -32.90
+        {"OH 1", "600.0", "0.0", "0.0", "0.0", "", "", "0.385", "F", "75.0", "28.88", "", "", "West", "13"},
+        {"OH 2", "400.0", "0.0", "0.0", "0.0", "120.0", "56.4", "0.47", "F", "50.0", "-32.9", "", "", "West", "13"},
+        // all miles: 350 / 8 = 43.75 -> 44 gal x 0.20 = 8.80
+        {"TX 1", "300.0", "0.0", "50.0", "0.0", "", "", "0.2", "F", "44.0", "8.8", "", "", "East", "12"},
+        // 25 - 40 = -15 x 0.262 = -3.93; 300 / 8 = 37.5 -> 38 x 0.282 = 10.716 -> 10.72
+        {"VA 1", "200.0", "0.0", "0.0", "0.0", "40.0", "10.48", "0.262", "F", "25.0", "-3.93", "", "", "West", "14"},
+        {"VA 2", "300.0", "0.0", "0.0", "0.0", "", "", "0.282", "F", "38.0", "10.72", "", "", "West", "14"},
+        // surcharge after both rate lines: 25 x 0.04 + 38 x 0.05 = 2.90 on 63 gal, rate of the last line
+        {"VA 3", "", "", "", "", "", "", "0.05", "S", "63.0", "", "2.9", "", "West", "14"},
+        {"WI 1", "", "", "", "", "", "", "0.0", "F", "", "0.0", "", "", "", "20"},
+        {"WI 2", "", "", "", "", "", "", "0.033", "S", "", "", "0.0", "", "", "20"},
+    };
+    EXPECT_EQ(setLines(1), expected);
+
+    // Per tractor, with the fleet's 8.00 miles per gallon; tax-paid gallons rounded to whole gallons.
+    const std::vector<QStringList> expectedTrucks = {
+        {"101 IL 1", "1000.0", "0.0", "0.0", "0.0", "150.0", "68.25", "0.455", "F", "125.0", "-11.38", "", "", "", "10", ""},
+        {"101 IN 1", "400.0", "100.0", "0.0", "0.0", "80.01", "26.4", "0.33", "F", "63.0", "-5.61", "", "", "", "11", ""},
+        {"101 IN 2", "400.0", "100.0", "0.0", "0.0", "80.01", "", "0.115", "S", "63.0", "", "7.245", "", "", "11", ""},
+        {"101 TX 1", "300.0", "0.0", "50.0", "0.0", "", "", "0.2", "M", "44.0", "8.8", "", "", "", "12", ""},
+        {"102 MX 1", "250.0", "0.0", "0.0", "0.0", "60.0", "0.0", "0.0", "F", "", "", "", "", "", "", ""},
+        {"102 OH 1", "600.0", "0.0", "0.0", "0.0", "", "", "0.385", "M", "75.0", "28.88", "", "", "", "13", ""},
+        {"102 OH 2", "400.0", "0.0", "0.0", "0.0", "120.0", "56.4", "0.47", "F", "50.0", "-32.9", "", "", "", "13", ""},
+        {"102 VA 1", "200.0", "0.0", "0.0", "0.0", "40.0", "10.48", "0.262", "F", "25.0", "-3.93", "", "", "", "14", ""},
+        {"102 VA 2", "300.0", "0.0", "0.0", "0.0", "", "", "0.282", "M", "38.0", "10.72", "", "", "", "14", ""},
+        {"102 VA 3", "500.0", "0.0", "0.0", "0.0", "40.0", "", "0.05", "S", "63.0", "", "2.9", "", "", "14", ""},
+    };
+    EXPECT_EQ(truckLines(1), expectedTrucks);
+    EXPECT_EQ(row(QStringLiteral("SELECT TaxCalculationID, PeriodType, TaxPeriodNumber, CalculationType FROM truckcalcid")),
+              (QStringList{"1", "Q", "1", "F"}));
+
+    // Rate sets of the counted mileage rows; outside IFTA: set 0.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM taxidtaxrateset WHERE RateType = 'S' AND TaxCalculationID = 1")), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM taxidtaxrateset WHERE RateType = 'T' AND TaxCalculationID = 1")), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM taxidtaxrateset WHERE StateId = 'OH' AND RateType = 'S'")), 2);
+    // Every mileage row of the trips is marked; only the counted ones for the tractors.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1")), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 8);
+    // Tractor fuel only: the reefer purchase is neither counted nor marked.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 AND TruckCalc = 1")), 6);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE FuelEntryKey = 3 AND TaxCalc IS NULL")), 1);
+}
+
+TEST_F(IftaRunTest, MonthRunAgainstQuarterlyRatesKeepsTotalsWithoutTax) {
+    quarter();
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    const IftaRunResult result = run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly));
+    ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(result.TruckCalculationID, 0);
+    const std::vector<QStringList> expected = {
+        {"IL 1", "1000.0", "0.0", "0.0", "0.0", "150.0", "68.25", "0.455", "F", "", "", "", "", "East", ""},
+        {"IN 1", "400.0", "100.0", "0.0", "0.0", "80.01", "26.4", "0.33", "F", "", "", "", "", "East", ""},
+        {"IN 2", "", "", "", "", "", "", "", "", "", "", "", "", "East", ""},
+        {"TX 1", "300.0", "0.0", "50.0", "0.0", "", "", "0.2", "F", "", "", "", "", "East", ""},
+    };
+    EXPECT_EQ(setLines(1), expected);
+    EXPECT_EQ(row(QStringLiteral("SELECT PeriodType, TaxPeriodNumber, IFTATotalMiles FROM taxid")),
+              (QStringList{"M", "1", ""}));
+    EXPECT_EQ(rowsOf("truckcalcid"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 0);
+}
+
+TEST_F(IftaRunTest, OpenEndedCurrentRateIsUsed) {
+    company("T");
+    truck(101, "T101");
+    state({"IL", "Y", "N", nullptr, "T", "T", "N", 10});
+    rate({"IL", day(2023, 10, 1), db::Value(), "0.455"});  // the rate in force, without an end
+    trip(1, 101, day(2024, 4, 2), day(2024, 4, 3));
+    miles(1, 1, "IL", day(2024, 4, 2), "800");
+    fuel(1, 1, "IL", day(2024, 4, 2), "100", "45.50");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(request(QLatin1Char('Q'), 2, d(2024, 4, 1), d(2024, 6, 30), CalcScope::StatesOnly)).outcome,
+              IftaRunResult::Outcome::Completed);
+    // 800 / 8.00 = 100 gal, all tax-paid.
+    EXPECT_EQ(setLines(1), (std::vector<QStringList>{{"IL 1", "800.0", "0.0", "0.0", "0.0", "100.0", "45.5", "0.455", "F",
+                                                      "100.0", "0.0", "", "", "", "10"}}));
+}
+
+TEST_F(IftaRunTest, WeightDistanceTaxesAreFoldedIn) {
+    company("T");
+    truck(101, "T101", "80000");
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    state({"NY", "Y", "N", nullptr, "T", "T", "T", 31});
+    state({"NM", "Y", "N", nullptr, "T", "T", "F", 32});
+    const db::Value q1 = day(2024, 1, 1), q1end = day(2024, 3, 31);
+    rate({"OR", q1, q1end, "0"});
+    rate({"NY", q1, q1end, "0.4"});
+    rate({"NM", q1, q1end, "0.21", nullptr, "0.0123"});
+    truckRate("OR", 101, q1, q1end, "0.1");
+    truckRate("NY", 101, q1, q1end, "0.0175", "0.0055", 80000, 30000);
+    trip(1, 101, day(2024, 1, 2), day(2024, 1, 9));
+    miles(1, 1, "OR", day(2024, 1, 2), "100.0495");
+    miles(2, 1, "NY", day(2024, 1, 5), "1000", "200");
+    fuel(1, 1, "OR", day(2024, 1, 2), "130", nullptr);
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
+              IftaRunResult::Outcome::Completed);
+    // Oregon: 100.0495 mi x 0.1 = 10.00495 -> 10.0050 (four decimals, ties to even) -> 10.01.
+    // New York: 1,000 x 0.0175 = 17.50 loaded, 200 x 0.0055 = 1.10 empty.
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'OR' AND SeqNo = 1")),
+              QStringList{"10.01"});
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'NY' AND SeqNo = 1")),
+              QStringList{"18.6"});
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT), CAST(WDTRate AS TEXT) FROM truckcalculation "
+                                 "WHERE StateId = 'OR' AND SeqNo = 1 AND TruckKey = 101")),
+              (QStringList{"10.01", "0.1"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT), CAST(WDTRate AS TEXT) FROM truckcalculation "
+                                 "WHERE StateId = 'NY' AND SeqNo = 1 AND TruckKey = 101")),
+              (QStringList{"18.6", "0.0175"}));
+    // New Mexico lists the tractor with no miles there: a zero line; its total of 0 is not folded in.
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(LadenWeight AS TEXT), CAST(LadenRate AS TEXT), CAST(TaxDue AS TEXT) "
+                                 "FROM statecalculation WHERE StateId = 'NM'")),
+              (QStringList{"80000.0", "0.0123", "0.0"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'NM' AND SeqNo = 1")),
+              QStringList{""});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 3);  // OR, NM, NY
+}
+
+TEST_F(IftaRunTest, GroupRunGivesEveryLineTheGroup) {
+    quarter();
+    sql::exec(database(), QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END"));
+    fuel(8, 1, "OH", day(2024, 1, 8), "10", "3.85");  // a line made by fuel alone
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors,
+                          GroupChoice::group(QStringLiteral("G1"))))
+                  .outcome,
+              IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM taxcalculation WHERE GroupCode IS NOT 'G1'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM truckcalculation WHERE GroupCode IS NOT 'G1'")), 0);
+    // 1,850 mi / 240.01 gal = 7.71; OH: 0 - 10 = -10 gal x 0.385 = -3.85.
+    EXPECT_EQ(row(QStringLiteral("SELECT GroupCode, CAST(IFTATotalMiles AS TEXT), CAST(IFTATotalGallons AS TEXT) FROM taxidgroup")),
+              (QStringList{"G1", "1850.0", "240.01"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(FleetMPG AS TEXT), CalculationType FROM taxid")), (QStringList{"7.71", "G"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(IFTAFuelTax AS TEXT) FROM taxcalculation WHERE StateId = 'OH'")),
+              QStringList{"-3.85"});
+}
+
+TEST_F(IftaRunTest, FailureInTheTractorPassLeavesNothingBehind) {
+    quarter();
+    trip(3, 999, day(2024, 3, 1), day(2024, 3, 2));  // its tractor was deleted
+    miles(10, 3, "IL", day(2024, 3, 1), "50");
+    script.expect(MessageKind::Error, "Unable to locate tractor record for tractor with key # 999. Trip key is 3 "
+                                      "Calculating taxes by tractor cannot be done until the problem is corrected.");
+    script.expect(MessageKind::Information,
+                  "Tax calculations were not completed successfully. Calculation set 1 is not valid and is being removed!");
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
+              IftaRunResult::Outcome::Removed);
+    for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset"})
+        EXPECT_EQ(rowsOf(table), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+    script.verify();
+    // The key was not spent: the next set is number 1 again.
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly)).TaxCalculationID, 1);
+}
+
+TEST_F(IftaRunTest, FuelInAJurisdictionWithoutItsAgencyRowFailsTheQuarter) {
+    quarter();
+    rate({"NV", day(2024, 1, 1), day(2024, 3, 31), "0.27"});
+    fuel(8, 1, "NV", day(2024, 1, 8), "20", "5.40");
+    const QString noAgency = QStringLiteral("Unable to locate state tax record for state NV. Fuel surcharge cannot be "
+                                            "determined for this state");
+    script.expect(MessageKind::Information, noAgency);
+    script.expect(MessageKind::Error, "Unable to locate the state tax agency record for state .NV\r\nThis error should "
+                                      "never occur. IFTA calculations will be terminated at this time.");
+    script.expect(MessageKind::Information,
+                  "Tax calculations were not completed successfully. Calculation set 1 is not valid and is being removed!");
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly)).outcome,
+              IftaRunResult::Outcome::Removed);
+    for (const char* table : {"taxid", "taxcalculation", "taxidtaxrateset", "statecalcid"})
+        EXPECT_EQ(rowsOf(table), 0) << table;
+}
+
+TEST_F(IftaRunTest, MilesInAJurisdictionWithoutItsAgencyRowAreReported) {
+    quarter();
+    rate({"NV", day(2024, 1, 1), day(2024, 3, 31), "0.27"});
+    miles(10, 1, "NV", day(2024, 1, 8), "120");
+    script.expect(MessageKind::Information, "Unable to locate state tax record for state NV. Fuel surcharge cannot be "
+                                            "determined for this state");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly)).outcome,
+              IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(TaxableMilesLoaded AS TEXT), CAST(TaxRate AS TEXT) FROM taxcalculation "
+                                 "WHERE StateId = 'NV'")),
+              (QStringList{"120.0", "0.27"}));
+}
+
+TEST_F(IftaRunTest, RowProblemsAreReportedAndSkipped) {
+    quarter();
+    miles(10, 1, nullptr, day(2024, 1, 8), "75");          // no jurisdiction, with miles
+    miles(11, 1, nullptr, day(2024, 1, 8), nullptr);       // no jurisdiction, no miles: silent
+    fuel(8, 1, nullptr, day(2024, 1, 8), "12", nullptr);   // no jurisdiction, with fuel
+    fuel(9, 1, "WI", day(2024, 1, 9), "5", nullptr);       // WI has no rate
+    script.expect(MessageKind::Error,
+                  "Mileage entry 10 for trip 1 has no state specified but does have mileage and is NOT being included "
+                  "in this calculation. You should correct the problem as it may affect other reports as well. CTBS/M");
+    script.expect(MessageKind::Error,
+                  "Fuel entry 8 for trip 1 has no state specified but does have fuel quantity and is NOT being "
+                  "included in this calculation. You should correct the problem as it may affect other reports as "
+                  "well. CTBS/F");
+    script.expect(MessageKind::Error, "Unable to locate a tax rate for state WI corresponding to date 01/09/2024 "
+                                      "(fuel). Entry skipped. CTBS/F");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly)).outcome,
+              IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(rowsOf("taxcalculation"), 4);  // IL 1, IN 1, IN 2, TX 1 as without the bad rows
+}
+
+TEST_F(IftaRunTest, CancelOnAMissingMileageRateRemovesTheSet) {
+    quarter();
+    miles(10, 1, "WI", day(2024, 1, 9), "40");
+    script.expect(MessageKind::Error,
+                  "Unable to locate a tax rate for state WI corresponding to date 01/09/2024 (mileage).  Entry "
+                  "skipped. CTBS/M",
+                  Answer::Cancel);
+    script.expect(MessageKind::Information,
+                  "Tax calculations were not completed successfully. Calculation set 1 is not valid and is being removed!");
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly)).outcome,
+              IftaRunResult::Outcome::Removed);
+    EXPECT_EQ(rowsOf("taxcalculation"), 0);
+}
+
+TEST_F(IftaRunTest, PeriodChecksEndTheRunBeforeAnythingIsWritten) {
+    quarter();
+    struct Case {
+        Date start, end;
+        bool temporary;
+        const char* message;
+        MessageKind kind;
+    };
+    const Case cases[] = {
+        {d(2024, 3, 31), d(2024, 1, 1), false,
+         "The start date must be earlier than the end date - please correct the dates", MessageKind::Error},
+        {d(2024, 4, 1), d(2024, 6, 30), false,
+         "The start date is greater than the latest fuel or mileage entry in the data files. \r\nThe latest fuel "
+         "entry date is 02/19/2024, and the latest \r\nmileage entry date is 02/19/2024. Please correct the "
+         "calculation dates",
+         MessageKind::Error},
+        {d(2023, 7, 1), d(2023, 9, 30), false,
+         "The end date is less than the earliest fuel or mileage entry in the data files. \r\nThe earliest fuel entry "
+         "date is 12/30/2023, and the earliest \r\nmileage entry date is 12/30/2023. Please correct the calculation "
+         "dates",
+         MessageKind::Error},
+        {d(2023, 12, 1), d(2023, 12, 31), false, "You must replicate tax rates before you can calculate taxes.",
+         MessageKind::Error},
+        {d(2024, 1, 1), d(2024, 3, 31), true,
+         "To use temporary rates you must go through the replication process up to BUT NOT INCLUDING the update "
+         "step for the desired time period.",
+         MessageKind::Error},
+        {d(2017, 1, 1), d(2024, 3, 31), false, "The start date does not seem reasonable -- are you sure?",
+         MessageKind::Confirmation},
+    };
+    for (const Case& c : cases) {
+        script.expect(c.kind, QString::fromLatin1(c.message), Answer::No);
+        IftaRunRequest r = request(QLatin1Char('Q'), 1, c.start, c.end, CalcScope::StatesOnly);
+        r.UseTemporaryRates = c.temporary;
+        EXPECT_EQ(run(r).outcome, IftaRunResult::Outcome::EndedEarly) << c.message;
+        script.verify();
+    }
+    EXPECT_EQ(rowsOf("taxid"), 0);
+    script.expect(MessageKind::Error, "You entered an invalid date - please correct the error");
+    IftaRunRequest invalid = request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly);
+    invalid.EndDate.reset();
+    EXPECT_EQ(run(invalid).outcome, IftaRunResult::Outcome::EndedEarly);
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test

@@ -1,0 +1,157 @@
+#pragma once
+// A fresh data set with the data module, the database tools, a scripted
+// message service and a fixed clock (15 May 2024), plus builders that store
+// master, trip and rate rows straight through the engine's statements.
+// Numbers are bound as decimal text, so that a stored 25.005 is the nearest
+// double to 25.005, as an entry dialog would store it.
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "support/db_fixture.h"
+#include "support/message_script.h"
+#include "tax/tax_sql.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace ledgrix::tax::test {
+
+inline db::Value num(const char* text) { return db::Value(QString::fromLatin1(text)); }
+inline db::Value day(int y, int m, int d) { return db::Value(Date::fromYmd(y, m, d)); }
+
+class TaxTest : public ::testing::Test {
+protected:
+    TaxTest() {
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+        ui::dateFormat().setClock([] { return DateTime{Date::fromYmd(2024, 5, 15), TimeOfDay{36000}}; });
+        EXPECT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
+    }
+    ~TaxTest() override {
+        tools.CloseDB();
+        ui::dateFormat().setClock({});
+        data::setDBTools(nullptr);
+        data::setDataModule(nullptr);
+    }
+
+    db::Database& database() { return m_data.database(); }
+
+    void insert(const QString& table, const QStringList& fields, const db::Values& values) {
+        QStringList marks;
+        for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+        sql::exec(database(),
+                  QStringLiteral("INSERT INTO ") + table + " (" + fields.join(",") + ") VALUES (" + marks.join(",") + ")",
+                  values);
+    }
+
+    // ---- master data
+    void company(const char* groupCodeFrom) {
+        insert("zynCompany", {"CompanyKey", "Name", "GroupCodeFrom"},
+               {db::Value(1), db::Value("Test Freight"), db::Value(groupCodeFrom)});
+    }
+    struct StateRow {
+        const char* code;
+        const char* ifta = "Y";
+        const char* surcharge = "N";
+        const char* surchargeRate = nullptr;  // zynState.FuelSurchargeRate
+        const char* milesFuel = "T";          // TaxWhichMilesFuel
+        const char* milesWdt = "T";           // TaxWhichMiles
+        const char* wdt = "N";                // WDTFlag
+        int sortOrder = 0;
+    };
+    void state(const StateRow& s) {
+        insert("zynState",
+               {"StateId", "StateName", "IFTAEntity", "FuelSurchargeTaxFlag", "FuelSurchargeRate", "TaxWhichMilesFuel",
+                "TaxWhichMiles", "WDTFlag", "IFTASortOrder"},
+               {db::Value(s.code), db::Value(s.code), db::Value(s.ifta), db::Value(s.surcharge),
+                s.surchargeRate ? num(s.surchargeRate) : db::Value(), db::Value(s.milesFuel), db::Value(s.milesWdt),
+                db::Value(s.wdt), db::Value(s.sortOrder)});
+    }
+    struct RateRow {
+        const char* state;
+        db::Value effective;
+        db::Value end;  // null: open-ended
+        const char* taxRate = "0";
+        const char* surchargeRate = nullptr;
+        const char* wdtRate = nullptr;
+        int setNo = 1;
+        int year = 2024;
+        int quarter = 1;
+    };
+    void rate(const RateRow& r, const char* table = "StateTaxRate") {
+        insert(table,
+               {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "EffectiveDateEnd", "TaxRate",
+                "FuelSurchargeRate", "WeightDistanceTaxRate", "TaxRateSetNo"},
+               {db::Value(r.state), db::Value(r.year), db::Value(r.quarter), r.effective, r.end, num(r.taxRate),
+                r.surchargeRate ? num(r.surchargeRate) : db::Value(), r.wdtRate ? num(r.wdtRate) : db::Value(),
+                db::Value(r.setNo)});
+    }
+    void truckRate(const char* state, int truck, db::Value effective, db::Value end, const char* laden,
+                   const char* unladen = nullptr, int weightLaden = 0, int weightUnladen = 0) {
+        insert("StateTruckRate",
+               {"StateId", "TruckKey", "TaxYear", "TaxQuarter", "EffectiveDate", "EffectiveDateEnd", "TaxRateLaden",
+                "TaxRateUnladen", "WeightLaden", "WeightUnladen"},
+               {db::Value(state), db::Value(truck), db::Value(2024), db::Value(1), effective, end, num(laden),
+                unladen ? num(unladen) : db::Value(), db::Value(weightLaden), db::Value(weightUnladen)});
+    }
+    void truck(int key, const char* id, const char* taxWeight = nullptr, const char* group = nullptr) {
+        insert("zynTruck", {"TruckKey", "TruckID", "TaxWeight", "GroupCode"},
+               {db::Value(key), db::Value(id), taxWeight ? num(taxWeight) : db::Value(),
+                group ? db::Value(group) : db::Value()});
+    }
+    void trip(int key, int truckNo, db::Value start, db::Value end, const char* group = nullptr) {
+        insert("zynTrip", {"TripKey", "TripID", "StartDate", "EndDate", "TruckNo", "ItemGroup"},
+               {db::Value(key), db::Value(QString::number(key)), start, end, db::Value(truckNo),
+                group ? db::Value(group) : db::Value()});
+    }
+    // Miles: taxable loaded, taxable empty, non-taxable loaded, non-taxable empty (nullptr: empty).
+    void miles(int key, int tripKey, const char* state, db::Value date, const char* tml, const char* tme = nullptr,
+               const char* ntml = nullptr, const char* ntme = nullptr) {
+        auto v = [](const char* t) { return t ? num(t) : db::Value(); };
+        insert("zynTripMileage",
+               {"MileKey", "TripKey", "StateID", "ItemDate", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                "NonTaxableMilesLoaded", "NonTaxableMilesEmpty"},
+               {db::Value(key), db::Value(tripKey), state ? db::Value(state) : db::Value(), date, v(tml), v(tme),
+                v(ntml), v(ntme)});
+    }
+    void fuel(int key, int tripKey, const char* state, db::Value date, const char* quantity, const char* taxPaid,
+              const char* code = "TF") {
+        insert("zynTripFuel", {"FuelEntryKey", "TripKey", "StateID", "LogDate", "FuelQuantity", "TaxPaid", "ItemCode"},
+               {db::Value(key), db::Value(tripKey), state ? db::Value(state) : db::Value(), date,
+                quantity ? num(quantity) : db::Value(), taxPaid ? num(taxPaid) : db::Value(), db::Value(code)});
+    }
+
+    // ---- reading back
+    // Stored values as SQLite prints them ("165.0", "0.28525"); "" for null.
+    QStringList row(const QString& select, const db::Values& params = {}) {
+        auto s = sql::prepare(database(), select, params);
+        QStringList out;
+        if (!s->step()) return out;
+        for (int i = 0; i < s->columnCount(); ++i) out << s->column(i).toString();
+        return out;
+    }
+    std::int64_t count(const QString& select, const db::Values& params = {}) {
+        auto s = sql::prepare(database(), select, params);
+        return s->step() ? s->column(0).toInt() : -1;
+    }
+
+    ledgrix::test::TempDataSet m_data;  // first: outlives the module's datasets
+    ledgrix::test::ScopedMessageScript script;
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+};
+
+// The columns of a line printed as text: CAST(... AS TEXT) keeps the stored
+// double's shortest form, "" stands for null.
+inline QString lineColumns() {
+    return QStringLiteral(
+        "CAST(TaxableMilesLoaded AS TEXT), CAST(TaxableMilesEmpty AS TEXT), CAST(NonTaxableMilesLoaded AS TEXT), "
+        "CAST(NonTaxableMilesEmpty AS TEXT), CAST(FuelQuantity AS TEXT), CAST(TaxPaid AS TEXT), "
+        "CAST(TaxRate AS TEXT), TaxType, CAST(TaxableGallons AS TEXT), CAST(IFTAFuelTax AS TEXT), "
+        "CAST(FuelSurchargeTax AS TEXT), CAST(WeightDistanceTax AS TEXT), GroupCode, SortOrder");
+}
+
+}  // namespace ledgrix::tax::test

@@ -275,14 +275,7 @@ void runEngine(const Options& o) {
     setDefaultSession(nullptr);
 }
 
-// Hook for the data module's OpenDB over the full 39-table data set: the lead
-// fills this in once the definitions exist (create the data set, time OpenDB).
-void runOpenDataSet(const Options&) {
-    note(QStringLiteral("OpenDB on the full data set: not wired yet"));
-}
-
 const bool registeredEngine = add("engine", runEngine);
-const bool registeredOpenDb = add("open-data-set", runOpenDataSet);
 
 }  // namespace
 

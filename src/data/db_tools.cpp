@@ -2,6 +2,7 @@
 // definitions and the creation of missing tables on demand.
 
 #include "data/db_tools.h"
+#include "data/layout_check.h"
 
 #include "data/data_module.h"
 #include "data/tables/table_definitions.h"
@@ -359,16 +360,7 @@ QString TDBTools::dbNameToTableName(const QString& componentName)
 
 void TDBTools::CheckCreateTables()
 {
-    createMissingTables();
-
-    db::Database& database = db::defaultSession().database(QStringLiteral("zyn"));
-    if (database.tableExists(m_module.KeyTable.tableName()))
-        return;
-    RebuildTableKeys();
-    if (KeyTableIntegrityIsBad()) {
-        throw eDBUtilError(QStringLiteral(
-            "Unable to open or rebuild the key table. Please contact customer support for assistance."));
-    }
+    TLayoutCheck(*this).run();
 }
 
 int TDBTools::createMissingTables()

@@ -5,6 +5,7 @@
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>

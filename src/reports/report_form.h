@@ -58,8 +58,9 @@ public:
     virtual report::ReportDefinition definition() = 0;
 
     // One generation into a page model; the print time is the date service's
-    // clock. Exceptions of handlers and data pass to the caller.
-    std::shared_ptr<const report::Document> generate();
+    // clock. Exceptions of handlers and data pass to the caller. A form whose
+    // handlers move a shared dataset puts it back by overriding this.
+    virtual std::shared_ptr<const report::Document> generate();
     // The modal preview of a generated document.
     int showPreview(std::shared_ptr<const report::Document> document, QWidget* parent = nullptr);
     // Generates and shows the preview.

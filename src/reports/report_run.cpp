@@ -4,6 +4,7 @@
 #include "data/date_utils.h"
 #include "data/db_tools.h"
 #include "platform/db/errors.h"
+#include "platform/report/report_generator.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_form.h"
 #include "reports/report_options_frame.h"
@@ -144,6 +145,8 @@ bool runReport(ReportOptionsFrame* frame, const std::function<void(ReportRun&)>&
         completed = true;
     } catch (const eUserAbortException&) {
         // The user asked for the stop and confirmed it: nothing more to say.
+    } catch (const report::ReportStopped&) {
+        // The same, for a stop during the report's own generation.
     } catch (const std::exception& e) {
         failure = failureReason(e);
     } catch (...) {

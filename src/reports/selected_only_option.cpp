@@ -45,6 +45,13 @@ int SelectedOnlyOption::checkedCount() const { return m_tree.checkedCount(); }
 
 QVariantList SelectedOnlyOption::checkedKeys() const { return m_tree.checkedData(); }
 
+db::Values SelectedOnlyOption::checkedKeyValues() const {
+    db::Values values;
+    for (const QVariant& key : m_tree.checkedData())
+        values.emplace_back(static_cast<std::int64_t>(key.toLongLong()));
+    return values;
+}
+
 void SelectedOnlyOption::check(ReportProblems& problems, const QString& problem) const {
     if (selectedOnly() && m_tree.checkedCount() == 0)
         problems.addText(problem);

@@ -15,6 +15,7 @@
 // Also here: OptionGroup, check boxes of which at most one is chosen
 // (choosing one clears the others; clearing leaves none chosen).
 
+#include "platform/db/value.h"
 #include "reports/report_problems.h"
 
 #include <QObject>
@@ -53,6 +54,9 @@ public:
     int checkedCount() const;
     // The data of the checked nodes, in display order.
     QVariantList checkedKeys() const;
+    // The same as integer values, for a query's list parameter (one
+    // placeholder per key; check() first, an empty list is never queried).
+    db::Values checkedKeyValues() const;
 
     // Adds `problem` when the option is set and no node is checked.
     void check(ReportProblems& problems, const QString& problem) const;

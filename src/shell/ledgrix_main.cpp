@@ -42,7 +42,6 @@ StartupSettings StartupSettings::defaults() {
     settings.programFile = QCoreApplication::applicationFilePath();
     const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     settings.programDirectory = withSeparator(userData);
-    settings.newDataDirectory = withSeparator(userData + QStringLiteral("/data"));
     return settings;
 }
 

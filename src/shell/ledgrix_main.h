@@ -28,11 +28,8 @@ struct StartupSettings {
     // ends in a separator. The program's own directory on Windows; the
     // user's data directory here, since the program's may not be writable.
     QString programDirectory;
-    // Where an accepted new data set is created (until the new data set
-    // dialog lets the user choose); ends in a separator.
-    QString newDataDirectory;
 
-    // The program file, the user's data directory and its "data" folder.
+    // The program file and the user's data directory.
     static StartupSettings defaults();
 };
 
@@ -107,7 +104,6 @@ private:
     void startUp();
     // The reason the reminder table did not open, or "" when it opened.
     QString testOpenReminderTable();
-    bool createFirstDataSet();
     bool requireCompany();
 
     StartupSettings m_settings;

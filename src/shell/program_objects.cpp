@@ -1,16 +1,22 @@
 #include "shell/program_objects.h"
 
+#include "data/calculator_popup_dialog.h"
 #include "data/data_module.h"
 #include "data/date_utils.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
+#include "data/new_data_dir_form.h"
+#include "data/set_alias_form.h"
 #include "data/utility_proc.h"
+#include "entry/company_editor.h"
 #include "entry/edit_update_rates.h"
+#include "reports/report_fields.h"
 #include "reports/trips/qr_driver_stat.h"
 #include "reports/trips/qr_trip_analysis_form.h"
 #include "reports/trips/qr_trip_detail_form.h"
 #include "reports/trips/qr_trip_summary_form.h"
 #include "reports/trips/qr_truck_stat.h"
+#include "shell/command_runner.h"
 #include "shell/tickler_form.h"
 #include "tax/qr_mileage_report.h"
 #include "tax/qr_tax_agency_detail_form.h"
@@ -19,6 +25,18 @@
 namespace ledgrix::shell {
 
 namespace {
+
+// The main window's report fields as the report dialogs read them.
+class MainWindowReportFields final : public reports::MainReportFields {
+public:
+    explicit MainWindowReportFields(TLedgrixMain& main) : m_main(main) {}
+    QString reportName() const override { return m_main.ReportName; }
+    bool reportForDrivers() const override { return m_main.ReportForDrivers; }
+    void setReportForDrivers(bool forDrivers) override { m_main.ReportForDrivers = forDrivers; }
+
+private:
+    TLedgrixMain& m_main;
+};
 
 // Creates the object, stores it in its global instance and keeps it.
 template <class T, class Holder>
@@ -39,6 +57,9 @@ void drop(Holder& holder, T*& instance) {
 ProgramObjects::ProgramObjects(StartupSettings settings) {
     m_main = std::make_unique<TLedgrixMain>(std::move(settings));
     ledgrixMain = m_main.get();
+    entry::setGlobalPreferencesTarget(&m_main->GlobalPreferences);
+    m_reportFields = std::make_unique<MainWindowReportFields>(*m_main);
+    reports::installMainReportFields(m_reportFields.get());
 
     m_module = std::make_unique<data::TzynDataModule>();
     data::setDataModule(m_module.get());
@@ -63,9 +84,18 @@ ProgramObjects::ProgramObjects(StartupSettings settings) {
     keep(m_driverStat, reports::trips::qrDriverStat);
     keep(m_truckStat, reports::trips::qrTruckStat);
     keep(m_updateRates, entry::editUpdateRates);
+
+    // The dialogs of the data files that the menu and the start-up show.
+    shellHooks().makeNewDatabase = [mainWindow](bool fromMenu) { return data::MakeNewDatabase(fromMenu, mainWindow); };
+    shellHooks().setAlias = &data::runSetAliasForm;
+    m_calculator = std::make_unique<data::CalculatorPopupDialog>(mainWindow);
+    data::UtilityProcForm().setCalculator(m_calculator.get());
 }
 
 ProgramObjects::~ProgramObjects() {
+    data::UtilityProcForm().setCalculator(nullptr);
+    m_calculator.reset();
+    shellHooks() = ShellHooks{};
     // A command may have left the reference on a dialog of its own; the one
     // made here goes with the holder.
     entry::editUpdateRates = nullptr;
@@ -88,6 +118,9 @@ ProgramObjects::~ProgramObjects() {
     data::setDataModule(nullptr);
     m_module.reset();
     ledgrixMain = nullptr;
+    entry::setGlobalPreferencesTarget(nullptr);
+    reports::installMainReportFields(nullptr);
+    m_reportFields.reset();
     m_main.reset();
 }
 

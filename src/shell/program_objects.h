@@ -10,11 +10,15 @@
 #include <memory>
 
 namespace ledgrix::data {
+class CalculatorPopupDialog;
 class TDBTools;
 class TzynDataModule;
 }
 namespace ledgrix::entry {
 class TeditUpdateRates;
+}
+namespace ledgrix::reports {
+class MainReportFields;
 }
 namespace ledgrix::reports::trips {
 class TqrDriverStat;
@@ -47,6 +51,7 @@ public:
 
 private:
     std::unique_ptr<TLedgrixMain> m_main;
+    std::unique_ptr<reports::MainReportFields> m_reportFields;  // lends the main window's report fields
     std::unique_ptr<data::TzynDataModule> m_module;
     std::unique_ptr<data::TDBTools> m_tools;
     std::unique_ptr<TTicklerForm> m_tickler;
@@ -59,6 +64,7 @@ private:
     std::unique_ptr<reports::trips::TqrDriverStat> m_driverStat;
     std::unique_ptr<reports::trips::TqrTruckStat> m_truckStat;
     std::unique_ptr<entry::TeditUpdateRates> m_updateRates;
+    std::unique_ptr<data::CalculatorPopupDialog> m_calculator;  // the utility holder's calculator
 };
 
 }  // namespace ledgrix::shell

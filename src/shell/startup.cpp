@@ -4,6 +4,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/new_data_dir_form.h"
 #include "entry/edit_company.h"
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
@@ -37,74 +38,6 @@ QString reminderTableFailureText(const QString& dataDirectory, const QString& re
 QString reasonOf(const std::exception& e) {
     const QString reason = QString::fromUtf8(e.what());
     return reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
-}
-
-// The tables of an empty data set, in the order they are made, with the box
-// shown when one cannot be made. The report work table is not among them: it
-// lives in the scratch database and each report run makes it.
-struct NewTable {
-    bool (data::TDBTools::*make)(const QString&, data::TDBTools::ReplaceRows);
-    const char* failure;
-};
-
-const NewTable newDataSetTables[] = {
-    {&data::TDBTools::MakeKeyTable, "Unable to create table: KeyTable"},
-    {&data::TDBTools::MakeCompanyTable, "Unable to create table: CompanyTable"},
-    {&data::TDBTools::MakeDriverTable, "Unable to create table: DriverTable"},
-    {&data::TDBTools::MakeItemCodeTable, "Unable to create table: ItemCodeTable"},
-    {&data::TDBTools::MakeRouteTable, "Unable to create table: RouteTable"},
-    {&data::TDBTools::MakeRouteSegTable, "Unable to create table: RouteSegTable"},
-    {&data::TDBTools::MakeStateTaxTable, "Unable to create table: StateTaxTable"},
-    {&data::TDBTools::MakeStateTaxRateTable, "Unable to create table: StateTaxRateTable"},
-    {&data::TDBTools::MakeEditTaxRateTable, "Unable to create table: EditTaxRateTable"},
-    {&data::TDBTools::MakeStateTruckRateTable, "Unable to create table: StateTruckRateTable"},
-    {&data::TDBTools::MakeTicklerTable, "Unable to create table: TicklerTable"},
-    {&data::TDBTools::MakeTrailerTable, "Unable to create table: TrailerTable"},
-    {&data::TDBTools::MakeTripTable, "Unable to create table: TripTable"},
-    {&data::TDBTools::MakeTripDriverTable, "Unable to create table: TripDriverTable"},
-    {&data::TDBTools::MakeTripExpenseTable, "Unable to create table: TripExpenseTable"},
-    {&data::TDBTools::MakeTripFuelTable, "Unable to create table: TripFuelTable"},
-    {&data::TDBTools::MakeTripMileageTable, "Unable to create table: TripMileageTable"},
-    {&data::TDBTools::MakeTripRevenueTable, "Unable to create table: TripRevenueTable"},
-    {&data::TDBTools::MakeTripTrailerTable, "Unable to create table: TripTrailerTable"},
-    {&data::TDBTools::MakeTruckTable, "Unable to create table: TruckTable"},
-    {&data::TDBTools::MakeStateLookupTable, "Unable to create table: StateLookupTable"},
-    {&data::TDBTools::MakeTSCityTable, "Unable to create table: TSCityTable"},
-    {&data::TDBTools::MakeExceptionTable, "Unable to create table: ExceptionTable"},
-    {&data::TDBTools::MakeTaxCalculationTable, "Unable to create table: TaxcalculationTable"},
-    {&data::TDBTools::MakeTaxHistoryTable, "Unable to create table: TaxHistoryTable"},
-    {&data::TDBTools::MakeTaxHistoryDetailTable, "Unable to create table: TaxHistoryDetailTable"},
-    {&data::TDBTools::MakeTaxIdTable, "Unable to create table: TaxIdTable"},
-    {&data::TDBTools::MakeTaxIdTaxRateSetTable, "Unable to create table: TaxIdRateSetTable"},
-    {&data::TDBTools::MakeTaxIdGroupTable, "Unable to create table: TaxIdGroupTable"},
-    {&data::TDBTools::MakeTruckCalculationTable, "Unable to create table: TruckCalculationTable"},
-    {&data::TDBTools::MakeTruckCalcIdTable, "Unable to create table: TruckCalcIdTable"},
-    {&data::TDBTools::MakeTruckMPGTable, "Unable to create table: TruckMPGTable"},
-    {&data::TDBTools::MakeTruckHistoryDetailTable, "Unable to create table: TruckHistoryDetailTable"},
-    {&data::TDBTools::MakeTruckHistoryTable, "Unable to create table: TruckHistoryTable"},
-    {&data::TDBTools::MakeStateCalcHistoryDetailTable, "Unable to create table: StateCalcHistoryDetailTable"},
-    {&data::TDBTools::MakeStateCalcHistoryTable, "Unable to create table: StateCalcHistoryTable"},
-    {&data::TDBTools::MakeStateTaxRateHistoryTable, "Unable to create table: StateTaxRateHistoryTable"},
-};
-
-// A directory holds a data set when its trip table exists.
-bool holdsDataSet(const QString& directory) {
-    if (!QDir(directory).exists())
-        return false;
-    db::Table trips(QStringLiteral("probe"), QStringLiteral("zynTrip.db"), directory);
-    return trips.exists();
-}
-
-// The default directory, or the first "-2", "-3" ... beside it that holds no
-// data set: an existing data set is never overwritten.
-QString freeDataDirectory(const QString& preferred) {
-    QString base = preferred;
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    QString candidate = base;
-    for (int n = 2; holdsDataSet(candidate); ++n)
-        candidate = base + QLatin1Char('-') + QString::number(n);
-    return candidate + QLatin1Char('/');
 }
 
 void registerAlias(const QString& directory) {
@@ -150,11 +83,17 @@ void TLedgrixMain::startUp() {
     }
     if (offerNewDataSet) {
         if (ui::confirm(newInstallationText) == ui::Answer::Yes) {
-            if (!createFirstDataSet()) {
-                tools.CloseDB();
-                terminateProgram();
-                return;
+            // The new data set is opened once, so that its layout and keys are
+            // sound, and the program closes: the user starts it again to work there.
+            if (data::MakeNewDatabase(false, this)) {
+                if (tools.OpenDB())
+                    showAliasLocation();
+                else
+                    ui::showError(openDatabaseErrorText(tools.lastError()));
             }
+            tools.CloseDB();
+            terminateProgram();
+            return;
         } else if (!session.aliasExists(zyn)) {
             // The installation's database password stays in the engine's
             // configuration, where the installer put it.
@@ -211,43 +150,6 @@ QString TLedgrixMain::testOpenReminderTable() {
         }
         return reasonOf(e);
     }
-}
-
-bool TLedgrixMain::createFirstDataSet() {
-    data::TDBTools& tools = data::DBTools();
-    const QString target = freeDataDirectory(m_settings.newDataDirectory);
-    if (!QDir().mkpath(target)) {
-        ui::showError(QStringLiteral("Unable to create directory ") + target);
-        ui::showInformation(QStringLiteral("New data files were not created"));
-        return false;
-    }
-    bool allCreated = true;
-    {
-        ui::BusyCursor busy;
-        for (const NewTable& table : newDataSetTables) {
-            if (!(tools.*table.make)(target, data::TDBTools::ReplaceRows::No)) {
-                ui::showError(QString::fromLatin1(table.failure));
-                allCreated = false;
-            }
-        }
-    }
-    if (!allCreated) {
-        ui::showInformation(QStringLiteral("New data files were not created"));
-        return false;
-    }
-    registerAlias(target);
-    // The key counters of the new set start sound, so that its first opening
-    // finds nothing to rebuild. They count the on-demand tables too, which
-    // therefore are made first. Should this fail, the opening rebuilds them.
-    try {
-        tools.createMissingTables();
-        tools.RebuildTableKeys();
-        tools.CloseTable(data::zynDataModule().KeyTable);
-    } catch (const std::exception&) {
-        data::zynDataModule().KeyTable.close();
-    }
-    ui::showInformation(QStringLiteral("Data files were created"));
-    return true;
 }
 
 bool TLedgrixMain::requireCompany() {

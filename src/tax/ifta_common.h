@@ -6,6 +6,7 @@
 #include "platform/core/fixed.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -69,6 +70,19 @@ public:
 
 private:
     std::map<QString, StateInfo> m_states;
+};
+
+// A line of a calculation set (or of a tractor set) as the tax computation
+// reads it; empty columns are nullopt.
+struct CalcLine {
+    std::int32_t truck = 0;  // tractor lines
+    QString state;
+    int seq = 0;
+    std::optional<ledgrix::Fixed> tml, tme, ntml, ntme, quantity;
+    std::optional<ledgrix::Fixed> rate10;  // TaxRate as ten times the rate
+    QString taxType;
+    QString groupCode;
+    std::optional<std::int64_t> sortOrder;
 };
 
 // The surcharge line of a jurisdiction: the line after all its rate lines.

@@ -26,16 +26,7 @@ using ui::Answer;
 using ui::Buttons;
 using ui::MessageKind;
 
-// A line of the set (or of the tractor set) as the computation reads it.
-struct SetLine {
-    std::int32_t truck = 0;  // tractor lines
-    QString state;
-    int seq = 0;
-    std::optional<Fixed> tml, tme, ntml, ntme, quantity, rate10;
-    QString taxType;
-    QString groupCode;
-    std::optional<std::int64_t> sortOrder;
-};
+using SetLine = CalcLine;
 
 Fixed v(const std::optional<Fixed>& o) { return o.value_or(Fixed()); }
 
@@ -63,15 +54,17 @@ std::vector<SetLine> readLines(db::Database& db, bool tractors, std::int32_t id,
                                      sql::rawOf(QStringLiteral("FuelQuantity")), sql::rate10Of(QStringLiteral("TaxRate")));
     const QString groupCondition = group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
     const QString text =
-        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID = ?%2 "
+        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID COLLATE NOCASE = ?%2 "
                                   "ORDER BY TruckKey, StateId, SeqNo")
                        .arg(columns, groupCondition)
-                 : QStringLiteral("SELECT 0, %1 FROM taxcalculation WHERE TaxCalculationID = ?%2 ORDER BY StateId, SeqNo")
+                 : QStringLiteral("SELECT 0, %1 FROM taxcalculation WHERE TaxCalculationID COLLATE NOCASE = ?%2 "
+                                  "ORDER BY StateId, SeqNo")
                        .arg(columns, groupCondition);
     db::Values params{db::Value(id)};
     if (group.isGroup) params.push_back(db::Value(group.code));
     auto s = sql::prepare(db, text, params);
     std::vector<SetLine> lines;
+    lines.reserve(1024);
     while (s->step()) {
         SetLine l;
         l.truck = static_cast<std::int32_t>(sql::intOr0(*s, 0));
@@ -262,13 +255,13 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
             if (r.Group.isGroup) values.push_back(groupValue);
             sql::exec(m_db,
                       QStringLiteral("UPDATE taxcalculation SET SortOrder = ? WHERE TaxCalculationID = ? AND "
-                                     "StateId = ? COLLATE NOCASE") +
+                                     "StateId = ?") +
                           groupCondition,
                       values);
         });
         const db::Values key1{db::Value(code), db::Value(1), db::Value(setId)};
         if (!lineExists(m_db, QStringLiteral("taxcalculation"),
-                        QStringLiteral("StateId = ? COLLATE NOCASE AND SeqNo = ? AND TaxCalculationID = ?"), key1)) {
+                        QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key1)) {
             StateRateResult rate;
             m_rates.GetStateRate(code, r.StartDate, rate);
             writeOrFail(line1Failure, [&] {
@@ -283,7 +276,7 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
             const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
             const db::Values key{db::Value(code), db::Value(seq), db::Value(setId)};
             if (!lineExists(m_db, QStringLiteral("taxcalculation"),
-                            QStringLiteral("StateId = ? COLLATE NOCASE AND SeqNo = ? AND TaxCalculationID = ?"), key))
+                            QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key))
                 writeOrFail(QStringLiteral("An error occurred while creating a tax calculation record in the IFTA "
                                            "routine (Message 2).\r\nState is %1\r\nnewTaxId is %2\r\nseqno  is %3")
                                 .arg(code, setText)
@@ -311,6 +304,8 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
             throw eDBTaxCalcError(QStringLiteral("statecalcid.db"));
         StateMileageTaxes stateTaxes(m_db, m_rates);
         stateTaxes.setUseTemporaryRates(r.UseTemporaryRates);
+        if (r.WeightDistanceMiles) stateTaxes.setPeriodMiles(r.StartDate, r.EndDate, *r.WeightDistanceMiles);
+        else stateTaxes.prefetchMiles(r.StartDate, r.EndDate);
         using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
         struct WdtState {
             const char* code;
@@ -378,7 +373,8 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
 
     // 7. Fuel tax of every tractor line.
     if (r.TruckCalculationID == 0) return;
-    const std::vector<SetLine> truckLines = readLines(m_db, true, r.TruckCalculationID, r.Group);
+    const std::vector<SetLine> truckLines =
+        r.TruckLines ? *r.TruckLines : readLines(m_db, true, r.TruckCalculationID, r.Group);
     std::map<std::pair<std::int32_t, QString>, Surcharge> truckSurcharges;
     std::map<std::tuple<std::int32_t, QString, int>, const SetLine*> byKey;
     for (const SetLine& l : truckLines) byKey[{l.truck, l.state, l.seq}] = &l;

@@ -22,11 +22,14 @@
 // whole run back.
 
 #include "tax/ifta_common.h"
+#include "tax/state_mileage_taxes.h"
 
 #include "platform/core/date.h"
 
 #include <QChar>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace ledgrix::tax {
 
@@ -41,6 +44,13 @@ struct IftaComputationRequest {
     int PeriodNumber = 1;
     GroupChoice Group;
     bool UseTemporaryRates = false;  // what Kentucky reloads the dated-rate array with
+    // The trip miles of the period in the weight-distance states when the
+    // caller has them (a fleet run's totals passes); otherwise they are read.
+    std::optional<StateMileageTaxes::PeriodMiles> WeightDistanceMiles;
+    // The tractor set's lines as the tractor pass has just written them, in
+    // key order (TruckKey, StateId, SeqNo), when the caller has them;
+    // otherwise they are read.
+    std::optional<std::vector<CalcLine>> TruckLines;
 };
 
 class IftaTaxComputation {

@@ -82,71 +82,94 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
     a->start = start;
     a->end = end;
     a->group = group;
-    const QString groupCondition = group.isGroup ? QStringLiteral(" AND t.ItemGroup = ?3") : QString();
-    db::Values params{db::Value(start), db::Value(end)};
-    if (group.isGroup) params.push_back(db::Value(group.code));
-
-    std::map<std::int32_t, std::optional<std::int32_t>> tripTrucks;
+    const db::Values period{db::Value(start), db::Value(end)};
+    // The detail rows of the period, grouped without the trip table; the trips
+    // are read once afterwards. ISO dates compare alike with or without regard
+    // to case, and comparing ItemDate that way lets the query use the mileage
+    // table's date index (idxItemDateTripKey).
     {
         const QString anyMiles = QStringLiteral(
-            "(m.TaxableMilesLoaded IS NOT NULL OR m.TaxableMilesEmpty IS NOT NULL OR "
-            "m.NonTaxableMilesLoaded IS NOT NULL OR m.NonTaxableMilesEmpty IS NOT NULL)");
+            "(TaxableMilesLoaded IS NOT NULL OR TaxableMilesEmpty IS NOT NULL OR "
+            "NonTaxableMilesLoaded IS NOT NULL OR NonTaxableMilesEmpty IS NOT NULL)");
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT m.TripKey, t.TruckNo, m.StateID, m.ItemDate, SUM(%1), SUM(%2), SUM(%3), SUM(%4), "
-                           "COUNT(*), SUM(CASE WHEN %5 THEN 1 ELSE 0 END) "
-                           "FROM zynTripMileage m JOIN zynTrip t ON t.TripKey = m.TripKey "
-                           "WHERE m.ItemDate BETWEEN ?1 AND ?2%6 "
-                           "GROUP BY m.TripKey, m.StateID, m.ItemDate ORDER BY m.TripKey, m.StateID, m.ItemDate")
-                .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
-                     sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")),
-                     sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")), anyMiles, groupCondition),
-            params);
+            QStringLiteral("SELECT TripKey, StateID, ItemDate, SUM(%1), SUM(%2), SUM(%3), SUM(%4), COUNT(*), "
+                           "SUM(CASE WHEN %5 THEN 1 ELSE 0 END) FROM zynTripMileage "
+                           "WHERE ItemDate COLLATE NOCASE BETWEEN ?1 AND ?2 "
+                           "GROUP BY TripKey, StateID, ItemDate ORDER BY TripKey, StateID, ItemDate")
+                .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")), sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
+                     sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
+                     sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")), anyMiles),
+            period);
+        a->mileage.reserve(4096);
         while (s->step()) {
             PeriodActivity::Mileage g;
             g.trip = static_cast<std::int32_t>(sql::intOr0(*s, 0));
-            if (!s->column(1).isNull()) tripTrucks[g.trip] = static_cast<std::int32_t>(s->column(1).toInt());
-            else tripTrucks.try_emplace(g.trip);
-            g.state = sql::text(*s, 2);
-            g.date = sql::date(*s, 3);
-            g.tml = sql::rawFixed(*s, 4);
-            g.tme = sql::rawFixed(*s, 5);
-            g.ntml = sql::rawFixed(*s, 6);
-            g.ntme = sql::rawFixed(*s, 7);
-            g.rows = static_cast<int>(sql::intOr0(*s, 8));
-            g.rowsWithMiles = static_cast<int>(sql::intOr0(*s, 9));
+            g.state = sql::text(*s, 1);
+            g.date = sql::date(*s, 2);
+            g.tml = sql::rawFixed(*s, 3);
+            g.tme = sql::rawFixed(*s, 4);
+            g.ntml = sql::rawFixed(*s, 5);
+            g.ntme = sql::rawFixed(*s, 6);
+            g.rows = static_cast<int>(sql::intOr0(*s, 7));
+            g.rowsWithMiles = static_cast<int>(sql::intOr0(*s, 8));
             a->mileage.push_back(std::move(g));
         }
     }
+    std::vector<std::int32_t> tripKeys;  // trips with a fuel row of any trip code in the period
     {
-        const QString quantity = sql::rawOf(QStringLiteral("f.FuelQuantity"));
+        const QString quantity = sql::rawOf(QStringLiteral("FuelQuantity"));
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT f.TripKey, t.TruckNo, f.StateID, f.LogDate, (f.ItemCode IS 'TF') AS TF, "
+            QStringLiteral("SELECT TripKey, StateID, LogDate, (ItemCode IS 'TF') AS TF, "
                            "SUM((ABS(%1) + 50) / 100 * 100), SUM(%1), SUM(%2), COUNT(*), "
-                           "SUM(CASE WHEN f.FuelQuantity IS NOT NULL THEN 1 ELSE 0 END) "
-                           "FROM zynTripFuel f JOIN zynTrip t ON t.TripKey = f.TripKey "
-                           "WHERE f.LogDate BETWEEN ?1 AND ?2%3 "
-                           "GROUP BY f.TripKey, f.StateID, f.LogDate, TF ORDER BY f.TripKey, f.StateID, f.LogDate")
-                .arg(quantity, sql::rawOf(QStringLiteral("f.TaxPaid")), groupCondition),
-            params);
+                           "SUM(CASE WHEN FuelQuantity IS NOT NULL THEN 1 ELSE 0 END) FROM zynTripFuel "
+                           "WHERE LogDate BETWEEN ?1 AND ?2 "
+                           "GROUP BY TripKey, StateID, LogDate, TF ORDER BY TripKey, StateID, LogDate, TF")
+                .arg(quantity, sql::rawOf(QStringLiteral("TaxPaid"))),
+            period);
+        a->fuel.reserve(4096);
         while (s->step()) {
             const auto trip = static_cast<std::int32_t>(sql::intOr0(*s, 0));
-            if (!s->column(1).isNull()) tripTrucks[trip] = static_cast<std::int32_t>(s->column(1).toInt());
-            else tripTrucks.try_emplace(trip);
-            if (sql::intOr0(*s, 4) == 0) continue;  // fuel of other trip codes only selects the trip
+            if (tripKeys.empty() || tripKeys.back() != trip) tripKeys.push_back(trip);
+            if (sql::intOr0(*s, 3) == 0) continue;  // fuel of other trip codes only selects the trip
             PeriodActivity::Fuel g;
             g.trip = trip;
-            g.state = sql::text(*s, 2);
-            g.date = sql::date(*s, 3);
-            g.quantity = sql::rawFixed(*s, 5);
-            g.signedQuantity = sql::rawFixed(*s, 6);
-            g.taxPaid = sql::rawFixed(*s, 7);
-            g.rows = static_cast<int>(sql::intOr0(*s, 8));
-            g.rowsWithQuantity = static_cast<int>(sql::intOr0(*s, 9));
+            g.state = sql::text(*s, 1);
+            g.date = sql::date(*s, 2);
+            g.quantity = sql::rawFixed(*s, 4);
+            g.signedQuantity = sql::rawFixed(*s, 5);
+            g.taxPaid = sql::rawFixed(*s, 6);
+            g.rows = static_cast<int>(sql::intOr0(*s, 7));
+            g.rowsWithQuantity = static_cast<int>(sql::intOr0(*s, 8));
             a->fuel.push_back(std::move(g));
         }
     }
+    for (const PeriodActivity::Mileage& g : a->mileage)
+        if (tripKeys.empty() || tripKeys.back() != g.trip) tripKeys.push_back(g.trip);
+    std::sort(tripKeys.begin(), tripKeys.end());
+    tripKeys.erase(std::unique(tripKeys.begin(), tripKeys.end()), tripKeys.end());
+
+    // The trips themselves (rows of trips that do not exist are not counted);
+    // in a group calculation only those of the group.
+    std::map<std::int32_t, std::optional<std::int32_t>> tripTrucks;
+    if (!tripKeys.empty()) {
+        auto s = sql::prepare(db,
+                              QStringLiteral("SELECT TripKey, TruckNo, ItemGroup FROM zynTrip WHERE TripKey BETWEEN ? AND ?"),
+                              {db::Value(tripKeys.front()), db::Value(tripKeys.back())});
+        while (s->step()) {
+            const auto key = static_cast<std::int32_t>(sql::intOr0(*s, 0));
+            if (!std::binary_search(tripKeys.begin(), tripKeys.end(), key)) continue;
+            if (group.isGroup && sql::text(*s, 2) != group.code) continue;
+            std::optional<std::int32_t> truck;
+            if (!s->column(1).isNull()) truck = static_cast<std::int32_t>(s->column(1).toInt());
+            tripTrucks.emplace(key, truck);
+        }
+    }
+    auto notSelected = [&](const auto& g) { return !tripTrucks.count(g.trip); };
+    a->mileage.erase(std::remove_if(a->mileage.begin(), a->mileage.end(), notSelected), a->mileage.end());
+    a->fuel.erase(std::remove_if(a->fuel.begin(), a->fuel.end(), notSelected), a->fuel.end());
+
     std::size_t m = 0, f = 0;
     for (const auto& [key, truck] : tripTrucks) {
         PeriodActivity::Trip trip;
@@ -166,10 +189,10 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
 // Keys of the rows of a trip in the period without a jurisdiction but with miles (fuel quantity).
 std::vector<std::int64_t> rowsWithoutState(db::Database& db, bool fuel, std::int32_t trip, Date start, Date end) {
     const QString text =
-        fuel ? QStringLiteral("SELECT FuelEntryKey FROM zynTripFuel WHERE TripKey = ? AND LogDate BETWEEN ? AND ? "
+        fuel ? QStringLiteral("SELECT FuelEntryKey FROM zynTripFuel WHERE TripKey COLLATE NOCASE = ? AND LogDate BETWEEN ? AND ? "
                               "AND (StateID IS NULL OR StateID = '') AND ItemCode IS 'TF' "
                               "AND FuelQuantity IS NOT NULL ORDER BY FuelEntryKey")
-             : QStringLiteral("SELECT MileKey FROM zynTripMileage WHERE TripKey = ? AND ItemDate BETWEEN ? AND ? "
+             : QStringLiteral("SELECT MileKey FROM zynTripMileage WHERE TripKey COLLATE NOCASE = ? AND ItemDate BETWEEN ? AND ? "
                               "AND (StateID IS NULL OR StateID = '') AND (TaxableMilesLoaded IS NOT NULL OR "
                               "TaxableMilesEmpty IS NOT NULL OR NonTaxableMilesLoaded IS NOT NULL OR "
                               "NonTaxableMilesEmpty IS NOT NULL) ORDER BY MileKey");
@@ -179,17 +202,18 @@ std::vector<std::int64_t> rowsWithoutState(db::Database& db, bool fuel, std::int
     return keys;
 }
 
-// Marks rows of the trips: `sqlHead` + " WHERE TripKey IN (...)" + `tail`
-// (whose parameters are `trailing`), in chunks of trips.
+// Marks rows of the trips: `sqlHead` (parameters `leading`) + " WHERE TripKey
+// IN (...)" + `tail` (parameters `trailing`), in chunks of trips.
 void markTrips(db::Database& db, const std::vector<PeriodActivity::Trip>& trips, const QString& sqlHead,
-               const QString& tail, const db::Values& trailing) {
+               const QString& tail, const db::Values& leading, const db::Values& trailing) {
     constexpr std::size_t Chunk = 500;
     for (std::size_t i = 0; i < trips.size(); i += Chunk) {
         const std::size_t n = std::min(Chunk, trips.size() - i);
-        db::Values values;
+        db::Values values = leading;
         for (std::size_t k = 0; k < n; ++k) values.push_back(db::Value(trips[i + k].key));
         values.insert(values.end(), trailing.begin(), trailing.end());
-        sql::exec(db, sqlHead + QStringLiteral(" WHERE TripKey IN (") + sql::marks(static_cast<int>(n)) +
+        // The TripKey indexes compare without regard to case; the same collation lets the search use them.
+        sql::exec(db, sqlHead + QStringLiteral(" WHERE TripKey COLLATE NOCASE IN (") + sql::marks(static_cast<int>(n)) +
                           QStringLiteral(")") + tail,
                   values);
     }
@@ -277,10 +301,10 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
     };
     if (m_groupCodeFrom == QLatin1String("D") || m_groupCodeFrom == QLatin1String("L")) {
         const bool driver = m_groupCodeFrom == QLatin1String("D");
-        const auto key = driver ? firstOf(QStringLiteral("SELECT DriverKey FROM zynTripDriver WHERE TripKey = ? "
+        const auto key = driver ? firstOf(QStringLiteral("SELECT DriverKey FROM zynTripDriver WHERE TripKey COLLATE NOCASE = ? "
                                                          "ORDER BY TripKey, TripDriverNo LIMIT 1"),
                                           {db::Value(tripKey)})
-                                : firstOf(QStringLiteral("SELECT TrailerKey FROM zynTripTrailer WHERE TripKey = ? "
+                                : firstOf(QStringLiteral("SELECT TrailerKey FROM zynTripTrailer WHERE TripKey COLLATE NOCASE = ? "
                                                          "ORDER BY TripKey, TripTrailerNo LIMIT 1"),
                                           {db::Value(tripKey)});
         if (!key) {
@@ -438,19 +462,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                      .arg(set));
         }
     }
-    // Every mileage row and every tractor-fuel row of the trips, counted or not.
-    try {
-        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripMileage SET TaxCalc = 1"),
-                  QStringLiteral(" AND TaxCalc IS NOT 1"), {});
-    } catch (const db::DbError&) {
-        fail(QStringLiteral("Post error(2) on TaxCalculationTable"));
-    }
-    try {
-        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripFuel SET TaxCalc = 1"),
-                  QStringLiteral(" AND ItemCode IS 'TF' AND TaxCalc IS NOT 1"), {});
-    } catch (const db::DbError&) {
-        fail(QStringLiteral("Post error(1) on TripFuelTable"));
-    }
+    m_markTaxCalc = true;
 }
 
 void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int32_t taxCalculationId, Date start,
@@ -577,18 +589,114 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
                      .arg(set));
         }
     }
-    // The counted mileage rows (in the period, with a jurisdiction) and every
-    // tractor-fuel row of the trips.
-    try {
-        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripMileage SET TruckCalc = 1"),
-                  QStringLiteral(" AND ItemDate BETWEEN ? AND ? AND StateID IS NOT NULL AND StateID <> '' "
-                                 "AND TruckCalc IS NOT 1"),
-                  {db::Value(start), db::Value(end)});
-    } catch (const db::DbError&) {
-        fail(QStringLiteral("Post error(2) on TripMileageTable"));
+    m_truckLines.emplace();
+    m_truckLines->reserve(lines.size());
+    for (const auto& [key, l] : lines) {
+        CalcLine c;
+        c.truck = std::get<0>(key);
+        c.state = std::get<1>(key);
+        c.seq = std::get<2>(key);
+        if (l.hasMiles) {
+            c.tml = l.tml;
+            c.tme = l.tme;
+            c.ntml = l.ntml;
+            c.ntme = l.ntme;
+        }
+        if (l.hasFuel) c.quantity = l.quantity;
+        c.rate10 = l.rate10;
+        c.taxType = l.taxType;
+        c.groupCode = l.groupCode;
+        if (!group.isGroup || c.groupCode == group.code) m_truckLines->push_back(std::move(c));
     }
-    markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripFuel SET TruckCalc = 1"),
-              QStringLiteral(" AND ItemCode IS 'TF' AND TruckCalc IS NOT 1"), {});
+    m_markTruckCalc = true;
+}
+
+std::optional<std::vector<CalcLine>> IftaTotals::takeTruckLines() {
+    std::optional<std::vector<CalcLine>> lines = std::move(m_truckLines);
+    m_truckLines.reset();
+    return lines;
+}
+
+void IftaTotals::writeMarks() {
+    if (!m_activity || (!m_markTaxCalc && !m_markTruckCalc)) return;
+    const PeriodActivity& a = *m_activity;
+    // Every mileage row of the trips gets TaxCalc; the counted ones (in the
+    // period, with a jurisdiction) TruckCalc.
+    QStringList set, changed;
+    if (m_markTaxCalc) {
+        set << QStringLiteral("TaxCalc = 1");
+        changed << QStringLiteral("TaxCalc IS NOT 1");
+    }
+    if (m_markTruckCalc) {
+        set << QStringLiteral("TruckCalc = CASE WHEN ItemDate BETWEEN ? AND ? AND StateID IS NOT NULL AND StateID <> '' "
+                              "THEN 1 ELSE TruckCalc END");
+        changed << QStringLiteral("(TruckCalc IS NOT 1 AND ItemDate BETWEEN ? AND ? AND StateID IS NOT NULL AND "
+                                  "StateID <> '')");
+    }
+    const db::Values period{db::Value(a.start), db::Value(a.end)};
+    auto markMileage = [&] {
+        db::Values head = m_markTruckCalc ? period : db::Values{};
+        db::Values tail = m_markTruckCalc ? period : db::Values{};
+        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripMileage SET ") + set.join(QStringLiteral(", ")),
+                  QStringLiteral(" AND (") + changed.join(QStringLiteral(" OR ")) + QStringLiteral(")"), head, tail);
+    };
+    try {
+        markMileage();
+    } catch (const db::DbError&) {
+        fail(m_markTruckCalc ? QStringLiteral("Post error(2) on TripMileageTable")
+                             : QStringLiteral("Post error(2) on TaxCalculationTable"));
+    }
+    QStringList fuelSet, fuelChanged;
+    if (m_markTaxCalc) {
+        fuelSet << QStringLiteral("TaxCalc = 1");
+        fuelChanged << QStringLiteral("TaxCalc IS NOT 1");
+    }
+    if (m_markTruckCalc) {
+        fuelSet << QStringLiteral("TruckCalc = 1");
+        fuelChanged << QStringLiteral("TruckCalc IS NOT 1");
+    }
+    try {
+        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripFuel SET ") + fuelSet.join(QStringLiteral(", ")),
+                  QStringLiteral(" AND ItemCode IS 'TF' AND (") + fuelChanged.join(QStringLiteral(" OR ")) +
+                      QStringLiteral(")"),
+                  {}, {});
+    } catch (const db::DbError&) {
+        fail(QStringLiteral("Post error(1) on TripFuelTable"));
+    }
+    m_markTaxCalc = m_markTruckCalc = false;
+}
+
+std::optional<StateMileageTaxes::PeriodMiles> IftaTotals::weightDistanceMiles(const QStringList& states) {
+    if (!m_activity || m_activity->group.isGroup) return std::nullopt;
+    std::set<std::int32_t> trucks;
+    {
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM zynTruck"));
+        while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
+    }
+    std::set<QString> listed;
+    {
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT StateId FROM States"));
+        while (s->step()) listed.insert(sql::text(*s, 0));
+    }
+    // (state, TruckNo) -> sums; a missing TruckNo sorts first, as SQL sorts nulls.
+    std::map<std::pair<QString, std::optional<std::int32_t>>, StateMileageTaxes::TractorMiles> sums;
+    const std::set<QString> wanted(states.begin(), states.end());
+    for (const PeriodActivity::Trip& trip : m_activity->trips)
+        for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
+            const PeriodActivity::Mileage& g = m_activity->mileage[i];
+            if (!wanted.count(g.state)) continue;
+            StateMileageTaxes::TractorMiles& m = sums[{g.state, trip.truckNo}];
+            m.truckKey = trip.truckNo;
+            m.tml += g.tml;
+            m.tme += g.tme;
+            m.ntml += g.ntml;
+            m.ntme += g.ntme;
+            m.truckExists = trip.truckNo && trucks.count(*trip.truckNo);
+            m.stateListed = listed.count(g.state) > 0;
+        }
+    StateMileageTaxes::PeriodMiles out;
+    for (auto& [key, m] : sums) out[key.first].push_back(m);
+    return out;
 }
 
 }  // namespace ledgrix::tax

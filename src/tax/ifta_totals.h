@@ -17,17 +17,23 @@
 // surcharge line of a jurisdiction is surchargeLineNumber(rate count). A
 // tractor line of a row without a rate is line 0 at rate 0.
 //
+// The TaxCalc and TruckCalc marks of the passes are written together by
+// writeMarks(), one update per table; call it after the passes.
+//
 // Failures (no trip in the period, a Cancel on a missing mileage rate, a
 // tractor record that is missing, a line or mark that cannot be stored) show
 // their message and throw eDBTaxCalcError; database errors pass as db::DbError.
 // Either way the caller rolls the run back.
 
 #include "tax/ifta_common.h"
+#include "tax/state_mileage_taxes.h"
 
 #include "platform/core/date.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ledgrix::tax {
 
@@ -49,6 +55,20 @@ public:
     void CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int32_t taxCalculationId,
                                ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
 
+    // Marks every mileage row and every tractor-fuel row of the trips of the
+    // passes that ran with TaxCalc, and (after the tractor pass) the counted
+    // mileage rows and every tractor-fuel row with TruckCalc.
+    void writeMarks();
+
+    // The trip miles of the period per jurisdiction and trip tractor for the
+    // weight-distance states, from the rows the passes read; nullopt when the
+    // passes read one group only (the states tax the whole fleet).
+    std::optional<StateMileageTaxes::PeriodMiles> weightDistanceMiles(const QStringList& states);
+
+    // The lines the tractor pass wrote, in key order (nullopt before it ran);
+    // handing them over empties the pass's copy.
+    std::optional<std::vector<CalcLine>> takeTruckLines();
+
 private:
     const PeriodActivity& activity(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
     QString groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo);
@@ -60,6 +80,9 @@ private:
     std::unique_ptr<PeriodActivity> m_activity;
     QString m_groupCodeFrom;
     bool m_companyRead = false;
+    std::optional<std::vector<CalcLine>> m_truckLines;
+    bool m_markTaxCalc = false;
+    bool m_markTruckCalc = false;
 };
 
 }  // namespace ledgrix::tax

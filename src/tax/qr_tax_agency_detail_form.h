@@ -1,20 +1,25 @@
 #pragma once
-// Report form of the tax agency list (Report > List > Tax Agencies); created hidden at start-up.
-// Until the report lands it is a shell: its preview shows an empty form with a
-// Close button.
+// The tax agency detail report (Report > List > Tax Agencies): every
+// jurisdiction's tax agency from the state table, its address and contacts and
+// its coded tax settings written out in words. The form is created once at
+// start-up and reused for every run; the report walks StateTable itself, one
+// detail band per row in the table's current order, from the first row at each
+// generation. The state table's current row is put back afterwards.
 
-#include <QDialog>
+#include "reports/report_form.h"
 
 namespace ledgrix::tax {
 
-class TqrTaxAgencyDetailForm : public QDialog {
-    Q_OBJECT
+// "Y" "Yes", "N" "No", anything else "".
+QString fuelSurchargeFlagText(const QString& code);
+
+class TqrTaxAgencyDetailForm : public reports::ReportForm {
 public:
-    explicit TqrTaxAgencyDetailForm(QWidget* owner = nullptr);
+    explicit TqrTaxAgencyDetailForm(QObject* owner = nullptr);
     ~TqrTaxAgencyDetailForm() override;
 
-    // Shows the report's modal preview.
-    void previewModal();
+    report::ReportDefinition definition() override;
+    std::shared_ptr<const report::Document> generate() override;
 };
 
 // The instance created at start-up; nullptr before and after the run.

@@ -11,6 +11,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -39,50 +40,50 @@ Spec specOf(StateMileageTaxes::State state) {
     return {};
 }
 
-// One tractor's miles in the state.
-struct TractorMiles {
-    std::optional<std::int32_t> truckKey;
-    Fixed tml, tme, ntml, ntme;
-    std::optional<Fixed> taxWeight;  // New Mexico
-};
+using TractorMiles = StateMileageTaxes::TractorMiles;
 
 constexpr const char* ReplicateText = "You must replicate tax rates before you can calculate taxes.";
 
 db::Value exact(std::int64_t units, int decimals) { return db::Value(ExactAmount::fromUnits(units, decimals).toText()); }
 db::Value plain(Fixed rate10) { return db::Value(ExactAmount::plainRate(rate10).toText()); }
 
-// Rows of query A (Oregon, New York: tractors that exist, jurisdictions of
-// States.db) or query B (Idaho, Kentucky: every trip's tractor).
-std::vector<TractorMiles> tripMiles(db::Database& db, const QString& state, Date start, Date end, bool queryA) {
-    const QString sums = QStringLiteral("SUM(%1), SUM(%2), SUM(%3), SUM(%4)")
-                             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")),
-                                  sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
-                                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")),
-                                  sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")));
+// Miles of the period per jurisdiction and trip tractor, with whether the
+// tractor exists and the jurisdiction is listed in States.db. `states`: the
+// jurisdictions wanted.
+std::map<QString, std::vector<TractorMiles>> periodMiles(db::Database& db, const QStringList& states, Date start,
+                                                         Date end) {
     const QString text =
-        queryA ? QStringLiteral("SELECT t.TruckNo, %1, s.StateName, COUNT(*) FROM zynTripMileage m "
-                                "JOIN zynTrip t ON t.TripKey = m.TripKey JOIN States s ON s.StateId = m.StateID "
-                                "WHERE m.StateID = ? AND m.ItemDate BETWEEN ? AND ? "
-                                "AND EXISTS (SELECT 1 FROM zynTruck k WHERE k.TruckKey = t.TruckNo) "
-                                "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
-                     .arg(sums)
-               : QStringLiteral("SELECT t.TruckNo, %1, COUNT(*) FROM zynTripMileage m "
-                                "JOIN zynTrip t ON t.TripKey = m.TripKey "
-                                "WHERE m.StateID = ? AND m.ItemDate BETWEEN ? AND ? "
-                                "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
-                     .arg(sums);
-    auto s = sql::prepare(db, text, {db::Value(state), db::Value(start), db::Value(end)});
-    std::vector<TractorMiles> rows;
+        QStringLiteral("SELECT m.StateID, t.TruckNo, SUM(%1), SUM(%2), SUM(%3), SUM(%4), "
+                       "EXISTS (SELECT 1 FROM zynTruck k WHERE k.TruckKey = t.TruckNo), "
+                       "EXISTS (SELECT 1 FROM States s WHERE s.StateId = m.StateID) "
+                       "FROM zynTripMileage m JOIN zynTrip t ON t.TripKey = m.TripKey "
+                       "WHERE m.StateID COLLATE NOCASE IN (%5) AND m.StateID IN (%5) "
+                       "AND m.ItemDate COLLATE NOCASE BETWEEN ? AND ? "
+                       "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
+            .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
+                 sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")),
+                 sql::marks(static_cast<int>(states.size())));
+    // The state-and-date index of the mileage table compares without regard to
+    // case; the exact comparison of the codes keeps the result as it was.
+    db::Values params;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QString& state : states) params.push_back(db::Value(state));
+    params.push_back(db::Value(start));
+    params.push_back(db::Value(end));
+    auto s = sql::prepare(db, text, params);
+    std::map<QString, std::vector<TractorMiles>> out;
     while (s->step()) {
         TractorMiles r;
-        if (!s->column(0).isNull()) r.truckKey = static_cast<std::int32_t>(s->column(0).toInt());
-        r.tml = sql::rawFixed(*s, 1);
-        r.tme = sql::rawFixed(*s, 2);
-        r.ntml = sql::rawFixed(*s, 3);
-        r.ntme = sql::rawFixed(*s, 4);
-        rows.push_back(r);
+        if (!s->column(1).isNull()) r.truckKey = static_cast<std::int32_t>(s->column(1).toInt());
+        r.tml = sql::rawFixed(*s, 2);
+        r.tme = sql::rawFixed(*s, 3);
+        r.ntml = sql::rawFixed(*s, 4);
+        r.ntme = sql::rawFixed(*s, 5);
+        r.truckExists = sql::intOr0(*s, 6) != 0;
+        r.stateListed = sql::intOr0(*s, 7) != 0;
+        out[sql::text(*s, 0)].push_back(r);
     }
-    return rows;
+    return out;
 }
 
 QString truckIdOf(db::Database& db, const std::optional<std::int32_t>& truckKey) {
@@ -95,6 +96,37 @@ QString truckIdOf(db::Database& db, const std::optional<std::int32_t>& truckKey)
 }  // namespace
 
 StateMileageTaxes::StateMileageTaxes(db::Database& db, TaxRateArrays& rates) : m_db(db), m_rates(rates) {}
+
+void StateMileageTaxes::prefetchMiles(Date start, Date end) {
+    m_prefetched.byState = periodMiles(
+        m_db, {QStringLiteral("OR"), QStringLiteral("ID"), QStringLiteral("KY"), QStringLiteral("NY")}, start, end);
+    m_prefetched.start = start;
+    m_prefetched.end = end;
+    m_prefetched.valid = true;
+}
+
+void StateMileageTaxes::setPeriodMiles(Date start, Date end, PeriodMiles miles) {
+    m_prefetched.byState = std::move(miles);
+    m_prefetched.start = start;
+    m_prefetched.end = end;
+    m_prefetched.valid = true;
+}
+
+// Query A (Oregon, New York): tractors that exist, jurisdictions of States.db.
+// Query B (Idaho, Kentucky): every trip's tractor.
+std::vector<TractorMiles> StateMileageTaxes::tripMiles(const QString& state, Date start, Date end, bool queryA) {
+    std::vector<TractorMiles> rows;
+    if (m_prefetched.valid && m_prefetched.start == start && m_prefetched.end == end) {
+        if (const auto it = m_prefetched.byState.find(state); it != m_prefetched.byState.end()) rows = it->second;
+    } else {
+        rows = std::move(periodMiles(m_db, {state}, start, end)[state]);
+    }
+    if (queryA)
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const TractorMiles& r) { return !r.truckExists || !r.stateListed; }),
+                   rows.end());
+    return rows;
+}
 
 std::int32_t StateMileageTaxes::DoCalculateOregonTaxes(QChar letter, int number, Date start, Date end, bool silent) {
     return run(State::Oregon, letter, number, start, end, silent);
@@ -136,7 +168,14 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     // Oregon taxes every tractor at its own rate: without any Oregon rate in
     // force on the start date its lines would all be zero, so it asks for
     // rates as an empty array does.
-    if (m_rates.LoadTruckRateArray(m_db, start, end) == 0 ||
+    // The routines of one object share the tractor-rate array of a period.
+    if (!m_truckRatesLoaded || m_truckRatesStart != start || m_truckRatesEnd != end) {
+        m_truckRateCount = m_rates.LoadTruckRateArray(m_db, start, end);
+        m_truckRatesLoaded = true;
+        m_truckRatesStart = start;
+        m_truckRatesEnd = end;
+    }
+    if (m_truckRateCount == 0 ||
         (which == State::Oregon && !m_rates.hasTruckRateOn(spec.code, start))) {
         if (!silent) ui::showError(QString::fromLatin1(ReplicateText));
         return 0;
@@ -172,7 +211,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         // rate lines' miles and are left out.
         std::map<std::int32_t, TractorMiles> sums;
         auto s = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM "
-                                                   "truckcalculation WHERE TruckCalculationID = ? AND StateId = 'NM' "
+                                                   "truckcalculation WHERE TruckCalculationID COLLATE NOCASE = ? AND StateId = 'NM' "
                                                    "AND TaxType IS NOT 'S' GROUP BY TruckKey")
                                         .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
                                              sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
@@ -197,7 +236,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             rows.push_back(m);
         }
     } else {
-        rows = tripMiles(m_db, spec.code, start, end, which == State::Oregon || which == State::NewYork);
+        rows = tripMiles(spec.code, start, end, which == State::Oregon || which == State::NewYork);
     }
     if (rows.empty()) return 0;
 

@@ -24,7 +24,9 @@
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace ledgrix::db {
 class Database;
@@ -40,6 +42,23 @@ public:
 
     // The temporary-rates choice Kentucky loads the dated-rate array with.
     void setUseTemporaryRates(bool on) { m_useTemporaryRates = on; }
+    // Reads the trip miles of the five states in start..end with one scan of
+    // the mileage table; the routines then take their miles for that period
+    // from it instead of querying the table once each.
+    void prefetchMiles(ledgrix::Date start, ledgrix::Date end);
+
+    // One tractor's miles in a state (per trip's tractor).
+    struct TractorMiles {
+        std::optional<std::int32_t> truckKey;
+        ledgrix::Fixed tml, tme, ntml, ntme;
+        std::optional<ledgrix::Fixed> taxWeight;  // New Mexico
+        bool truckExists = true;                  // the tractor record exists
+        bool stateListed = true;                  // the jurisdiction is in States.db
+    };
+    // The trip miles of start..end per jurisdiction, every trip's tractor, in
+    // TruckNo order, as a caller that has read them already hands them over.
+    using PeriodMiles = std::map<QString, std::vector<TractorMiles>>;
+    void setPeriodMiles(ledgrix::Date start, ledgrix::Date end, PeriodMiles miles);
 
     std::int32_t DoCalculateOregonTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                                         bool silent);
@@ -61,12 +80,21 @@ public:
     enum class State { Oregon, Idaho, Kentucky, NewMexico, NewYork };
 
 private:
+    std::vector<TractorMiles> tripMiles(const QString& state, ledgrix::Date start, ledgrix::Date end, bool queryA);
     std::int32_t run(State state, QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                      bool silent);
 
     db::Database& m_db;
     TaxRateArrays& m_rates;
     bool m_useTemporaryRates = false;
+    bool m_truckRatesLoaded = false;
+    ledgrix::Date m_truckRatesStart, m_truckRatesEnd;
+    int m_truckRateCount = 0;
+    struct Prefetched {
+        bool valid = false;
+        ledgrix::Date start, end;
+        PeriodMiles byState;
+    } m_prefetched;
 };
 
 }  // namespace ledgrix::tax

@@ -1,24 +1,534 @@
 #include "tax/tax_calc_form.h"
 
+#include "tax/tax_sql.h"
+
+#include "data/data_module.h"
+#include "data/date_utils.h"
+#include "platform/db/errors.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::tax {
 
+using ledgrix::Date;
+
+namespace {
+
+void hint(QWidget* control, const QString& text) {
+    control->setStatusTip(text);
+    control->setToolTip(text);
+}
+
+QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
+
+// RAII guard for the dialog's own changes of its controls.
+struct Updating {
+    int& depth;
+    explicit Updating(int& d) : depth(d) { ++depth; }
+    ~Updating() { --depth; }
+};
+
+}  // namespace
+
+// ---- rate arrays
+
+int TTaxCalcForm::LoadRateArray(bool temporary, Date start, Date end) {
+    return rateArrays().LoadRateArray(sql::database(), temporary, start, end);
+}
+int TTaxCalcForm::LoadTruckRateArray(Date start, Date end) {
+    return rateArrays().LoadTruckRateArray(sql::database(), start, end);
+}
+int TTaxCalcForm::GetStateRateCount(const QString& state) { return rateArrays().GetStateRateCount(state); }
+void TTaxCalcForm::GetStateRate(const QString& state, Date date, StateRateResult& result) {
+    rateArrays().GetStateRate(state, date, result);
+}
+void TTaxCalcForm::GetStateTruckRate(const QString& state, std::int32_t truckKey, Date date, TruckRateResult& result) {
+    rateArrays().GetStateTruckRate(state, truckKey, date, result);
+}
+
+// ---- construction
+
 TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TaxCalcForm"));
     setWindowTitle(QStringLiteral("Tax Calculation"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
+    auto* root = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    root->addLayout(columns);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+
+    // Calculation period
+    auto* periodBox = new QGroupBox(QStringLiteral("Calculation &Period"), this);
+    auto* period = new QGridLayout(periodBox);
+    rbMonth = new QRadioButton(QStringLiteral("Month"), periodBox);
+    rbQuarter = new QRadioButton(QStringLiteral("Quarter (IFTA)"), periodBox);
+    rbQuarter->setChecked(true);
+    YearCombo = new QComboBox(periodBox);
+    YearCombo->setEditable(true);
+    YearCombo->setObjectName(QStringLiteral("YearCombo"));
+    MonthCombo = new QComboBox(periodBox);
+    MonthCombo->setObjectName(QStringLiteral("MonthCombo"));
+    for (int m = 1; m <= 12; ++m) MonthCombo->addItem(data::TdateUtils::MonthAbbreviation(m));
+    QuarterCombo = new QComboBox(periodBox);
+    QuarterCombo->setEditable(true);
+    QuarterCombo->setObjectName(QStringLiteral("QuarterCombo"));
+    QuarterCombo->addItems({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")});
+    MonthLabel = new QLabel(QStringLiteral("Month"), periodBox);
+    QuarterLabel = new QLabel(QStringLiteral("Quarter"), periodBox);
+    StartDateEdit = new QLineEdit(periodBox);
+    EndDateEdit = new QLineEdit(periodBox);
+    for (QLineEdit* e : {StartDateEdit, EndDateEdit}) {
+        e->setReadOnly(true);
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+    }
+    period->addWidget(rbMonth, 0, 0);
+    period->addWidget(rbQuarter, 0, 1);
+    period->addWidget(new QLabel(QStringLiteral("Year"), periodBox), 1, 0);
+    period->addWidget(YearCombo, 1, 1);
+    period->addWidget(MonthLabel, 2, 0);
+    period->addWidget(MonthCombo, 2, 1);
+    period->addWidget(QuarterLabel, 3, 0);
+    period->addWidget(QuarterCombo, 3, 1);
+    period->addWidget(new QLabel(QStringLiteral("Start Date"), periodBox), 4, 0);
+    period->addWidget(StartDateEdit, 4, 1);
+    period->addWidget(new QLabel(QStringLiteral("End Date"), periodBox), 5, 0);
+    period->addWidget(EndDateEdit, 5, 1);
+    left->addWidget(periodBox);
+
+    // Fleet or group
+    auto* forBox = new QGroupBox(QStringLiteral("Caculcate &For"), this);
+    auto* forLayout = new QVBoxLayout(forBox);
+    rbFleet = new QRadioButton(QStringLiteral("Flee&t"), forBox);
+    rbGroup = new QRadioButton(QStringLiteral("&Group"), forBox);
+    rbFleet->setChecked(true);
+    groupListBox = new QListWidget(forBox);
+    groupListBox->setObjectName(QStringLiteral("groupListBox"));
+    forLayout->addWidget(rbFleet);
+    forLayout->addWidget(rbGroup);
+    forLayout->addWidget(groupListBox);
+    left->addWidget(forBox);
+
+    // Scope, jurisdictions, rate options
+    auto* scopeBox = new QGroupBox(QStringLiteral("Calculation Scope"), this);
+    auto* scopeLayout = new QVBoxLayout(scopeBox);
+    rgCalcScope = new QButtonGroup(this);
+    auto* statesOnly = new QRadioButton(QStringLiteral("States Only"), scopeBox);
+    auto* statesAndTractors = new QRadioButton(QStringLiteral("States and Tractors"), scopeBox);
+    rgCalcScope->addButton(statesOnly, 0);
+    rgCalcScope->addButton(statesAndTractors, 1);
+    statesAndTractors->setChecked(true);
+    scopeLayout->addWidget(statesOnly);
+    scopeLayout->addWidget(statesAndTractors);
+    right->addWidget(scopeBox);
+
+    auto* statesBox = new QGroupBox(QStringLiteral("Calculate for..."), this);
+    auto* statesLayout = new QVBoxLayout(statesBox);
+    RadioButton1 = new QRadioButton(QStringLiteral("All States / Provinces"), statesBox);
+    RadioButton2 = new QRadioButton(QStringLiteral("State / Province:"), statesBox);
+    RadioButton1->setChecked(true);
+    StatePickList = new QComboBox(statesBox);
+    statesLayout->addWidget(RadioButton1);
+    statesLayout->addWidget(RadioButton2);
+    statesLayout->addWidget(StatePickList);
+    right->addWidget(statesBox);
+
+    cbExcludeNonIFTA = new QCheckBox(QStringLiteral("Exclude Non IFTA"), this);
+    cbExcludeNonIFTA->setChecked(true);
+    cbUseTempRates = new QCheckBox(QStringLiteral("Use Temporary Rates"), this);
+    right->addWidget(cbExcludeNonIFTA);
+    right->addWidget(cbUseTempRates);
+
+    auto* rateBox = new QGroupBox(QStringLiteral("Tax Rates Status:"), this);
+    auto* rateLayout = new QVBoxLayout(rateBox);
+    RateStatusLabel = new QLabel(rateBox);
+    rateLayout->addWidget(RateStatusLabel);
+    right->addWidget(rateBox);
+
+    auto* lastBox = new QGroupBox(QStringLiteral("Last Calculation"), this);
+    auto* last = new QGridLayout(lastBox);
+    const QString captions[] = {QStringLiteral("Calculation ID"), QStringLiteral("Calculation Period"),
+                                QStringLiteral("Year"),           QStringLiteral("Quarter"),
+                                QStringLiteral("Month"),          QStringLiteral("Start Date"),
+                                QStringLiteral("End Date")};
+    QLabel** values[] = {&lastCalcId, &lastCalcPeriod, &lastCalcYear, &lastCalcQuarter,
+                         &lastCalcMonth, &lastCalcStart, &lastCalcEnd};
+    for (int i = 0; i < 7; ++i) {
+        last->addWidget(new QLabel(captions[i], lastBox), i, 0);
+        *values[i] = new QLabel(lastBox);
+        last->addWidget(*values[i], i, 1);
+    }
+    right->addWidget(lastBox);
+
+    CalcProgressBar = new QProgressBar(this);
+    CalcProgressBar->setRange(0, 1000);
+    CalcProgressBar->setTextVisible(false);
+    root->addWidget(CalcProgressBar);
+    Label2 = new QLabel(QStringLiteral(
+                            "Note: The purpose of the progress bar is to indicate program activity during tax "
+                            "calculation.  It may go all the way across many times, or tax calculation may complete "
+                            "before it has gone across one full time.  The position of the progress bar has no "
+                            "bearing on the completeness of the calculation."),
+                        this);
+    Label2->setWordWrap(true);
+    Label2->installEventFilter(this);
+    root->addWidget(Label2);
+
+    auto* buttons = new QHBoxLayout;
+    CalculateBtn = new QPushButton(QStringLiteral("&Calculate"), this);
+    CalculateBtn->setObjectName(QStringLiteral("CalculateBtn"));
+    CalculateBtn->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("Check"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    hint(BitBtn1, QStringLiteral("Check data for errors prior to calculation"));
+    eraseBtn = new QPushButton(QStringLiteral("&Erase"), this);
+    eraseBtn->setObjectName(QStringLiteral("eraseBtn"));
+    hint(eraseBtn, QStringLiteral("Delete all tax calculation data"));
+    eraseBtn->setEnabled(false);
+    eraseBtn->setVisible(false);
+    CloseBtn = new QPushButton(QStringLiteral("Close"), this);
+    CloseBtn->setObjectName(QStringLiteral("closeBtn"));
+    buttons->addWidget(CalculateBtn);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(eraseBtn);
+    buttons->addStretch();
+    buttons->addWidget(CloseBtn);
+    root->addLayout(buttons);
+
     TaxCalcStatusBar = new QStatusBar(this);
     TaxCalcStatusBar->setObjectName(QStringLiteral("TaxCalcStatusBar"));
-    layout->addWidget(TaxCalcStatusBar);
+    root->addWidget(TaxCalcStatusBar);
+
+    connect(rbMonth, &QRadioButton::clicked, this, [this] { rgCalcPeriodClick(); });
+    connect(rbQuarter, &QRadioButton::clicked, this, [this] { rgCalcPeriodClick(); });
+    connect(MonthCombo, &QComboBox::activated, this, [this] { MonthComboChange(); });
+    connect(QuarterCombo, &QComboBox::activated, this, [this] { QuarterComboChange(); });
+    connect(YearCombo, &QComboBox::activated, this, [this] { YearComboChange(); });
+    connect(YearCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { YearComboExit(); });
+    connect(QuarterCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { QuarterComboExit(); });
+    connect(rbFleet, &QRadioButton::clicked, this, [this] { rbFleetClick(); });
+    connect(rbGroup, &QRadioButton::clicked, this, [this] { rbGroupClick(); });
+    connect(groupListBox, &QListWidget::itemClicked, this, [this] { groupListBoxClick(); });
+    connect(cbUseTempRates, &QCheckBox::clicked, this, [this] { cbUseTempRatesClick(); });
+    connect(cbExcludeNonIFTA, &QCheckBox::clicked, this, [this] { cbExcludeNonIFTAClick(); });
+    connect(eraseBtn, &QPushButton::clicked, this, [this] { eraseBtnClick(); });
+    connect(CalculateBtn, &QPushButton::clicked, this, [this] { CalculateBtnClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TTaxCalcForm::~TTaxCalcForm() = default;
+
+// ---- activation
+
+void TTaxCalcForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+        setFixedSize(sizeHint());
+    }
+}
+
+void TTaxCalcForm::FormActivate() {
+    Updating guard(m_updating);
+    eraseBtn->setEnabled(false);
+    eraseBtn->setVisible(false);
+    db::Database& db = sql::database();
+    fillEmptySurchargeFlags(db);
+
+    const LastCalculation last = readLastCalculation(db);
+    lastCalcId->setText(last.calculationId);
+    lastCalcPeriod->setText(last.period);
+    lastCalcYear->setText(last.year);
+    lastCalcQuarter->setText(last.quarter);
+    lastCalcMonth->setText(last.month);
+    lastCalcStart->setText(last.startDate);
+    lastCalcEnd->setText(last.endDate);
+
+    m_entries = EntryDates::read(db);
+
+    groupListBox->clear();
+    bool known = false;
+    const QStringList groups = readGroupCodes(db, groupCodeFrom(db), known);
+    groupListBox->setEnabled(known);
+    if (known) {
+        groupListBox->addItems(groups);
+    } else if (!m_groupNoteShown) {
+        m_groupNoteShown = true;
+        ui::showInformation(QStringLiteral("Please edit the Company information (select Utility->Edit Company) to "
+                                           "indicate from where the group information should be taken"));
+    }
+
+    m_monthDefault = false;
+    m_progress = 0;
+    CalcProgressBar->setValue(CalcProgressBar->minimum());
+
+    const ProposedPeriod proposed = proposedPeriod(m_entries.latest(), ui::dateFormat().today());
+    MonthCombo->setCurrentIndex(proposed.month - 1);
+    const bool monthMode = rbMonth->isChecked();
+    MonthCombo->setEnabled(monthMode);
+    MonthLabel->setEnabled(monthMode);
+    QuarterCombo->setEnabled(!monthMode);
+    QuarterLabel->setEnabled(!monthMode);
+    QuarterCombo->setCurrentIndex(proposed.quarter - 1);
+    YearCombo->clear();
+    for (int y = proposed.year - 5; y <= proposed.year + 5; ++y) YearCombo->addItem(QString::number(y));
+    YearCombo->setCurrentIndex(5);
+
+    setDates(monthMode ? monthDates(proposed.year, proposed.month) : quarterDates(proposed.year, proposed.quarter));
+    updateRateStatus();
+    CalculateBtn->setFocus();
+}
+
+// ---- period
+
+int TTaxCalcForm::selectedYear() const { return YearCombo->currentText().trimmed().toInt(); }
+int TTaxCalcForm::selectedMonth() const { return MonthCombo->currentIndex() + 1; }
+int TTaxCalcForm::selectedQuarter() const { return QuarterCombo->currentIndex() + 1; }
+
+void TTaxCalcForm::setDates(const PeriodDates& dates) {
+    StartDateEdit->setText(mdy(dates.start));
+    EndDateEdit->setText(mdy(dates.end));
+}
+
+void TTaxCalcForm::updateRateStatus() {
+    const auto start = ui::dateFormat().parseDate(StartDateEdit->text());
+    const auto end = ui::dateFormat().parseDate(EndDateEdit->text());
+    const int loaded = start && end ? LoadRateArray(cbUseTempRates->isChecked(), *start, *end) : 0;
+    if (loaded > 0) {
+        RateStatusLabel->setText(QStringLiteral("Rates found"));
+        RateStatusLabel->setStyleSheet(QString());
+    } else {
+        RateStatusLabel->setText(QStringLiteral("Warning: No tax rates found"));
+        RateStatusLabel->setStyleSheet(QStringLiteral("color: red"));
+    }
+}
+
+void TTaxCalcForm::ChangeDefaultDates() {
+    Updating guard(m_updating);
+    const int year = selectedYear();
+    if (year < 1900 || year > 9999 || MonthCombo->currentIndex() < 0 || QuarterCombo->currentIndex() < 0) return;
+    if (rbQuarter->isChecked()) {
+        setDates(quarterDates(year, selectedQuarter()));
+        MonthCombo->setCurrentIndex((selectedQuarter() - 1) * 3);
+    } else {
+        setDates(monthDates(year, selectedMonth()));
+        QuarterCombo->setCurrentIndex((selectedMonth() - 1) / 3);
+    }
+    updateRateStatus();
+}
+
+void TTaxCalcForm::rgCalcPeriodClick() {
+    const bool monthMode = rbMonth->isChecked();
+    MonthCombo->setEnabled(monthMode);
+    MonthLabel->setEnabled(monthMode);
+    QuarterCombo->setEnabled(!monthMode);
+    QuarterLabel->setEnabled(!monthMode);
+    if (monthMode && !m_monthDefault) {
+        // The first switch to months proposes last month (January: December of the chosen year).
+        const int month = ui::dateFormat().today().month();
+        MonthCombo->setCurrentIndex(month == 1 ? 11 : month - 2);
+        m_monthDefault = true;
+    }
+    ChangeDefaultDates();
+}
+
+void TTaxCalcForm::MonthComboChange() {
+    if (m_updating) return;
+    m_monthDefault = true;
+    ChangeDefaultDates();
+}
+
+void TTaxCalcForm::QuarterComboChange() {
+    if (m_updating) return;
+    ChangeDefaultDates();
+}
+
+void TTaxCalcForm::YearComboChange() {
+    if (m_updating) return;
+    ChangeDefaultDates();
+}
+
+bool TTaxCalcForm::YearComboExit() {
+    if (m_updating) return true;
+    const QString text = YearCombo->currentText().trimmed();
+    int index = YearCombo->findText(text);
+    if (index < 0) {
+        bool number = false;
+        const int year = text.toInt(&number);
+        if (!number || year < 1980 || year > ui::dateFormat().today().year() + 5) {
+            ui::showError(text + QStringLiteral(" is an invalid year. Select a valid year from the drop-down list."));
+            YearCombo->setFocus();
+            return false;
+        }
+        // A valid year outside the list joins it, in order, so that the run reads a selected item.
+        Updating guard(m_updating);
+        int at = 0;
+        while (at < YearCombo->count() && YearCombo->itemText(at).toInt() < year) ++at;
+        YearCombo->insertItem(at, QString::number(year));
+        index = at;
+    }
+    {
+        Updating guard(m_updating);
+        YearCombo->setCurrentIndex(index);
+    }
+    ChangeDefaultDates();
+    return true;
+}
+
+bool TTaxCalcForm::QuarterComboExit() {
+    if (m_updating) return true;
+    const QString text = QuarterCombo->currentText().trimmed();
+    int index = QuarterCombo->findText(text);
+    if (index < 0) {
+        bool number = false;
+        const int quarter = text.toInt(&number);
+        if (!number || quarter < 1 || quarter > 4) {
+            ui::showError(text + QStringLiteral(" is an invalid quarter. Select a valid quarter from the drop-down list."));
+            QuarterCombo->setFocus();
+            return false;
+        }
+        index = quarter - 1;  // "3" is "03"
+    }
+    {
+        Updating guard(m_updating);
+        QuarterCombo->setCurrentIndex(index);
+    }
+    ChangeDefaultDates();
+    return true;
+}
+
+// ---- fleet or group
+
+void TTaxCalcForm::rbFleetClick() { groupListBox->clearSelection(); }
+
+void TTaxCalcForm::rbGroupClick() {
+    if (groupListBox->selectedItems().isEmpty() && groupListBox->count() > 0) groupListBox->setCurrentRow(0);
+}
+
+void TTaxCalcForm::groupListBoxClick() {
+    if (rbFleet->isChecked()) rbGroup->setChecked(true);
+}
+
+// ---- check boxes
+
+void TTaxCalcForm::cbUseTempRatesClick() {
+    if (cbUseTempRates->isChecked() &&
+        ui::confirm(QStringLiteral("These rates should only be used for special-purpose reports; never for actual IFTA "
+                                   "reports! Are you sure?")) != ui::Answer::Yes)
+        cbUseTempRates->setChecked(false);
+    updateRateStatus();
+}
+
+void TTaxCalcForm::cbExcludeNonIFTAClick() {
+    const ui::Answer answer =
+        ui::confirm(QStringLiteral("Are you sure you want non-IFTA entities included in the calculation"),
+                    ui::Buttons::YesCancel);
+    cbExcludeNonIFTA->setChecked(answer != ui::Answer::Yes);
+}
+
+// ---- Erase
+
+void TTaxCalcForm::eraseBtnClick() {
+    if (ui::confirm(QStringLiteral("Remove all tax calculation records - are you sure?")) != ui::Answer::Yes) {
+        ui::showInformation(QStringLiteral("Data was NOT removed"));
+        return;
+    }
+    data::TzynDataModule& module = data::zynDataModule();
+    for (db::Table* table : {&module.TaxCalculationTable, &module.TruckCalculationTable, &module.TruckMPGTable})
+        table->close();
+    try {
+        eraseCalculationData(sql::database());
+    } catch (const db::DbError& e) {
+        if (!e.message().contains(QStringLiteral("empty dataset"))) ui::showError(e.message());
+    }
+    ui::showInformation(QStringLiteral("Calculation Data was removed"));
+}
+
+void TTaxCalcForm::Label2MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position) {
+    if (button != Qt::RightButton || !(modifiers & Qt::AltModifier)) return;
+    if (position.x() >= 20 || position.y() >= 20) return;
+    const bool show = !eraseBtn->isVisible();
+    eraseBtn->setEnabled(show);
+    eraseBtn->setVisible(show);
+}
+
+bool TTaxCalcForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        Label2MouseUp(mouse->button(), mouse->modifiers(), mouse->position().toPoint());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- keys and closing
+
+void TTaxCalcForm::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        CloseBtn->click();
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+void TTaxCalcForm::done(int result) {
+    data::TzynDataModule& module = data::zynDataModule();
+    module.SetDSFilter(module.TaxCalculationTable, QString(), false);
+    QDialog::done(result);
+}
+
+// ---- Calculate and Check
+
+IftaRunRequest TTaxCalcForm::runRequest() const {
+    IftaRunRequest r;
+    const bool monthMode = rbMonth->isChecked();
+    r.PeriodType = monthMode ? QLatin1Char('M') : QLatin1Char('Q');
+    r.PeriodNumber = monthMode ? selectedMonth() : selectedQuarter();
+    r.TaxYear = selectedYear();
+    if (auto start = ui::dateFormat().parseDate(StartDateEdit->text())) r.StartDate = *start;
+    if (auto end = ui::dateFormat().parseDate(EndDateEdit->text())) r.EndDate = *end;
+    r.Scope = rgCalcScope->checkedId() == 0 ? CalcScope::StatesOnly : CalcScope::StatesAndTractors;
+    const auto selected = groupListBox->selectedItems();
+    if (rbGroup->isChecked() && !selected.isEmpty()) r.Group = GroupChoice::group(selected.front()->text());
+    r.UseTemporaryRates = cbUseTempRates->isChecked();
+    r.Entries = m_entries;
+    return r;
+}
+
+void TTaxCalcForm::CalculateBtnClick() {
+    CalculateBtn->setDefault(false);
+    CloseBtn->setDefault(true);
+    const IftaRunRequest request = runRequest();
+    IftaRun run(sql::database(), rateArrays(), [this](int rows) {
+        m_progress = (m_progress + rows) % (CalcProgressBar->maximum() + 1);
+        CalcProgressBar->setValue(m_progress);
+    });
+    const IftaRunResult result = run.run(request);
+    if (result.outcome == IftaRunResult::Outcome::EndedEarly) reject();
+    else accept();
+}
+
+void TTaxCalcForm::BitBtn1Click() {
+    // The data error check opens here once it exists; until then the button does nothing.
+}
 
 }  // namespace ledgrix::tax

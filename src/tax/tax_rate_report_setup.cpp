@@ -1,24 +1,130 @@
 #include "tax/tax_rate_report_setup.h"
 
+#include "data/data_module.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
+#include "tax/qr_tax_rate_report.h"
+
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::tax {
 
+const QString NoRatesText =
+    QStringLiteral("No rates have been entered. You must replicate rates before this report is available.");
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+bool ratesStored() {
+    db::Query query(QStringLiteral("taxRateCount"));
+    query.setSql(QStringLiteral("select count(*) from \":zyn:StateTaxRate.db\""));
+    query.prepare();
+    query.open();
+    const bool any = !query.isEmpty() && query.field(0).asInt() > 0;
+    query.close();
+    query.unprepare();
+    return any;
+}
+
+}  // namespace
+
 TtaxRateReportSetup::TtaxRateReportSetup(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("taxRateReportSetup"));
     setWindowTitle(QStringLiteral("Tax Rate Report Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    taxratereportStatusbar = new QStatusBar(this);
+    m_frame = new reports::ReportOptionsFrame(*this);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
+    taxratereportStatusbar = m_frame->statusBar();
     taxratereportStatusbar->setObjectName(QStringLiteral("taxratereportStatusbar"));
+    // Close unprepares the list first.
+    disconnect(closeBtn, nullptr, this, nullptr);
+    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnClick(); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    taxRateListDBGrid = new ui::DatasetGrid(this);
+    taxRateListDBGrid->setObjectName(QStringLiteral("taxRateListDBGrid"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(taxRateListDBGrid, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(taxratereportStatusbar);
+    setFixedSize(460, 320);
 }
 
-TtaxRateReportSetup::~TtaxRateReportSetup() = default;
+TtaxRateReportSetup::~TtaxRateReportSetup() {
+    try {
+        releaseList();
+    } catch (...) {
+        // closing a query does not fail in practice; a destructor never throws
+    }
+}
+
+void TtaxRateReportSetup::releaseList() {
+    taxRateListDBGrid->setDataset(nullptr);
+    dm().adhoc.close();
+    dm().adhoc.unprepare();
+}
+
+void TtaxRateReportSetup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TtaxRateReportSetup::FormActivate() {
+    if (!ratesStored()) {
+        ui::showInformation(NoRatesText);
+        m_frame->setPrintAvailable(false);
+        return;
+    }
+    db::Query& list = dm().adhoc;
+    taxRateListDBGrid->setDataset(nullptr);
+    list.close();
+    list.clearSql();
+    list.addSql(QStringLiteral("select TaxRateSetNo as ID, EffectiveDate as StartDate, EffectiveDateEnd as EndDate, "
+                               "count(*) as Records"));
+    list.addSql(QStringLiteral("from \":zyn:StateTaxRate.db\""));
+    list.addSql(QStringLiteral("group by TaxRateSetNo, EffectiveDate, EffectiveDateEnd"));
+    list.addSql(QStringLiteral("order by ID desc, StartDate desc, EndDate desc"));
+    list.prepare();
+    list.open();
+    taxRateListDBGrid->setDataset(&list, {{QStringLiteral("ID"), QStringLiteral("ID")},
+                                          {QStringLiteral("StartDate"), QStringLiteral("StartDate")},
+                                          {QStringLiteral("EndDate"), QStringLiteral("EndDate")},
+                                          {QStringLiteral("Records"), QStringLiteral("Records")}});
+    m_frame->setPrintAvailable(true);
+}
+
+std::optional<std::int32_t> TtaxRateReportSetup::chosenSet() const {
+    const db::Query& list = dm().adhoc;
+    if (!list.active() || list.isEmpty())
+        return std::nullopt;
+    return static_cast<std::int32_t>(list.field(QStringLiteral("ID")).asInt());
+}
+
+void TtaxRateReportSetup::printBtnClick() {
+    const std::optional<std::int32_t> set = chosenSet();
+    if (!set)
+        return;
+    m_frame->print([this, set](reports::ReportRun& run) {
+        db::Table& rates = dm().StateTaxRateTable;
+        run.openTable(rates);
+        // Every row of the set prints, whatever dates the chosen grid row shows.
+        run.setFilter(rates, db::Filter::equals(QStringLiteral("TaxRateSetNo"), db::Value(*set)));
+        run.setIndex(rates, QStringLiteral("idxTaxRateSetNo"));
+        TqrTaxRateReport form(this);
+        run.preview(form, this);
+    });
+    // Back from the preview: the list again.
+    FormActivate();
+}
+
+void TtaxRateReportSetup::closeBtnClick() {
+    releaseList();
+    reject();
+}
 
 }  // namespace ledgrix::tax

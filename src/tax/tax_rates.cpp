@@ -185,6 +185,8 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
             }
         }
     }
+    for (std::size_t i = 0; i < m_truckRates.size(); ++i)
+        m_truckRatesByKey[{m_truckRates[i].StateId, m_truckRates[i].TruckKey}].push_back(static_cast<int>(i));
     return truckRateCount();
 }
 
@@ -212,9 +214,11 @@ void TaxRateArrays::GetStateRate(const QString& state, Date date, StateRateResul
 void TaxRateArrays::GetStateTruckRate(const QString& state, std::int32_t truckKey, Date date,
                                       TruckRateResult& result) const {
     result = TruckRateResult();
-    for (const truckRateStructureRecord& e : m_truckRates) {
-        if (e.TruckKey != truckKey || e.StateId != state || !matchesOn(e.EffectiveDate, e.EffectiveDateEnd, date))
-            continue;
+    const auto it = m_truckRatesByKey.find({state, truckKey});
+    if (it == m_truckRatesByKey.end()) return;
+    for (const int index : it->second) {
+        const truckRateStructureRecord& e = m_truckRates[static_cast<std::size_t>(index)];
+        if (!matchesOn(e.EffectiveDate, e.EffectiveDateEnd, date)) continue;
         result.TaxRateLaden = e.TaxRateLaden;
         result.TaxRateUnladen = e.TaxRateUnladen;
         result.WeightLaden = e.WeightLaden;
@@ -241,7 +245,10 @@ void TaxRateArrays::DiscardRateArray() {
     m_ratesByState.clear();
 }
 
-void TaxRateArrays::DiscardTruckRateArray() { m_truckRates.clear(); }
+void TaxRateArrays::DiscardTruckRateArray() {
+    m_truckRates.clear();
+    m_truckRatesByKey.clear();
+}
 
 TaxRateArrays& rateArrays() {
     static TaxRateArrays arrays;

@@ -109,6 +109,7 @@ private:
     std::vector<taxRateStructureRecord> m_rates;
     std::map<QString, std::vector<int>> m_ratesByState;  // entry indexes in array order
     std::vector<truckRateStructureRecord> m_truckRates;
+    std::map<std::pair<QString, std::int32_t>, std::vector<int>> m_truckRatesByKey;  // entry indexes in array order
 };
 
 // The calculation unit's arrays.

@@ -360,7 +360,8 @@ TEST_F(MainMenuTest, TaxAgenciesWithEmptyStateTableKeepsItOpen) {
 
 TEST_F(MainMenuTest, TaxAgenciesWithRowsShowsThePreview) {
     sql(QStringLiteral("INSERT INTO zynState (StateId, TaxAgency) VALUES ('OR', 'Oregon')"));
-    script().expectModal(QStringLiteral("ledgrix::tax::TqrTaxAgencyDetailForm"), [](QObject&) { return 0; });
+    // The report shows in the report preview.
+    script().expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [](QObject&) { return 0; });
     mainWindow().runCommand(QStringLiteral("ListTaxAgenciesOptionClick"));
     EXPECT_EQ(QStringList{QStringLiteral("StateTable")}, m_recorder.opened);
     EXPECT_TRUE(dm().StateTable.active());

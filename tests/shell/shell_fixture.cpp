@@ -39,7 +39,6 @@ shell::StartupSettings ShellTest::settings() const {
     shell::StartupSettings s;
     s.programFile = rootDir() + QStringLiteral("/program/ledgrix");
     s.programDirectory = rootDir() + QStringLiteral("/program/");
-    s.newDataDirectory = rootDir() + QStringLiteral("/new/");
     return s;
 }
 

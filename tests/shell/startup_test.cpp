@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "data/new_data_dir_form.h"
 #include "entry/edit_company.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
@@ -7,6 +8,8 @@
 #include "shell/ledgrix_main.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +24,7 @@ using ui::MessageKind;
 
 const QString newInstallation =
     QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");
+const QString newDataSetForm = QStringLiteral("ledgrix::data::TnewDataDirForm");
 const QString companyRequired = QStringLiteral(
     "You must enter company information and preferences before continuing.  You can change your entry at any time.");
 
@@ -134,21 +138,45 @@ TEST_F(StartupTest, FirstStartDeclinedRegistersTheProgramDirectory) {
     EXPECT_TRUE(db::Database(programDir).tableExists(QStringLiteral("zynTrip.db")));
 }
 
-TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCarriesOn) {
+TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {
     session().deleteAlias(QStringLiteral("zyn"));
+    const QString target = rootDir() + QStringLiteral("/new");
+    ASSERT_TRUE(QDir().mkpath(target));
     script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
+    script().expectModal(newDataSetForm, [&](QObject& object) {
+        auto& form = static_cast<data::TnewDataDirForm&>(object);
+        form.show();
+        EXPECT_TRUE(form.selectDirectory(target));
+        form.createBtn->click();
+        return form.result();
+    });
+    script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
     script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
-    companyEditorSaves();
     mainWindow().FormShow();
 
-    const QString newDir = settings().newDataDirectory;
-    EXPECT_EQ(newDir, tools().GetAliasPath(QStringLiteral("zyn")));
-    EXPECT_TRUE(mainWindow().DatabaseOpened);
-    EXPECT_FALSE(mainWindow().terminationRequested());
-    db::Database created(newDir);
+    EXPECT_EQ(target + QStringLiteral("/"), tools().GetAliasPath(QStringLiteral("zyn")));
+    EXPECT_EQ(QStringLiteral("Alias Location:") + target + QStringLiteral("/"), mainWindow().aliasPanel->text());
+    EXPECT_TRUE(mainWindow().terminationRequested());
+    EXPECT_FALSE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(dm().KeyTable.active());
+    EXPECT_FALSE(mainWindow().TicklerTimer->isActive());
+    db::Database created(target);
     for (const char* table : {"Key.DB", "zynCompany.db", "zynTrip.db", "zynTickler.db", "States.db",
                               "StateTaxRateHistory.db"})
         EXPECT_TRUE(created.tableExists(QString::fromLatin1(table))) << table;
+}
+
+TEST_F(StartupTest, FirstStartAcceptedThenCancelledStillCloses) {
+    session().deleteAlias(QStringLiteral("zyn"));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
+    script().expectModal(newDataSetForm, [](QObject&) { return 0; });
+    script().expect(MessageKind::Information, QStringLiteral("New data files were not created"));
+    mainWindow().FormShow();
+
+    EXPECT_FALSE(session().aliasExists(QStringLiteral("zyn")));
+    EXPECT_TRUE(mainWindow().terminationRequested());
+    EXPECT_FALSE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().TicklerTimer->isActive());
 }
 
 TEST_F(StartupTest, EscapeEndsTheProgram) {

@@ -4,6 +4,8 @@
 #include "tax_fixture.h"
 
 #include "tax/ifta_run.h"
+#include "tax/ifta_tax.h"
+#include "tax/ifta_totals.h"
 #include "tax/tax_rates.h"
 
 #include <vector>
@@ -18,55 +20,6 @@ Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
 
 class IftaRunTest : public TaxTest {
 protected:
-    // First quarter 2024, two tractors, two trips:
-    //  trip 1 (tractor 101, group East): IL 1,000 mi (and 100 mi on 12/30/2023, outside the quarter),
-    //    IN 400 + 100 empty, TX 300 + 50 non-taxable (TX taxes all miles); fuel IL 150.004 gal,
-    //    IN 80.005 gal, IN 30 gal reefer fuel, IL 50 gal on 12/30/2023.
-    //  trip 2 (tractor 102, group West): OH 600 mi at the first rate and 400 at the second,
-    //    VA 200 and 300 likewise (VA charges a surcharge at two rates), MX 250 (outside IFTA);
-    //    fuel OH 120 gal, VA -40 gal (a correction: counted as 40), MX 60 gal.
-    //  AL and WI have no activity; WI charges a surcharge.
-    void quarter() {
-        company("T");
-        truck(101, "T101", "80000", "East");
-        truck(102, "T102", nullptr, "West");
-        state({"AL", "Y", "N", nullptr, "T", "T", "N", 1});
-        state({"IL", "Y", "N", nullptr, "T", "T", "N", 10});
-        state({"IN", "Y", "Y", "0.111", "T", "T", "N", 11});
-        state({"TX", "Y", "N", nullptr, "A", "T", "N", 12});
-        state({"OH", "Y", "N", nullptr, "T", "T", "N", 13});
-        state({"VA", "Y", "Y", "0.045", "T", "T", "N", 14});
-        state({"MX", "N", "N", nullptr, "T", "T", "N", 15});
-        state({"WI", "Y", "Y", "0.033", "T", "T", "N", 20});
-        const db::Value q1 = day(2024, 1, 1), q1end = day(2024, 3, 31);
-        rate({"AL", q1, q1end, "0.29", nullptr, nullptr, 5});
-        rate({"IL", q1, q1end, "0.455", nullptr, nullptr, 5});
-        rate({"IN", q1, q1end, "0.33", "0.115", nullptr, 5});
-        rate({"TX", q1, q1end, "0.2", nullptr, nullptr, 5});
-        rate({"OH", q1, day(2024, 2, 14), "0.385", nullptr, nullptr, 5});
-        rate({"OH", day(2024, 2, 15), q1end, "0.47", nullptr, nullptr, 6});
-        rate({"VA", q1, day(2024, 2, 14), "0.262", "0.04", nullptr, 5});
-        rate({"VA", day(2024, 2, 15), q1end, "0.282", "0.05", nullptr, 6});
-        trip(1, 101, day(2023, 12, 30), day(2024, 1, 10));
-        miles(1, 1, "IL", day(2023, 12, 30), "100");
-        miles(2, 1, "IL", day(2024, 1, 5), "1000");
-        miles(3, 1, "IN", day(2024, 1, 6), "400", "100");
-        miles(4, 1, "TX", day(2024, 1, 7), "300", nullptr, "50");
-        fuel(1, 1, "IL", day(2024, 1, 5), "150.004", "68.25");
-        fuel(2, 1, "IN", day(2024, 1, 6), "80.005", "26.40");
-        fuel(3, 1, "IN", day(2024, 1, 6), "30", "9.90", "RF");
-        fuel(4, 1, "IL", day(2023, 12, 30), "50", "22.00");
-        trip(2, 102, day(2024, 2, 10), day(2024, 2, 20));
-        miles(5, 2, "OH", day(2024, 2, 10), "600");
-        miles(6, 2, "OH", day(2024, 2, 16), "400");
-        miles(7, 2, "VA", day(2024, 2, 12), "200");
-        miles(8, 2, "VA", day(2024, 2, 18), "300");
-        miles(9, 2, "MX", day(2024, 2, 19), "250");
-        fuel(5, 2, "OH", day(2024, 2, 16), "120", "56.40");
-        fuel(6, 2, "VA", day(2024, 2, 12), "-40", "10.48");
-        fuel(7, 2, "MX", day(2024, 2, 19), "60", nullptr);
-    }
-
     IftaRunRequest request(QChar type, int number, Date start, Date end, CalcScope scope,
                            GroupChoice group = GroupChoice::fleet()) {
         IftaRunRequest r;
@@ -115,25 +68,9 @@ protected:
     std::int64_t rowsOf(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
 };
 
-// Columns: key, miles TL TE NTL NTE, FuelQuantity, TaxPaid, TaxRate, TaxType,
-// TaxableGallons, IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax, GroupCode, SortOrder.
-TEST_F(IftaRunTest, QuarterStatesAndTractors) {
-    quarter();
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    const IftaRunResult result =
-        run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors));
-    ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
-    EXPECT_EQ(result.TaxCalculationID, 1);
-    EXPECT_EQ(result.TruckCalculationID, 1);
-
-    // 3,600 miles / 450.01 gallons = 8.00 miles per gallon.
-    EXPECT_EQ(row(QStringLiteral("SELECT CAST(IFTATotalMiles AS TEXT), CAST(IFTATotalGallons AS TEXT), "
-                                 "CAST(FleetMPG AS TEXT), CalculationType, PeriodType, TaxPeriodNumber, TaxYear, "
-                                 "CAST(StartDate AS TEXT), CAST(EndDate AS TEXT), CAST(CalculationDate AS TEXT), "
-                                 "CAST(Posted AS INTEGER) FROM taxid")),
-              (QStringList{"3600.0", "450.01", "8.0", "F", "Q", "1", "2024", "2024-01-01", "2024-03-31", "2024-05-15",
-                           "0"}));
-    const std::vector<QStringList> expected = {
+// The lines of the worked first quarter (quarter() of the fixture) at 8.00 miles per gallon.
+std::vector<QStringList> quarterSetLines() {
+    return {
         // no activity: a zero line at the rate of the start date
         {"AL 1", "", "", "", "", "", "", "0.29", "F", "", "0.0", "", "", "", "1"},
         // 1,000 mi / 8 = 125 gal; 150.004 bought -> 150.00 -> 150 tax-paid; -25 x 0.455 = -11.375 -> -11.38
@@ -157,10 +94,11 @@ TEST_F(IftaRunTest, QuarterStatesAndTractors) {
         {"WI 1", "", "", "", "", "", "", "0.0", "F", "", "0.0", "", "", "", "20"},
         {"WI 2", "", "", "", "", "", "", "0.033", "S", "", "", "0.0", "", "", "20"},
     };
-    EXPECT_EQ(setLines(1), expected);
+}
 
+std::vector<QStringList> quarterTruckLines() {
     // Per tractor, with the fleet's 8.00 miles per gallon; tax-paid gallons rounded to whole gallons.
-    const std::vector<QStringList> expectedTrucks = {
+    return {
         {"101 IL 1", "1000.0", "0.0", "0.0", "0.0", "150.0", "68.25", "0.455", "F", "125.0", "-11.38", "", "", "", "10", ""},
         {"101 IN 1", "400.0", "100.0", "0.0", "0.0", "80.01", "26.4", "0.33", "F", "63.0", "-5.61", "", "", "", "11", ""},
         {"101 IN 2", "400.0", "100.0", "0.0", "0.0", "80.01", "", "0.115", "S", "63.0", "", "7.245", "", "", "11", ""},
@@ -172,7 +110,29 @@ TEST_F(IftaRunTest, QuarterStatesAndTractors) {
         {"102 VA 2", "300.0", "0.0", "0.0", "0.0", "", "", "0.282", "M", "38.0", "10.72", "", "", "", "14", ""},
         {"102 VA 3", "500.0", "0.0", "0.0", "0.0", "40.0", "", "0.05", "S", "63.0", "", "2.9", "", "", "14", ""},
     };
-    EXPECT_EQ(truckLines(1), expectedTrucks);
+}
+
+// Columns: key, miles TL TE NTL NTE, FuelQuantity, TaxPaid, TaxRate, TaxType,
+// TaxableGallons, IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax, GroupCode, SortOrder.
+TEST_F(IftaRunTest, QuarterStatesAndTractors) {
+    quarter();
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    const IftaRunResult result =
+        run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors));
+    ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(result.TaxCalculationID, 1);
+    EXPECT_EQ(result.TruckCalculationID, 1);
+
+    // 3,600 miles / 450.01 gallons = 8.00 miles per gallon.
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(IFTATotalMiles AS TEXT), CAST(IFTATotalGallons AS TEXT), "
+                                 "CAST(FleetMPG AS TEXT), CalculationType, PeriodType, TaxPeriodNumber, TaxYear, "
+                                 "CAST(StartDate AS TEXT), CAST(EndDate AS TEXT), CAST(CalculationDate AS TEXT), "
+                                 "CAST(Posted AS INTEGER) FROM taxid")),
+              (QStringList{"3600.0", "450.01", "8.0", "F", "Q", "1", "2024", "2024-01-01", "2024-03-31", "2024-05-15",
+                           "0"}));
+    EXPECT_EQ(setLines(1), quarterSetLines());
+
+    EXPECT_EQ(truckLines(1), quarterTruckLines());
     EXPECT_EQ(row(QStringLiteral("SELECT TaxCalculationID, PeriodType, TaxPeriodNumber, CalculationType FROM truckcalcid")),
               (QStringList{"1", "Q", "1", "F"}));
 
@@ -186,6 +146,56 @@ TEST_F(IftaRunTest, QuarterStatesAndTractors) {
     // Tractor fuel only: the reefer purchase is neither counted nor marked.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 AND TruckCalc = 1")), 6);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE FuelEntryKey = 3 AND TaxCalc IS NULL")), 1);
+}
+
+TEST_F(IftaRunTest, PassesAndComputationDrivenAloneReadTheStoredLines) {
+    quarter();
+    // Set headers as a run writes them, then the passes and the computation one
+    // by one: the computation reads the tractor lines and the trip miles back.
+    insert("taxid", {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "TaxYear", "StartDate", "EndDate",
+                     "PeriodType"},
+           {db::Value(7), day(2024, 5, 15), db::Value(1), db::Value(2024), day(2024, 1, 1), day(2024, 3, 31),
+            db::Value("Q")});
+    insert("truckcalcid", {"TruckCalculationID", "CalculationDate", "TaxCalculationID"},
+           {db::Value(9), day(2024, 5, 15), db::Value(7)});
+    ASSERT_EQ(rateArrays().LoadRateArray(database(), false, d(2024, 1, 1), d(2024, 3, 31)), 8);
+    IftaTotals totals(database(), rateArrays());
+    totals.CalculateTaxesByState(7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
+    totals.CalculateTaxesByTruck(9, 7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
+    totals.writeMarks();
+    IftaComputationRequest c;
+    c.TaxCalculationID = 7;
+    c.TruckCalculationID = 9;
+    c.CalculationDate = d(2024, 5, 15);
+    c.StartDate = d(2024, 1, 1);
+    c.EndDate = d(2024, 3, 31);
+    IftaTaxComputation(database(), rateArrays()).CalculateIFTATaxes(c);
+    EXPECT_EQ(setLines(7), quarterSetLines());
+    EXPECT_EQ(truckLines(9), quarterTruckLines());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 8);
+}
+
+TEST_F(IftaRunTest, AFailingWeightDistanceRoutineRemovesTheWholeRun) {
+    quarter();
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0"});
+    truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
+    miles(10, 1, "OR", day(2024, 1, 8), "100");
+    database().execute(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON statecalculation "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
+              IftaRunResult::Outcome::Removed);
+    // The engine's error, then the removal.
+    ASSERT_EQ(script.log().size(), 2u);
+    EXPECT_TRUE(script.log().front().startsWith(QStringLiteral("Error: "))) << script.log().front().toStdString();
+    EXPECT_TRUE(script.log().front().contains(QStringLiteral("disk full"))) << script.log().front().toStdString();
+    EXPECT_EQ(script.log().back(), QStringLiteral("Information: Tax calculations were not completed successfully. "
+                                                  "Calculation set 1 is not valid and is being removed!"));
+    script.service().clear();
+    for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset",
+                              "statecalcid", "statecalculation"})
+        EXPECT_EQ(rowsOf(table), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1")), 0);
 }
 
 TEST_F(IftaRunTest, MonthRunAgainstQuarterlyRatesKeepsTotalsWithoutTax) {
@@ -400,7 +410,8 @@ TEST_F(IftaRunTest, PeriodChecksEndTheRunBeforeAnythingIsWritten) {
          MessageKind::Confirmation},
     };
     for (const Case& c : cases) {
-        script.expect(c.kind, QString::fromLatin1(c.message), Answer::No);
+        script.expect(c.kind, QString::fromLatin1(c.message),
+                      c.kind == MessageKind::Confirmation ? Answer::No : Answer::Ok);
         IftaRunRequest r = request(QLatin1Char('Q'), 1, c.start, c.end, CalcScope::StatesOnly);
         r.UseTemporaryRates = c.temporary;
         EXPECT_EQ(run(r).outcome, IftaRunResult::Outcome::EndedEarly) << c.message;

@@ -124,6 +124,55 @@ protected:
                 quantity ? num(quantity) : db::Value(), taxPaid ? num(taxPaid) : db::Value(), db::Value(code)});
     }
 
+    // First quarter 2024, two tractors, two trips:
+    //  trip 1 (tractor 101, group East): IL 1,000 mi (and 100 mi on 12/30/2023, outside the quarter),
+    //    IN 400 + 100 empty, TX 300 + 50 non-taxable (TX taxes all miles); fuel IL 150.004 gal,
+    //    IN 80.005 gal, IN 30 gal reefer fuel, IL 50 gal on 12/30/2023.
+    //  trip 2 (tractor 102, group West): OH 600 mi at the first rate and 400 at the second,
+    //    VA 200 and 300 likewise (VA charges a surcharge at two rates), MX 250 (outside IFTA);
+    //    fuel OH 120 gal, VA -40 gal (a correction: counted as 40), MX 60 gal.
+    //  AL and WI have no activity; WI charges a surcharge.
+    void quarter() {
+        company("T");
+        truck(101, "T101", "80000", "East");
+        truck(102, "T102", nullptr, "West");
+        state({"AL", "Y", "N", nullptr, "T", "T", "N", 1});
+        state({"IL", "Y", "N", nullptr, "T", "T", "N", 10});
+        state({"IN", "Y", "Y", "0.111", "T", "T", "N", 11});
+        state({"TX", "Y", "N", nullptr, "A", "T", "N", 12});
+        state({"OH", "Y", "N", nullptr, "T", "T", "N", 13});
+        state({"VA", "Y", "Y", "0.045", "T", "T", "N", 14});
+        state({"MX", "N", "N", nullptr, "T", "T", "N", 15});
+        state({"WI", "Y", "Y", "0.033", "T", "T", "N", 20});
+        const db::Value q1 = day(2024, 1, 1), q1end = day(2024, 3, 31);
+        rate({"AL", q1, q1end, "0.29", nullptr, nullptr, 5});
+        rate({"IL", q1, q1end, "0.455", nullptr, nullptr, 5});
+        rate({"IN", q1, q1end, "0.33", "0.115", nullptr, 5});
+        rate({"TX", q1, q1end, "0.2", nullptr, nullptr, 5});
+        rate({"OH", q1, day(2024, 2, 14), "0.385", nullptr, nullptr, 5});
+        rate({"OH", day(2024, 2, 15), q1end, "0.47", nullptr, nullptr, 6});
+        rate({"VA", q1, day(2024, 2, 14), "0.262", "0.04", nullptr, 5});
+        rate({"VA", day(2024, 2, 15), q1end, "0.282", "0.05", nullptr, 6});
+        trip(1, 101, day(2023, 12, 30), day(2024, 1, 10));
+        miles(1, 1, "IL", day(2023, 12, 30), "100");
+        miles(2, 1, "IL", day(2024, 1, 5), "1000");
+        miles(3, 1, "IN", day(2024, 1, 6), "400", "100");
+        miles(4, 1, "TX", day(2024, 1, 7), "300", nullptr, "50");
+        fuel(1, 1, "IL", day(2024, 1, 5), "150.004", "68.25");
+        fuel(2, 1, "IN", day(2024, 1, 6), "80.005", "26.40");
+        fuel(3, 1, "IN", day(2024, 1, 6), "30", "9.90", "RF");
+        fuel(4, 1, "IL", day(2023, 12, 30), "50", "22.00");
+        trip(2, 102, day(2024, 2, 10), day(2024, 2, 20));
+        miles(5, 2, "OH", day(2024, 2, 10), "600");
+        miles(6, 2, "OH", day(2024, 2, 16), "400");
+        miles(7, 2, "VA", day(2024, 2, 12), "200");
+        miles(8, 2, "VA", day(2024, 2, 18), "300");
+        miles(9, 2, "MX", day(2024, 2, 19), "250");
+        fuel(5, 2, "OH", day(2024, 2, 16), "120", "56.40");
+        fuel(6, 2, "VA", day(2024, 2, 12), "-40", "10.48");
+        fuel(7, 2, "MX", day(2024, 2, 19), "60", nullptr);
+    }
+
     // ---- reading back
     // Stored values as SQLite prints them ("165.0", "0.28525"); "" for null.
     QStringList row(const QString& select, const db::Values& params = {}) {

@@ -380,7 +380,7 @@ report::ReportDefinition TqrTripSheet::definition() {
         return report::formatDate(facts(p).start, QStringLiteral("MM/DD/YYYY")) + QStringLiteral(" to ") +
                report::formatDate(facts(p).end, QStringLiteral("MM/DD/YYYY"));
     });
-    captioned(trip.header, 200, 18, 55, 120, QStringLiteral("Odometer:"), QStringLiteral("odometer"), [facts](BandPrint& p) {
+    captioned(trip.header, 200, 18, 62, 116, QStringLiteral("Odometer:"), QStringLiteral("odometer"), [facts](BandPrint& p) {
         return formatNumber(QStringLiteral("######"), facts(p).startOdometer) + QStringLiteral(" to ") +
                formatNumber(QStringLiteral("######"), facts(p).endOdometer);
     });

@@ -103,6 +103,7 @@ TEST_F(OptionsFrame, AllNoneAndInvert) {
     dialog.selection->invert();  // mixed before: option set
     EXPECT_EQ((QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Checked}), dialog.tree->checkStates());
     EXPECT_TRUE(dialog.option->isChecked());
+    EXPECT_EQ((db::Values{db::Value(2), db::Value(1)}), dialog.selection->checkedKeyValues());
     dialog.selection->all();
     EXPECT_TRUE(dialog.tree->allChecked());
     EXPECT_FALSE(dialog.option->isChecked());

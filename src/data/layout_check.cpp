@@ -1,0 +1,313 @@
+#include "data/layout_check.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "data/table_rebuild.h"
+#include "data/table_upgrades.h"
+#include "platform/db/dataset.h"
+#include "platform/db/session.h"
+
+#include <initializer_list>
+
+namespace ledgrix::data {
+
+namespace {
+
+const QString KeyTableMessage = QStringLiteral(
+    "Unable to open or rebuild the key table. Please contact customer support for assistance.");
+
+db::Database& dataSet()
+{
+    return db::defaultSession().database(QStringLiteral("zyn"));
+}
+
+// The tables whose record key an old layout kept in an auto-increment field,
+// in the order of the check, with the key field whose series the rebuild
+// carries over.
+struct KeyFieldTable {
+    const char* datasetName;
+    const char* keyField;
+};
+constexpr KeyFieldTable KeyFieldTables[] = {
+    {"CompanyTable", "CompanyKey"},
+    {"DriverTable", "DriverKey"},
+    {"ExceptionTable", "ExceptionKey"},
+    {"TrailerTable", "TrailerKey"},
+    {"TripDriverTable", "TripDriverNo"},
+    {"TripExpenseTable", "ItemEntryKey"},
+    {"TripFuelTable", "FuelEntryKey"},
+    {"tripMileageTable", "MileKey"},
+    {"TripRevenueTable", "RevenueKey"},
+    {"TripTrailerTable", "TripTrailerNo"},
+    {"StateCalcHistoryDetailTable", "DetailKey"},
+    {"StateCalcIdTable", "TaxCalculationId"},
+    {"StateTaxRateHistoryTable", "DetailKey"},
+    {"TaxHistoryDetailTable", "DetailKey"},
+    {"TaxIdTable", "TaxCalculationId"},
+    {"TruckCalcIDTable", "TruckCalculationID"},
+    {"TruckHistoryDetailTable", "DetailKey"},
+};
+
+bool isFloatingPoint(db::FieldType type)
+{
+    return type == db::FieldType::Number || type == db::FieldType::Float;
+}
+
+std::optional<db::TableDef> storedDef(const db::Table& table)
+{
+    return dataSet().readTableDef(table.tableName(), table.schema());
+}
+
+// Writes the saved row's field `from` into the new row's field `to`. A field
+// the saved table lacks is an engine error, which undoes the rebuild.
+void copyField(db::Dataset& saved, db::Table& table, const QString& from, const QString& to)
+{
+    table.field(to).setValue(saved.field(from).value());
+}
+
+void copyField(db::Dataset& saved, db::Table& table, const QString& name)
+{
+    copyField(saved, table, name, name);
+}
+
+}  // namespace
+
+TLayoutCheck::TLayoutCheck(TDBTools& tools) : m_tools(tools), m_module(tools.module()) {}
+
+bool TLayoutCheck::hasOldKeyField(const db::TableDef& def, bool isExpenseTable)
+{
+    for (const db::FieldDef& field : def.fields) {
+        if (field.type == db::FieldType::AutoInc)
+            return true;
+        if (isExpenseTable && isFloatingPoint(field.type)
+            && field.name.compare(QLatin1String("ItemAmount"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TLayoutCheck::run()
+{
+    ensureTables();
+    openKeyTable();
+    try {
+        rebuildKeyFieldTables();
+        checkTruckStopCities();
+        checkReminders();
+        checkLayouts();
+    } catch (...) {
+        m_module.KeyTable.close();
+        throw;
+    }
+    m_tools.CloseTable(m_module.KeyTable);
+}
+
+bool TLayoutCheck::openForTest(db::Table& table)
+{
+    return m_tools.CreateOrOpen(table);
+}
+
+// Every stored table that the data directory lacks is created from its
+// definition, so later steps and the first dialogs find them all.
+void TLayoutCheck::ensureTables()
+{
+    m_tools.createMissingTables();
+}
+
+void TLayoutCheck::openKeyTable()
+{
+    db::Table& keys = m_module.KeyTable;
+    if (!dataSet().tableExists(keys.tableName())) {
+        m_tools.RebuildTableKeys();
+        if (m_tools.KeyTableIntegrityIsBad())
+            throw eDBUtilError(KeyTableMessage);
+    }
+    if (!keys.active())
+        keys.open();
+}
+
+void TLayoutCheck::rebuildKeyFieldTables()
+{
+    for (const KeyFieldTable& entry : KeyFieldTables) {
+        db::Table* table = m_module.tableByName(QString::fromLatin1(entry.datasetName));
+        if (!table || !openForTest(*table))
+            continue;
+        const bool isExpense = table == &m_module.TripExpenseTable;
+        const db::TableDef def = table->definition();
+        m_tools.CloseTable(*table);
+
+        bool autoInc = false;
+        bool floatAmount = false;
+        for (const db::FieldDef& field : def.fields) {
+            if (field.type == db::FieldType::AutoInc) {
+                autoInc = true;
+                break;
+            }
+            if (isExpense && isFloatingPoint(field.type)
+                && field.name.compare(QLatin1String("ItemAmount"), Qt::CaseInsensitive) == 0) {
+                floatAmount = true;
+                break;
+            }
+        }
+        if (!autoInc && !floatAmount)
+            continue;
+
+        RebuildSteps steps;
+        if (autoInc) {
+            const QString keyField = QString::fromLatin1(entry.keyField);
+            steps.before = [this, table, keyField] { m_tools.AddTableKey(*table, keyField); };
+        }
+        rebuildTable(m_tools, *table, steps);
+    }
+}
+
+void TLayoutCheck::checkTruckStopCities()
+{
+    db::Table& cities = m_module.tsCityTable;
+    if (openForTest(cities)) {
+        const db::TableDef def = cities.definition();
+        m_tools.CloseTable(cities);
+        if (hasOldKeyField(def, false)) {
+            RebuildSteps steps;
+            steps.copy = [](db::Dataset& saved, db::Table& table) {
+                for (saved.first(); !saved.eof(); saved.next()) {
+                    table.append();
+                    copyField(saved, table, QStringLiteral("Key"), QStringLiteral("TSCityKey"));
+                    copyField(saved, table, QStringLiteral("City"));
+                    copyField(saved, table, QStringLiteral("TruckStop"));
+                    copyField(saved, table, QStringLiteral("State"));
+                    table.post();
+                }
+            };
+            steps.after = [this](db::Table& table) { m_tools.AddTableKey(table, QStringLiteral("TSCityKey")); };
+            rebuildTable(m_tools, cities, steps);
+        }
+    }
+    if (openForTest(m_module.StateTaxRateHistoryTable)) {
+        m_tools.AddTableKey(m_module.StateTaxRateHistoryTable, QStringLiteral("DetailKey"));
+        m_tools.CloseTable(m_module.StateTaxRateHistoryTable);
+    }
+}
+
+void TLayoutCheck::checkReminders()
+{
+    db::Table& reminders = m_module.TicklerTable;
+    if (!openForTest(reminders))
+        return;
+    const db::TableDef def = reminders.definition();
+    m_tools.CloseTable(reminders);
+    if (hasOldKeyField(def, false)) {
+        RebuildSteps steps;
+        steps.copy = [](db::Dataset& saved, db::Table& table) {
+            for (saved.first(); !saved.eof(); saved.next()) {
+                table.append();
+                copyField(saved, table, QStringLiteral("Key"), QStringLiteral("TicklerKey"));
+                copyField(saved, table, QStringLiteral("ActionDateTime"));
+                copyField(saved, table, QStringLiteral("AlarmDate"));
+                copyField(saved, table, QStringLiteral("AlarmTime"));
+                copyField(saved, table, QStringLiteral("ActionMessage"));
+                copyField(saved, table, QStringLiteral("ActionActive"));
+                copyField(saved, table, QStringLiteral("ActionHint"));
+                table.post();
+            }
+        };
+        rebuildTable(m_tools, reminders, steps);
+    }
+    if (openForTest(reminders)) {
+        m_tools.AddTableKey(reminders, QStringLiteral("TicklerKey"));
+        m_tools.CloseTable(reminders);
+    }
+}
+
+// The structure tests of the remaining tables: a table found in an old
+// layout goes to its upgrade; a missing one has been created by ensureTables.
+void TLayoutCheck::checkLayouts()
+{
+    auto fieldsOf = [](const db::TableDef& def) {
+        StructureList fields;
+        BuildFieldList(def, fields);
+        return fields;
+    };
+    auto lacksAny = [](const StructureList& list, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (!FindField(QString::fromLatin1(name), list))
+                return true;
+        }
+        return false;
+    };
+
+    if (const auto def = storedDef(m_module.StateTable)) {
+        const StructureList fields = fieldsOf(*def);
+        if (lacksAny(fields, {"MileageTaxType", "TaxWhichMiles", "TaxWhichMilesFuel", "StateIdNumber",
+                              "StateAccountNumber", "IFTAEntity"}))
+            UpdateStateAgencyTable(m_tools, fields);
+    }
+
+    if (const auto def = storedDef(m_module.CompanyTable)) {
+        const StructureList fields = fieldsOf(*def);
+        if (lacksAny(fields, {"DataEntryAutoInsert", "ckFuelAgainstMileage", "DefaultDataPath", "ExtendedPreferences"}))
+            UpdateCompanyTable(m_tools, fields);
+    }
+
+    // The jurisdiction list: too few fields, or a row missing.
+    if (const auto def = storedDef(m_module.StateLookupTable)) {
+        if (def->fields.size() < 3 || dataSet().rowCount(m_module.StateLookupTable.tableName()) < 62)
+            UpdateStateLookupTable(m_tools);
+    }
+
+    if (const auto def = storedDef(m_module.TaxCalculationTable)) {
+        const StructureList fields = fieldsOf(*def);
+        StructureList indexes;
+        BuildIndexList(m_module.TaxCalculationTable, indexes);
+        if (lacksAny(fields, {"TaxableGallons", "SortOrder"}) || !FindIndex(QStringLiteral("idxSortOrder"), indexes))
+            UpdateTaxCalculationTable(m_tools, fields);
+    }
+
+    if (storedDef(m_module.TaxIdTable)) {
+        StructureList indexes;
+        if (BuildIndexList(m_module.TaxIdTable, indexes) && !FindIndex(QStringLiteral("idxTaxCalcId"), indexes))
+            UpdateTaxIdTable(m_tools);
+    }
+
+    // The current per-tractor set layout has 11 fields and 5 indexes.
+    if (const auto def = storedDef(m_module.TruckCalcIDTable)) {
+        const StructureList fields = fieldsOf(*def);
+        StructureList indexes;
+        BuildIndexList(m_module.TruckCalcIDTable, indexes);
+        if (fields.count <= 10 || indexes.count <= 4)
+            UpdateTruckCalcIdTable(m_tools, fields);
+    }
+
+    if (const auto def = storedDef(m_module.StateCalculationTable)) {
+        if (lacksAny(fieldsOf(*def), {"LadenWeight", "UnLadenWeight"}))
+            UpdateStateCalculationTable(m_tools);
+    }
+
+    if (const auto def = storedDef(m_module.EditTaxRateTable)) {
+        const StructureList fields = fieldsOf(*def);
+        StructureList indexes;
+        BuildIndexList(m_module.EditTaxRateTable, indexes);
+        if (fields.count < 18 || !FindField(QStringLiteral("FuelSurchargeTaxFlag"), fields)
+            || !FindIndex(QStringLiteral("idxSortOrder"), indexes))
+            UpdateEditTaxRateTable(m_tools);
+    }
+
+    // Lines entered without a driver get the first driver of their trip.
+    if (const auto def = storedDef(m_module.TripRevenueTable)) {
+        if (lacksAny(fieldsOf(*def), {"InvoiceNumber"}))
+            UpdateTripRevenueTable(m_tools);
+    }
+    fillMissingDrivers(m_tools, m_module.TripRevenueTable, false);
+    if (const auto def = storedDef(m_module.TripExpenseTable)) {
+        if (lacksAny(fieldsOf(*def), {"Quantity"}))
+            UpdateTripExpenseTable(m_tools);
+    }
+    fillMissingDrivers(m_tools, m_module.TripExpenseTable, true);
+
+    if (const auto def = storedDef(m_module.ItemCodeTable)) {
+        if (lacksAny(fieldsOf(*def), {"TractorFuel"}))
+            UpdateItemCodeTable(m_tools);
+    }
+}
+
+}  // namespace ledgrix::data

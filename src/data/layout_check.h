@@ -1,0 +1,52 @@
+#pragma once
+// The layout check that every opening of the database runs first: it makes
+// sure the tables exist, brings the key table into being, recognises old
+// table layouts from their structure (field types, field and index names and
+// counts, and for the jurisdiction list its row count) and rebuilds them in
+// their current layout keeping their rows. A data set that is up to date
+// passes unchanged apart from the key rows that every run sets.
+//
+// Each rebuild is one transaction (table_rebuild.h): a failure leaves that
+// table as it was and ends the check with eDBUtilError; tables finished
+// before it stay finished.
+
+#include <QString>
+
+namespace ledgrix::db {
+class Table;
+struct TableDef;
+}
+
+namespace ledgrix::data {
+
+class TDBTools;
+class TzynDataModule;
+
+class TLayoutCheck {
+public:
+    explicit TLayoutCheck(TDBTools& tools);
+
+    // The whole check, in its fixed order.
+    void run();
+
+    // A table of the key-field rebuilds is old when a field is of the
+    // auto-increment type (the expense table also: a floating-point ItemAmount).
+    static bool hasOldKeyField(const db::TableDef& def, bool isExpenseTable);
+
+private:
+    void ensureTables();
+    void openKeyTable();
+    void rebuildKeyFieldTables();
+    void checkTruckStopCities();
+    void checkReminders();
+    void checkLayouts();
+
+    // Opens the table (creating a missing one from its definition) for a
+    // structure test; false when it still cannot be opened.
+    bool openForTest(db::Table& table);
+
+    TDBTools& m_tools;
+    TzynDataModule& m_module;
+};
+
+}  // namespace ledgrix::data

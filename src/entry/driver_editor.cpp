@@ -1,0 +1,87 @@
+#include "entry/driver_editor.h"
+
+#include "data/data_module.h"
+#include "platform/ui/message_service.h"
+
+namespace ledgrix::entry {
+
+DriverEditor::DriverEditor(const data::GlobalPreferences* preferences)
+    : IdentifiedEditor(data::zynDataModule().DriverTable, preferences) {}
+
+QString DriverEditor::nameKey(const QString& last, const QString& first, const QString& middle) {
+    return (last + QStringLiteral(",") + first + QStringLiteral(",") + middle).toUpper();
+}
+
+QString DriverEditor::currentId() const {
+    return nameKey(text(QStringLiteral("LastName")), text(QStringLiteral("FirstName")),
+                   text(QStringLiteral("MiddleName")));
+}
+
+void DriverEditor::prepare() {
+    IdentifiedEditor::prepare();
+    if (autoInsert()) {
+        startNewRow();
+        focus();
+    }
+}
+
+void DriverEditor::setNewRowDefaults() { table().field(QStringLiteral("ActiveFlag")).setValue(db::Value("Y")); }
+
+QString DriverEditor::listSql() const {
+    return QStringLiteral(
+        "select LastName, FirstName, MiddleName from \":zyn:zyndriver.db\" where ActiveFlag = :active "
+        "order by LastName");
+}
+
+QString DriverEditor::listKey(db::Dataset& row) const {
+    return nameKey(row.field(0).asString(), row.field(1).asString(), row.field(2).asString());
+}
+
+QString DriverEditor::listFullMessage() const {
+    return QStringLiteral("Please notify your vendor that maxdrivers needs to be made larger in editdriverPas");
+}
+
+QString DriverEditor::duplicateMessage() const {
+    return QStringLiteral(
+        "That driver appears to already be in the system. If this is actually a different driver then you "
+        "must make this name different in some way.");
+}
+
+void DriverEditor::clearId() {
+    for (const char* name : {"FirstName", "MiddleName", "LastName"})
+        table().field(QString::fromLatin1(name)).clear();
+}
+
+void DriverEditor::del() {
+    if (holdsChange())
+        postRow();  // the post rules only, without the name test
+    data::TzynDataModule& m = data::zynDataModule();
+    const db::Value key =
+        (!editing() && table().isEmpty()) ? db::Value() : table().field(QStringLiteral("DriverKey")).value();
+    const QStringList trips = collectTripIds(m.TripDriverTable, QStringLiteral("DriverKey"), key, m.TripTable);
+    if (!trips.isEmpty()) {
+        ui::showError(QStringLiteral("This driver has been assigned to one or more trips and cannot be deleted. "
+                                     "You must \r\nassign a different driver to those trips and then you may "
+                                     "delete this driver.\r\nThis driver has been assigned to the following "
+                                     "trips:\r\n")
+                      + joinTripIds(trips));
+    } else {
+        confirmAndDelete();
+    }
+    // A change that could not be stored stays on screen rather than giving way.
+    if (autoInsert() && !holdsChange()) {
+        startNewRow();
+        focus();
+    }
+}
+
+bool DriverEditor::close() {
+    if (!holdsChange())
+        return true;
+    if (ui::confirm(QStringLiteral("Save changes?"), ui::Buttons::YesNo) == ui::Answer::Yes)
+        return postRow();  // a refused row keeps the editor open with its error shown
+    table().cancel();
+    return true;
+}
+
+}  // namespace ledgrix::entry

@@ -1,0 +1,194 @@
+#include "entry/master_editor_form.h"
+
+#include "entry/company_editor.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace ledgrix::entry {
+
+void setHint(QWidget* control, const QString& text) {
+    control->setStatusTip(text);
+    control->setToolTip(text);
+}
+
+// The editor is a member of the derived dialog, not built yet: only its
+// address is kept here.
+MasterEditorForm::MasterEditorForm(MasterEditor& editor, QWidget* owner) : QDialog(owner), m_editor(editor) {}
+
+MasterEditorForm::~MasterEditorForm() { m_editor.focusKeyBox = nullptr; }
+
+QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::GridColumn> columns,
+                                          QStatusBar*& statusBar, const QString& statusBarName) {
+    m_editor.focusKeyBox = [this] { focusKeyBox(); };
+    auto* outer = new QVBoxLayout(this);
+    auto* halves = new QHBoxLayout;
+    outer->addLayout(halves, 1);
+
+    auto* left = new QVBoxLayout;
+    halves->addLayout(left, 1);
+    auto* searchLine = new QHBoxLayout;
+    auto* searchLabel = new QLabel(texts.searchLabel, this);
+    ISearchField = new QLineEdit(this);
+    ISearchField->setObjectName(QStringLiteral("ISearchField"));
+    if (!texts.searchHint.isEmpty())
+        setHint(ISearchField, texts.searchHint);
+    searchLabel->setBuddy(ISearchField);
+    searchLine->addWidget(searchLabel);
+    searchLine->addWidget(ISearchField, 1);
+    left->addLayout(searchLine);
+    DBNavigator1 = new ui::DatasetNavigator(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setDataset(&m_editor.table());
+    left->addWidget(DBNavigator1);
+    RxDBGrid1 = new ui::DatasetGrid(this);
+    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
+    RxDBGrid1->setDataset(&m_editor.table(), std::move(columns));
+    RxDBGrid1->setEditable(true);
+    left->addWidget(RxDBGrid1, 1);
+
+    auto* right = new QVBoxLayout;
+    halves->addLayout(right, 1);
+    auto* heading = new QLabel(texts.heading, this);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    right->addWidget(heading);
+    auto* fields = new QGridLayout;
+    right->addLayout(fields);
+    right->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](QPushButton*& b, const char* name, const char* caption, const QString& tip) {
+        b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        if (!tip.isEmpty())
+            setHint(b, tip);
+        buttons->addWidget(b);
+    };
+    button(AddBtn, "AddBtn", "Add", texts.addHint);
+    button(EditBtn, "EditBtn", "Edit", texts.editHint);
+    button(DelBtn, "DelBtn", "Del", texts.delHint);
+    button(SaveBtn, "SaveBtn", "Save", texts.saveHint);
+    button(CloseBtn, "CloseBtn", "&Close", QString());
+    right->addLayout(buttons);
+    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    connect(EditBtn, &QPushButton::clicked, this, &MasterEditorForm::EditBtnClick);
+    connect(DelBtn, &QPushButton::clicked, this, &MasterEditorForm::DelBtnClick);
+    connect(SaveBtn, &QPushButton::clicked, this, &MasterEditorForm::SaveBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &MasterEditorForm::CloseBtnClick);
+    connect(ISearchField, &QLineEdit::textChanged, this, [this](const QString& text) { m_editor.search(text); });
+    connect(DBNavigator1, &ui::DatasetNavigator::clicked, this,
+            [this](ui::DatasetNavigator::Button b) { navigatorClicked(b); });
+
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName(statusBarName);
+    statusBar->setSizeGripEnabled(false);
+    m_statusBar = statusBar;
+    outer->addWidget(statusBar);
+    return fields;
+}
+
+void MasterEditorForm::watchKeys() {
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void MasterEditorForm::AddBtnClick() { m_editor.add(); }
+void MasterEditorForm::EditBtnClick() { m_editor.edit(); }
+void MasterEditorForm::SaveBtnClick() { m_editor.save(); }
+void MasterEditorForm::DelBtnClick() { m_editor.del(); }
+
+void MasterEditorForm::CloseBtnClick() {
+    if (m_editor.close())
+        done(closeResult());
+}
+
+void MasterEditorForm::reject() { CloseBtnClick(); }
+
+void MasterEditorForm::done(int result) {
+    if (!m_closed) {
+        m_closed = true;
+        m_editor.closing();
+    }
+    QDialog::done(result);
+}
+
+void MasterEditorForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        m_editor.show();
+    }
+}
+
+void MasterEditorForm::navigatorClicked(ui::DatasetNavigator::Button button) {
+    if (button == ui::DatasetNavigator::Button::Insert || button == ui::DatasetNavigator::Button::Edit)
+        focusKeyBox();
+}
+
+bool MasterEditorForm::controlKeyPress(QObject* watched, QKeyEvent* event) {
+    (void)watched;
+    (void)event;
+    return false;
+}
+
+bool MasterEditorForm::phoneKeyPress(QLineEdit* edit, QKeyEvent* event) {
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const bool wholeTextSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
+    const CompanyEditor::PhoneKey key =
+        CompanyEditor::phoneKey(text.at(0), edit->text(), edit->cursorPosition(), wholeTextSelected);
+    if (key.clearFirst) {
+        edit->selectAll();
+        edit->del();  // as typing does: the binding writes the emptied field
+    }
+    return key.key.isNull();  // a refused key goes no further
+}
+
+bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_escapePressed = true;  // acted on when released
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier) {
+            switch (key->key()) {
+            case Qt::Key_A: AddBtnClick(); return true;
+            case Qt::Key_D: DelBtnClick(); return true;
+            case Qt::Key_E: EditBtnClick(); return true;
+            case Qt::Key_S: SaveBtnClick(); return true;
+            case Qt::Key_X: m_editor.cancelEntry(); return true;
+            case Qt::Key_W:
+                if (m_statusBar)
+                    m_statusBar->showMessage(objectName());
+                return true;
+            default: break;
+            }
+        }
+        if (controlKeyPress(watched, key))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
+            // Only an Esc pressed here: the release of one that closed a message box is not ours.
+            m_escapePressed = false;
+            CloseBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace ledgrix::entry

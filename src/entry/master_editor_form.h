@@ -1,0 +1,87 @@
+#pragma once
+// The frame the master-data editor dialogs share: left the search box, the
+// navigator and the grid over the edited table, right the editor's own
+// controls above the Add, Edit, Del, Save and "&Close" buttons and the
+// status bar. Buttons and keys run the steps of the dialog's MasterEditor:
+// Esc clicks "&Close", Ctrl+A Add, Ctrl+D Del, Ctrl+E Edit, Ctrl+S Save,
+// Ctrl+X cancels the entry, Ctrl+W shows the dialog's name in the status bar.
+
+#include "entry/master_editor.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/dataset_navigator.h"
+
+#include <QDialog>
+
+class QGridLayout;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace ledgrix::entry {
+
+class MasterEditorForm : public QDialog {
+    Q_OBJECT
+public:
+    ~MasterEditorForm() override;
+
+    QLineEdit* ISearchField = nullptr;
+    ui::DatasetNavigator* DBNavigator1 = nullptr;
+    ui::DatasetGrid* RxDBGrid1 = nullptr;
+    QPushButton* AddBtn = nullptr;
+    QPushButton* EditBtn = nullptr;
+    QPushButton* DelBtn = nullptr;
+    QPushButton* SaveBtn = nullptr;
+    QPushButton* CloseBtn = nullptr;
+
+    virtual void AddBtnClick();
+    void EditBtnClick();
+    void SaveBtnClick();
+    void DelBtnClick();
+    void CloseBtnClick();
+
+    // Esc and the window's close button click "&Close".
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    struct Texts {
+        QString heading;
+        QString searchLabel;
+        QString addHint, editHint, delHint, saveHint, searchHint;
+    };
+    MasterEditorForm(MasterEditor& editor, QWidget* owner);
+    // Builds the frame; `fields` is the grid the caller fills with its
+    // controls. The status bar comes back through `statusBar`.
+    QGridLayout* buildFrame(const Texts& texts, std::vector<ui::GridColumn> columns, QStatusBar*& statusBar,
+                            const QString& statusBarName);
+    // Call once every control exists: the dialog sees keys first.
+    void watchKeys();
+
+    // The result "&Close" closes with.
+    virtual int closeResult() const { return QDialog::Rejected; }
+    virtual void focusKeyBox() = 0;
+    virtual void navigatorClicked(ui::DatasetNavigator::Button button);
+    // A key pressed in `watched`; true when it goes no further.
+    virtual bool controlKeyPress(QObject* watched, QKeyEvent* event);
+
+    // A phone box's key: a printable key over the wholly selected text
+    // empties the box first; then the key must fit "000-000-0000".
+    static bool phoneKeyPress(QLineEdit* edit, QKeyEvent* event);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    MasterEditor& m_editor;
+    QStatusBar* m_statusBar = nullptr;
+
+private:
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_escapePressed = false;
+};
+
+// Sets a control's hint (status tip and tool tip).
+void setHint(QWidget* control, const QString& text);
+
+}  // namespace ledgrix::entry

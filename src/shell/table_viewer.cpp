@@ -1,0 +1,273 @@
+#include "shell/table_viewer.h"
+
+#include "data/db_tools.h"
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+#include "platform/ui/message_service.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+
+namespace ledgrix::shell {
+
+namespace {
+
+const QString SaltKey = QStringLiteral("Viewer/AccessCodeSalt");
+const QString DigestKey = QStringLiteral("Viewer/AccessCodeDigest");
+
+QByteArray digestOf(const QByteArray& salt, const QString& code) {
+    return QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+// Compares without stopping at the first difference.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+}  // namespace
+
+const std::vector<ViewerTable>& viewerTables() {
+    static const std::vector<ViewerTable> tables = [] {
+        const char* const pairs[][2] = {
+            {"Tax Rate Edit", "edittaxrate.db"},
+            {"Company", "zyncompany.db"},
+            {"Driver", "zyndriver.db"},
+            {"Error", "zynexception.db"},
+            {"Item Code", "zynitemcode.db"},
+            {"Route", "zynroute.db"},
+            {"Route Segment", "zynrouteseg.db"},
+            {"State", "zynstate.db"},
+            {"Tickler", "zyntickler.db"},
+            {"Trailer", "zyntrailer.db"},
+            {"Trip", "zyntrip.db"},
+            {"Trip / Driver", "zyntripdriver.db"},
+            {"Trip / Expense", "zyntripexpense.db"},
+            {"Trip / Fuel", "zyntripfuel.db"},
+            {"Trip / Mileage", "zyntripmileage.db"},
+            {"Trip / Revenue", "zyntriprevenue.db"},
+            {"Trip / Trailer", "zyntriptrailer.db"},
+            {"Tractor", "zyntruck.db"},
+            {"Table Keys", "key.db"},
+            {"Temporary", "rptemp.db"},
+            {"State Calculation History", "statecalchistory.db"},
+            {"State Calc Detail History", "statecalchistorydetail.db"},
+            {"State Calculation ID", "statecalcid.db"},
+            {"State Calculations", "statecalculation.db"},
+            {"State Name / Code", "states.db"},
+            {"State Tax Rate", "statetaxrate.db"},
+            {"State Tax Rate History", "statetaxratehistory.db"},
+            {"State Truck Rate", "statetruckrate.db"},
+            {"Tax Calculation", "taxcalculation.db"},
+            {"Tax Calculation History", "taxhistory.db"},
+            {"Tax Calc Detail History", "taxhistorydetail.db"},
+            {"Tax Calculation ID", "taxid.db"},
+            {"Tax ID Rate Set", "taxidtaxrateset.db"},
+            {"Tractor Calculation ID", "truckcalcid.db"},
+            {"Tractor Calculation", "truckcalculation.db"},
+            {"Tractor Calculation History", "truckhistory.db"},
+            {"Tractor Calc Detail History", "truckhistorydetail.db"},
+            {"Tractor MPG", "truckmpg.db"},
+            {"Truck Stop / City", "tscity.db"},
+        };
+        std::vector<ViewerTable> list;
+        for (const auto& pair : pairs)
+            list.emplace_back(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+        return list;
+    }();
+    return tables;
+}
+
+std::optional<QString> viewerTableFile(const QString& displayName) {
+    const QString wanted = displayName.toUpper();
+    for (const auto& [name, file] : viewerTables()) {
+        if (name.toUpper() == wanted)
+            return file;
+    }
+    return std::nullopt;
+}
+
+// ---- access code
+
+ViewerAccessCode::ViewerAccessCode(QString settingsFile) : m_file(std::move(settingsFile)) {}
+
+QString ViewerAccessCode::settingsFileFor(const db::Session& session) {
+    return QFileInfo(session.configFile()).absoluteDir().filePath(QStringLiteral("viewer.ini"));
+}
+
+bool ViewerAccessCode::isSet() const {
+    const QSettings settings(m_file, QSettings::IniFormat);
+    return !settings.value(DigestKey).toByteArray().isEmpty();
+}
+
+bool ViewerAccessCode::matches(const QString& typed) const {
+    const QSettings settings(m_file, QSettings::IniFormat);
+    const QByteArray stored = settings.value(DigestKey).toByteArray();
+    if (stored.isEmpty())
+        return false;
+    const QByteArray salt = QByteArray::fromHex(settings.value(SaltKey).toByteArray());
+    return sameBytes(stored, digestOf(salt, typed));
+}
+
+void ViewerAccessCode::store(const QString& code) {
+    QSettings settings(m_file, QSettings::IniFormat);
+    if (code.isEmpty()) {
+        settings.remove(SaltKey);
+        settings.remove(DigestKey);
+        return;
+    }
+    QByteArray salt(16, '\0');
+    for (char& c : salt)
+        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+    settings.setValue(SaltKey, salt.toHex());
+    settings.setValue(DigestKey, digestOf(salt, code));
+    settings.sync();
+}
+
+// ---- viewer
+
+TableViewer::TableViewer(std::function<bool()> askAccess) : m_askAccess(std::move(askAccess)) {
+    // While locked every write is refused here, whatever the grid or navigator allow.
+    auto refuseWhileLocked = [this](db::Dataset&) {
+        if (!m_unlocked)
+            throw db::Abort();
+    };
+    m_table.beforeEdit = refuseWhileLocked;
+    m_table.beforeInsert = refuseWhileLocked;
+    m_table.beforeDelete = refuseWhileLocked;
+    m_table.beforePost = refuseWhileLocked;
+}
+
+TableViewer::~TableViewer() = default;
+
+void TableViewer::reset() {
+    m_unlocked = false;
+    m_accessAccepted = false;
+}
+
+bool TableViewer::openTable(const QString& displayName) {
+    if (displayName.isEmpty()) {
+        ui::messages().show({ui::MessageKind::Confirmation,
+                             QStringLiteral("Please select a table from the list above and then click \"Open\""),
+                             ui::Buttons::Ok, QString()});
+        return false;
+    }
+    m_table.close();
+    const std::optional<QString> file = viewerTableFile(displayName);
+    if (!file) {
+        ui::showError(QStringLiteral("Unable to determine table name from select list"));
+        return false;
+    }
+    m_unlocked = false;
+    m_indexes.clear();
+    m_indexCount = 0;
+    m_indexPosition = 0;
+    m_table.setDatabaseName(data::DBTools().GetAliasPath(QStringLiteral("zyn")));
+    // The report work table lives in the session's scratch database.
+    m_table.setSchema(file->compare(QLatin1String("rptemp.db"), Qt::CaseInsensitive) == 0 ? db::Schema::Work
+                                                                                        : db::Schema::Main);
+    m_table.setTableName(*file);
+    m_table.setIndexName(QString());
+    try {
+        m_table.open();
+        m_indexes = m_table.definition().indexes;
+    } catch (const db::DbError& e) {
+        m_table.close();
+        ui::showError(e.message());
+        return false;
+    }
+    m_indexCount = static_cast<int>(m_indexes.size());
+    applyIndex();
+    return true;
+}
+
+void TableViewer::toggleLock() {
+    if (m_unlocked) {
+        m_unlocked = false;
+        reopen();
+        m_accessAccepted = false;
+        return;
+    }
+    if (!m_accessAccepted)
+        m_accessAccepted = m_askAccess && m_askAccess();
+    if (!m_accessAccepted) {
+        ui::showError(QStringLiteral("Access Denied"));
+        return;
+    }
+    m_unlocked = true;
+    reopen();
+}
+
+void TableViewer::cycleIndex() {
+    if (m_indexCount == 0 || !m_table.active())
+        return;
+    m_indexPosition = (m_indexPosition + 1) % m_indexCount;
+    applyIndex();
+}
+
+void TableViewer::closeTable() {
+    m_unlocked = false;
+    m_table.close();
+    m_table.setIndexName(QString());
+    m_table.setDatabaseName(QString());
+    m_table.setTableName(QString());
+    m_indexes.clear();
+    m_indexCount = 0;
+    m_indexPosition = 0;
+}
+
+void TableViewer::reopen() {
+    if (m_table.tableName().isEmpty())
+        return;
+    m_table.close();
+    try {
+        m_table.open();
+    } catch (const db::DbError& e) {
+        m_table.close();
+        ui::showError(e.message());
+        return;
+    }
+    applyIndex();
+}
+
+void TableViewer::applyIndex() {
+    if (!m_table.active() || m_indexCount == 0)
+        return;
+    const db::IndexDef& index = m_indexes[static_cast<std::size_t>(m_indexPosition)];
+    m_table.setIndexName(index.primary ? QString() : index.name);
+    m_table.first();
+}
+
+QString TableViewer::tableNameText() const { return m_table.tableName(); }
+
+QString TableViewer::recordCountText() const {
+    return m_table.active() ? QString::number(m_table.recordCount()) : QString();
+}
+
+QString TableViewer::indexCountText() const {
+    return m_table.active() ? QString::number(m_indexCount) : QString();
+}
+
+QString TableViewer::currentIndexText() const {
+    if (m_indexCount == 0)
+        return QString();
+    const db::IndexDef& index = m_indexes[static_cast<std::size_t>(m_indexPosition)];
+    return (index.primary ? QString() : index.name) + QStringLiteral("[") + QString::number(m_indexPosition)
+           + QStringLiteral("]");
+}
+
+QString TableViewer::indexFieldsText() const {
+    if (m_indexCount == 0)
+        return QString();
+    const db::IndexDef& index = m_indexes[static_cast<std::size_t>(m_indexPosition)];
+    return QStringLiteral("[") + index.fields.join(QLatin1Char(';')) + QStringLiteral("]");
+}
+
+}  // namespace ledgrix::shell

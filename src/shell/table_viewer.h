@@ -1,0 +1,98 @@
+#pragma once
+// The raw table viewer's logic: the fixed list of viewable tables, the viewer
+// table that opens locked (every write refused) and, once the viewer access
+// code is accepted, unlocked for editing; and the cycle through its indexes.
+//
+// The access code is a setting of the installation (ViewerAccessCode); the
+// program carries no value for it. Without a stored code no one can unlock.
+
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace ledgrix::db {
+class Session;
+}
+
+namespace ledgrix::shell {
+
+// Display name and table file, in list order.
+using ViewerTable = std::pair<QString, QString>;
+const std::vector<ViewerTable>& viewerTables();
+// The file of a display name, compared upper-cased; nullopt without a pair.
+std::optional<QString> viewerTableFile(const QString& displayName);
+
+// The viewer access code as the installation keeps it: a salted SHA-256 digest
+// in an INI file beside the engine configuration ("viewer.ini"). The code
+// itself is never stored, shown or logged.
+class ViewerAccessCode {
+public:
+    explicit ViewerAccessCode(QString settingsFile);
+    // The file beside the session's configuration file.
+    static QString settingsFileFor(const db::Session& session);
+
+    bool isSet() const;
+    // Exact comparison: case and every character count. False when none is set.
+    bool matches(const QString& typed) const;
+    // Stores a new code (an empty code removes the setting).
+    void store(const QString& code);
+
+private:
+    QString m_file;
+};
+
+class TableViewer {
+public:
+    // `askAccess` shows the access dialog; true when it accepted the code.
+    explicit TableViewer(std::function<bool()> askAccess);
+    ~TableViewer();
+    TableViewer(const TableViewer&) = delete;
+    TableViewer& operator=(const TableViewer&) = delete;
+
+    db::Table& viewTable() { return m_table; }
+
+    // Dialog opened: locked, access not accepted.
+    void reset();
+    // Opens the table of a display name read-only. An empty name or one without
+    // a pair shows its box and leaves the table closed; an engine error shows
+    // the engine's message. True when the table is open.
+    bool openTable(const QString& displayName);
+    // Unlocks (asking for the access code unless accepted since the last Lock)
+    // or locks the open table; "Access Denied" when the code is refused.
+    void toggleLock();
+    // Next index (back to the primary after the last one).
+    void cycleIndex();
+    // Closes the table and forgets its index and database.
+    void closeTable();
+
+    bool unlocked() const { return m_unlocked; }
+    bool accessAccepted() const { return m_accessAccepted; }
+    int indexCount() const { return m_indexCount; }
+    int indexPosition() const { return m_indexPosition; }
+
+    // Label texts.
+    QString tableNameText() const;
+    QString recordCountText() const;
+    QString indexCountText() const;
+    QString currentIndexText() const;   // index name + "[" + position + "]"
+    QString indexFieldsText() const;    // "[" + fields + "]"
+
+private:
+    void reopen();
+    void applyIndex();
+
+    std::function<bool()> m_askAccess;
+    db::Table m_table{QStringLiteral("viewTable"), QString(), QString()};
+    std::vector<db::IndexDef> m_indexes;
+    bool m_unlocked = false;
+    bool m_accessAccepted = false;
+    int m_indexCount = 0;
+    int m_indexPosition = 0;
+};
+
+}  // namespace ledgrix::shell

@@ -1,0 +1,32 @@
+#pragma once
+// The access dialog of the raw table viewer: the typed text is compared with
+// the installation's viewer access code. Accepted when it matches, rejected
+// otherwise and on Cancel. The typed text is shown as "*" and never kept.
+
+#include "shell/table_viewer.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ledgrix::shell {
+
+class TUnlockTable : public QDialog {
+    Q_OBJECT
+public:
+    explicit TUnlockTable(ViewerAccessCode code, QWidget* owner = nullptr);
+    ~TUnlockTable() override;
+
+    QLineEdit* Password = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+
+    void OKBtnClick();
+    void CancelBtnClick();
+
+private:
+    ViewerAccessCode m_code;
+};
+
+}  // namespace ledgrix::shell

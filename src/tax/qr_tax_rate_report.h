@@ -1,0 +1,28 @@
+#pragma once
+// The tax rate report: the rows of one stored tax-rate set (StateTaxRateTable,
+// filtered to the set and on its index idxTaxRateSetNo by the options dialog),
+// each jurisdiction with its effective dates and its IFTA tax, fuel surcharge
+// and weight-distance rates shown as cents (rate x 100). A new page per set.
+
+#include "platform/core/fixed.h"
+#include "platform/report/dataset_cursor.h"
+#include "reports/report_form.h"
+
+namespace ledgrix::tax {
+
+// The three rate texts of a detail line.
+QString iftaRateText(ledgrix::Fixed taxRate);            // ParenAround("#,##0.00;; ", rate x 100)
+QString surchargeRateText(ledgrix::Fixed surchargeRate); // "#,##0.00;; " of rate x 100
+QString mileageRateText(ledgrix::Fixed weightDistanceRate);  // "#,##0.000;; " of rate x 100
+
+class TqrTaxRateReport final : public reports::ReportForm {
+public:
+    explicit TqrTaxRateReport(QObject* owner = nullptr);
+    ~TqrTaxRateReport() override;
+    report::ReportDefinition definition() override;
+
+private:
+    report::DatasetCursor m_rows;
+};
+
+}  // namespace ledgrix::tax

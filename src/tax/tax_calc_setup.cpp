@@ -1,0 +1,91 @@
+#include "tax/tax_calc_setup.h"
+
+#include "tax/tax_sql.h"
+
+#include "data/date_utils.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+
+namespace ledgrix::tax {
+
+using ledgrix::Date;
+
+PeriodDates quarterDates(int year, int quarter) {
+    const int firstMonth = (quarter - 1) * 3 + 1;
+    return {Date::fromYmd(year, firstMonth, 1), data::TdateUtils::LastDayOfQuarter(firstMonth, year)};
+}
+
+PeriodDates monthDates(int year, int month) {
+    return {Date::fromYmd(year, month, 1), Date::fromYmd(year, month, data::TdateUtils::DaysInMonth(month, year))};
+}
+
+LastCalculation readLastCalculation(db::Database& db) {
+    LastCalculation last;
+    last.period = QStringLiteral("Month");
+    last.year = QStringLiteral("0");
+    last.quarter = QStringLiteral("n/a");
+    last.month = QStringLiteral("0");
+    if (!db.tableExists(QStringLiteral("taxid.db"))) return last;
+    auto s = sql::prepare(db, QStringLiteral("SELECT TaxCalculationID, TaxYear, PeriodType, TaxPeriodNumber, StartDate, "
+                                             "EndDate FROM taxid ORDER BY TaxCalculationID DESC LIMIT 1"));
+    if (!s->step()) return last;
+    last.calculationId = QString::number(sql::intOr0(*s, 0));
+    last.year = QString::number(sql::intOr0(*s, 1));
+    const QString number = QString::number(sql::intOr0(*s, 3));
+    if (sql::text(*s, 2) == QLatin1String("Q")) {
+        last.period = QStringLiteral("Quarter");
+        last.quarter = number;
+        last.month = QStringLiteral("n/a");
+    } else {
+        last.month = number;
+    }
+    const QString shortFormat = QStringLiteral("mm/dd/yy");
+    last.startDate = ui::dateFormat().formatDate(sql::date(*s, 4), shortFormat);
+    last.endDate = ui::dateFormat().formatDate(sql::date(*s, 5), shortFormat);
+    return last;
+}
+
+int fillEmptySurchargeFlags(db::Database& db) {
+    if (!db.tableExists(QStringLiteral("zynState.db"))) return 0;
+    return static_cast<int>(sql::exec(
+        db, QStringLiteral("UPDATE zynState SET FuelSurchargeTaxFlag = 'F' WHERE FuelSurchargeTaxFlag IS NULL")));
+}
+
+QString groupCodeFrom(db::Database& db) {
+    if (!db.tableExists(QStringLiteral("zynCompany.db"))) return QString();
+    auto s = sql::prepare(db, QStringLiteral("SELECT GroupCodeFrom FROM zynCompany ORDER BY CompanyKey LIMIT 1"));
+    return s->step() ? sql::text(*s, 0).left(1) : QString();
+}
+
+QStringList readGroupCodes(db::Database& db, const QString& from, bool& known) {
+    QString table;
+    if (from == QLatin1String("D")) table = QStringLiteral("ZYNDRIVER");
+    else if (from == QLatin1String("L")) table = QStringLiteral("zynTrailer");
+    else if (from == QLatin1String("T")) table = QStringLiteral("zynTruck");
+    known = !table.isEmpty();
+    QStringList codes;
+    if (!known || !db.tableExists(table)) return codes;
+    auto s = sql::prepare(db, QStringLiteral("SELECT DISTINCT GroupCode FROM %1 WHERE GroupCode IS NOT NULL "
+                                             "ORDER BY GroupCode").arg(table));
+    while (s->step()) codes << sql::text(*s, 0);
+    return codes;
+}
+
+ProposedPeriod proposedPeriod(Date latestEntry, Date today) {
+    const Date basis = latestEntry.isEmpty() ? today : latestEntry;
+    ProposedPeriod p;
+    p.year = basis.year();
+    p.month = basis.month();
+    p.quarter = (p.month - 1) / 3 + 1;
+    return p;
+}
+
+void eraseCalculationData(db::Database& db) {
+    db::Transaction transaction(db);
+    for (const char* table : {"taxcalculation", "truckcalculation", "TruckMPG"})
+        if (db.tableExists(QString::fromLatin1(table)))
+            sql::exec(db, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    transaction.commit();
+}
+
+}  // namespace ledgrix::tax

@@ -1,0 +1,93 @@
+// The tax rate report: the list of stored rate sets and the report of one set.
+#include "reports/trips/report_fixture.h"
+
+#include "platform/ui/dataset_model.h"
+#include "tax/qr_tax_rate_report.h"
+#include "tax/tax_rate_report_setup.h"
+
+#include <QPushButton>
+
+namespace ledgrix::test {
+namespace {
+
+using tax::TtaxRateReportSetup;
+using ui::MessageKind;
+
+class TaxRateReport : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        module.StateTaxRateTable.open();  // the menu makes it active before the dialog
+        sql("insert into zynState (StateId, FuelSurchargeRate) values ('KY', 0.05)");
+        // Set 7: KY and OR; OR's row carries another effective date.
+        addRate("KY", 7, 1, day(2026, 1, 1), "0.2700", "0.0125", 2);
+        addRate("OR", 7, 2, day(2026, 2, 1), "0", "0", 1);
+        addRate("IN", 3, 1, day(2025, 10, 1), "-0.0100", "0", 1);
+    }
+    void addRate(const char* state, int set, int quarter, ledgrix::Date effective, const char* rate,
+                 const char* wdt, int sortOrder) {
+        sql("insert into StateTaxRate (StateId, TaxYear, TaxQuarter, EffectiveDate, TaxRate, WeightDistanceTaxRate, "
+            "TaxRateSetNo, IFTASortOrder) values (?, 2026, ?, ?, ?, ?, ?, ?)",
+            {QString::fromLatin1(state), quarter, effective, amount(rate), amount(wdt), set, sortOrder});
+    }
+    std::unique_ptr<TtaxRateReportSetup> openDialog() {
+        auto dialog = std::make_unique<TtaxRateReportSetup>();
+        dialog->FormActivate();
+        return dialog;
+    }
+};
+
+TEST_F(TaxRateReport, ListsOneRowPerSetAndDatesAndPrintsTheWholeSet) {
+    auto dialog = openDialog();
+    ui::DatasetModel* model = dialog->taxRateListDBGrid->datasetModel();
+    ASSERT_TRUE(model);
+    ASSERT_EQ(3, model->rowCount());
+    EXPECT_EQ(7, *dialog->chosenSet());  // highest set first
+
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    // Both rows of the set, in IFTA sort order within the set.
+    EXPECT_EQ((QStringList{"1|OR", "1|KY"}), itemTexts(*previewed, "StateId"));
+    EXPECT_EQ((QStringList{"1|   ", "1| 27.00 "}), itemTexts(*previewed, "iftaRate"));
+    EXPECT_EQ((QStringList{"1| ", "1|1.250"}), itemTexts(*previewed, "mileageRate"));
+    EXPECT_EQ((QStringList{"1| ", "1|5.00"}), itemTexts(*previewed, "surchargeRate"));
+    EXPECT_EQ((QStringList{"1|7"}), itemTexts(*previewed, "setNumber"));
+    EXPECT_EQ((QStringList{"1|qrTaxRateReport"}), itemTexts(*previewed, "componentName"));
+    // The table is as the menu left it; the list is back.
+    EXPECT_FALSE(module.StateTaxRateTable.filtered());
+    EXPECT_TRUE(module.adhoc.active());
+    EXPECT_TRUE(dialog->printBtn->isEnabled());
+}
+
+TEST_F(TaxRateReport, NegativeRateInParentheses) {
+    auto dialog = openDialog();
+    module.adhoc.last();  // the grid's current row: set 3
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ((QStringList{"1|(1.00)"}), itemTexts(*previewed, "iftaRate"));
+}
+
+TEST_F(TaxRateReport, NoRatesDisablesPrint) {
+    sql("delete from StateTaxRate");
+    script.expect(MessageKind::Information, tax::NoRatesText);
+    auto dialog = openDialog();
+    EXPECT_FALSE(dialog->printBtn->isEnabled());
+}
+
+TEST_F(TaxRateReport, CloseReleasesTheList) {
+    auto dialog = openDialog();
+    dialog->closeBtn->click();
+    EXPECT_FALSE(module.adhoc.active());
+    EXPECT_FALSE(module.adhoc.prepared());
+}
+
+TEST(TaxRateTexts, RatesAsCents) {
+    EXPECT_EQ(QStringLiteral(" 27.00 "), tax::iftaRateText(*ledgrix::Fixed::parse("0.27")));
+    EXPECT_EQ(QStringLiteral("1.250"), tax::mileageRateText(*ledgrix::Fixed::parse("0.0125")));
+    EXPECT_EQ(QStringLiteral(" "), tax::surchargeRateText(ledgrix::Fixed()));
+}
+
+}  // namespace
+}  // namespace ledgrix::test

@@ -11,9 +11,8 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <chrono> //TPH-TEMP
-#include <cstdio> //TPH-TEMP
 #include <optional>
 #include <vector>
 
@@ -22,8 +21,6 @@ namespace ledgrix::tax {
 using ledgrix::Date;
 
 namespace {
-
-void TPH(const char* x){std::fprintf(stderr,"TPH %s %.1f\n",x,std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());} //TPH-TEMP
 
 QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
 
@@ -54,12 +51,11 @@ Date EntryDates::latest() const { return std::max(mileageMax, fuelMax); }
 
 EntryDates EntryDates::read(db::Database& db) {
     EntryDates d;
-    // Through an index on the date where the table has one (compared, as the
-    // index does, without regard to case, which ISO dates do not mind).
+    // Through an index on the date where the table has one.
     auto range = [&](const QString& table, const QString& column, Date& min, Date& max) {
         if (!db.tableExists(table)) return;
         auto end = [&](const char* direction) {
-            auto s = sql::prepare(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1 COLLATE NOCASE %3 "
+            auto s = sql::prepare(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1 %3 "
                                                      "LIMIT 1")
                                           .arg(column, table, QString::fromLatin1(direction)));
             return s->step() ? sql::date(*s, 0) : Date();
@@ -106,7 +102,6 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         ~Closer() { run.closeTables(); }
     } closer{*this};
 
-    TPH("start"); //TPH-TEMP
     if (!openTables()) {
         ui::showError(QStringLiteral("Unable to open tables for calculation. Restart the program and try again."));
         return result;
@@ -202,15 +197,11 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             }
         }
 
-        TPH("headers"); //TPH-TEMP
         IftaTotals totals(m_db, m_rates, m_progress);
         totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
-        TPH("pass1"); //TPH-TEMP
         if (tractors)
             totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
-        TPH("pass2"); //TPH-TEMP
         totals.writeMarks();
-        TPH("marks"); //TPH-TEMP
         if (q.PeriodType == QLatin1Char('Q')) {
             IftaComputationRequest c;
             c.TaxCalculationID = result.TaxCalculationID;
@@ -225,12 +216,9 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             c.TruckLines = totals.takeTruckLines();
             c.WeightDistanceMiles = totals.weightDistanceMiles(
                 {QStringLiteral("OR"), QStringLiteral("ID"), QStringLiteral("KY"), QStringLiteral("NY")});
-            TPH("prep"); //TPH-TEMP
             IftaTaxComputation(m_db, m_rates, m_progress).CalculateIFTATaxes(c);
         }
-        TPH("compute"); //TPH-TEMP
         transaction.commit();
-        TPH("commit"); //TPH-TEMP
     } catch (const eDBTaxCalcError& e) {
         if (!e.shown()) ui::showError(e.message());
         failed = true;

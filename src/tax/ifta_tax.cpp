@@ -54,10 +54,10 @@ std::vector<SetLine> readLines(db::Database& db, bool tractors, std::int32_t id,
                                      sql::rawOf(QStringLiteral("FuelQuantity")), sql::rate10Of(QStringLiteral("TaxRate")));
     const QString groupCondition = group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
     const QString text =
-        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID COLLATE NOCASE = ?%2 "
+        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID = ?%2 "
                                   "ORDER BY TruckKey, StateId, SeqNo")
                        .arg(columns, groupCondition)
-                 : QStringLiteral("SELECT 0, %1 FROM taxcalculation WHERE TaxCalculationID COLLATE NOCASE = ?%2 "
+                 : QStringLiteral("SELECT 0, %1 FROM taxcalculation WHERE TaxCalculationID = ?%2 "
                                   "ORDER BY StateId, SeqNo")
                        .arg(columns, groupCondition);
     db::Values params{db::Value(id)};

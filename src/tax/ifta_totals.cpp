@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::tax {
@@ -95,7 +96,7 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
             db,
             QStringLiteral("SELECT TripKey, StateID, ItemDate, SUM(%1), SUM(%2), SUM(%3), SUM(%4), COUNT(*), "
                            "SUM(CASE WHEN %5 THEN 1 ELSE 0 END) FROM zynTripMileage "
-                           "WHERE ItemDate COLLATE NOCASE BETWEEN ?1 AND ?2 "
+                           "WHERE ItemDate BETWEEN ?1 AND ?2 "
                            "GROUP BY TripKey, StateID, ItemDate ORDER BY TripKey, StateID, ItemDate")
                 .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")), sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
                      sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
@@ -189,10 +190,10 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
 // Keys of the rows of a trip in the period without a jurisdiction but with miles (fuel quantity).
 std::vector<std::int64_t> rowsWithoutState(db::Database& db, bool fuel, std::int32_t trip, Date start, Date end) {
     const QString text =
-        fuel ? QStringLiteral("SELECT FuelEntryKey FROM zynTripFuel WHERE TripKey COLLATE NOCASE = ? AND LogDate BETWEEN ? AND ? "
+        fuel ? QStringLiteral("SELECT FuelEntryKey FROM zynTripFuel WHERE TripKey = ? AND LogDate BETWEEN ? AND ? "
                               "AND (StateID IS NULL OR StateID = '') AND ItemCode IS 'TF' "
                               "AND FuelQuantity IS NOT NULL ORDER BY FuelEntryKey")
-             : QStringLiteral("SELECT MileKey FROM zynTripMileage WHERE TripKey COLLATE NOCASE = ? AND ItemDate BETWEEN ? AND ? "
+             : QStringLiteral("SELECT MileKey FROM zynTripMileage WHERE TripKey = ? AND ItemDate BETWEEN ? AND ? "
                               "AND (StateID IS NULL OR StateID = '') AND (TaxableMilesLoaded IS NOT NULL OR "
                               "TaxableMilesEmpty IS NOT NULL OR NonTaxableMilesLoaded IS NOT NULL OR "
                               "NonTaxableMilesEmpty IS NOT NULL) ORDER BY MileKey");
@@ -213,7 +214,7 @@ void markTrips(db::Database& db, const std::vector<PeriodActivity::Trip>& trips,
         for (std::size_t k = 0; k < n; ++k) values.push_back(db::Value(trips[i + k].key));
         values.insert(values.end(), trailing.begin(), trailing.end());
         // The TripKey indexes compare without regard to case; the same collation lets the search use them.
-        sql::exec(db, sqlHead + QStringLiteral(" WHERE TripKey COLLATE NOCASE IN (") + sql::marks(static_cast<int>(n)) +
+        sql::exec(db, sqlHead + QStringLiteral(" WHERE TripKey IN (") + sql::marks(static_cast<int>(n)) +
                           QStringLiteral(")") + tail,
                   values);
     }
@@ -301,10 +302,10 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
     };
     if (m_groupCodeFrom == QLatin1String("D") || m_groupCodeFrom == QLatin1String("L")) {
         const bool driver = m_groupCodeFrom == QLatin1String("D");
-        const auto key = driver ? firstOf(QStringLiteral("SELECT DriverKey FROM zynTripDriver WHERE TripKey COLLATE NOCASE = ? "
+        const auto key = driver ? firstOf(QStringLiteral("SELECT DriverKey FROM zynTripDriver WHERE TripKey = ? "
                                                          "ORDER BY TripKey, TripDriverNo LIMIT 1"),
                                           {db::Value(tripKey)})
-                                : firstOf(QStringLiteral("SELECT TrailerKey FROM zynTripTrailer WHERE TripKey COLLATE NOCASE = ? "
+                                : firstOf(QStringLiteral("SELECT TrailerKey FROM zynTripTrailer WHERE TripKey = ? "
                                                          "ORDER BY TripKey, TripTrailerNo LIMIT 1"),
                                           {db::Value(tripKey)});
         if (!key) {
@@ -355,11 +356,13 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
     };
     for (const PeriodActivity::Trip& trip : a.trips) {
         const QString tripText = QString::number(trip.key);
+        bool noStateShown = false;
         for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
             const PeriodActivity::Mileage& g = a.mileage[i];
             if (m_progress) m_progress(g.rows);
             if (g.state.isEmpty()) {
-                if (g.rowsWithMiles > 0)
+                // One look-up per trip names every such row of it, whatever its day.
+                if (g.rowsWithMiles > 0 && !std::exchange(noStateShown, true))
                     for (const std::int64_t key : rowsWithoutState(m_db, false, trip.key, start, end))
                         ui::showError(QStringLiteral("Mileage entry ") + QString::number(key) + QStringLiteral(" for trip ") +
                                       tripText +
@@ -388,11 +391,12 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
             l.taxType = QStringLiteral("F");
             l.rate10 = rate.TaxRate;
         }
+        noStateShown = false;
         for (std::size_t i = trip.fuelBegin; i < trip.fuelEnd; ++i) {
             const PeriodActivity::Fuel& g = a.fuel[i];
             if (m_progress) m_progress(g.rows);
             if (g.state.isEmpty()) {
-                if (g.rowsWithQuantity > 0)
+                if (g.rowsWithQuantity > 0 && !std::exchange(noStateShown, true))
                     for (const std::int64_t key : rowsWithoutState(m_db, true, trip.key, start, end))
                         ui::showError(QStringLiteral("Fuel entry ") + QString::number(key) + QStringLiteral(" for trip ") +
                                       tripText +
@@ -494,11 +498,13 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
                  (trip.truckNo ? QString::number(*trip.truckNo) : QString()) + QStringLiteral(". Trip key is ") + tripText +
                  QStringLiteral(" Calculating taxes by tractor cannot be done until the problem is corrected."));
         const std::int32_t truck = *trip.truckNo;
+        bool noStateShown = false;
         for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
             const PeriodActivity::Mileage& g = a.mileage[i];
             if (m_progress) m_progress(g.rows);
             if (g.state.isEmpty()) {
-                if (g.rowsWithMiles > 0)
+                // One look-up per trip names every such row of it, whatever its day.
+                if (g.rowsWithMiles > 0 && !std::exchange(noStateShown, true))
                     for (const std::int64_t key : rowsWithoutState(m_db, false, trip.key, start, end))
                         ui::showError(QStringLiteral("Mileage entry ") + QString::number(key) + QStringLiteral(" for trip ") +
                                       tripText +
@@ -515,11 +521,12 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             l.addMiles(g);
             l.rate10 = rate.TaxRate;
         }
+        noStateShown = false;
         for (std::size_t i = trip.fuelBegin; i < trip.fuelEnd; ++i) {
             const PeriodActivity::Fuel& g = a.fuel[i];
             if (m_progress) m_progress(g.rows);
             if (g.state.isEmpty()) {
-                if (g.rowsWithQuantity > 0)
+                if (g.rowsWithQuantity > 0 && !std::exchange(noStateShown, true))
                     for (const std::int64_t key : rowsWithoutState(m_db, true, trip.key, start, end))
                         ui::showError(QStringLiteral("Fuel entry ") + QString::number(key) + QStringLiteral(" for trip ") +
                                       tripText +

@@ -12,7 +12,7 @@
 // fuel, in jurisdiction order, exactly as a row-by-row walk would count them,
 // showing the same messages, and write each line once.
 //
-// Rate lines are numbered by the SeqNo of the rate entry in force (Part of
+// Rate lines are numbered by the SeqNo of the rate entry in force (see
 // tax_rates.h); a jurisdiction outside IFTA uses line 1 at rate 0. The
 // surcharge line of a jurisdiction is surchargeLineNumber(rate count). A
 // tractor line of a row without a rate is line 0 at rate 0.

@@ -24,12 +24,12 @@ using ledgrix::Rounding;
 
 namespace {
 
-struct Spec {
+struct Levy {
     QString code;
     QString name;
 };
 
-Spec specOf(StateMileageTaxes::State state) {
+Levy levyOf(StateMileageTaxes::State state) {
     switch (state) {
     case StateMileageTaxes::State::Oregon: return {QStringLiteral("OR"), QStringLiteral("Oregon")};
     case StateMileageTaxes::State::Idaho: return {QStringLiteral("ID"), QStringLiteral("Idaho")};
@@ -58,7 +58,7 @@ std::map<QString, std::vector<TractorMiles>> periodMiles(db::Database& db, const
                        "EXISTS (SELECT 1 FROM States s WHERE s.StateId = m.StateID) "
                        "FROM zynTripMileage m JOIN zynTrip t ON t.TripKey = m.TripKey "
                        "WHERE m.StateID COLLATE NOCASE IN (%5) AND m.StateID IN (%5) "
-                       "AND m.ItemDate COLLATE NOCASE BETWEEN ? AND ? "
+                       "AND m.ItemDate BETWEEN ? AND ? "
                        "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")),
@@ -158,12 +158,15 @@ Fixed StateMileageTaxes::GetTruckWeightClass(const std::optional<Fixed>& taxWeig
 }
 
 std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date start, Date end, bool silent) {
-    const Spec spec = specOf(which);
+    const Levy levy = levyOf(which);
     std::optional<ui::BusyCursor> busy;
     if (!silent) busy.emplace();
     data::TzynDataModule& module = data::zynDataModule();
     data::TDBTools& tools = data::DBTools();
 
+    // The set tables are made when missing (a data set that never had a state calculation).
+    for (db::Table* table : {&module.StateCalcIdTable, &module.StateCalculationTable})
+        if (!m_db.tableExists(table->tableName()) && !tools.CreateOrOpen(*table)) return 0;
     if (which == State::Kentucky) m_rates.LoadRateArray(m_db, m_useTemporaryRates, start, end);
     // Oregon taxes every tractor at its own rate: without any Oregon rate in
     // force on the start date its lines would all be zero, so it asks for
@@ -176,7 +179,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         m_truckRatesEnd = end;
     }
     if (m_truckRateCount == 0 ||
-        (which == State::Oregon && !m_rates.hasTruckRateOn(spec.code, start))) {
+        (which == State::Oregon && !m_rates.hasTruckRateOn(levy.code, start))) {
         if (!silent) ui::showError(QString::fromLatin1(ReplicateText));
         return 0;
     }
@@ -185,7 +188,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     {
         auto s = sql::prepare(m_db, QStringLiteral("SELECT TaxWhichMiles, WDTFlag FROM zynState WHERE StateId = ? "
                                                    "COLLATE NOCASE ORDER BY StateId LIMIT 1"),
-                              {db::Value(spec.code)});
+                              {db::Value(levy.code)});
         if (s->step()) {
             allMiles = sql::text(*s, 0) == QLatin1String("A");
             wdtFlag = sql::text(*s, 1);
@@ -211,7 +214,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         // rate lines' miles and are left out.
         std::map<std::int32_t, TractorMiles> sums;
         auto s = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM "
-                                                   "truckcalculation WHERE TruckCalculationID COLLATE NOCASE = ? AND StateId = 'NM' "
+                                                   "truckcalculation WHERE TruckCalculationID = ? AND StateId = 'NM' "
                                                    "AND TaxType IS NOT 'S' GROUP BY TruckKey")
                                         .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
                                              sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
@@ -236,7 +239,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             rows.push_back(m);
         }
     } else {
-        rows = tripMiles(spec.code, start, end, which == State::Oregon || which == State::NewYork);
+        rows = tripMiles(levy.code, start, end, which == State::Oregon || which == State::NewYork);
     }
     if (rows.empty()) return 0;
 
@@ -253,7 +256,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             setId = tools.GetTableKey(module.StateCalcIdTable);
             sql::exec(m_db, QStringLiteral("INSERT INTO statecalcid (TaxCalculationID, StateId, CalculationDate, "
                                            "TaxPeriodNumber, TaxYear, IntervalType) VALUES (?, ?, ?, ?, ?, ?)"),
-                      {db::Value(setId), db::Value(spec.code), db::Value(ui::dateFormat().today()), db::Value(number),
+                      {db::Value(setId), db::Value(levy.code), db::Value(ui::dateFormat().today()), db::Value(number),
                        db::Value(start.year()), db::Value(QString(letter))});
         }
         // The tractor's rate, ten times the rate.
@@ -262,7 +265,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         const std::int32_t truck = r.truckKey.value_or(0);
         if (which == State::Oregon || which == State::NewYork || wdtFlag == QLatin1String("T")) {
             TruckRateResult t;
-            m_rates.GetStateTruckRate(spec.code, truck, start, t);
+            m_rates.GetStateTruckRate(levy.code, truck, start, t);
             found = t.Found;
             laden = t.TaxRateLaden;
             unladen = t.TaxRateUnladen;
@@ -270,7 +273,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             weightUnladen = t.WeightUnladen;
         } else if (wdtFlag == QLatin1String("F")) {
             StateRateResult f;
-            m_rates.GetStateRate(spec.code, start, f);
+            m_rates.GetStateRate(levy.code, start, f);
             found = f.Found;
             laden = f.WeightDistanceTaxRate;
         }
@@ -278,13 +281,13 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         if (!found) {
             ++warnings;
             if (warnings <= 5) {
-                QString text = spec.name + QStringLiteral(" State Tax Calculation: Unable to locate a rate for truck ") +
+                QString text = levy.name + QStringLiteral(" State Tax Calculation: Unable to locate a rate for truck ") +
                                truckIdOf(m_db, r.truckKey) +
                                QStringLiteral(".\r\nProcessing will continue with the next truck, however this "
                                               "calculation will not be complete and should not be used in reports.\r\n"
                                               "This error is typically caused by setting the MileageTaxBasis to \"None\" "
                                               "for ") +
-                               spec.name + QStringLiteral(" on the menu Utility->State Tax Options->Edit State Codes.");
+                               levy.name + QStringLiteral(" on the menu Utility->State Tax Options->Edit State Codes.");
                 if (warnings == 5)
                     text += QStringLiteral("\r\nThis is the last warning you will receive for this error during this "
                                            "calculation.");
@@ -319,7 +322,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             break;
         }
         const db::Value itemKey = r.truckKey ? db::Value(*r.truckKey) : db::Value(tools.GetTableKey(module.StateCalculationTable));
-        const db::Values values{db::Value(setId), db::Value(spec.code), itemKey, ladenWeight, unladenWeight,
+        const db::Values values{db::Value(setId), db::Value(levy.code), itemKey, ladenWeight, unladenWeight,
                                 db::Value(r.tml), db::Value(r.tme), db::Value(r.ntml), db::Value(r.ntme),
                                 plain(laden), unladenRate, taxDue, otherTax};
         line->reset();

@@ -278,6 +278,9 @@ void TTaxCalcForm::FormActivate() {
                                            "indicate from where the group information should be taken"));
     }
 
+    StatePickList->clear();
+    StatePickList->addItems(data::zynDataModule().StateIdList);
+
     m_monthDefault = false;
     m_progress = 0;
     CalcProgressBar->setValue(CalcProgressBar->minimum());

@@ -348,10 +348,14 @@ TEST_F(IftaRunTest, RowProblemsAreReportedAndSkipped) {
     quarter();
     miles(10, 1, nullptr, day(2024, 1, 8), "75");          // no jurisdiction, with miles
     miles(11, 1, nullptr, day(2024, 1, 8), nullptr);       // no jurisdiction, no miles: silent
+    miles(12, 1, nullptr, day(2024, 1, 9), nullptr, "5");  // another day
     fuel(8, 1, nullptr, day(2024, 1, 8), "12", nullptr);   // no jurisdiction, with fuel
     fuel(9, 1, "WI", day(2024, 1, 9), "5", nullptr);       // WI has no rate
     script.expect(MessageKind::Error,
                   "Mileage entry 10 for trip 1 has no state specified but does have mileage and is NOT being included "
+                  "in this calculation. You should correct the problem as it may affect other reports as well. CTBS/M");
+    script.expect(MessageKind::Error,
+                  "Mileage entry 12 for trip 1 has no state specified but does have mileage and is NOT being included "
                   "in this calculation. You should correct the problem as it may affect other reports as well. CTBS/M");
     script.expect(MessageKind::Error,
                   "Fuel entry 8 for trip 1 has no state specified but does have fuel quantity and is NOT being "

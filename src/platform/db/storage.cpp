@@ -369,13 +369,19 @@ std::shared_ptr<TableLayout> makeLayout(const TableDef& def, Schema schema, cons
         t->columnList += quoteIdent(def.fields[i].name);
         if (def.fields[i].type == FieldType::AutoInc) t->hasAutoInc = true;
     }
+    // Case folding only means something for text; numeric and date columns
+    // keep the plain collation so that "=" and ranges on them use the index.
+    auto folds = [&](int fi, bool caseInsensitive) {
+        const FieldType type = def.fields[static_cast<std::size_t>(fi)].type;
+        return caseInsensitive && (type == FieldType::Alpha || type == FieldType::Memo);
+    };
     const IndexDef* primary = def.primaryIndex();
     std::vector<OrderColumn> pkCols;
     if (primary)
         for (const QString& f : primary->fields) {
             const int fi = def.fieldIndex(f);
             if (fi < 0) throw DbError(QStringLiteral("Primary index of %1 names unknown field %2").arg(def.fileName, f));
-            pkCols.push_back({fi, primary->caseInsensitive, false});
+            pkCols.push_back({fi, folds(fi, primary->caseInsensitive), false});
         }
     auto addIndex = [&](const IndexDef& ix) {
         IndexLayout l;
@@ -386,7 +392,7 @@ std::shared_ptr<TableLayout> makeLayout(const TableDef& def, Schema schema, cons
             if (fi < 0)
                 throw DbError(QStringLiteral("Index %1 of %2 names unknown field %3")
                                   .arg(ix.name.isEmpty() ? QStringLiteral("(primary)") : ix.name, def.fileName, f));
-            l.keyColumns.push_back({fi, ix.caseInsensitive, ix.descending});
+            l.keyColumns.push_back({fi, folds(fi, ix.caseInsensitive), ix.descending});
         }
         l.order = l.keyColumns;
         if (!ix.primary) {

@@ -35,69 +35,45 @@ TEditDriver::TEditDriver(QWidget* owner)
                                     {QStringLiteral("State"), QString()}},
                                    DriverStatusBar, QStringLiteral("DriverStatusBar"));
 
-    auto edit = [&](QLineEdit*& e, const char* name, const char* field, bool capitals) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        auto* b = new ui::EditBinding(e, t, QString::fromLatin1(field));
-        if (capitals)
-            b->setCharCase(ui::EditBinding::CharCase::Upper);
-        return e;
-    };
-    auto date = [&](QLineEdit*& e, const char* name, const char* field) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        new ui::DateEditBinding(e, t, QString::fromLatin1(field));
-        return e;
-    };
-    auto line = [&](int row, const char* caption, std::initializer_list<QWidget*> controls) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        grid->addWidget(label, row, 0);
-        auto* box = new QHBoxLayout;
-        for (QWidget* c : controls)
-            box->addWidget(c);
-        grid->addLayout(box, row, 1);
-        label->setBuddy(*controls.begin());
-        return label;
-    };
 
-    line(0, "&First / Middle / Last Name",
-         {edit(FirstNameEdit, "FirstNameEdit", "FirstName", true), edit(MiddleNameEdit, "MiddleNameEdit", "MiddleName", true),
-          edit(LastNameEdit, "LastNameEdit", "LastName", true)});
-    line(1, "Address &1", {edit(Address1Edit, "Address1Edit", "Address1", true)});
-    line(2, "Address &2", {edit(Address2Edit, "Address2Edit", "Address2", true)});
+    addLine(grid, 0, "&First / Middle / Last Name",
+         {boundEdit(FirstNameEdit, t, "FirstNameEdit", "FirstName", true), boundEdit(MiddleNameEdit, t, "MiddleNameEdit", "MiddleName", true),
+          boundEdit(LastNameEdit, t, "LastNameEdit", "LastName", true)});
+    addLine(grid, 1, "Address &1", {boundEdit(Address1Edit, t, "Address1Edit", "Address1", true)});
+    addLine(grid, 2, "Address &2", {boundEdit(Address2Edit, t, "Address2Edit", "Address2", true)});
     StateLookup = new QComboBox(this);
     StateLookup->setObjectName(QStringLiteral("StateLookup"));
     setHint(StateLookup, QStringLiteral("Select state"));
     new ui::LookupComboBinding(StateLookup, t, QStringLiteral("State"), data::zynDataModule().StateLookupTable,
                                QStringLiteral("StateId"), QStringLiteral("StateId"));
-    line(3, "&City / State / Zip",
-         {edit(CityEdit, "CityEdit", "City", true), StateLookup, edit(ZipCodeEdit, "ZipCodeEdit", "Zip", true)});
-    line(4, "&Phone / Email", {edit(PhoneEdit, "PhoneEdit", "Phone", false), edit(EmailEdit, "EmailEdit", "Email", true)});
-    line(5, "C&DL Number / Expire Date",
-         {edit(CDLNumberEdit, "CDLNumberEdit", "CDLNumber", true), date(CDLExpireDate, "CDLExpireDate", "CDLExpireDate")});
-    line(6, "&Other Number / Expire Date",
-         {edit(LicenseNumberEdit, "LicenseNumberEdit", "LicenseNumber", true),
-          date(LicenseExpireDate, "LicenseExpireDate", "LicenseExpireDate")});
-    line(7, "&Notify Name / Phone",
-         {edit(NotifyName1Edit, "NotifyName1Edit", "NotifyName1", true),
-          edit(NotifyPhone1Edit, "NotifyPhone1Edit", "NotifyPhone1", false)});
-    line(8, "&Alternate Notify Name / Phone",
-         {edit(NotifyName2Edit, "NotifyName2Edit", "NotifyName2", true),
-          edit(NotifyPhone2Edit, "NotifyPhone2Edit", "NotifyPhone2", false)});
-    line(9, "Start / &Terminate Dates",
-         {date(AvailableFromDateEdit, "AvailableFromDateEdit", "AvailableFromDate"),
-          date(AvailableToDateEdit, "AvailableToDateEdit", "AvailableToDate")});
-    GroupEditLabel = line(10, "Group", {edit(GroupEdit, "GroupEdit", "GroupCode", true)});
+    addLine(grid, 3, "&City / State / Zip",
+         {boundEdit(CityEdit, t, "CityEdit", "City", true), StateLookup, boundEdit(ZipCodeEdit, t, "ZipCodeEdit", "Zip", true)});
+    addLine(grid, 4, "&Phone / Email", {boundEdit(PhoneEdit, t, "PhoneEdit", "Phone", false), boundEdit(EmailEdit, t, "EmailEdit", "Email", true)});
+    addLine(grid, 5, "C&DL Number / Expire Date",
+         {boundEdit(CDLNumberEdit, t, "CDLNumberEdit", "CDLNumber", true), boundDate(CDLExpireDate, t, "CDLExpireDate", "CDLExpireDate")});
+    addLine(grid, 6, "&Other Number / Expire Date",
+         {boundEdit(LicenseNumberEdit, t, "LicenseNumberEdit", "LicenseNumber", true),
+          boundDate(LicenseExpireDate, t, "LicenseExpireDate", "LicenseExpireDate")});
+    addLine(grid, 7, "&Notify Name / Phone",
+         {boundEdit(NotifyName1Edit, t, "NotifyName1Edit", "NotifyName1", true),
+          boundEdit(NotifyPhone1Edit, t, "NotifyPhone1Edit", "NotifyPhone1", false)});
+    addLine(grid, 8, "&Alternate Notify Name / Phone",
+         {boundEdit(NotifyName2Edit, t, "NotifyName2Edit", "NotifyName2", true),
+          boundEdit(NotifyPhone2Edit, t, "NotifyPhone2Edit", "NotifyPhone2", false)});
+    addLine(grid, 9, "Start / &Terminate Dates",
+         {boundDate(AvailableFromDateEdit, t, "AvailableFromDateEdit", "AvailableFromDate"),
+          boundDate(AvailableToDateEdit, t, "AvailableToDateEdit", "AvailableToDate")});
+    GroupEditLabel = addLine(grid, 10, "Group", {boundEdit(GroupEdit, t, "GroupEdit", "GroupCode", true)});
     GroupEditLabel->setObjectName(QStringLiteral("GroupEditLabel"));
     activeFlagEdit = new QComboBox(this);
     activeFlagEdit->setObjectName(QStringLiteral("activeFlagEdit"));
     new ui::ComboBinding(activeFlagEdit, t, QStringLiteral("ActiveFlag"), {QStringLiteral("Yes"), QStringLiteral("No")},
                          {QStringLiteral("Y"), QStringLiteral("N")});
-    line(11, "Active", {activeFlagEdit});
+    addLine(grid, 11, "Active", {activeFlagEdit});
     DBText1 = new QLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     new ui::LabelBinding(DBText1, t, QStringLiteral("DriverKey"));
-    line(12, "Key", {DBText1});
+    addLine(grid, 12, "Key", {DBText1});
 
     watchKeys();
 }

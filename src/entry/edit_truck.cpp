@@ -33,75 +33,45 @@ TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_tru
                                     {QStringLiteral("TruckKey"), QString()}},
                                    TruckEditStatusBar, QStringLiteral("TruckEditStatusBar"));
 
-    auto edit = [&](QLineEdit*& e, const char* name, const char* field, bool capitals) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        auto* b = new ui::EditBinding(e, t, QString::fromLatin1(field));
-        if (capitals)
-            b->setCharCase(ui::EditBinding::CharCase::Upper);
-        return e;
-    };
-    auto date = [&](QLineEdit*& e, const char* name, const char* field) {
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        new ui::DateEditBinding(e, t, QString::fromLatin1(field));
-        return e;
-    };
-    auto combo = [&](QComboBox*& c, const char* name, const char* field, const QStringList& items,
-                     const QStringList& values) {
-        c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        new ui::ComboBinding(c, t, QString::fromLatin1(field), items, values);
-        return c;
-    };
-    auto line = [&](int row, const char* caption, std::initializer_list<QWidget*> controls) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        grid->addWidget(label, row, 0);
-        auto* box = new QHBoxLayout;
-        for (QWidget* c : controls)
-            box->addWidget(c);
-        grid->addLayout(box, row, 1);
-        label->setBuddy(*controls.begin());
-    };
 
-    line(0, "Tractor &ID", {edit(TruckIdEdit, "TruckIdEdit", "TruckID", false)});
-    line(1, "Ma&ke", {edit(TruckMakeEdit, "TruckMakeEdit", "Make", false)});
-    line(2, "&Model", {edit(TruckModelEdit, "TruckModelEdit", "Model", false)});
-    line(3, "Fuel &Type",
-         {combo(FuelTypeSelect, "FuelTypeSelect", "FuelType",
+    addLine(grid, 0, "Tractor &ID", {boundEdit(TruckIdEdit, t, "TruckIdEdit", "TruckID", false)});
+    addLine(grid, 1, "Ma&ke", {boundEdit(TruckMakeEdit, t, "TruckMakeEdit", "Make", false)});
+    addLine(grid, 2, "&Model", {boundEdit(TruckModelEdit, t, "TruckModelEdit", "Model", false)});
+    addLine(grid, 3, "Fuel &Type",
+         {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType",
                 {QStringLiteral("Diesel"), QStringLiteral("Gasoline"), QStringLiteral("Propane")},
                 {QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("P")})});
-    line(4, "&Date Acquired", {date(DateAcquireEdit, "DateAcquireEdit", "DateAcquired")});
-    line(5, "&Acquisition Type",
-         {combo(AcquisitionTypeSelect, "AcquisitionTypeSelect", "AcquisitionType",
+    addLine(grid, 4, "&Date Acquired", {boundDate(DateAcquireEdit, t, "DateAcquireEdit", "DateAcquired")});
+    addLine(grid, 5, "&Acquisition Type",
+         {boundCombo(AcquisitionTypeSelect, t, "AcquisitionTypeSelect", "AcquisitionType",
                 {QStringLiteral("Purchase"), QStringLiteral("Lease"), QStringLiteral("Owner-Operator")},
                 {QStringLiteral("P"), QStringLiteral("L"), QStringLiteral("O")})});
     CommentsEdit = new QPlainTextEdit(this);
     CommentsEdit->setObjectName(QStringLiteral("CommentsEdit"));
     new ui::MemoBinding(CommentsEdit, t, QStringLiteral("Comments"));
-    line(6, "&Notes", {CommentsEdit});
-    line(7, "&License / Expire Dt",
-         {edit(LicenseNumberEdit, "LicenseNumberEdit", "License", true),
-          date(ExpireDateEdit, "ExpireDateEdit", "LicenseExpire")});
+    addLine(grid, 6, "&Notes", {CommentsEdit});
+    addLine(grid, 7, "&License / Expire Dt",
+         {boundEdit(LicenseNumberEdit, t, "LicenseNumberEdit", "License", true),
+          boundDate(ExpireDateEdit, t, "ExpireDateEdit", "LicenseExpire")});
     LicenseStateLookup = new QComboBox(this);
     LicenseStateLookup->setObjectName(QStringLiteral("LicenseStateLookup"));
     new ui::LookupComboBinding(LicenseStateLookup, t, QStringLiteral("LicenseState"),
                                data::zynDataModule().StateLookupTable, QStringLiteral("StateId"),
                                QStringLiteral("StateId"));
-    line(8, "License State", {LicenseStateLookup});
-    line(9, "2nd License / Exp",
-         {edit(OtherLicenseEdit, "OtherLicenseEdit", "OthLicense", true),
-          date(OthExpireDate, "OthExpireDate", "OthLicenseExpire")});
-    line(10, "Group", {edit(GroupEdit, "GroupEdit", "GroupCode", false)});
-    line(11, "&VIN", {edit(TruckVINEdit, "TruckVINEdit", "Vin", true)});
-    line(12, "Tax Weight", {edit(TaxWeightEdit, "TaxWeightEdit", "TaxWeight", false)});
-    line(13, "Active",
-         {combo(ActiveFlagEdit, "ActiveFlagEdit", "ActiveFlag", {QStringLiteral("Yes"), QStringLiteral("No")},
+    addLine(grid, 8, "License State", {LicenseStateLookup});
+    addLine(grid, 9, "2nd License / Exp",
+         {boundEdit(OtherLicenseEdit, t, "OtherLicenseEdit", "OthLicense", true),
+          boundDate(OthExpireDate, t, "OthExpireDate", "OthLicenseExpire")});
+    addLine(grid, 10, "Group", {boundEdit(GroupEdit, t, "GroupEdit", "GroupCode", false)});
+    addLine(grid, 11, "&VIN", {boundEdit(TruckVINEdit, t, "TruckVINEdit", "Vin", true)});
+    addLine(grid, 12, "Tax Weight", {boundEdit(TaxWeightEdit, t, "TaxWeightEdit", "TaxWeight", false)});
+    addLine(grid, 13, "Active",
+         {boundCombo(ActiveFlagEdit, t, "ActiveFlagEdit", "ActiveFlag", {QStringLiteral("Yes"), QStringLiteral("No")},
                 {QStringLiteral("Y"), QStringLiteral("N")})});
     DBText1 = new QLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     new ui::LabelBinding(DBText1, t, QStringLiteral("TruckKey"));
-    line(14, "Key", {DBText1});
+    addLine(grid, 14, "Key", {DBText1});
 
     watchKeys();
 }

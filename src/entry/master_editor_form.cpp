@@ -1,7 +1,9 @@
 #include "entry/master_editor_form.h"
 
 #include "entry/company_editor.h"
+#include "platform/ui/field_binding.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,6 +15,43 @@
 #include <QVBoxLayout>
 
 namespace ledgrix::entry {
+
+QLineEdit* MasterEditorForm::boundEdit(QLineEdit*& edit, db::Table& table, const char* name, const char* field,
+                                       bool capitals) {
+    edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    auto* binding = new ui::EditBinding(edit, table, QString::fromLatin1(field));
+    if (capitals)
+        binding->setCharCase(ui::EditBinding::CharCase::Upper);
+    return edit;
+}
+
+QLineEdit* MasterEditorForm::boundDate(QLineEdit*& edit, db::Table& table, const char* name, const char* field) {
+    edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    new ui::DateEditBinding(edit, table, QString::fromLatin1(field));
+    return edit;
+}
+
+QComboBox* MasterEditorForm::boundCombo(QComboBox*& combo, db::Table& table, const char* name, const char* field,
+                                        const QStringList& items, const QStringList& values) {
+    combo = new QComboBox(this);
+    combo->setObjectName(QString::fromLatin1(name));
+    new ui::ComboBinding(combo, table, QString::fromLatin1(field), items, values);
+    return combo;
+}
+
+QLabel* MasterEditorForm::addLine(QGridLayout* grid, int row, const char* caption,
+                                  std::initializer_list<QWidget*> controls) {
+    auto* label = new QLabel(QString::fromUtf8(caption), this);
+    grid->addWidget(label, row, 0);
+    auto* box = new QHBoxLayout;
+    for (QWidget* control : controls)
+        box->addWidget(control);
+    grid->addLayout(box, row, 1);
+    label->setBuddy(*controls.begin());
+    return label;
+}
 
 void setHint(QWidget* control, const QString& text) {
     control->setStatusTip(text);

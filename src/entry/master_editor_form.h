@@ -11,8 +11,12 @@
 #include "platform/ui/dataset_navigator.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <initializer_list>
 
+class QComboBox;
 class QGridLayout;
+class QLabel;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +61,14 @@ protected:
                             const QString& statusBarName);
     // Call once every control exists: the dialog sees keys first.
     void watchKeys();
+
+    // Controls bound to a field of `table`, named `name` (their object name).
+    QLineEdit* boundEdit(QLineEdit*& edit, db::Table& table, const char* name, const char* field, bool capitals);
+    QLineEdit* boundDate(QLineEdit*& edit, db::Table& table, const char* name, const char* field);
+    QComboBox* boundCombo(QComboBox*& combo, db::Table& table, const char* name, const char* field,
+                          const QStringList& items, const QStringList& values);
+    // One row of `grid`: the caption, the buddy of the first control, and the controls side by side.
+    QLabel* addLine(QGridLayout* grid, int row, const char* caption, std::initializer_list<QWidget*> controls);
 
     // The result "&Close" closes with.
     virtual int closeResult() const { return QDialog::Rejected; }

@@ -266,6 +266,37 @@ struct LineValues {
 };
 
 db::Value milesOrNull(bool has, Fixed v) { return has ? db::Value(v) : db::Value(); }
+
+// Rebinds a prepared insert to `values` and runs it once.
+void runWith(db::Statement& statement, const db::Values& values) {
+    statement.reset();
+    for (std::size_t i = 0; i < values.size(); ++i) statement.bind(static_cast<int>(i) + 1, values[i]);
+    statement.step();
+}
+
+// Records each rate set a calculation used ("S" state pass, "T" tractor pass),
+// once per jurisdiction, set and calculation.
+void recordRateSets(db::Database& db, const std::set<std::pair<QString, std::int32_t>>& rateSets,
+                    std::int64_t calculationId, const QString& rateType) {
+    for (const auto& [state, set] : rateSets) {
+        auto exists = sql::prepare(db, QStringLiteral("SELECT 1 FROM taxidtaxrateset WHERE StateId = ? AND "
+                                                      "TaxCalculationID = ? AND TaxRateSetNo = ? AND RateType = ?"),
+                                   {db::Value(state), db::Value(calculationId), db::Value(set), db::Value(rateType)});
+        if (exists->step()) continue;
+        try {
+            sql::exec(db, QStringLiteral("INSERT INTO taxidtaxrateset (TaxCalculationID, TaxRateSetNo, StateId, "
+                                         "RateType) VALUES (?, ?, ?, ?)"),
+                      {db::Value(calculationId), db::Value(set), db::Value(state), db::Value(rateType)});
+        } catch (const db::DbError&) {
+            fail(QStringLiteral("Unable to post to TaxidTaxRateSetTable\r\nTaxCalculationID is %1\r\nStateId is %2\r\n"
+                                "TaxRateSetNo is %3\r\nRateType is %4")
+                     .arg(calculationId)
+                     .arg(state)
+                     .arg(set)
+                     .arg(rateType));
+        }
+    }
+}
 db::Value rateText(const std::optional<Fixed>& rate10) {
     return rate10 ? db::Value(ExactAmount::plainRate(*rate10).toText()) : db::Value();
 }
@@ -440,32 +471,14 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                                 milesOrNull(l.hasFuel, l.quantity), milesOrNull(l.hasFuel, l.taxPaid),
                                 rateText(l.rate10), db::Value(l.taxType), db::Value(l.groupCode)};
         try {
-            insert->reset();
-            for (std::size_t i = 0; i < values.size(); ++i) insert->bind(static_cast<int>(i) + 1, values[i]);
-            insert->step();
+            runWith(*insert, values);
         } catch (const db::DbError&) {
             fail(QStringLiteral("An error occurred while creating a tax calculation record (Message %1). "
                                 "Calculation will be terminated")
                      .arg(l.creationMessage));
         }
     }
-    for (const auto& [state, set] : rateSets) {
-        auto exists = sql::prepare(m_db, QStringLiteral("SELECT 1 FROM taxidtaxrateset WHERE StateId = ? AND "
-                                                        "TaxCalculationID = ? AND TaxRateSetNo = ? AND RateType = 'S'"),
-                                   {db::Value(state), db::Value(taxCalculationId), db::Value(set)});
-        if (exists->step()) continue;
-        try {
-            sql::exec(m_db, QStringLiteral("INSERT INTO taxidtaxrateset (TaxCalculationID, TaxRateSetNo, StateId, "
-                                           "RateType) VALUES (?, ?, ?, 'S')"),
-                      {db::Value(taxCalculationId), db::Value(set), db::Value(state)});
-        } catch (const db::DbError&) {
-            fail(QStringLiteral("Unable to post to TaxidTaxRateSetTable\r\nTaxCalculationID is %1\r\nStateId is %2\r\n"
-                                "TaxRateSetNo is %3\r\nRateType is S")
-                     .arg(taxCalculationId)
-                     .arg(state)
-                     .arg(set));
-        }
-    }
+    recordRateSets(m_db, rateSets, taxCalculationId, QStringLiteral("S"));
     m_markTaxCalc = true;
 }
 
@@ -570,32 +583,14 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
                                 db::Value(l.taxType), db::Value(l.groupCode),
                                 l.hasSurcharge ? db::Value(l.surcharge.toText()) : db::Value()};
         try {
-            insert->reset();
-            for (std::size_t i = 0; i < values.size(); ++i) insert->bind(static_cast<int>(i) + 1, values[i]);
-            insert->step();
+            runWith(*insert, values);
         } catch (const db::DbError&) {
             fail(QStringLiteral("An error occurred while creating a tractor calculation record (Message %1). "
                                 "Calculation will be terminated")
                      .arg(l.creationMessage));
         }
     }
-    for (const auto& [state, set] : rateSets) {
-        auto exists = sql::prepare(m_db, QStringLiteral("SELECT 1 FROM taxidtaxrateset WHERE StateId = ? AND "
-                                                        "TaxCalculationID = ? AND TaxRateSetNo = ? AND RateType = 'T'"),
-                                   {db::Value(state), db::Value(truckCalculationId), db::Value(set)});
-        if (exists->step()) continue;
-        try {
-            sql::exec(m_db, QStringLiteral("INSERT INTO taxidtaxrateset (TaxCalculationID, TaxRateSetNo, StateId, "
-                                           "RateType) VALUES (?, ?, ?, 'T')"),
-                      {db::Value(truckCalculationId), db::Value(set), db::Value(state)});
-        } catch (const db::DbError&) {
-            fail(QStringLiteral("Unable to post to TaxidTaxRateSetTable\r\nTaxCalculationID is %1\r\nStateId is %2\r\n"
-                                "TaxRateSetNo is %3\r\nRateType is T")
-                     .arg(truckCalculationId)
-                     .arg(state)
-                     .arg(set));
-        }
-    }
+    recordRateSets(m_db, rateSets, truckCalculationId, QStringLiteral("T"));
     m_truckLines.emplace();
     m_truckLines->reserve(lines.size());
     for (const auto& [key, l] : lines) {

@@ -17,6 +17,7 @@
 #include "tax/tax_rates.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <sys/resource.h>
 
@@ -262,6 +263,12 @@ void runIfta(const Options& options) {
     const QString dataDir = root.path() + QStringLiteral("/data");
     QDir().mkpath(dataDir);
     QDir().mkpath(root.path() + QStringLiteral("/work"));
+    // LEDGRIX_BENCH_FROM=<database file> runs on a copy of a data set kept before.
+    const QString from = qEnvironmentVariable("LEDGRIX_BENCH_FROM");
+    if (!from.isEmpty() && !QFile::copy(from, dataDir + QStringLiteral("/ledgrix.sqlite"))) {
+        note(QStringLiteral("cannot copy ") + from);
+        return;
+    }
     Session session(root.path() + QStringLiteral("/engine.ini"));
     session.addStandardAlias(QStringLiteral("zyn"), dataDir);
     session.setWorkDirectory(root.path() + QStringLiteral("/work"));
@@ -280,7 +287,7 @@ void runIfta(const Options& options) {
         }
         Database& db = session.database(QStringLiteral("zyn"));
         const double g0 = nowMs();
-        const Generated g = generate(db, tractors, 2020, 5);
+        const Generated g = from.isEmpty() ? generate(db, tractors, 2020, 5) : Generated{};
         note(QStringLiteral("generated %1 tractors, %2 trips, %3 mileage rows, %4 fuel rows, %5 rates in %6 ms")
                  .arg(tractors)
                  .arg(g.trips)

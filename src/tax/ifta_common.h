@@ -4,6 +4,7 @@
 // passes read from zynState.db.
 
 #include "platform/core/fixed.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <cstdint>
@@ -73,7 +74,8 @@ private:
 };
 
 // A line of a calculation set (or of a tractor set) as the tax computation
-// reads it; empty columns are nullopt.
+// reads it; empty columns are nullopt. A tractor line made by a run is held in
+// memory, with the columns below, until the run stores it with every column.
 struct CalcLine {
     std::int32_t truck = 0;  // tractor lines
     QString state;
@@ -83,6 +85,12 @@ struct CalcLine {
     QString taxType;
     QString groupCode;
     std::optional<std::int64_t> sortOrder;
+
+    std::optional<ledgrix::Fixed> taxPaid;
+    std::optional<ExactAmount> fuelSurchargeTax;
+    std::optional<ledgrix::Fixed> iftaFuelTax, taxableGallons;
+    std::optional<ExactAmount> weightDistanceTax, wdtRate;
+    int creationMessage = 1;  // which "(Message n)" a failure to store the line shows
 };
 
 // The surcharge line of a jurisdiction: the line after all its rate lines.

@@ -213,10 +213,12 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             c.PeriodNumber = q.PeriodNumber;
             c.Group = q.Group;
             c.UseTemporaryRates = q.UseTemporaryRates;
-            c.TruckLines = totals.takeTruckLines();
+            c.TruckLines = totals.truckLines();
             c.WeightDistanceMiles = totals.weightDistanceMiles(
                 {QStringLiteral("OR"), QStringLiteral("ID"), QStringLiteral("KY"), QStringLiteral("NY")});
             IftaTaxComputation(m_db, m_rates, m_progress).CalculateIFTATaxes(c);
+        } else {
+            totals.writeTruckLines();
         }
         transaction.commit();
     } catch (const eDBTaxCalcError& e) {

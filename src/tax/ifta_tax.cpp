@@ -1,5 +1,6 @@
 #include "tax/ifta_tax.h"
 
+#include "tax/ifta_totals.h"
 #include "tax/state_mileage_taxes.h"
 #include "tax/tax_rates.h"
 #include "tax/tax_rounding.h"
@@ -10,6 +11,8 @@
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -296,6 +299,29 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         step(1);
     }
 
+    // The tractor lines: those the run holds in memory, or the stored ones.
+    std::vector<SetLine> storedTruckLines;
+    std::vector<SetLine>* truckLines = nullptr;
+    if (r.TruckCalculationID != 0) {
+        if (r.TruckLines) {
+            truckLines = r.TruckLines;
+        } else {
+            storedTruckLines = readLines(m_db, true, r.TruckCalculationID, r.Group);
+            truckLines = &storedTruckLines;
+        }
+    }
+    using TruckLineKey = std::tuple<std::int32_t, QString, int>;  // (TruckKey, StateId, SeqNo)
+    std::map<TruckLineKey, std::size_t> byKey;
+    if (truckLines)
+        for (std::size_t i = 0; i < truckLines->size(); ++i) {
+            const SetLine& l = (*truckLines)[i];
+            byKey.emplace(TruckLineKey{l.truck, l.state, l.seq}, i);
+        }
+    auto truckLine = [&](std::int32_t truck, const QString& code, int seq) -> SetLine* {
+        const auto it = byKey.find({truck, code, seq});
+        return it == byKey.end() ? nullptr : &(*truckLines)[it->second];
+    };
+
     // 6. Weight-distance states, run silently and folded into the sets.
     {
         data::TzynDataModule& module = data::zynDataModule();
@@ -306,6 +332,19 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         stateTaxes.setUseTemporaryRates(r.UseTemporaryRates);
         if (r.WeightDistanceMiles) stateTaxes.setPeriodMiles(r.StartDate, r.EndDate, *r.WeightDistanceMiles);
         else stateTaxes.prefetchMiles(r.StartDate, r.EndDate);
+        if (truckLines) {
+            // New Mexico taxes the miles of this tractor set's lines (surcharge lines repeat them).
+            std::map<std::int32_t, StateMileageTaxes::TractorMiles> newMexico;
+            for (const SetLine& l : *truckLines) {
+                if (l.state != QLatin1String("NM") || l.taxType == QLatin1String("S")) continue;
+                StateMileageTaxes::TractorMiles& m = newMexico[l.truck];
+                m.tml += v(l.tml);
+                m.tme += v(l.tme);
+                m.ntml += v(l.ntml);
+                m.ntme += v(l.ntme);
+            }
+            stateTaxes.setTractorSetMiles(r.TruckCalculationID, std::move(newMexico));
+        }
         using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
         struct WdtState {
             const char* code;
@@ -340,11 +379,11 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
                     ExactAmount due = ExactAmount::fromUnits(sql::intOr0(*s, 1), 5);
                     if (code == QLatin1String("NY")) due += ExactAmount::fromUnits(sql::intOr0(*s, 2), 5);
                     total += due;
-                    sql::exec(m_db,
-                              QStringLiteral("UPDATE truckcalculation SET WeightDistanceTax = ?, WDTRate = ? WHERE "
-                                             "StateId = ? AND SeqNo = 1 AND TruckCalculationID = ? AND TruckKey = ?"),
-                              {exactText(due), exactText(ExactAmount::fromUnits(sql::intOr0(*s, 3), 5)), db::Value(code),
-                               db::Value(r.TruckCalculationID), s->column(0)});
+                    // The tractor's first line in the state carries its weight-distance tax.
+                    if (SetLine* l = truckLine(static_cast<std::int32_t>(sql::intOr0(*s, 0)), code, 1)) {
+                        l->weightDistanceTax = due;
+                        l->wdtRate = ExactAmount::fromUnits(sql::intOr0(*s, 3), 5);
+                    }
                 }
             }
             if (total > ExactAmount()) {
@@ -372,16 +411,9 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
     }
 
     // 7. Fuel tax of every tractor line.
-    if (r.TruckCalculationID == 0) return;
-    const std::vector<SetLine> truckLines =
-        r.TruckLines ? *r.TruckLines : readLines(m_db, true, r.TruckCalculationID, r.Group);
+    if (!truckLines) return;
     std::map<std::pair<std::int32_t, QString>, Surcharge> truckSurcharges;
-    std::map<std::tuple<std::int32_t, QString, int>, const SetLine*> byKey;
-    for (const SetLine& l : truckLines) byKey[{l.truck, l.state, l.seq}] = &l;
-    auto update = sql::prepare(m_db, QStringLiteral("UPDATE truckcalculation SET IFTAFuelTax = ?, TaxableGallons = ?, "
-                                                    "SortOrder = COALESCE(SortOrder, ?) WHERE TruckKey = ? AND "
-                                                    "StateId = ? AND SeqNo = ? AND TruckCalculationID = ?"));
-    for (const SetLine& l : truckLines) {
+    for (SetLine& l : *truckLines) {
         if (l.taxType == QLatin1String("S") || l.seq == surchargeLineNumber(m_rates.GetStateRateCount(l.state)))
             continue;
         const StateInfo* state = states.find(l.state);
@@ -396,14 +428,9 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         if (state->IFTAEntity != QLatin1String("Y")) continue;
         const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
         const Fixed paid = roundHalfUpWhole(v(l.quantity));
-        const Fixed tax = fuelTax(gallons - paid, v(l.rate10));
-        writeOrFail(QStringLiteral("Post error(10) on TruckCalculationTable"), [&] {
-            const db::Values values{db::Value(tax), db::Value(gallons), sortOrderValue(*state), db::Value(l.truck),
-                                    db::Value(l.state), db::Value(l.seq), db::Value(r.TruckCalculationID)};
-            update->reset();
-            for (std::size_t i = 0; i < values.size(); ++i) update->bind(static_cast<int>(i) + 1, values[i]);
-            update->step();
-        });
+        l.iftaFuelTax = fuelTax(gallons - paid, v(l.rate10));
+        l.taxableGallons = gallons;
+        if (!l.sortOrder) l.sortOrder = state->IFTASortOrder;
         if (state->chargesSurcharge() && l.seq >= 1) {
             auto [it, first] = truckSurcharges.try_emplace({l.truck, l.state});
             Surcharge& s = it->second;
@@ -420,43 +447,38 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         }
         step(1);
     }
+    // Each tractor's surcharge line: filled once from its rate lines, made when missing.
+    std::vector<SetLine> added;
     for (const auto& [key, s] : truckSurcharges) {
         const auto& [truck, code] = key;
         const StateInfo& state = *states.find(code);
         const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
-        writeOrFail(QStringLiteral("Post error(11) on TruckCalculationTable"), [&] {
-            const auto existing = byKey.find({truck, code, seq});
-            const bool exists =
-                existing != byKey.end() ||
-                lineExists(m_db, QStringLiteral("truckcalculation"),
-                           QStringLiteral("TruckKey = ? AND StateId = ? AND SeqNo = ? AND TruckCalculationID = ?"),
-                           {db::Value(truck), db::Value(code), db::Value(seq), db::Value(r.TruckCalculationID)});
-            if (exists) {
-                const SetLine* e = existing != byKey.end() ? existing->second : nullptr;
-                sql::exec(m_db,
-                          QStringLiteral("UPDATE truckcalculation SET TaxableMilesLoaded = ?, TaxableMilesEmpty = ?, "
-                                         "NonTaxableMilesLoaded = ?, NonTaxableMilesEmpty = ?, SortOrder = ?, "
-                                         "TaxableGallons = ?, TaxRate = ?, TaxType = 'S', FuelSurchargeTax = ? "
-                                         "WHERE TruckKey = ? AND StateId = ? AND SeqNo = ? AND TruckCalculationID = ?"),
-                          {db::Value(s.tml + (e ? v(e->tml) : Fixed())), db::Value(s.tme + (e ? v(e->tme) : Fixed())),
-                           db::Value(s.ntml + (e ? v(e->ntml) : Fixed())), db::Value(s.ntme + (e ? v(e->ntme) : Fixed())),
-                           sortOrderValue(state), db::Value(s.gallons), exactText(ExactAmount::plainRate(s.lastRate10)),
-                           exactText(s.amount), db::Value(truck), db::Value(code), db::Value(seq),
-                           db::Value(r.TruckCalculationID)});
-            } else {
-                sql::exec(m_db,
-                          QStringLiteral("INSERT INTO truckcalculation (TruckKey, StateId, SeqNo, TruckCalculationID, "
-                                         "TaxCalculationID, GroupCode, TaxableMilesLoaded, TaxableMilesEmpty, "
-                                         "NonTaxableMilesLoaded, NonTaxableMilesEmpty, SortOrder, TaxableGallons, "
-                                         "TaxRate, TaxType, FuelSurchargeTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                         "?, ?, 'S', ?)"),
-                          {db::Value(truck), db::Value(code), db::Value(seq), db::Value(r.TruckCalculationID),
-                           db::Value(setId), db::Value(s.groupCode), db::Value(s.tml), db::Value(s.tme),
-                           db::Value(s.ntml), db::Value(s.ntme), sortOrderValue(state), db::Value(s.gallons),
-                           exactText(ExactAmount::plainRate(s.lastRate10)), exactText(s.amount)});
-            }
+        SetLine* line = truckLine(truck, code, seq);
+        if (!line) {
+            line = &added.emplace_back();
+            line->truck = truck;
+            line->state = code;
+            line->seq = seq;
+            line->groupCode = s.groupCode;
+            line->creationMessage = 3;
+        }
+        line->tml = s.tml + v(line->tml);
+        line->tme = s.tme + v(line->tme);
+        line->ntml = s.ntml + v(line->ntml);
+        line->ntme = s.ntme + v(line->ntme);
+        line->sortOrder = state.IFTASortOrder;
+        line->taxableGallons = s.gallons;
+        line->rate10 = s.lastRate10;
+        line->taxType = QStringLiteral("S");
+        line->fuelSurchargeTax = s.amount;
+    }
+    if (!added.empty()) {
+        truckLines->insert(truckLines->end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        std::sort(truckLines->begin(), truckLines->end(), [](const SetLine& a, const SetLine& b) {
+            return std::tie(a.truck, a.state, a.seq) < std::tie(b.truck, b.state, b.seq);
         });
     }
+    storeTruckLines(m_db, r.TruckCalculationID, setId, *truckLines, truckLines == &storedTruckLines);
 }
 
 }  // namespace ledgrix::tax

@@ -47,10 +47,10 @@ struct IftaComputationRequest {
     // The trip miles of the period in the weight-distance states when the
     // caller has them (a fleet run's totals passes); otherwise they are read.
     std::optional<StateMileageTaxes::PeriodMiles> WeightDistanceMiles;
-    // The tractor set's lines as the tractor pass has just written them, in
-    // key order (TruckKey, StateId, SeqNo), when the caller has them;
-    // otherwise they are read.
-    std::optional<std::vector<CalcLine>> TruckLines;
+    // The tractor set's lines as the tractor pass holds them in memory, in key
+    // order (TruckKey, StateId, SeqNo): the computation completes and stores
+    // them. Without them it reads the set's stored lines and updates them.
+    std::vector<CalcLine>* TruckLines = nullptr;
 };
 
 class IftaTaxComputation {

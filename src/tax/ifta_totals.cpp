@@ -10,9 +10,13 @@
 #include "platform/ui/message_service.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,73 +82,134 @@ QString noGroupEnding() {
                           "calculation entry.");
 }
 
+// Jurisdiction codes of the rows as shared strings: one QString per distinct
+// code, so that a bulk read builds no string per row.
+class StateCodes {
+public:
+    QString operator()(std::string_view utf8) {
+        if (utf8.size() > 3) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        std::uint32_t key = static_cast<std::uint32_t>(utf8.size());
+        for (const char c : utf8) key = (key << 8) | static_cast<unsigned char>(c);
+        auto [it, added] = m_codes.try_emplace(key);
+        if (added) it->second = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        return it->second;
+    }
+
+private:
+    std::map<std::uint32_t, QString> m_codes;
+};
+
+// Reads a date column of consecutive rows, parsing each distinct text once
+// (rows of a period repeat their days).
+class DateColumn {
+public:
+    Date operator()(const db::Statement& s, int column) {
+        if (s.columnStorage(column) != db::Statement::Storage::Text) return sql::storedDate(s, column);
+        const std::string_view text = s.columnUtf8(column);
+        if (text != m_text) {
+            m_text.assign(text);
+            m_date = sql::storedDate(s, column);
+        }
+        return m_date;
+    }
+
+private:
+    std::string m_text;
+    Date m_date;
+};
+
+Fixed units(const std::optional<Fixed>& v) { return v.value_or(Fixed()); }
+
+// Sorts `rows` by trip, jurisdiction and day and folds rows of the same
+// (trip, jurisdiction, day) into the first of them with `fold`.
+template <class Row, class Fold>
+void groupByTripStateDay(std::vector<Row>& rows, Fold fold) {
+    auto key = [](const Row& r) { return std::tie(r.trip, r.state, r.date); };
+    std::sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) { return key(x) < key(y); });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (out > 0 && key(rows[out - 1]) == key(rows[i])) fold(rows[out - 1], rows[i]);
+        else if (out != i) rows[out++] = std::move(rows[i]);
+        else ++out;
+    }
+    rows.resize(out);
+}
+
 std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date end, const GroupChoice& group) {
     auto a = std::make_unique<PeriodActivity>();
     a->start = start;
     a->end = end;
     a->group = group;
     const db::Values period{db::Value(start), db::Value(end)};
-    // The detail rows of the period, grouped without the trip table; the trips
-    // are read once afterwards. ISO dates compare alike with or without regard
-    // to case, and comparing ItemDate that way lets the query use the mileage
-    // table's date index (idxItemDateTripKey).
+    StateCodes codes;
+    DateColumn itemDate, logDate;
+    // The detail rows of the period, read once and grouped here by trip,
+    // jurisdiction and day (a null and an empty jurisdiction both count as
+    // none); the trips are read once afterwards. The mileage rows come
+    // through the table's date index (idxItemDateTripKey); the fuel table has
+    // no date index, and a plain scan of it beats a walk along another index.
     {
-        const QString anyMiles = QStringLiteral(
-            "(TaxableMilesLoaded IS NOT NULL OR TaxableMilesEmpty IS NOT NULL OR "
-            "NonTaxableMilesLoaded IS NOT NULL OR NonTaxableMilesEmpty IS NOT NULL)");
-        auto s = sql::prepare(
-            db,
-            QStringLiteral("SELECT TripKey, StateID, ItemDate, SUM(%1), SUM(%2), SUM(%3), SUM(%4), COUNT(*), "
-                           "SUM(CASE WHEN %5 THEN 1 ELSE 0 END) FROM zynTripMileage "
-                           "WHERE ItemDate BETWEEN ?1 AND ?2 "
-                           "GROUP BY TripKey, StateID, ItemDate ORDER BY TripKey, StateID, ItemDate")
-                .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")), sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
-                     sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
-                     sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")), anyMiles),
-            period);
+        auto s = sql::prepare(db,
+                              QStringLiteral("SELECT TripKey, StateID, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
+                                             "NonTaxableMilesLoaded, NonTaxableMilesEmpty FROM zynTripMileage "
+                                             "WHERE ItemDate BETWEEN ?1 AND ?2"),
+                              period);
         a->mileage.reserve(4096);
         while (s->step()) {
             PeriodActivity::Mileage g;
-            g.trip = static_cast<std::int32_t>(sql::intOr0(*s, 0));
-            g.state = sql::text(*s, 1);
-            g.date = sql::date(*s, 2);
-            g.tml = sql::rawFixed(*s, 3);
-            g.tme = sql::rawFixed(*s, 4);
-            g.ntml = sql::rawFixed(*s, 5);
-            g.ntme = sql::rawFixed(*s, 6);
-            g.rows = static_cast<int>(sql::intOr0(*s, 7));
-            g.rowsWithMiles = static_cast<int>(sql::intOr0(*s, 8));
+            g.trip = static_cast<std::int32_t>(s->columnInt64(0));
+            g.state = codes(s->columnUtf8(1));
+            g.date = itemDate(*s, 2);
+            const std::optional<Fixed> tml = sql::storedFixed(*s, 3), tme = sql::storedFixed(*s, 4),
+                                       ntml = sql::storedFixed(*s, 5), ntme = sql::storedFixed(*s, 6);
+            g.tml = units(tml);
+            g.tme = units(tme);
+            g.ntml = units(ntml);
+            g.ntme = units(ntme);
+            g.rows = 1;
+            g.rowsWithMiles = tml || tme || ntml || ntme ? 1 : 0;
             a->mileage.push_back(std::move(g));
         }
+        groupByTripStateDay(a->mileage, [](PeriodActivity::Mileage& into, const PeriodActivity::Mileage& g) {
+            into.tml += g.tml;
+            into.tme += g.tme;
+            into.ntml += g.ntml;
+            into.ntme += g.ntme;
+            into.rows += g.rows;
+            into.rowsWithMiles += g.rowsWithMiles;
+        });
     }
     std::vector<std::int32_t> tripKeys;  // trips with a fuel row of any trip code in the period
     {
-        const QString quantity = sql::rawOf(QStringLiteral("FuelQuantity"));
-        auto s = sql::prepare(
-            db,
-            QStringLiteral("SELECT TripKey, StateID, LogDate, (ItemCode IS 'TF') AS TF, "
-                           "SUM((ABS(%1) + 50) / 100 * 100), SUM(%1), SUM(%2), COUNT(*), "
-                           "SUM(CASE WHEN FuelQuantity IS NOT NULL THEN 1 ELSE 0 END) FROM zynTripFuel "
-                           "WHERE LogDate BETWEEN ?1 AND ?2 "
-                           "GROUP BY TripKey, StateID, LogDate, TF ORDER BY TripKey, StateID, LogDate, TF")
-                .arg(quantity, sql::rawOf(QStringLiteral("TaxPaid"))),
-            period);
+        auto s = sql::prepare(db,
+                              QStringLiteral("SELECT TripKey, StateID, LogDate, ItemCode IS 'TF', FuelQuantity, TaxPaid "
+                                             "FROM zynTripFuel NOT INDEXED WHERE LogDate BETWEEN ?1 AND ?2"),
+                              period);
         a->fuel.reserve(4096);
         while (s->step()) {
-            const auto trip = static_cast<std::int32_t>(sql::intOr0(*s, 0));
-            if (tripKeys.empty() || tripKeys.back() != trip) tripKeys.push_back(trip);
-            if (sql::intOr0(*s, 3) == 0) continue;  // fuel of other trip codes only selects the trip
+            const auto trip = static_cast<std::int32_t>(s->columnInt64(0));
+            tripKeys.push_back(trip);
+            if (s->columnInt64(3) == 0) continue;  // fuel of other trip codes only selects the trip
             PeriodActivity::Fuel g;
             g.trip = trip;
-            g.state = sql::text(*s, 1);
-            g.date = sql::date(*s, 2);
-            g.quantity = sql::rawFixed(*s, 4);
-            g.signedQuantity = sql::rawFixed(*s, 5);
-            g.taxPaid = sql::rawFixed(*s, 6);
-            g.rows = static_cast<int>(sql::intOr0(*s, 7));
-            g.rowsWithQuantity = static_cast<int>(sql::intOr0(*s, 8));
+            g.state = codes(s->columnUtf8(1));
+            g.date = logDate(*s, 2);
+            const std::optional<Fixed> quantity = sql::storedFixed(*s, 4);
+            // Counted quantity: unsigned, half up to hundredths.
+            g.quantity = Fixed::fromRaw((std::llabs(units(quantity).raw()) + 50) / 100 * 100);
+            g.signedQuantity = units(quantity);
+            g.taxPaid = units(sql::storedFixed(*s, 5));
+            g.rows = 1;
+            g.rowsWithQuantity = quantity ? 1 : 0;
             a->fuel.push_back(std::move(g));
         }
+        groupByTripStateDay(a->fuel, [](PeriodActivity::Fuel& into, const PeriodActivity::Fuel& g) {
+            into.quantity += g.quantity;
+            into.signedQuantity += g.signedQuantity;
+            into.taxPaid += g.taxPaid;
+            into.rows += g.rows;
+            into.rowsWithQuantity += g.rowsWithQuantity;
+        });
     }
     for (const PeriodActivity::Mileage& g : a->mileage)
         if (tripKeys.empty() || tripKeys.back() != g.trip) tripKeys.push_back(g.trip);
@@ -493,7 +558,13 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
     }
     using Key = std::tuple<std::int32_t, QString, int>;  // (TruckKey, StateId, SeqNo)
-    std::map<Key, LineValues> lines;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            return qHash(std::get<1>(k), (static_cast<std::size_t>(std::get<0>(k)) << 8) ^ static_cast<std::size_t>(std::get<2>(k)));
+        }
+    };
+    // Many rows fold into few lines: hashed while counting, sorted once to store.
+    std::unordered_map<Key, LineValues, KeyHash> lines;
     std::set<std::pair<QString, std::int32_t>> rateSets;
     auto line = [&](std::int32_t truck, const QString& state, int seq, int message) -> LineValues& {
         auto [it, added] = lines.try_emplace(Key{truck, state, seq});
@@ -567,33 +638,18 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         }
     }
 
-    auto insert = sql::prepare(
-        m_db, QStringLiteral("INSERT INTO truckcalculation (TruckKey, StateId, SeqNo, TruckCalculationID, "
-                             "TaxCalculationID, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
-                             "NonTaxableMilesEmpty, FuelQuantity, TaxPaid, TaxRate, TaxType, GroupCode, "
-                             "FuelSurchargeTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const auto& [key, l] : lines) {
-        const bool surchargeLine = l.taxType == QLatin1String("S");
-        const db::Values values{db::Value(std::get<0>(key)), db::Value(std::get<1>(key)), db::Value(std::get<2>(key)),
-                                db::Value(truckCalculationId), db::Value(taxCalculationId),
-                                milesOrNull(l.hasMiles, l.tml), milesOrNull(l.hasMiles, l.tme),
-                                milesOrNull(l.hasMiles, l.ntml), milesOrNull(l.hasMiles, l.ntme),
-                                milesOrNull(l.hasFuel, l.quantity),
-                                milesOrNull(l.hasFuel && !surchargeLine, l.taxPaid), rateText(l.rate10),
-                                db::Value(l.taxType), db::Value(l.groupCode),
-                                l.hasSurcharge ? db::Value(l.surcharge.toText()) : db::Value()};
-        try {
-            runWith(*insert, values);
-        } catch (const db::DbError&) {
-            fail(QStringLiteral("An error occurred while creating a tractor calculation record (Message %1). "
-                                "Calculation will be terminated")
-                     .arg(l.creationMessage));
-        }
-    }
     recordRateSets(m_db, rateSets, truckCalculationId, QStringLiteral("T"));
+    m_truckCalculationId = truckCalculationId;
+    m_taxCalculationId = taxCalculationId;
+    std::vector<const std::pair<const Key, LineValues>*> ordered;
+    ordered.reserve(lines.size());
+    for (const auto& entry : lines) ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](const auto* x, const auto* y) { return x->first < y->first; });
     m_truckLines.emplace();
     m_truckLines->reserve(lines.size());
-    for (const auto& [key, l] : lines) {
+    for (const auto* entry : ordered) {
+        const auto& [key, l] = *entry;
+        if (group.isGroup && l.groupCode != group.code) continue;
         CalcLine c;
         c.truck = std::get<0>(key);
         c.state = std::get<1>(key);
@@ -604,19 +660,71 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             c.ntml = l.ntml;
             c.ntme = l.ntme;
         }
-        if (l.hasFuel) c.quantity = l.quantity;
+        if (l.hasFuel) {
+            c.quantity = l.quantity;
+            if (l.taxType != QLatin1String("S")) c.taxPaid = l.taxPaid;
+        }
         c.rate10 = l.rate10;
         c.taxType = l.taxType;
         c.groupCode = l.groupCode;
-        if (!group.isGroup || c.groupCode == group.code) m_truckLines->push_back(std::move(c));
+        if (l.hasSurcharge) c.fuelSurchargeTax = l.surcharge;
+        c.creationMessage = l.creationMessage;
+        m_truckLines->push_back(std::move(c));
     }
     m_markTruckCalc = true;
 }
 
-std::optional<std::vector<CalcLine>> IftaTotals::takeTruckLines() {
-    std::optional<std::vector<CalcLine>> lines = std::move(m_truckLines);
-    m_truckLines.reset();
-    return lines;
+std::vector<CalcLine>* IftaTotals::truckLines() { return m_truckLines ? &*m_truckLines : nullptr; }
+
+void IftaTotals::writeTruckLines() {
+    if (m_truckLines) storeTruckLines(m_db, m_truckCalculationId, m_taxCalculationId, *m_truckLines, false);
+}
+
+void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int32_t taxCalculationId,
+                     const std::vector<CalcLine>& lines, bool someStored) {
+    QString text = QStringLiteral(
+        "INSERT INTO truckcalculation (TruckKey, StateId, SeqNo, TruckCalculationID, TaxCalculationID, "
+        "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, FuelQuantity, "
+        "TaxPaid, TaxRate, TaxType, GroupCode, FuelSurchargeTax, IFTAFuelTax, TaxableGallons, SortOrder, "
+        "WeightDistanceTax, WDTRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    if (someStored) {
+        // A line already stored keeps its other columns and takes the values
+        // the line holds.
+        QStringList assignments;
+        for (const char* column : {"TaxableMilesLoaded", "TaxableMilesEmpty", "NonTaxableMilesLoaded",
+                                   "NonTaxableMilesEmpty", "TaxRate", "TaxType", "FuelSurchargeTax", "IFTAFuelTax",
+                                   "TaxableGallons", "SortOrder", "WeightDistanceTax", "WDTRate"})
+            assignments << QStringLiteral("%1 = COALESCE(excluded.%1, %1)").arg(QLatin1String(column));
+        text += QStringLiteral(" ON CONFLICT (TruckKey, StateId, SeqNo, TruckCalculationID) DO UPDATE SET ") +
+                assignments.join(QStringLiteral(", "));
+    }
+    auto upsert = sql::prepare(db, text);
+    auto exact = [](const std::optional<ExactAmount>& a) { return a ? db::Value(a->toText()) : db::Value(); };
+    upsert->bind(4, db::Value(truckCalculationId));
+    upsert->bind(5, db::Value(taxCalculationId));
+    for (const CalcLine& l : lines) {
+        const db::Value values[] = {db::Value(l.truck), db::Value(l.state), db::Value(l.seq),
+                                    sql::orNull(l.tml), sql::orNull(l.tme), sql::orNull(l.ntml), sql::orNull(l.ntme),
+                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rateText(l.rate10),
+                                    l.taxType.isEmpty() ? db::Value() : db::Value(l.taxType), db::Value(l.groupCode),
+                                    exact(l.fuelSurchargeTax), sql::orNull(l.iftaFuelTax),
+                                    sql::orNull(l.taxableGallons), l.sortOrder ? db::Value(*l.sortOrder) : db::Value(),
+                                    exact(l.weightDistanceTax), exact(l.wdtRate)};
+        try {
+            upsert->reset();
+            int position = 0;
+            for (const db::Value& value : values) {
+                ++position;
+                if (position == 4) position = 6;  // the set ids stay bound
+                upsert->bind(position, value);
+            }
+            upsert->step();
+        } catch (const db::DbError&) {
+            fail(QStringLiteral("An error occurred while creating a tractor calculation record (Message %1). "
+                                "Calculation will be terminated")
+                     .arg(l.creationMessage));
+        }
+    }
 }
 
 void IftaTotals::writeMarks() {

@@ -51,7 +51,8 @@ public:
     // Lines of the set `taxCalculationId` in taxcalculation.db.
     void CalculateTaxesByState(std::int32_t taxCalculationId, ledgrix::Date start, ledgrix::Date end,
                                const GroupChoice& group);
-    // Lines of the tractor set `truckCalculationId` in truckcalculation.db.
+    // Lines of the tractor set `truckCalculationId`, made in memory (see
+    // truckLines()); the rate sets they used are recorded at once.
     void CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int32_t taxCalculationId,
                                ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
 
@@ -65,9 +66,12 @@ public:
     // passes read one group only (the states tax the whole fleet).
     std::optional<StateMileageTaxes::PeriodMiles> weightDistanceMiles(const QStringList& states);
 
-    // The lines the tractor pass wrote, in key order (nullopt before it ran);
-    // handing them over empties the pass's copy.
-    std::optional<std::vector<CalcLine>> takeTruckLines();
+    // The lines the tractor pass made, in key order (TruckKey, StateId,
+    // SeqNo), held in memory until they are stored (nullptr before it ran).
+    // The tax computation completes and stores them; a run without it stores
+    // them as they are with writeTruckLines().
+    std::vector<CalcLine>* truckLines();
+    void writeTruckLines();
 
 private:
     const PeriodActivity& activity(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
@@ -81,8 +85,17 @@ private:
     QString m_groupCodeFrom;
     bool m_companyRead = false;
     std::optional<std::vector<CalcLine>> m_truckLines;
+    std::int32_t m_truckCalculationId = 0;
+    std::int32_t m_taxCalculationId = 0;
     bool m_markTaxCalc = false;
     bool m_markTruckCalc = false;
 };
+
+// Stores tractor lines of the set `truckCalculationId`: a new line with every
+// column; with `someStored`, a line already stored takes the columns the line
+// holds (the others stay). A line that cannot be stored shows its
+// "(Message n)" and throws.
+void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int32_t taxCalculationId,
+                     const std::vector<CalcLine>& lines, bool someStored);
 
 }  // namespace ledgrix::tax

@@ -105,6 +105,33 @@ void StateMileageTaxes::prefetchMiles(Date start, Date end) {
     m_prefetched.valid = true;
 }
 
+// New Mexico's miles per tractor in the stored lines of a tractor set.
+std::map<std::int32_t, StateMileageTaxes::TractorMiles> StateMileageTaxes::storedNewMexicoMiles(std::int64_t truckSet) {
+    std::map<std::int32_t, TractorMiles> sums;
+    auto s = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM "
+                                               "truckcalculation WHERE TruckCalculationID = ? AND StateId = 'NM' "
+                                               "AND TaxType IS NOT 'S' GROUP BY TruckKey")
+                                    .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
+                                         sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
+                                         sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
+                                         sql::rawOf(QStringLiteral("NonTaxableMilesEmpty"))),
+                          {db::Value(truckSet)});
+    while (s->step()) {
+        TractorMiles& m = sums[static_cast<std::int32_t>(sql::intOr0(*s, 0))];
+        m.tml = sql::rawFixed(*s, 1);
+        m.tme = sql::rawFixed(*s, 2);
+        m.ntml = sql::rawFixed(*s, 3);
+        m.ntme = sql::rawFixed(*s, 4);
+    }
+    return sums;
+}
+
+void StateMileageTaxes::setTractorSetMiles(std::int64_t truckCalculationId,
+                                           std::map<std::int32_t, TractorMiles> newMexicoMiles) {
+    m_heldTractorSet = truckCalculationId;
+    m_heldNewMexicoMiles = std::move(newMexicoMiles);
+}
+
 void StateMileageTaxes::setPeriodMiles(Date start, Date end, PeriodMiles miles) {
     m_prefetched.byState = std::move(miles);
     m_prefetched.start = start;
@@ -212,22 +239,8 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         const std::int64_t truckSet = sql::intOr0(*set, 0);
         // Miles of the tractor lines of the set; surcharge lines repeat their
         // rate lines' miles and are left out.
-        std::map<std::int32_t, TractorMiles> sums;
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM "
-                                                   "truckcalculation WHERE TruckCalculationID = ? AND StateId = 'NM' "
-                                                   "AND TaxType IS NOT 'S' GROUP BY TruckKey")
-                                        .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
-                                             sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
-                                             sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
-                                             sql::rawOf(QStringLiteral("NonTaxableMilesEmpty"))),
-                              {db::Value(truckSet)});
-        while (s->step()) {
-            TractorMiles& m = sums[static_cast<std::int32_t>(sql::intOr0(*s, 0))];
-            m.tml = sql::rawFixed(*s, 1);
-            m.tme = sql::rawFixed(*s, 2);
-            m.ntml = sql::rawFixed(*s, 3);
-            m.ntme = sql::rawFixed(*s, 4);
-        }
+        const std::map<std::int32_t, TractorMiles> sums =
+            m_heldTractorSet == truckSet ? m_heldNewMexicoMiles : storedNewMexicoMiles(truckSet);
         auto trucks = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, %1 FROM zynTruck ORDER BY TaxWeight, TruckKey, TruckID")
                                              .arg(sql::rawOf(QStringLiteral("TaxWeight"))));
         while (trucks->step()) {

@@ -59,6 +59,10 @@ public:
     // TruckNo order, as a caller that has read them already hands them over.
     using PeriodMiles = std::map<QString, std::vector<TractorMiles>>;
     void setPeriodMiles(ledgrix::Date start, ledgrix::Date end, PeriodMiles miles);
+    // New Mexico's miles per tractor (TruckKey -> miles) of the tractor set
+    // `truckCalculationId` as a caller holds its lines before storing them;
+    // New Mexico takes them instead of reading that set's stored lines.
+    void setTractorSetMiles(std::int64_t truckCalculationId, std::map<std::int32_t, TractorMiles> newMexicoMiles);
 
     std::int32_t DoCalculateOregonTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                                         bool silent);
@@ -80,6 +84,7 @@ public:
     enum class State { Oregon, Idaho, Kentucky, NewMexico, NewYork };
 
 private:
+    std::map<std::int32_t, TractorMiles> storedNewMexicoMiles(std::int64_t truckSet);
     std::vector<TractorMiles> tripMiles(const QString& state, ledgrix::Date start, ledgrix::Date end, bool queryA);
     std::int32_t run(State state, QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                      bool silent);
@@ -95,6 +100,8 @@ private:
         ledgrix::Date start, end;
         PeriodMiles byState;
     } m_prefetched;
+    std::optional<std::int64_t> m_heldTractorSet;
+    std::map<std::int32_t, TractorMiles> m_heldNewMexicoMiles;
 };
 
 }  // namespace ledgrix::tax

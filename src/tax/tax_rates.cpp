@@ -115,24 +115,25 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
             if (!haveTruckRates) continue;
             auto r = sql::prepare(
                 db,
-                QStringLiteral("SELECT TruckKey, EffectiveDate, EffectiveDateEnd, %1, WeightLaden, %2, WeightUnladen, "
-                               "TaxRateSetNo FROM StateTruckRate WHERE StateId = ? AND EffectiveDate IS NOT NULL "
-                               "ORDER BY TruckKey, EffectiveDate, TaxYear, TaxQuarter")
-                    .arg(sql::rate10Of(QStringLiteral("TaxRateLaden")), sql::rate10Of(QStringLiteral("TaxRateUnladen"))),
+                QStringLiteral("SELECT TruckKey, EffectiveDate, EffectiveDateEnd, TaxRateLaden, WeightLaden, "
+                               "TaxRateUnladen, WeightUnladen, TaxRateSetNo FROM StateTruckRate WHERE StateId = ? "
+                               "AND EffectiveDate IS NOT NULL ORDER BY TruckKey, EffectiveDate, TaxYear, TaxQuarter"),
                 {db::Value(state)});
             std::vector<truckRateStructureRecord> rows;
             std::vector<DatedRow> dates;
             while (r->step()) {
                 truckRateStructureRecord e;
                 e.StateId = state;
-                e.TruckKey = static_cast<std::int32_t>(sql::intOr0(*r, 0));
-                e.EffectiveDate = sql::date(*r, 1);
-                e.EffectiveDateEnd = sql::date(*r, 2);
-                e.TaxRateLaden = sql::rawFixed(*r, 3);
+                // Read column by column without building values: a fleet keeps
+                // a rate per tractor and quarter for years.
+                e.TruckKey = static_cast<std::int32_t>(r->columnInt64(0));
+                e.EffectiveDate = sql::storedDate(*r, 1);
+                e.EffectiveDateEnd = sql::storedDate(*r, 2);
+                e.TaxRateLaden = sql::storedRate10(*r, 3).value_or(Fixed());
                 e.WeightLaden = Fixed::fromInt(sql::intOr0(*r, 4));
-                e.TaxRateUnladen = sql::rawFixed(*r, 5);
+                e.TaxRateUnladen = sql::storedRate10(*r, 5).value_or(Fixed());
                 e.WeightUnladen = Fixed::fromInt(sql::intOr0(*r, 6));
-                e.TaxRateSetNo = static_cast<std::int32_t>(sql::intOr0(*r, 7));
+                e.TaxRateSetNo = static_cast<std::int32_t>(r->columnInt64(7));
                 dates.push_back({e.EffectiveDate, e.EffectiveDateEnd});
                 rows.push_back(std::move(e));
             }

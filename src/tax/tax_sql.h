@@ -48,6 +48,16 @@ inline std::int64_t intOr0(const db::Statement& s, int column) {
 inline QString text(const db::Statement& s, int column) { return s.column(column).toString(); }
 inline ledgrix::Date date(const db::Statement& s, int column) { return s.column(column).toDate(); }
 
+// A stored number column read as raw Fixed units, rounded exactly as rawOf's
+// SQL rounds it (half away from zero of the value x 10 000); nullopt for null.
+// For bulk reads that skip building a db::Value per column.
+std::optional<ledgrix::Fixed> storedFixed(const db::Statement& s, int column);
+// The same for a rate column read as rate10Of reads it (ten times the rate).
+std::optional<ledgrix::Fixed> storedRate10(const db::Statement& s, int column);
+// A stored date column (ISO text or a day count), as the engine reads it;
+// the empty date for null or text that is no date.
+ledgrix::Date storedDate(const db::Statement& s, int column);
+
 // A stored number from an optional value: null when empty.
 inline db::Value orNull(const std::optional<ledgrix::Fixed>& v) { return v ? db::Value(*v) : db::Value(); }
 

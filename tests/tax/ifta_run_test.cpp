@@ -162,6 +162,7 @@ TEST_F(IftaRunTest, PassesAndComputationDrivenAloneReadTheStoredLines) {
     IftaTotals totals(database(), rateArrays());
     totals.CalculateTaxesByState(7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
     totals.CalculateTaxesByTruck(9, 7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
+    totals.writeTruckLines();
     totals.writeMarks();
     IftaComputationRequest c;
     c.TaxCalculationID = 7;

@@ -437,7 +437,7 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     sqlite3_set_authorizer(m_impl->db, onAuthorize, m_impl.get());
     // WAL with NORMAL sync: a commit costs no fsync, a crash loses at most the
     // last commits but never corrupts the file.
-    m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32000;"
+    m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32000; PRAGMA mmap_size = 1073741824;"
                  "PRAGMA foreign_keys = OFF");
 }
 
@@ -816,6 +816,27 @@ Value Statement::column(int column) const {
     }
     const int t = column >= 0 && column < static_cast<int>(m_impl->types.size()) ? m_impl->types[static_cast<std::size_t>(column)] : 0;
     return t ? readColumn(s, column, static_cast<FieldType>(t - 1)) : readColumnUntyped(s, column);
+}
+
+Statement::Storage Statement::columnStorage(int column) const {
+    switch (sqlite3_column_type(m_impl->live(), column)) {
+    case SQLITE_INTEGER: return Storage::Integer;
+    case SQLITE_FLOAT: return Storage::Real;
+    case SQLITE_TEXT: return Storage::Text;
+    case SQLITE_BLOB: return Storage::Blob;
+    default: return Storage::Null;
+    }
+}
+
+std::int64_t Statement::columnInt64(int column) const { return sqlite3_column_int64(m_impl->live(), column); }
+
+double Statement::columnDouble(int column) const { return sqlite3_column_double(m_impl->live(), column); }
+
+std::string_view Statement::columnUtf8(int column) const {
+    sqlite3_stmt* s = m_impl->live();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    if (!text) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))};
 }
 
 std::int64_t Statement::changes() const {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <optional>
 
 namespace ledgrix::db {
@@ -116,6 +117,13 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     Value column(int column) const;  // typed by the column's declared field type when known
+    // Storage-level reads for bulk passes that convert values themselves (the
+    // current row's column as SQLite holds it, without building a Value).
+    enum class Storage { Null, Integer, Real, Text, Blob };
+    Storage columnStorage(int column) const;
+    std::int64_t columnInt64(int column) const;   // 0 for null
+    double columnDouble(int column) const;        // 0 for null
+    std::string_view columnUtf8(int column) const;  // valid until the next step or reset
     std::int64_t changes() const;
     std::int64_t lastInsertRowId() const;
 

@@ -1,8 +1,35 @@
 #pragma once
-// The data error check with its repairs (Actions > Check Data for Errors).
-// Until its content lands it is a shell: its caption and a Close button.
+// The data error check dialog (Actions > Check Data for Errors, and Check in
+// the IFTA calculation dialog): the user chooses the trips and the error level,
+// runs the optional repairs (data_error_repairs.h) and the check
+// (data_error_check.h), watches the progress and the rolling counters, and
+// prints, saves or copies the list of findings. The dialog is thin: the check,
+// the repairs and the printed list are built apart from it.
+
+#include "tax/ck_exception.h"
 
 #include <QDialog>
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QPlainTextEdit;
+class QPrinter;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+namespace ledgrix::entry {
+class RadioGroupBox;
+class TOdometer;
+}  // namespace ledgrix::entry
+
+namespace ledgrix::report {
+class Document;
+}
 
 namespace ledgrix::tax {
 
@@ -11,6 +38,78 @@ class TckExceptionForm : public QDialog {
 public:
     explicit TckExceptionForm(QWidget* owner = nullptr);
     ~TckExceptionForm() override;
+
+    // The help text of the "?" button.
+    static QString helpText();
+    // The list as one printed document: one list line a report line, titled `title`.
+    static std::shared_ptr<const report::Document> findingsDocument(const QStringList& lines, const QString& title);
+
+    // ---- controls
+    QPlainTextEdit* ckMemo = nullptr;
+    QGroupBox* gbRangeDates = nullptr;
+    QRadioButton* rbAllData = nullptr;
+    QRadioButton* rbCurrentQuarter = nullptr;
+    QRadioButton* rbPreviousQuarter = nullptr;
+    QRadioButton* rbDateRange = nullptr;
+    QDateEdit* rangeStartDate = nullptr;
+    QDateEdit* rangeEndDate = nullptr;
+    entry::RadioGroupBox* rgErrorLevel = nullptr;
+    QPushButton* checkBtn = nullptr;
+    QPushButton* closeBtn = nullptr;
+    QCheckBox* cbFixErrors = nullptr;
+    QPushButton* printBtn = nullptr;
+    QPushButton* saveBtn = nullptr;
+    QPushButton* clipboardBtn = nullptr;
+    QPushButton* abortBtn = nullptr;
+    QPushButton* SpeedButton1 = nullptr;
+    QProgressBar* ckProgress = nullptr;
+    entry::TOdometer* wCountO = nullptr;
+    entry::TOdometer* eCountO = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    // ---- event handlers
+    void FormCreate();
+    void FormShow();
+    void rbAllDataClick();
+    void rbCurrentQuarterClick();
+    void rbPreviousQuarterClick();
+    void rbDateRangeClick();
+    void rangeStartDateAcceptDate();
+    void rangeEndDateAcceptDate();
+    void checkBtnClick();
+    void abortBtnClick();
+    void printBtnClick();
+    void saveBtnClick();
+    void clipboardBtnClick();
+    void SpeedButton1Click();
+
+    // What the check and the repairs read of the dialog.
+    CheckRange range() const;
+    ErrorLevel level() const;
+    // The lines of the list as they stand.
+    QStringList listLines() const;
+    // The printer Print uses (the current printer); tests point it at a file.
+    QPrinter& printer();
+
+    // Closing waits until a running check or repair has ended.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    class Progress;
+    void choose(QRadioButton* button);
+    void setDates(ledgrix::Date start, ledgrix::Date end);
+
+    ledgrix::Date m_earliest;  // the earliest and latest trip StartDate, read once
+    ledgrix::Date m_latest;
+    bool m_shown = false;
+    bool m_running = false;  // the repairs or the check run (the queue runs meanwhile)
+    FindingList m_list;
+    StopFlag m_stop;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

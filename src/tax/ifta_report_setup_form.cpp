@@ -1,24 +1,198 @@
 #include "tax/ifta_report_setup_form.h"
 
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
+#include "tax/ifta_report_data.h"
+#include "tax/qr_ifta.h"
+#include "tax/tax_sql.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::tax {
 
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+}  // namespace
+
 TIFTAReportSetupForm::TIFTAReportSetupForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("IFTAReportSetupForm"));
     setWindowTitle(QStringLiteral("IFTA Report Setup"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    iftaReportStatusBar = new QStatusBar(this);
+    m_frame = new reports::ReportOptionsFrame(*this);
+    m_frame->setNameKey(reports::ReportOptionsFrame::NameKey::WithOrWithoutCtrl);
+    printBtn = m_frame->printBtn();
+    printBtn->setToolTip(QStringLiteral("Print the selected IFTA report"));
+    closebtn = m_frame->closeBtn();
+    closebtn->setObjectName(QStringLiteral("closebtn"));
+    iftaReportStatusBar = m_frame->statusBar();
     iftaReportStatusBar->setObjectName(QStringLiteral("iftaReportStatusBar"));
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    CalcIdList = new ui::DatasetGrid(this);
+    CalcIdList->setObjectName(QStringLiteral("CalcIdList"));
+
+    auto* options = new QGroupBox(QStringLiteral("IFTA Report Options from Company Preferences"), this);
+    repFullstateNameCB = new QCheckBox(QStringLiteral("Report Full State Name on IFTA Report"), options);
+    repFullstateNameCB->setObjectName(QStringLiteral("repFullstateNameCB"));
+    repFuelTypeCB = new QCheckBox(QStringLiteral("Report Fuel Type on IFTA Report"), options);
+    repFuelTypeCB->setObjectName(QStringLiteral("repFuelTypeCB"));
+    connect(repFullstateNameCB, &QCheckBox::clicked, this, [this] { repFullstateNameCBClick(); });
+    connect(repFuelTypeCB, &QCheckBox::clicked, this, [this] { repFuelTypeCBClick(); });
+    auto* optionsLayout = new QVBoxLayout(options);
+    optionsLayout->addWidget(repFullstateNameCB);
+    optionsLayout->addWidget(repFuelTypeCB);
+
+    prevQuarterBalanceDue = new QLineEdit(QStringLiteral("0.00"), this);
+    prevQuarterBalanceDue->setObjectName(QStringLiteral("prevQuarterBalanceDue"));
+
+    auto* note = new QPlainTextEdit(this);
+    note->setReadOnly(true);
+    note->setPlainText(QStringLiteral(
+        "The list shows all unposted calculation sets. The type 'F' marks a calculation for the entire fleet, 'G' a "
+        "calculation for a single group. The report uses the row marked in the grid's left column."));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(CalcIdList, 1);
+    layout->addWidget(note);
+    layout->addWidget(options);
+    auto* balanceRow = new QHBoxLayout;
+    balanceRow->addWidget(new QLabel(QStringLiteral("Balance Due from Previous Quarter:"), this));
+    balanceRow->addWidget(prevQuarterBalanceDue);
+    balanceRow->addStretch(1);
+    layout->addLayout(balanceRow);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(iftaReportStatusBar);
+    resize(640, 420);
 }
 
-TIFTAReportSetupForm::~TIFTAReportSetupForm() = default;
+TIFTAReportSetupForm::~TIFTAReportSetupForm() {
+    try {
+        FormClose();
+    } catch (...) {
+        // closing a table or a query does not fail in practice; a destructor never throws
+    }
+}
+
+void TIFTAReportSetupForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TIFTAReportSetupForm::releaseList() {
+    CalcIdList->setDataset(nullptr);
+    if (dm().adhoc.active()) dm().adhoc.close();
+    dm().adhoc.unprepare();
+}
+
+void TIFTAReportSetupForm::FormActivate() {
+    if (!dm().TaxIdTable.active()) {
+        if (!data::DBTools().CreateOrOpen(dm().TaxIdTable)) {
+            m_frame->setPrintAvailable(false);
+            return;
+        }
+        m_openedTaxId = true;
+    }
+    db::Query& list = dm().adhoc;
+    CalcIdList->setDataset(nullptr);
+    list.close();
+    list.clearSql();
+    list.addSql(QStringLiteral("select CalculationDate as CalcDate, PeriodType as Period, TaxCalculationId as ID, "
+                               "StartDate, EndDate, TaxPeriodNumber, TaxYear, CalculationType as Type, FleetMPG, "
+                               "iftaTotalMiles as Miles, iftaTotalGallons as Gallons"));
+    list.addSql(QStringLiteral("from \":zyn:taxid.db\""));
+    list.addSql(QStringLiteral("where Posted = 0 and PeriodType = 'Q'"));
+    list.addSql(QStringLiteral("order by TaxCalculationId desc"));
+    list.prepare();
+    list.open();
+    if (list.isEmpty()) {
+        ui::showError(NoIftaCalculationsText);
+        m_frame->setPrintAvailable(false);
+        return;
+    }
+    std::vector<ui::GridColumn> columns;
+    for (const char* field : {"CalcDate", "Period", "ID", "StartDate", "EndDate", "TaxPeriodNumber", "TaxYear", "Type",
+                              "FleetMPG", "Miles", "Gallons"})
+        columns.push_back({QString::fromLatin1(field), QString::fromLatin1(field)});
+    CalcIdList->setDataset(&list, columns);
+    m_frame->setPrintAvailable(true);
+
+    // The company's defaults, without the note.
+    m_noteHeld = true;
+    bool fullName = false;
+    bool fuelType = false;
+    auto company = sql::prepare(sql::database(), QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM "
+                                                                "zynCompany ORDER BY rowid LIMIT 1"));
+    if (company->step()) {
+        fullName = sql::intOr0(*company, 0) != 0;
+        fuelType = sql::intOr0(*company, 1) != 0;
+    }
+    repFullstateNameCB->setChecked(fullName);
+    repFuelTypeCB->setChecked(fuelType);
+    m_noteHeld = false;
+}
+
+void TIFTAReportSetupForm::optionsNote() {
+    if (m_noteHeld) return;
+    m_noteHeld = true;
+    ui::showInformation(OptionsNoteText);
+}
+
+void TIFTAReportSetupForm::repFullstateNameCBClick() { optionsNote(); }
+void TIFTAReportSetupForm::repFuelTypeCBClick() { optionsNote(); }
+
+std::optional<TIFTAReportSetupForm::ChosenSet> TIFTAReportSetupForm::chosenSet() const {
+    const db::Query& list = dm().adhoc;
+    if (!list.active() || list.isEmpty()) return std::nullopt;
+    return ChosenSet{static_cast<std::int32_t>(list.field(QStringLiteral("ID")).asInt()),
+                     list.field(QStringLiteral("CalcDate")).asDate()};
+}
+
+void TIFTAReportSetupForm::printBtnClick() {
+    const std::optional<ChosenSet> set = chosenSet();
+    if (!set) return;
+    m_frame->print([this, set](reports::ReportRun& run) {
+        run.busy();
+        const std::optional<IftaReportData> chosen = readIftaReportData(sql::database(), set->id, set->calculationDate);
+        if (!chosen) {
+            run.idle();
+            ui::showError(NoTaxCalcRecordText);
+            return;
+        }
+        GroupReport = chosen->GroupReport;
+        ReportGroupCode = chosen->ReportGroupCode;
+        NonIFTAMiles = chosen->NonIFTAMiles;
+        NonIFTAGallons = chosen->NonIFTAGallons;
+        IftaReportOptions options;
+        options.fullStateName = repFullstateNameCB->isChecked();
+        options.previousQuarterBalance = prevQuarterBalanceDue->text();
+        run.idle();
+        TqrIFTA form(buildIftaReportTexts(*chosen, options), this);
+        run.preview(form, this);
+    });
+    setResult(0);
+    // Back from the preview: the list again.
+    FormActivate();
+}
+
+void TIFTAReportSetupForm::FormClose() {
+    releaseList();
+    if (m_openedTaxId) {
+        data::DBTools().CloseTable(dm().TaxIdTable);
+        m_openedTaxId = false;
+    }
+}
 
 }  // namespace ledgrix::tax

@@ -1,24 +1,279 @@
 #include "tax/post_tax_form.h"
 
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/errors.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+#include "tax/tax_sql.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace ledgrix::tax {
+
+const QString NoTaxRecordsText = QStringLiteral("There are no tax records to post to history");
+const QString NoItemsInListText = QStringLiteral("There are no items in the list.");
+const QString NoItemsToPostText = QStringLiteral("There are no items to post.");
+const QString NothingTickedText = QStringLiteral("You must check at least one state to report");
+const QString ConfirmPostText = QStringLiteral(
+    "This will delete the data from the calculation tables after it is posted to the history tables. Are you "
+    "certain you want to post the selected calculation set(s) to history.");
+const QString PostingCanceledText = QStringLiteral("Posting canceled.");
+const QString NothingPostedText = QStringLiteral("Nothing was posted to history.");
+
+QString postedText(const PostingCounts& counts) {
+    return QStringLiteral("Tax calculations posted to history. Total detail records posted:") +
+           QStringLiteral("\r\n") + QString::number(counts.taxDetails) + QStringLiteral(" tax detail records ") +
+           QStringLiteral("\r\n") + QString::number(counts.tractorDetails) +
+           QStringLiteral(" tractor detail records ") + QStringLiteral("\r\n") + QString::number(counts.stateDetails) +
+           QStringLiteral(" state detail records ");
+}
+
+namespace {
+
+QString failureText(const std::exception& error) {
+    if (const auto* post = dynamic_cast<const eDBTaxPostError*>(&error)) return post->message();
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&error)) return dbError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+}  // namespace
 
 TPostTaxForm::TPostTaxForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("PostTaxForm"));
     setWindowTitle(QStringLiteral("Select Tax to Post to History"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
+
+    auto* headerModel = new QStandardItemModel(0, 7, this);
+    headerModel->setHorizontalHeaderLabels({QString(), QStringLiteral("ID"), QStringLiteral("For"),
+                                            QStringLiteral("Year"), QStringLiteral("Start Date"),
+                                            QStringLiteral("End Date"), QStringLiteral("State")});
+    HeaderControl1 = new QHeaderView(Qt::Horizontal, this);
+    HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
+    HeaderControl1->setModel(headerModel);
+    HeaderControl1->setSectionsClickable(false);
+
+    unpostedList = new QListWidget(this);
+    unpostedList->setObjectName(QStringLiteral("unpostedList"));
+    unpostedList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(unpostedList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        unpostedListChange(unpostedList->row(item), item->checkState() == Qt::Checked);
+    });
+
+    selectallBtn = new QPushButton(QStringLiteral("All"), this);
+    selectallBtn->setObjectName(QStringLiteral("selectallBtn"));
+    selectnoneBtn = new QPushButton(QStringLiteral("None"), this);
+    selectnoneBtn->setObjectName(QStringLiteral("selectnoneBtn"));
+    flipSelBtn = new QPushButton(QStringLiteral("Invert"), this);
+    flipSelBtn->setObjectName(QStringLiteral("flipSelBtn"));
+    connect(selectallBtn, &QPushButton::clicked, this, [this] { selectallBtnClick(); });
+    connect(selectnoneBtn, &QPushButton::clicked, this, [this] { selectnoneBtnClick(); });
+    connect(flipSelBtn, &QPushButton::clicked, this, [this] { flipSelBtnClick(); });
+
+    PostDateLabel = new QLabel(this);
+    PostDateLabel->setObjectName(QStringLiteral("PostDateLabel"));
+    postingComments = new QPlainTextEdit(this);
+    postingComments->setObjectName(QStringLiteral("postingComments"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText(QStringLiteral("A comment entered in the Comments field becomes associated with each tax "
+                                       "entry posted to history."));
+
+    postBtn = new QPushButton(QStringLiteral("&Post"), this);
+    postBtn->setObjectName(QStringLiteral("postBtn"));
+    closeBtn = new QPushButton(QStringLiteral("Close"), this);
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
+    connect(postBtn, &QPushButton::clicked, this, [this] { postBtnClick(); });
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
+
     postingStatusBar = new QStatusBar(this);
     postingStatusBar->setObjectName(QStringLiteral("postingStatusBar"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(HeaderControl1);
+    layout->addWidget(unpostedList, 1);
+    auto* selectRow = new QHBoxLayout;
+    selectRow->addWidget(new QLabel(QStringLiteral("Select"), this));
+    selectRow->addWidget(selectallBtn);
+    selectRow->addWidget(selectnoneBtn);
+    selectRow->addWidget(flipSelBtn);
+    selectRow->addStretch(1);
+    selectRow->addWidget(new QLabel(QStringLiteral("Posting Date:"), this));
+    selectRow->addWidget(PostDateLabel);
+    layout->addLayout(selectRow);
+    layout->addWidget(new QLabel(QStringLiteral("Comments:"), this));
+    auto* commentRow = new QHBoxLayout;
+    commentRow->addWidget(postingComments, 2);
+    commentRow->addWidget(Memo1, 1);
+    layout->addLayout(commentRow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(postBtn);
+    buttons->addWidget(closeBtn);
+    layout->addLayout(buttons);
     layout->addWidget(postingStatusBar);
+    resize(620, 420);
 }
 
-TPostTaxForm::~TPostTaxForm() = default;
+TPostTaxForm::~TPostTaxForm() {
+    try {
+        FormClose();
+    } catch (...) {
+        // closing a table does not fail in practice; a destructor never throws
+    }
+}
+
+void TPostTaxForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+void TPostTaxForm::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeBtn->click();
+        return;
+    }
+    if (event->key() == Qt::Key_W) {
+        postingStatusBar->showMessage(objectName());
+        return;
+    }
+    QDialog::keyReleaseEvent(event);
+}
+
+void TPostTaxForm::FormActivate() {
+    data::TzynDataModule& m = data::zynDataModule();
+    data::TDBTools& tools = data::DBTools();
+    const std::pair<db::Table*, const char*> tables[] = {
+        {&m.TaxIdTable, "Tax Id Table"},
+        {&m.TaxidTaxRateSetTable, "Tax Id / TaxRateSet x-ref Table"},
+        {&m.TaxCalculationTable, "Tax Calculation Table"},
+        {&m.TaxHistoryTable, "Tax History Table"},
+        {&m.TaxHistoryDetailTable, "Tax History Detail Table"},
+        {&m.TruckHistoryTable, "Tractor History Table"},
+        {&m.TruckHistoryDetailTable, "Tractor History Detail Table"},
+        {&m.TruckCalculationTable, "Tractor Calculation Table"},
+        {&m.TruckCalcIDTable, "Tractor Calculation ID Table"},
+        {&m.StateCalcIdTable, "State Calculation ID Table"},
+        {&m.StateCalculationTable, "State Calculation Table"},
+        {&m.StateCalcHistoryTable, "State Calculation History Table"},
+        {&m.StateCalcHistoryDetailTable, "State Calculation History Detail Table"},
+        {&m.StateTaxRateTable, "State Tax Rate Table"},
+        {&m.StateTaxRateHistoryTable, "State Tax Rate History Table"},
+    };
+    bool failed = false;
+    for (const auto& [table, name] : tables) {
+        const bool wasOpen = table->active();
+        if (tools.CreateOrOpen(*table)) {
+            if (!wasOpen) m_opened.push_back(table);
+        } else {
+            failed = true;
+            ui::showError(QStringLiteral("Unable to open ") + QString::fromLatin1(name) +
+                          QStringLiteral(" - posting not allowed"));
+        }
+    }
+    if (failed) {
+        postBtn->setEnabled(false);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    if (!TaxPosting(sql::database()).anyTaxIdRows()) {
+        ui::showError(NoTaxRecordsText);
+        for (QPushButton* b : {postBtn, selectallBtn, selectnoneBtn, flipSelBtn}) b->setEnabled(false);
+        return;
+    }
+    for (QPushButton* b : {selectallBtn, selectnoneBtn, flipSelBtn}) b->setEnabled(true);
+    BuildUnpostedList();
+    PostDateLabel->setText(ui::dateFormat().formatDate(ui::dateFormat().today()));
+}
+
+void TPostTaxForm::BuildUnpostedList() {
+    const QSignalBlocker quiet(unpostedList);
+    unpostedList->clear();
+    for (const UnpostedLine& line : TaxPosting(sql::database()).unpostedLines()) {
+        auto* item = new QListWidgetItem(line.text, unpostedList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TPostTaxForm::setTicks(int mode) {
+    if (unpostedList->count() == 0) {
+        ui::showError(NoItemsInListText);
+        return;
+    }
+    for (int i = 0; i < unpostedList->count(); ++i) {
+        QListWidgetItem* item = unpostedList->item(i);
+        const bool on = mode == 1 || (mode == 2 && item->checkState() != Qt::Checked);
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TPostTaxForm::selectallBtnClick() { setTicks(1); }
+void TPostTaxForm::selectnoneBtnClick() { setTicks(0); }
+void TPostTaxForm::flipSelBtnClick() { setTicks(2); }
+
+void TPostTaxForm::unpostedListChange(int index, bool /*checked*/) {
+    QListWidgetItem* item = unpostedList->item(index);
+    if (!item) return;
+    const QString text = item->text();
+    const qsizetype caret = text.lastIndexOf(QLatin1Char('^'));
+    postingStatusBar->showMessage(caret < 0 ? QString() : text.mid(caret + 1));
+}
+
+void TPostTaxForm::postBtnClick() {
+    if (unpostedList->count() == 0) {
+        ui::showError(NoItemsToPostText);
+        return;
+    }
+    std::vector<PostingItem> items;
+    for (int i = 0; i < unpostedList->count(); ++i) {
+        const QListWidgetItem* line = unpostedList->item(i);
+        if (line->checkState() != Qt::Checked) continue;
+        if (const std::optional<PostingItem> item = parseLine(line->text())) items.push_back(*item);
+    }
+    if (items.empty()) {
+        ui::showError(NothingTickedText);
+        return;
+    }
+    if (ui::confirm(ConfirmPostText, ui::Buttons::YesCancel) != ui::Answer::Yes) {
+        ui::showInformation(PostingCanceledText);
+        return;
+    }
+    PostingCounts counts;
+    try {
+        std::optional<ui::BusyCursor> busy(std::in_place);
+        counts = TaxPosting(sql::database()).post(items, postingComments->toPlainText());
+    } catch (const std::exception& error) {
+        // The post was rolled back: the list still shows what is unposted.
+        ui::showError(failureText(error) + QStringLiteral("\r\n") + NothingPostedText);
+        return;
+    }
+    BuildUnpostedList();
+    ui::showInformation(postedText(counts));
+}
+
+void TPostTaxForm::FormClose() {
+    if (m_opened.empty()) return;
+    data::TDBTools& tools = data::DBTools();
+    for (db::Table* table : m_opened) tools.CloseTable(*table);
+    m_opened.clear();
+}
 
 }  // namespace ledgrix::tax

@@ -1,16 +1,59 @@
 #pragma once
-// Report form of the state mileage tax report; created hidden at start-up.
-// Until the report lands it is a shell: a hidden form with nothing to print.
+// The state mileage tax report: every tractor line of the chosen state
+// calculation sets with its miles, rate and tax, one set a page (ordered by
+// state), each closed by a check of the printed tax against the set's total
+// miles times its rate. The form created at start-up is never printed; each
+// print makes its own with the lines read for it.
 
-#include <QDialog>
+#include "platform/core/date.h"
+#include "platform/core/fixed.h"
+#include "platform/report/cursor.h"
+#include "reports/report_form.h"
+
+#include <QString>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ledgrix::tax {
 
-class TqrMileageReport : public QDialog {
-    Q_OBJECT
+// One line of statecalculation.db with its tractor, state and set header.
+struct MileageReportLine {
+    std::int32_t ItemKey = 0;
+    QString StateId, StateName, TruckId;
+    ledgrix::Fixed tml, tme, ntml, ntme;
+    ledgrix::Fixed TaxPaid, OtherTax;  // TaxDue and OtherTax as stored (four decimals)
+    ledgrix::Fixed TaxRate10;          // LadenRate, ten times the rate
+    bool allMiles = false;             // the state's TaxWhichMiles is "A"
+    std::int32_t TaxCalculationID = 0;
+    ledgrix::Date CalculationDate;
+    int TaxPeriodNumber = 0, TaxYear = 0;
+    QString IntervalType;
+};
+
+// The lines of the sets named by (StateId, TaxCalculationID), ordered by
+// state, set and tractor id. A line whose tractor is gone is kept with a
+// blank tractor id.
+std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pair<QString, std::int32_t>>& sets);
+
+// "For Mar of 2024", "For Quarter 2 of 2024", "For Year 2024", or "Unknown calculation Period".
+QString mileagePeriodText(const QString& intervalType, int periodNumber, int taxYear);
+// A line's Tax Due: TaxPaid and OtherTax, each rounded to cents.
+ledgrix::Fixed mileageLineTax(const MileageReportLine& line);
+// The check of a set: the rate of its last line times its taxable miles (all
+// miles when the state taxes all miles), rounded to four decimals.
+ledgrix::Fixed mileageCalculatedTax(ledgrix::Fixed rate10, ledgrix::Fixed taxableMiles, ledgrix::Fixed nonTaxableMiles,
+                                    bool allMiles);
+
+class TqrMileageReport final : public reports::ReportForm {
 public:
-    explicit TqrMileageReport(QWidget* owner = nullptr);
+    explicit TqrMileageReport(QObject* owner = nullptr);
+    TqrMileageReport(std::vector<MileageReportLine> lines, QObject* owner);
     ~TqrMileageReport() override;
+    report::ReportDefinition definition() override;
+
+private:
+    report::MemoryCursor m_rows;
 };
 
 // The instance created at start-up; nullptr before and after the run.

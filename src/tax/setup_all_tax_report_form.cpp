@@ -1,24 +1,469 @@
 #include "tax/setup_all_tax_report_form.h"
 
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/text/number_mask.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_text.h"
+#include "tax/tax_sql.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::tax {
 
+const QString NoGroupsText = QStringLiteral("There are no groups to report");
+const QString NoTractorsText = QStringLiteral("There are no tractors to report");
+const QString GroupRequiredText = QStringLiteral("You must select a group if you want to report by group");
+const QString TractorRequiredText =
+    QStringLiteral("You must select at least one tractor if you want to report by tractor");
+const QString GroupSourceText =
+    QStringLiteral("Please edit the Company information (select Utility->Edit Company) to indicate from where the "
+                   "group information should be taken");
+const QString FullStateNameNoteText =
+    QStringLiteral("Note:  Changing this options here affects only the current report.  To change this option "
+                   "permanently you must change it from the Edit->Company / Preferences option.");
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QStringList textColumn(const QString& text) {
+    QStringList out;
+    auto s = sql::prepare(sql::database(), text);
+    while (s->step())
+        out << sql::text(*s, 0);
+    return out;
+}
+
+// TzynDataModule.TruckId2TruckKey: -1 for an id that is not in zynTruck.db.
+std::int32_t truckKeyOf(const QString& truckId) {
+    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckKey FROM zynTruck WHERE TruckID = ? ORDER BY TruckKey"),
+                          {db::Value(truckId)});
+    return s->step() ? static_cast<std::int32_t>(sql::intOr0(*s, 0)) : -1;
+}
+
+QPushButton* listButton(QWidget* parent, const QString& caption, const QString& name, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setStatusTip(hint);
+    return b;
+}
+
+}  // namespace
+
 TsetupAllTaxReportForm::TsetupAllTaxReportForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("setupAllTaxReportForm"));
     setWindowTitle(QStringLiteral("All Tax Report Setup"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    setupAllStateStatusBar = new QStatusBar(this);
+    m_frame = new reports::ReportOptionsFrame(*this);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
+    setupAllStateStatusBar = m_frame->statusBar();
     setupAllStateStatusBar->setObjectName(QStringLiteral("setupAllStateStatusBar"));
+    disconnect(closeBtn, nullptr, this, nullptr);
+    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnClick(); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    // "Report for ..."
+    auto* reportFor = new QGroupBox(QStringLiteral("Report for ..."), this);
+    auto* forGrid = new QGridLayout(reportFor);
+    rbFleet = new QRadioButton(QStringLiteral("&Fleet"), reportFor);
+    rbFleet->setObjectName(QStringLiteral("rbFleet"));
+    rbFleet->setToolTip(QStringLiteral("Report for entire fleet"));
+    rbGroup = new QRadioButton(QStringLiteral("&Group"), reportFor);
+    rbGroup->setObjectName(QStringLiteral("rbGroup"));
+    rbGroup->setToolTip(QStringLiteral("Report for selected group(s)"));
+    rbTruck = new QRadioButton(QStringLiteral("&Tractor"), reportFor);
+    rbTruck->setObjectName(QStringLiteral("rbTruck"));
+    rbTruck->setToolTip(QStringLiteral("Report for selected tractor(s)"));
+    groupListBox = new QListWidget(reportFor);
+    groupListBox->setObjectName(QStringLiteral("groupListBox"));
+    groupListBox->setToolTip(QStringLiteral("Select the group(s) to report"));
+    groupListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    truckListBox = new QListWidget(reportFor);
+    truckListBox->setObjectName(QStringLiteral("truckListBox"));
+    truckListBox->setToolTip(QStringLiteral("Select the tractor(s) to report"));
+    truckListBox->setSelectionMode(QAbstractItemView::MultiSelection);
+    gpAllBtn = listButton(reportFor, QStringLiteral("All"), QStringLiteral("gpAllBtn"), QStringLiteral("Select all groups"));
+    gpNoneBtn = listButton(reportFor, QStringLiteral("None"), QStringLiteral("gpNoneBtn"),
+                           QStringLiteral("Select no groups (clear selection)"));
+    gpFlipBtn = listButton(reportFor, QStringLiteral("Invert"), QStringLiteral("gpFlipBtn"), QStringLiteral("Invert the selection"));
+    trAllBtn = listButton(reportFor, QStringLiteral("All"), QStringLiteral("trAllBtn"), QStringLiteral("Select all tractors"));
+    trNoneBtn = listButton(reportFor, QStringLiteral("None"), QStringLiteral("trNoneBtn"),
+                           QStringLiteral("Select no tractors (clear selection)"));
+    trFlipBtn = listButton(reportFor, QStringLiteral("Invert"), QStringLiteral("trFlipBtn"), QStringLiteral("Invert the selection"));
+    forGrid->addWidget(rbFleet, 0, 0);
+    forGrid->addWidget(rbGroup, 1, 0);
+    forGrid->addWidget(groupListBox, 2, 0, 1, 3);
+    forGrid->addWidget(gpAllBtn, 3, 0);
+    forGrid->addWidget(gpNoneBtn, 3, 1);
+    forGrid->addWidget(gpFlipBtn, 3, 2);
+    forGrid->addWidget(rbTruck, 1, 3);
+    forGrid->addWidget(truckListBox, 2, 3, 1, 3);
+    forGrid->addWidget(trAllBtn, 3, 3);
+    forGrid->addWidget(trNoneBtn, 3, 4);
+    forGrid->addWidget(trFlipBtn, 3, 5);
+    for (QPushButton* b : {gpAllBtn, gpNoneBtn, gpFlipBtn, trAllBtn, trNoneBtn, trFlipBtn})
+        connect(b, &QPushButton::clicked, this, [this, b] { gpAllBtnClick(b->objectName()); });
+    connect(rbFleet, &QRadioButton::clicked, this, [this] { rbFleetClick(); });
+    connect(rbGroup, &QRadioButton::clicked, this, [this] { rbGroupClick(); });
+    connect(rbTruck, &QRadioButton::clicked, this, [this] { rbTruckClick(); });
+    connect(groupListBox, &QListWidget::itemClicked, this, [this] { groupListBoxClick(); });
+    connect(truckListBox, &QListWidget::itemClicked, this, [this] { truckListBoxClick(); });
+
+    // "Last Calculation"
+    auto* last = new QGroupBox(QStringLiteral("Last Calculation"), this);
+    last->setToolTip(QStringLiteral("Shows the most recent tax calculation"));
+    auto* lastGrid = new QGridLayout(last);
+    const auto value = [last, lastGrid](int row, const QString& caption, const QString& name, const QString& text) {
+        lastGrid->addWidget(new QLabel(caption, last), row, 0);
+        auto* label = new QLabel(text, last);
+        label->setObjectName(name);
+        lastGrid->addWidget(label, row, 1);
+        return label;
+    };
+    value(0, QStringLiteral("Calculation Period"), QStringLiteral("periodValue"), QStringLiteral("Quarter"));
+    yearValue = value(1, QStringLiteral("Year"), QStringLiteral("yearValue"), QString());
+    quarterValue = value(2, QStringLiteral("Quarter"), QStringLiteral("quarterValue"), QString());
+    value(3, QStringLiteral("Month"), QStringLiteral("monthValue"), QStringLiteral("n/a"));
+    startDateValue = value(4, QStringLiteral("Start Date"), QStringLiteral("startDateValue"), QString());
+    endDateValue = value(5, QStringLiteral("End Date"), QStringLiteral("endDateValue"), QString());
+    calcIdValue = value(6, QStringLiteral("Calculation ID"), QStringLiteral("calcIdValue"), QString());
+    fleetMPGValue = value(7, QStringLiteral("Fleet MPG"), QStringLiteral("fleetMPGValue"), QString());
+
+    calcIdList = new ui::DatasetGrid(this);
+    calcIdList->setObjectName(QStringLiteral("calcIdList"));
+    calcIdList->setToolTip(QStringLiteral("Select the tax calculation "));
+
+    // "Report Options"
+    auto* options = new QGroupBox(QStringLiteral("Report Options"), this);
+    auto* optionsLayout = new QVBoxLayout(options);
+    cbFullStateName = new QCheckBox(QStringLiteral("Full State Name on Report"), options);
+    cbFullStateName->setObjectName(QStringLiteral("cbFullStateName"));
+    cbFullStateName->setToolTip(QStringLiteral("Show full state name on report if selected"));
+    cbIFTAOrder = new QCheckBox(QStringLiteral("Print in IFTA Sort order"), options);
+    cbIFTAOrder->setObjectName(QStringLiteral("cbIFTAOrder"));
+    cbIFTAOrder->setToolTip(QStringLiteral("Print report in IFTA sort order"));
+    cbUseTruckMPG = new QCheckBox(QStringLiteral("Use Tractor MPG"), options);
+    cbUseTruckMPG->setObjectName(QStringLiteral("cbUseTruckMPG"));
+    cbUseTruckMPG->setToolTip(QStringLiteral("Show report using tractor mpg rather than fleet"));
+    cbUseTruckMPG->setEnabled(false);
+    optionsLayout->addWidget(cbFullStateName);
+    optionsLayout->addWidget(cbIFTAOrder);
+    optionsLayout->addWidget(cbUseTruckMPG);
+    connect(cbFullStateName, &QCheckBox::clicked, this, [this] { cbFullStateNameClick(); });
+    connect(cbUseTruckMPG, &QCheckBox::clicked, this, [this] { cbUseTruckMPGClick(); });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(reportFor, 2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(last);
+    right->addWidget(options);
+    top->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(calcIdList, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(setupAllStateStatusBar);
+    setFixedSize(720, 560);
 }
 
-TsetupAllTaxReportForm::~TsetupAllTaxReportForm() = default;
+TsetupAllTaxReportForm::~TsetupAllTaxReportForm() {
+    try {
+        releaseGrid();
+        // FormClose: the set table goes back as the menu command found it.
+        data::DBTools().CloseTable(dm().TaxIdTable);
+    } catch (...) {
+        // closing does not fail in practice; a destructor never throws
+    }
+}
+
+void TsetupAllTaxReportForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TsetupAllTaxReportForm::releaseGrid() {
+    calcIdList->setDataset(nullptr);
+    dm().adhoc.close();
+    dm().adhoc.unprepare();
+}
+
+void TsetupAllTaxReportForm::FormShow() {
+    m_mpgWarnings = 0;
+    m_holdFullStateNote = true;
+    QString groupFrom;
+    {
+        auto company = sql::prepare(sql::database(),
+                                    QStringLiteral("SELECT ReportFullStateName, GroupCodeFrom FROM zynCompany ORDER BY CompanyKey"));
+        if (company->step()) {
+            const QString full = sql::text(*company, 0);
+            cbFullStateName->setChecked(full == QLatin1String("Y") || full == QLatin1String("1") ||
+                                        full.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+            groupFrom = sql::text(*company, 1);
+        }
+    }
+    m_holdFullStateNote = false;
+
+    data::DBTools().CreateOrOpen(dm().TaxIdTable);
+    std::optional<AllTaxSet> latest;
+    {
+        auto s = sql::prepare(sql::database(), QStringLiteral("SELECT MAX(TaxCalculationID) FROM taxid"));
+        if (s->step() && !s->column(0).isNull())
+            latest = readAllTaxSet(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
+    }
+    if (!latest) {
+        ui::showError(NoTaxCalculationsText);
+        m_frame->setPrintAvailable(false);
+        for (QPushButton* b : {gpAllBtn, gpNoneBtn, gpFlipBtn, trAllBtn, trNoneBtn, trFlipBtn})
+            b->setEnabled(false);
+        return;
+    }
+    yearValue->setText(QString::number(latest->TaxYear));
+    quarterValue->setText(QString::number(latest->TaxPeriodNumber));
+    startDateValue->setText(ui::dateFormat().formatDate(latest->StartDate));
+    endDateValue->setText(ui::dateFormat().formatDate(latest->EndDate));
+    calcIdValue->setText(QString::number(latest->TaxCalculationID));
+    ChosenCalcId = latest->TaxCalculationID;
+
+    groupListBox->clear();
+    groupListBox->setEnabled(true);
+    QString groupTable;
+    if (groupFrom == QLatin1String("D"))
+        groupTable = QStringLiteral("ZYNDRIVER");
+    else if (groupFrom == QLatin1String("L"))
+        groupTable = QStringLiteral("zynTrailer");
+    else if (groupFrom == QLatin1String("T"))
+        groupTable = QStringLiteral("zynTruck");
+    if (groupTable.isEmpty()) {
+        ui::showInformation(GroupSourceText);
+        groupListBox->setEnabled(false);
+    } else {
+        // The table name is one of three literals; no user value is spliced.
+        groupListBox->addItems(textColumn(QStringLiteral("SELECT DISTINCT GroupCode FROM ") + groupTable +
+                                          QStringLiteral(" WHERE TRIM(COALESCE(GroupCode, '')) <> '' ORDER BY GroupCode")));
+    }
+    truckListBox->clear();
+    truckListBox->addItems(textColumn(QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckID IS NOT NULL "
+                                                     "ORDER BY TruckID COLLATE NOCASE, TruckKey")));
+    fillGrid();
+    m_frame->setPrintAvailable(true);
+}
+
+void TsetupAllTaxReportForm::fillGrid() {
+    db::Query& list = dm().adhoc;
+    calcIdList->setDataset(nullptr);
+    list.close();
+    list.clearSql();
+    list.addSql(QStringLiteral("select CalculationDate as CalcDate, PeriodType as Period, TaxCalculationId as ID, "
+                               "StartDate, EndDate, TaxPeriodNumber, TaxYear, CalculationType as Type, FleetMPG, "
+                               "iftaTotalMiles as Miles, iftaTotalGallons as Gallons"));
+    list.addSql(QStringLiteral("from \":zyn:taxid.db\""));
+    list.addSql(QStringLiteral("where Posted is null or Posted = 0"));
+    list.addSql(QStringLiteral("order by TaxCalculationId desc"));
+    list.prepare();
+    list.open();
+    std::vector<ui::GridColumn> columns;
+    for (const char* c : {"CalcDate", "Period", "ID", "StartDate", "EndDate", "TaxPeriodNumber", "TaxYear", "Type",
+                          "FleetMPG", "Miles", "Gallons"})
+        columns.push_back({QString::fromLatin1(c), QString::fromLatin1(c)});
+    calcIdList->setDataset(&list, columns);
+}
+
+QString TsetupAllTaxReportForm::optionsProblem() const {
+    if (rbGroup->isChecked() && groupListBox->selectedItems().isEmpty())
+        return GroupRequiredText;
+    if (rbTruck->isChecked() && truckListBox->selectedItems().isEmpty())
+        return TractorRequiredText;
+    return {};
+}
+
+void TsetupAllTaxReportForm::printBtnClick() {
+    const QString problem = optionsProblem();
+    if (!problem.isEmpty()) {
+        ui::showError(problem);
+        return;
+    }
+    GroupReport = false;
+    db::Query& list = dm().adhoc;
+    std::optional<AllTaxSet> set;
+    if (list.active() && !list.isEmpty()) {
+        ChosenCalcId = static_cast<std::int32_t>(list.field(QStringLiteral("ID")).asInt());
+        ChosenPeriodNumber = static_cast<std::int32_t>(list.field(QStringLiteral("TaxPeriodNumber")).asInt());
+        ChosenTaxYear = static_cast<std::int32_t>(list.field(QStringLiteral("TaxYear")).asInt());
+        set = readAllTaxSet(ChosenCalcId, list.field(QStringLiteral("CalcDate")).asDate());
+    }
+    if (!set) {
+        ui::showError(TaxCalcRecordMissingText);
+        return;
+    }
+    ReportFleetMPG = set->FleetMPG;
+    ByTractor = false;
+    releaseGrid();
+    if (rbTruck->isChecked())
+        byTractorRun(*set);
+    else
+        fleetRun(*set);
+    fillGrid();
+}
+
+AllTaxReportChoice TsetupAllTaxReportForm::baseChoice(const AllTaxSet& set) const {
+    AllTaxReportChoice choice;
+    choice.set = set;
+    choice.set.TaxPeriodNumber = ChosenPeriodNumber;
+    choice.set.TaxYear = ChosenTaxYear;
+    choice.GroupReport = GroupReport;
+    choice.ReportGroupCode = ReportGroupCode;
+    choice.fullStateName = cbFullStateName->isChecked();
+    choice.iftaOrder = cbIFTAOrder->isChecked();
+    return choice;
+}
+
+void TsetupAllTaxReportForm::fleetRun(const AllTaxSet& set) {
+    if (set.CalculationType == QLatin1String("G")) {
+        ReportGroupCode = readSetGroupCode(set.TaxCalculationID);
+        GroupReport = true;
+    }
+    fleetMPGValue->setText(text::formatNumber(QStringLiteral("#0.00;;zero"), set.FleetMPG));
+    const AllTaxReportChoice choice = baseChoice(set);
+    m_frame->print([this, &choice](reports::ReportRun& run) {
+        TqrAllTax form(choice, this);
+        run.preview(form, this);
+    });
+}
+
+tax::TractorMPGTable TsetupAllTaxReportForm::buildTractorMPGTable(std::int32_t truckCalcId) const {
+    tax::TractorMPGTable table;
+    // Every tractor of the list, selected or not, has its entry.
+    for (int i = 0; i < truckListBox->count(); ++i) {
+        const std::int32_t key = truckKeyOf(truckListBox->item(i)->text());
+        table.entries.push_back({key, tractorMPG(truckCalcId, key)});
+    }
+    return table;
+}
+
+void TsetupAllTaxReportForm::byTractorRun(const AllTaxSet& set) {
+    ByTractor = true;
+    GroupReport = false;
+    TractorMPGTable.entries.clear();
+    if (set.CalculationType == QLatin1String("G")) {
+        ReportGroupCode = readSetGroupCode(set.TaxCalculationID);
+        GroupReport = true;
+    }
+    const std::optional<std::int32_t> truckCalc = truckCalculationOf(ChosenCalcId);
+    if (!truckCalc) {
+        ui::showError(NoTractorCalculationText);
+        return;
+    }
+    TruckCalcId = *truckCalc;
+    AllTaxByTruckChoice choice;
+    choice.base = baseChoice(set);
+    choice.TruckCalcId = TruckCalcId;
+    choice.useTruckMPG = cbUseTruckMPG->isChecked();
+    for (int i = 0; i < truckListBox->count(); ++i)
+        if (truckListBox->item(i)->isSelected())
+            choice.truckIds << truckListBox->item(i)->text();
+    if (choice.useTruckMPG)
+        TractorMPGTable = buildTractorMPGTable(TruckCalcId);
+    choice.TractorMPGTable = TractorMPGTable;
+    fleetMPGValue->setText(text::formatNumber(QStringLiteral("#0.00;;zero"), set.FleetMPG));
+    m_frame->print([this, &choice](reports::ReportRun& run) {
+        TqrAlltaxByTruck form(choice, this);
+        run.preview(form, this);
+    });
+}
+
+void TsetupAllTaxReportForm::rbFleetClick() { cbUseTruckMPG->setEnabled(false); }
+
+void TsetupAllTaxReportForm::rbGroupClick() {
+    if (groupListBox->count() == 0)
+        ui::showError(NoGroupsText);
+    cbUseTruckMPG->setEnabled(false);
+}
+
+void TsetupAllTaxReportForm::rbTruckClick() {
+    if (rbTruck->isChecked()) {
+        if (truckListBox->count() > 0)
+            cbUseTruckMPG->setEnabled(true);
+        else
+            ui::showError(NoTractorsText);
+    } else {
+        cbUseTruckMPG->setEnabled(true);
+    }
+}
+
+void TsetupAllTaxReportForm::groupListBoxClick() {
+    if (groupListBox->count() == 0)
+        return;
+    rbGroup->setChecked(true);
+    cbUseTruckMPG->setEnabled(false);
+}
+
+void TsetupAllTaxReportForm::truckListBoxClick() {
+    if (truckListBox->count() == 0)
+        return;
+    rbTruck->setChecked(true);
+    cbUseTruckMPG->setEnabled(true);
+}
+
+void TsetupAllTaxReportForm::gpAllBtnClick(const QString& buttonName) {
+    if (buttonName.size() < 3)
+        return;
+    const bool tractors = buttonName.at(0).toLower() == QLatin1Char('t');
+    const QChar action = buttonName.at(2).toUpper();
+    QListWidget* list = tractors ? truckListBox : groupListBox;
+    if (list->count() > 0) {
+        if (tractors)
+            truckListBoxClick();
+        else
+            groupListBoxClick();
+    }
+    const bool single = list->selectionMode() == QAbstractItemView::SingleSelection;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        if (item->isSelected()) {
+            if (action == QLatin1Char('N') || action == QLatin1Char('F'))
+                item->setSelected(false);
+        } else if (action == QLatin1Char('A') || action == QLatin1Char('F')) {
+            // A single-selection list moves its one selected item.
+            if (single)
+                list->clearSelection();
+            item->setSelected(true);
+        }
+    }
+}
+
+void TsetupAllTaxReportForm::cbFullStateNameClick() {
+    if (m_holdFullStateNote)
+        return;
+    m_holdFullStateNote = true;
+    ui::showInformation(FullStateNameNoteText);
+}
+
+void TsetupAllTaxReportForm::cbUseTruckMPGClick() {
+    if (!cbUseTruckMPG->isChecked())
+        return;
+    if (m_mpgWarnings++ == 0)
+        ui::showWarning(TractorMPGWarningText);
+}
+
+void TsetupAllTaxReportForm::closeBtnClick() {
+    releaseGrid();
+    reject();
+}
 
 }  // namespace ledgrix::tax

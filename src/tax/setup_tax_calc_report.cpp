@@ -1,24 +1,204 @@
 #include "tax/setup_tax_calc_report.h"
 
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_text.h"
+#include "tax/qr_all_tax.h"
+#include "tax/tax_sql.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::tax {
 
+namespace {
+
+QDate toQDate(ledgrix::Date d) {
+    int y = 0, m = 0, dd = 0;
+    d.toYmd(y, m, dd);
+    return QDate(y, m, dd);
+}
+
+ledgrix::Date fromQDate(const QDate& d) {
+    return d.isValid() ? ledgrix::Date::fromYmd(d.year(), d.month(), d.day()) : ledgrix::Date();
+}
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    edit->setToolTip(hint);
+    return edit;
+}
+
+}  // namespace
+
 TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("SetupTaxCalcReport"));
     setWindowTitle(QStringLiteral("Tax Calculation Report Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    TaxCalcReportStatusBar = new QStatusBar(this);
+    m_frame = new reports::ReportOptionsFrame(*this);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
+    TaxCalcReportStatusBar = m_frame->statusBar();
     TaxCalcReportStatusBar->setObjectName(QStringLiteral("TaxCalcReportStatusBar"));
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    auto* listCaption = new QLabel(QStringLiteral("Select the calculation(s) from the list below:"), this);
+    calcSelectTree = new ui::CheckTree(this);
+    calcSelectTree->setObjectName(QStringLiteral("calcSelectTree"));
+    calcSelectTree->setToolTip(QStringLiteral("Select the tax calculation(s) to report"));
+    calcSelectTree->setHeaderLabels({QStringLiteral("ID    #   Start      End        Calc Date")});
+    connect(calcSelectTree, &ui::CheckTree::nodeStateChanged, this, [this] { calcSelectTreeStateChange(); });
+    const auto button = [this](const QString& caption, const QString& name, const QString& hint) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        return b;
+    };
+    SelectAllBtn = button(QStringLiteral("All"), QStringLiteral("SelectAllBtn"), QStringLiteral("Select all tax calculations"));
+    SelectNoneBtn = button(QStringLiteral("None"), QStringLiteral("SelectNoneBtn"),
+                           QStringLiteral("Select no tax calculations (clear selection)"));
+    tripInvertSelectBtn =
+        button(QStringLiteral("Invert"), QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert the selection"));
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { tripInvertSelectBtnClick(); });
+
+    auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
+    auto* dateGrid = new QGridLayout(dates);
+    reportRangeStart = dateEdit(dates, QStringLiteral("reportRangeStart"),
+                                QStringLiteral("Enter the beginning date of the date range"));
+    reportRangeEnd =
+        dateEdit(dates, QStringLiteral("reportRangeEnd"), QStringLiteral("Enter the ending date of the date range"));
+    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date"), dates), 0, 0);
+    dateGrid->addWidget(reportRangeStart, 0, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("End Date"), dates), 1, 0);
+    dateGrid->addWidget(reportRangeEnd, 1, 1);
+    connect(reportRangeStart, &QDateEdit::dateChanged, this, [this] { reportRangeStartChange(); });
+    connect(reportRangeEnd, &QDateEdit::dateChanged, this, [this] { reportRangeStartChange(); });
+
+    rgReportOptions = new QGroupBox(QStringLiteral("Report Options"), this);
+    rgReportOptions->setObjectName(QStringLiteral("rgReportOptions"));
+    rgReportOptions->setToolTip(QStringLiteral("Select which criteria limits report"));
+    auto* optionsLayout = new QVBoxLayout(rgReportOptions);
+    rangeItem = new QRadioButton(QStringLiteral("Print tax calculaions with date range"), rgReportOptions);
+    selectedItem = new QRadioButton(QStringLiteral("Print selected tax calculations"), rgReportOptions);
+    optionsLayout->addWidget(rangeItem);
+    optionsLayout->addWidget(selectedItem);
+
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(SelectAllBtn);
+    listButtons->addWidget(SelectNoneBtn);
+    listButtons->addWidget(tripInvertSelectBtn);
+    auto* left = new QVBoxLayout;
+    left->addWidget(listCaption);
+    left->addWidget(calcSelectTree, 1);
+    left->addLayout(listButtons);
+    auto* right = new QVBoxLayout;
+    right->addWidget(dates);
+    right->addWidget(rgReportOptions);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 2);
+    body->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(TaxCalcReportStatusBar);
+    setFixedSize(620, 380);
 }
 
 TSetupTaxCalcReport::~TSetupTaxCalcReport() = default;
+
+void TSetupTaxCalcReport::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TSetupTaxCalcReport::FormActivate() {
+    if (m_activated)
+        return;
+    m_activated = true;
+    auto range = sql::prepare(sql::database(),
+                              QStringLiteral("SELECT COUNT(*), MIN(CalculationDate), MAX(CalculationDate) FROM taxid"));
+    if (!range->step() || sql::intOr0(*range, 0) == 0) {
+        ui::showInformation(NoTaxCalculationsText);
+        m_frame->setPrintAvailable(false);
+        SelectAllBtn->setEnabled(false);
+        SelectNoneBtn->setEnabled(false);
+        tripInvertSelectBtn->setEnabled(false);
+        return;
+    }
+    m_filling = true;
+    reportRangeStart->setDate(toQDate(sql::date(*range, 1)));
+    reportRangeEnd->setDate(toQDate(sql::date(*range, 2)));
+    rangeItem->setChecked(true);
+    calcSelectTree->clearNodes();
+    auto sets = sql::prepare(sql::database(),
+                             QStringLiteral("SELECT TaxCalculationID, TaxPeriodNumber, StartDate, EndDate, CalculationDate "
+                                            "FROM taxid ORDER BY CalculationDate DESC, TaxCalculationID DESC"));
+    while (sets->step()) {
+        const std::int64_t id = sql::intOr0(*sets, 0);
+        // "%4s %2s %10s %10s %10s"
+        const QString text = reports::column(sql::text(*sets, 0).trimmed(), 4) + QLatin1Char(' ') +
+                             reports::column(sql::text(*sets, 1).trimmed(), 2) + QLatin1Char(' ') +
+                             reports::column(reports::longDate(sql::date(*sets, 2)), 10) + QLatin1Char(' ') +
+                             reports::column(reports::longDate(sql::date(*sets, 3)), 10) + QLatin1Char(' ') +
+                             reports::column(reports::longDate(sql::date(*sets, 4)), 10);
+        calcSelectTree->addNode(text, QVariant::fromValue<qlonglong>(id), nullptr, false);
+    }
+    m_filling = false;
+    m_frame->setPrintAvailable(true);
+}
+
+TaxCalcSelection TSetupTaxCalcReport::selection() const {
+    TaxCalcSelection s;
+    s.mode = selectedItem->isChecked() ? TaxCalcSelection::Mode::Selected : TaxCalcSelection::Mode::DateRange;
+    for (const QVariant& v : calcSelectTree->checkedData())
+        s.ids.push_back(static_cast<std::int32_t>(v.toLongLong()));
+    // Whole days: the edits hold no time of day.
+    s.start = fromQDate(reportRangeStart->date());
+    s.end = fromQDate(reportRangeEnd->date());
+    return s;
+}
+
+void TSetupTaxCalcReport::printBtnClick() {
+    const TaxCalcSelection chosen = selection();
+    const QString problem = taxCalcSelectionProblem(chosen);
+    if (!problem.isEmpty()) {
+        ui::showError(problem);
+        return;
+    }
+    m_frame->print([this, &chosen](reports::ReportRun& run) {
+        TqrTaxCalcForm form(this);
+        form.selection = chosen;
+        form.paramLabel = taxCalcSelectionLine(chosen);
+        run.preview(form, this);
+    });
+}
+
+void TSetupTaxCalcReport::SelectAllBtnClick() { calcSelectTree->checkAll(); }
+void TSetupTaxCalcReport::SelectNoneBtnClick() { calcSelectTree->checkNone(); }
+void TSetupTaxCalcReport::tripInvertSelectBtnClick() { calcSelectTree->invert(); }
+
+void TSetupTaxCalcReport::calcSelectTreeStateChange() {
+    if (!m_filling)
+        selectedItem->setChecked(true);
+}
+
+void TSetupTaxCalcReport::reportRangeStartChange() {
+    if (!m_filling)
+        rangeItem->setChecked(true);
+}
 
 }  // namespace ledgrix::tax

@@ -1,10 +1,26 @@
 #pragma once
-// Options of the tax calculation report (Report > Tax Reports > Tax Calculation).
-// Until its content lands it is a shell: its caption and a Close button.
+// Options of the tax calculation report (Report > Tax Reports > Tax
+// Calculation): the IFTA calculation sets, posted or not, in a check list
+// (newest first) and a range of calculation dates; the last input touched
+// decides which of the two limits the report.
+
+#include "tax/qr_tax_calc_form.h"
 
 #include <QDialog>
 
+class QDateEdit;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QShowEvent;
 class QStatusBar;
+
+namespace ledgrix::ui {
+class CheckTree;
+}
+namespace ledgrix::reports {
+class ReportOptionsFrame;
+}
 
 namespace ledgrix::tax {
 
@@ -14,8 +30,41 @@ public:
     explicit TSetupTaxCalcReport(QWidget* owner = nullptr);
     ~TSetupTaxCalcReport() override;
 
+    // The dates and the list, on the first activation only.
+    void FormActivate();
+    void printBtnClick();
+    void SelectAllBtnClick();
+    void SelectNoneBtnClick();
+    void tripInvertSelectBtnClick();
+    void calcSelectTreeStateChange();
+    void reportRangeStartChange();
+
+    // The options as they stand (dates as whole days).
+    TaxCalcSelection selection() const;
+
+    ui::CheckTree* calcSelectTree = nullptr;
+    QPushButton* SelectAllBtn = nullptr;
+    QPushButton* SelectNoneBtn = nullptr;
+    QPushButton* tripInvertSelectBtn = nullptr;
+    QDateEdit* reportRangeStart = nullptr;
+    QDateEdit* reportRangeEnd = nullptr;
+    QGroupBox* rgReportOptions = nullptr;
+    QRadioButton* rangeItem = nullptr;     // "Print tax calculaions with date range"
+    QRadioButton* selectedItem = nullptr;  // "Print selected tax calculations"
+    QPushButton* printBtn = nullptr;
+    QPushButton* closeBtn = nullptr;
     // The hint bar while the dialog is shown.
     QStatusBar* TaxCalcReportStatusBar = nullptr;
+
+    reports::ReportOptionsFrame& frame() const { return *m_frame; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    reports::ReportOptionsFrame* m_frame = nullptr;
+    bool m_activated = false;
+    bool m_filling = false;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

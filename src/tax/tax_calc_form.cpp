@@ -1,9 +1,11 @@
 #include "tax/tax_calc_form.h"
 
+#include "tax/ck_exception_form.h"
 #include "tax/tax_sql.h"
 
 #include "data/data_module.h"
 #include "data/date_utils.h"
+#include "data/db_tools.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -531,7 +533,14 @@ void TTaxCalcForm::CalculateBtnClick() {
 }
 
 void TTaxCalcForm::BitBtn1Click() {
-    // The data error check opens here once it exists; until then the button does nothing.
+    // The data error check; the trip tables are open already, the error table is not.
+    TckExceptionForm form(this);
+    data::TzynDataModule& module = data::zynDataModule();
+    if (!data::DBTools().CreateOrOpen(module.ExceptionTable)) return;
+    ui::showModal(form, [&form] { return form.exec(); });
+    data::DBTools().CloseTable(module.ExceptionTable);
+    // The check may have repaired trips: the proposed period and the rate status are read again.
+    FormActivate();
 }
 
 }  // namespace ledgrix::tax

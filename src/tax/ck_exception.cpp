@@ -1,0 +1,58 @@
+#include "tax/ck_exception.h"
+
+#include "tax/tax_sql.h"
+
+#include "data/db_tools.h"
+#include "platform/ui/app_services.h"
+
+namespace ledgrix::tax {
+
+void FindingList::WriteErrorToMemo(const QString& text, const QString& label, int& warnings, int& errors,
+                                   QChar level) {
+    const QString tail = text + QStringLiteral("(") + label + QStringLiteral(")");
+    switch (level.unicode()) {
+    case u'I': addLine(QStringLiteral("Note: ") + tail); break;
+    case u'W':
+        ++warnings;
+        addLine(QStringLiteral("Warning: ") + tail);
+        break;
+    case u'F':
+        ++errors;
+        addLine(QStringLiteral("Error: ") + tail);
+        break;
+    case u'X':
+        ++errors;
+        addLine(QStringLiteral("Fix ") + QString::number(errors) + QStringLiteral(" : ") + tail);
+        break;
+    default: addLine(tail); break;
+    }
+}
+
+void FindingList::addLine(const QString& line) {
+    m_lines << line;
+    if (onLine) onLine(line);
+}
+
+QString shortDate(Date date) { return ui::dateFormat().formatDate(date); }
+
+QString checkHeading() {
+    const DateTime now = ui::dateFormat().now();
+    return shortDate(now.date) + QStringLiteral(" ") + QString::fromStdString(now.time.toText()) +
+           QStringLiteral(" Error check results for data ") + data::DBTools().GetAliasPath(QStringLiteral("zyn"));
+}
+
+bool tripKeyRange(const CheckRange& range, std::int32_t& lowest, std::int32_t& highest) {
+    db::Database& db = sql::database();
+    auto s = range.allData
+                 ? sql::prepare(db, QStringLiteral("SELECT MIN(TripKey), MAX(TripKey) FROM zynTrip"))
+                 : sql::prepare(db,
+                                QStringLiteral("SELECT MIN(TripKey), MAX(TripKey) FROM zynTrip "
+                                               "WHERE StartDate >= ? AND EndDate <= ?"),
+                                {db::Value(range.start), db::Value(range.end)});
+    if (!s->step() || s->column(0).isNull()) return false;
+    lowest = static_cast<std::int32_t>(s->column(0).toInt());
+    highest = static_cast<std::int32_t>(s->column(1).toInt());
+    return true;
+}
+
+}  // namespace ledgrix::tax

@@ -1,0 +1,263 @@
+#include "tax/ifta_report_data.h"
+
+#include "data/utility_proc.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+#include "tax/tax_rounding.h"
+#include "tax/tax_sql.h"
+
+namespace ledgrix::tax {
+
+const QString NoIftaCalculationsText = QStringLiteral("There are no IFTA tax calculations to display");
+const QString NoTaxCalcRecordText = QStringLiteral("Unable to locate Tax Calculation record");
+const QString OptionsNoteText = QStringLiteral(
+    "Note:  Changing these options here affects only the current report.  To change these options permanently you "
+    "must change them from the Edit->Company / Preferences option.");
+const QString MissingStateText = QStringLiteral("Unable to position to state record for state ");
+
+namespace {
+
+using data::TUtilityProcForm;
+
+const QString WholeMask = QStringLiteral("#######;; ");
+const QString CentsMask = QStringLiteral("#######.##;; ");
+const QString RateMask = QStringLiteral("#,##0.00;; ");
+const QString ZeroRateMask = QStringLiteral("#,##0.00;;0.00");
+const QString GallonMask = QStringLiteral("#,###,###;; ");
+const QString MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
+const QString SummaryMask = QStringLiteral("#,###,##0;;0");
+const QString HeaderMask = QStringLiteral("#,###,###;;");
+
+QString paren(const QString& mask, ledgrix::Fixed value) { return TUtilityProcForm::ParenAround(mask, value); }
+
+QString longDate(ledgrix::Date date) {
+    return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy"));
+}
+
+// Half up to hundredths as the report does it: whole part of (x * 100 + 0.5), / 100.
+ledgrix::Fixed hundredthsHalfUp(ledgrix::Fixed value) {
+    const std::int64_t hundredths = (value.raw() * 100 + 5000) / ledgrix::Fixed::Scale;  // toward zero
+    return ledgrix::Fixed::fromRaw(hundredths * 100);
+}
+
+// The jurisdiction columns of a line, by code without regard to case.
+QString stateColumn(const QString& table, const QString& column) {
+    return QStringLiteral("(SELECT s.%2 FROM %1 s WHERE s.StateId = c.StateId COLLATE NOCASE LIMIT 1)")
+        .arg(table, column);
+}
+
+}  // namespace
+
+std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t id, ledgrix::Date calculationDate) {
+    IftaReportData data;
+    {
+        auto s = sql::prepare(
+            db,
+            QStringLiteral("SELECT TaxCalculationID, CalculationDate, TaxPeriodNumber, TaxYear, StartDate, EndDate, "
+                           "CalculationType, PeriodType, %1, %2, %3 FROM taxid "
+                           "WHERE TaxCalculationID = ? AND CalculationDate = ?")
+                .arg(sql::rawOf(QStringLiteral("IFTATotalMiles")), sql::rawOf(QStringLiteral("IFTATotalGallons")),
+                     sql::rawOf(QStringLiteral("FleetMPG"))),
+            {db::Value(id), db::Value(calculationDate)});
+        if (!s->step()) return std::nullopt;
+        IftaSetHeader& h = data.header;
+        h.TaxCalculationID = static_cast<std::int32_t>(sql::intOr0(*s, 0));
+        h.CalculationDate = sql::date(*s, 1);
+        h.TaxPeriodNumber = sql::intOr0(*s, 2);
+        h.TaxYear = sql::intOr0(*s, 3);
+        h.StartDate = sql::date(*s, 4);
+        h.EndDate = sql::date(*s, 5);
+        h.CalculationType = sql::text(*s, 6);
+        h.PeriodType = sql::text(*s, 7);
+        h.IFTATotalMiles = sql::rawFixed(*s, 8);
+        h.IFTATotalGallons = sql::rawFixed(*s, 9);
+        h.FleetMPG = sql::rawFixed(*s, 10);
+    }
+    {
+        auto s = sql::prepare(db, QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "
+                                                 "ReportFullStateName, ReportFuelType FROM zynCompany "
+                                                 "ORDER BY rowid LIMIT 1"));
+        if (s->step()) {
+            IftaCompany& c = data.company;
+            c.Name = sql::text(*s, 0);
+            c.Address1 = sql::text(*s, 1);
+            c.Address2 = sql::text(*s, 2);
+            c.City = sql::text(*s, 3);
+            c.State = sql::text(*s, 4);
+            c.Zip = sql::text(*s, 5);
+            c.IFTANumber = sql::text(*s, 6);
+            c.ReportFullStateName = sql::intOr0(*s, 7) != 0;
+            c.ReportFuelType = sql::intOr0(*s, 8) != 0;
+        }
+    }
+    if (data.header.CalculationType == QLatin1String("G")) {
+        data.GroupReport = true;
+        auto s = sql::prepare(db,
+                              QStringLiteral("SELECT GroupCode FROM taxidgroup WHERE TaxCalculationID = ? "
+                                             "ORDER BY GroupCode LIMIT 1"),
+                              {db::Value(id)});
+        if (s->step()) data.ReportGroupCode = sql::text(*s, 0);
+    }
+    {
+        auto s = sql::prepare(
+            db,
+            QStringLiteral("SELECT COALESCE(SUM(%1 + %2 + %3 + %4), 0), COALESCE(SUM(%5), 0) FROM taxcalculation c "
+                           "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = "
+                           "c.StateId COLLATE NOCASE AND s.IFTAEntity = 'N')")
+                .arg(sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesLoaded, 0)")),
+                     sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesEmpty, 0)")),
+                     sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesLoaded, 0)")),
+                     sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesEmpty, 0)")),
+                     sql::rawOf(QStringLiteral("COALESCE(c.FuelQuantity, 0)"))),
+            {db::Value(id)});
+        if (s->step()) {
+            data.NonIFTAMiles = sql::rawFixed(*s, 0);
+            data.NonIFTAGallons = sql::rawFixed(*s, 1);
+        }
+    }
+    {
+        auto s = sql::prepare(
+            db,
+            QStringLiteral("SELECT c.StateId, c.TaxType, %1, %2, %3, %4, %5, %6, %7, %8, %9, "
+                           "EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = c.StateId COLLATE NOCASE), %10, %11, "
+                           "%12 FROM taxcalculation c WHERE c.TaxCalculationID = ? "
+                           "ORDER BY c.SortOrder, c.SeqNo, c.rowid")
+                .arg(sql::rawOf(QStringLiteral("c.TaxableMilesLoaded")),
+                     sql::rawOf(QStringLiteral("c.TaxableMilesEmpty")),
+                     sql::rawOf(QStringLiteral("c.NonTaxableMilesLoaded")),
+                     sql::rawOf(QStringLiteral("c.NonTaxableMilesEmpty")),
+                     sql::rawOf(QStringLiteral("c.TaxableGallons")), sql::rawOf(QStringLiteral("c.FuelQuantity")),
+                     sql::rawOf(QStringLiteral("c.TaxRate")), sql::rawOf(QStringLiteral("c.IFTAFuelTax")),
+                     sql::rawOf(QStringLiteral("c.FuelSurchargeTax")))
+                .arg(stateColumn(QStringLiteral("zynState"), QStringLiteral("IFTAEntity")),
+                     stateColumn(QStringLiteral("zynState"), QStringLiteral("TaxWhichMilesFuel")),
+                     stateColumn(QStringLiteral("States"), QStringLiteral("StateName"))),
+            {db::Value(id)});
+        while (s->step()) {
+            IftaSetLine l;
+            l.StateId = sql::text(*s, 0);
+            l.TaxType = sql::text(*s, 1);
+            l.TaxableMilesLoaded = sql::rawFixed(*s, 2);
+            l.TaxableMilesEmpty = sql::rawFixed(*s, 3);
+            l.NonTaxableMilesLoaded = sql::rawFixed(*s, 4);
+            l.NonTaxableMilesEmpty = sql::rawFixed(*s, 5);
+            l.TaxableGallons = sql::rawFixed(*s, 6);
+            l.FuelQuantity = sql::rawFixed(*s, 7);
+            l.TaxRate = sql::rawFixed(*s, 8);
+            l.IFTAFuelTax = sql::rawFixed(*s, 9);
+            l.FuelSurchargeTax = sql::rawFixed(*s, 10);
+            l.stateFound = sql::intOr0(*s, 11) != 0;
+            l.IFTAEntity = sql::text(*s, 12);
+            l.TaxWhichMilesFuel = sql::text(*s, 13);
+            l.StateName = sql::text(*s, 14);
+            data.lines.push_back(std::move(l));
+        }
+    }
+    return data;
+}
+
+IftaLineFigures iftaLineFigures(const IftaSetLine& line) {
+    IftaLineFigures f;
+    f.totalMiles =
+        line.TaxableMilesLoaded + line.TaxableMilesEmpty + line.NonTaxableMilesEmpty + line.NonTaxableMilesLoaded;
+    f.taxableMiles = line.TaxWhichMilesFuel == QLatin1String("A") ? f.totalMiles
+                                                                  : line.TaxableMilesLoaded + line.TaxableMilesEmpty;
+    f.taxableGallons = line.TaxableGallons.rounded(0, ledgrix::Rounding::TowardZero);
+    const ledgrix::Fixed hundredths = hundredthsHalfUp(line.FuelQuantity);
+    const ledgrix::Fixed whole = RoundByFormat(WholeMask, hundredths);
+    f.taxPaidCounts = whole != ledgrix::Fixed();
+    f.taxPaidGallons = f.taxPaidCounts ? whole : hundredths;
+    f.netTaxableGallons = f.taxableGallons - f.taxPaidGallons;
+    f.tax = RoundByFormat(CentsMask, line.IFTAFuelTax);
+    return f;
+}
+
+IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaReportOptions& options) {
+    IftaReportTexts t;
+    const IftaSetHeader& h = data.header;
+    const IftaCompany& c = data.company;
+
+    t.reportBy = data.GroupReport ? QStringLiteral("Report by Group") : QStringLiteral("Report by Fleet");
+    if (data.GroupReport) {
+        t.groupCaption = QStringLiteral("Group:");
+        t.groupCode = data.ReportGroupCode;
+    }
+    t.iftaNumber = c.IFTANumber;
+    t.name = c.Name;
+    const QString cityLine = c.City + QStringLiteral(", ") + c.State + QStringLiteral("  ") + c.Zip;
+    if (c.Address1.isEmpty()) {
+        t.address2 = cityLine;
+    } else {
+        t.address1 = c.Address1;
+        t.address2 = c.Address2;
+        t.address3 = cityLine;
+    }
+    t.quarterText = QString::number(h.TaxPeriodNumber) +
+                    TUtilityProcForm::AppropriateLabel(static_cast<int>(h.TaxPeriodNumber)) +
+                    QStringLiteral(" Quarter of ") + QString::number(h.TaxYear);
+    t.totalMiles = paren(HeaderMask, h.IFTATotalMiles);
+    t.totalGallons = paren(HeaderMask, h.IFTATotalGallons);
+    t.fleetMpg = paren(QStringLiteral("##0.00;"), h.FleetMPG) + QStringLiteral(" ");
+
+    const ledgrix::Fixed minimumRate = ledgrix::Fixed::fromRaw(1);  // 0.0001
+    for (const IftaSetLine& line : data.lines) {
+        if (!line.stateFound) {
+            ui::showError(MissingStateText + line.StateId);
+            continue;
+        }
+        if (!line.isIftaMember()) continue;
+        IftaPrintedLine p;
+        p.state = options.fullStateName ? line.StateName : line.StateId;
+        if (line.isSurcharge()) {
+            p.surcharge = true;
+            p.rate = paren(RateMask, line.TaxRate * 100);
+            p.taxableGallons = paren(GallonMask, line.TaxableGallons);
+            p.taxDue = paren(MoneyMask, line.FuelSurchargeTax);
+            p.totalDue = p.taxDue;
+            t.taxTotal += RoundByFormat(CentsMask, line.FuelSurchargeTax);
+            t.lines.push_back(std::move(p));
+            continue;
+        }
+        const IftaLineFigures f = iftaLineFigures(line);
+        p.rate = line.TaxRate >= minimumRate ? paren(RateMask, line.TaxRate * 100)
+                                             : paren(ZeroRateMask, ledgrix::Fixed());
+        p.totalMiles = paren(GallonMask, f.totalMiles);
+        p.taxMiles = paren(GallonMask, f.taxableMiles);
+        p.taxableGallons = paren(GallonMask, f.taxableGallons);
+        p.taxPaidGallons = paren(GallonMask, f.taxPaidGallons);
+        p.netGallons = paren(GallonMask, f.netTaxableGallons);
+        p.taxDue = paren(MoneyMask, f.tax);
+        p.totalDue = p.taxDue;
+        t.taxTotal += f.tax;
+        t.milesTotal += f.totalMiles;
+        t.taxableMilesTotal += f.taxableMiles;
+        if (f.taxPaidCounts) t.taxPaidTotal += f.taxPaidGallons;
+        t.lines.push_back(std::move(p));
+    }
+
+    t.nonIftaMiles = paren(SummaryMask, data.NonIFTAMiles);
+    t.nonIftaGallons = paren(SummaryMask, data.NonIFTAGallons);
+    t.totalLineMiles = paren(SummaryMask, t.milesTotal + data.NonIFTAMiles);
+    t.totalLineTaxMiles = paren(SummaryMask, t.taxableMilesTotal);
+    t.totalLineTaxPaid = paren(SummaryMask, t.taxPaidTotal);
+    t.totalTax = paren(MoneyMask, t.taxTotal);
+
+    const ledgrix::Fixed balance =
+        ledgrix::Fixed::parse(options.previousQuarterBalance.trimmed().toStdString()).value_or(ledgrix::Fixed());
+    t.balance = paren(MoneyMask, balance);
+    t.amount = t.taxTotal + balance;  // the penalty is 0
+    if (t.amount > ledgrix::Fixed())
+        t.remittance = paren(MoneyMask, t.amount);
+    else
+        t.credit = paren(MoneyMask, t.amount);
+
+    t.calculationNumber = QString::number(h.TaxCalculationID);
+    t.periodWord = h.PeriodType == QLatin1String("Q") ? QStringLiteral("Quarter") : QStringLiteral("Month");
+    t.periodNumber = QString::number(h.TaxPeriodNumber);
+    t.startDate = longDate(h.StartDate);
+    t.endDate = longDate(h.EndDate);
+    return t;
+}
+
+}  // namespace ledgrix::tax

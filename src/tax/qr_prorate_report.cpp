@@ -1,0 +1,228 @@
+#include "tax/qr_prorate_report.h"
+
+#include "platform/report/run_context.h"
+#include "platform/text/number_mask.h"
+#include "reports/report_text.h"
+#include "tax/tax_sql.h"
+
+#include <algorithm>
+#include <map>
+
+namespace ledgrix::tax {
+
+const QString ProrateDateOrderText = QStringLiteral("The beginning date must be earlier than the ending date of the report.");
+const QString ProrateFutureText = QStringLiteral("The report dates cannot be in the future.");
+
+using ledgrix::Fixed;
+using report::Align;
+using report::Band;
+using report::BandPrint;
+using report::FieldValue;
+using report::Font;
+
+QStringList prorateProblems(ledgrix::Date beginningDate, ledgrix::Date endingDate, ledgrix::Date today) {
+    QStringList problems;
+    if (beginningDate.isEmpty() || endingDate.isEmpty() || !(beginningDate < endingDate))
+        problems << ProrateDateOrderText;
+    if (today < beginningDate || today < endingDate)
+        problems << ProrateFutureText;
+    return problems;
+}
+
+QString prorateTractorList(const QStringList& truckIds) {
+    QString text;
+    int length = 0;
+    for (qsizetype i = 0; i < truckIds.size(); ++i) {
+        const QString& id = truckIds[i];
+        if (i == 0) {
+            text = id;
+            length = static_cast<int>(id.size());
+            continue;
+        }
+        length += static_cast<int>(id.size()) + 1;
+        if (length >= 91) {
+            text += QStringLiteral(", \n");
+            length = static_cast<int>(id.size());
+        } else {
+            text += QStringLiteral(", ");
+        }
+        text += id;
+    }
+    return text;
+}
+
+QString prorateRangeLine(const ProrateRequest& request) {
+    return QStringLiteral("Report from ") + reports::longDate(request.beginningDate) + QStringLiteral(" to ") +
+           reports::longDate(request.endingDate);
+}
+
+ProrateData gatherProrate(const ProrateRequest& request, const std::function<void()>& step) {
+    ProrateData data;
+    // Rows by (tractor, jurisdiction) without regard to case, as the work
+    // table's indexes order them; "%%" sorts before every jurisdiction code.
+    std::map<std::pair<QString, QString>, ProrateRow> rows;
+    const QString sums =
+        QStringLiteral("SELECT m.StateId, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM zynTripMileage m "
+                       "JOIN zynTrip t ON t.TripKey = m.TripKey WHERE m.ItemDate >= ? AND m.ItemDate <= ? "
+                       "AND t.TruckNo = ? GROUP BY m.StateId, m.TripKey ORDER BY m.StateId")
+            .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
+                 sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")),
+                 sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")));
+    QStringList listed;
+    for (const QString& truckId : request.truckIds) {
+        if (step)
+            step();
+        auto truck = sql::prepare(sql::database(),
+                                  QStringLiteral("SELECT TruckKey, TruckID FROM zynTruck WHERE TruckID = ? ORDER BY TruckKey"),
+                                  {db::Value(truckId)});
+        if (!truck->step())
+            continue;  // gone since the tree was filled
+        const std::int64_t truckKey = sql::intOr0(*truck, 0);
+        const QString id = sql::text(*truck, 1);
+        listed << id;
+        Fixed tractorTotal;
+        auto s = sql::prepare(sql::database(), sums,
+                              {db::Value(request.beginningDate), db::Value(request.endingDate), db::Value(truckKey)});
+        while (s->step()) {
+            const QString state = sql::text(*s, 0);
+            const Fixed miles = sql::rawFixed(*s, 1) + sql::rawFixed(*s, 2) + sql::rawFixed(*s, 3) + sql::rawFixed(*s, 4);
+            const QString owner = request.byTractor ? id : QString();
+            ProrateRow& row = rows[{owner.toUpper(), state.toUpper()}];
+            if (row.StateId.isEmpty() && row.TruckId.isEmpty()) {
+                row.StateId = state;
+                row.TruckId = owner;
+            }
+            row.TotalMiles += miles;
+            tractorTotal += miles;
+            data.ProrateTotalMiles += miles;
+        }
+        rows[{id.toUpper(), QStringLiteral("%%")}] = ProrateRow{QStringLiteral("%%"), tractorTotal, id};
+    }
+    data.TractorListText = prorateTractorList(listed);
+    for (auto& [key, row] : rows)
+        data.rows.push_back(std::move(row));
+    if (!request.byTractor) {
+        // The fleet report reads its rows by jurisdiction alone.
+        std::stable_sort(data.rows.begin(), data.rows.end(), [](const ProrateRow& a, const ProrateRow& b) {
+            return a.StateId.toUpper() < b.StateId.toUpper();
+        });
+    }
+    return data;
+}
+
+std::optional<Fixed> prorateShare(Fixed miles, Fixed total) {
+    if (total.isZero())
+        return std::nullopt;
+    return Fixed::mulDiv(miles, Fixed::fromInt(100), total, ledgrix::Rounding::HalfAwayFromZero);
+}
+
+QString prorateShareText(Fixed percent) {
+    if (percent <= *Fixed::parse("0.0049"))
+        return QStringLiteral("<0.01%");
+    return text::formatNumber(QStringLiteral("##0.00%;; "), percent);
+}
+
+void fillProrateCursor(report::MemoryCursor& cursor, const ProrateData& data) {
+    cursor.clear();
+    for (const ProrateRow& row : data.rows)
+        cursor.append({FieldValue(row.StateId), FieldValue(row.TotalMiles), FieldValue(row.TruckId)});
+}
+
+namespace {
+
+struct FleetTotals {
+    Fixed miles;
+    Fixed percent;
+};
+
+Fixed milesOf(BandPrint& p) { return reports::amountOf(p.value(QStringLiteral("TotalMiles"))); }
+
+}  // namespace
+
+TqrProrateReport::TqrProrateReport(ProrateRequest request, ProrateData data, QObject* owner)
+    : ReportForm(QStringLiteral("qrProrateReport"), owner),
+      m_request(std::move(request)),
+      m_data(std::move(data)),
+      m_rows({QStringLiteral("StateId"), QStringLiteral("TotalMiles"), QStringLiteral("TruckId")}) {
+    fillProrateCursor(m_rows, m_data);
+}
+
+TqrProrateReport::~TqrProrateReport() = default;
+
+report::ReportDefinition TqrProrateReport::definition() {
+    report::ReportDefinition def;
+    def.name = componentName();
+    def.caption = QStringLiteral("Prorate Report");
+    def.data = &m_rows;
+    def.onStart = [](report::RunContext& run) { run.state<FleetTotals>() = FleetTotals{}; };
+    const int width = def.contentWidth();
+    const Font body = Font::sans(9);
+    const Font bold = Font::sans(9, true);
+
+    // QRBand1: the page header.
+    Band header = reports::standardHeader(def, QStringLiteral("Prorate Report"),
+                                          {prorateRangeLine(m_request), QStringLiteral("Fleet Report")});
+    header.name = QStringLiteral("QRBand1");
+    Band captions(QStringLiteral("columnCaptions"), 16);
+    captions.add(report::label({0, 2, 60, 12}, QStringLiteral("State"), bold));
+    captions.add(report::label({100, 2, 100, 12}, QStringLiteral("Total Miles"), bold, Align::Right));
+    captions.add(report::label({220, 2, 100, 12}, QStringLiteral("Percent of Travel"), bold, Align::Right));
+    header.addChild(std::move(captions));
+    def.pageHeader = std::move(header);
+
+    // QRBand3: one jurisdiction.
+    Band detail(QStringLiteral("QRBand3"), 13);
+    detail.add(report::dataField({0, 0, 60, 12}, QStringLiteral("StateId"), {}, body), QStringLiteral("StateId"));
+    detail.add(report::label({100, 0, 100, 12}, QString(), body, Align::Right), QStringLiteral("miles"));
+    detail.add(report::label({220, 0, 100, 12}, QString(), body, Align::Right), QStringLiteral("percent"));
+    const Fixed total = m_data.ProrateTotalMiles;
+    detail.beforePrint = [total](BandPrint& p) {
+        if (p.text(QStringLiteral("StateId")) == QLatin1String("%%")) {
+            p.suppress();
+            return;
+        }
+        const Fixed miles = milesOf(p);
+        const std::optional<Fixed> percent = prorateShare(miles, total);
+        if (!percent) {
+            p.suppress();
+            return;
+        }
+        p.setText(QStringLiteral("miles"), text::formatNumber(QStringLiteral("###,###,##0;; "), miles));
+        p.setText(QStringLiteral("percent"), prorateShareText(*percent));
+        FleetTotals& t = p.run().state<FleetTotals>();
+        t.miles += miles;
+        t.percent += *percent;
+    };
+    def.detail = std::move(detail);
+
+    // QRBand5: the totals and the tractors reported.
+    Band summary(QStringLiteral("QRBand5"), 50);
+    summary.add(report::hRule(100, 1, 220));
+    summary.add(report::label({0, 4, 60, 12}, QStringLiteral("Total"), bold), QStringLiteral("totalCaption"));
+    summary.add(report::computedText(
+                    {100, 4, 100, 12},
+                    [](BandPrint& p) {
+                        return text::formatNumber(QStringLiteral("###,###,##0;; "), p.run().state<FleetTotals>().miles);
+                    },
+                    bold, Align::Right),
+                QStringLiteral("totalMiles"));
+    summary.add(report::computedText(
+                    {220, 4, 100, 12},
+                    [](BandPrint& p) {
+                        return text::formatNumber(QStringLiteral("##0.00%;; "), p.run().state<FleetTotals>().percent);
+                    },
+                    bold, Align::Right),
+                QStringLiteral("totalPercent"));
+    summary.add(report::label({0, 20, width, 12},
+                              QStringLiteral("The following tractors were selected for printing in this report:"), body),
+                QStringLiteral("tractorCaption"));
+    summary.add(report::memo({0, 34, width, 12}, m_data.TractorListText, body), QStringLiteral("tractorList"));
+    def.summary = std::move(summary);
+
+    Band footer = reports::standardFooter(def, componentName(), report::PageNumberCaption::PageColon);
+    footer.name = QStringLiteral("QRBand4");
+    def.pageFooter = std::move(footer);
+    return def;
+}
+
+}  // namespace ledgrix::tax

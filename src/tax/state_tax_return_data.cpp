@@ -1,0 +1,241 @@
+#include "tax/state_tax_return_data.h"
+
+#include "data/date_utils.h"
+#include "data/utility_proc.h"
+#include "platform/report/run_context.h"
+#include "platform/text/number_mask.h"
+#include "reports/report_form.h"
+#include "tax/tax_sql.h"
+
+#include <algorithm>
+
+namespace ledgrix::tax {
+
+using ledgrix::Date;
+using ledgrix::Fixed;
+
+namespace {
+
+QString raw(const char* column) { return sql::rawOf(QString::fromLatin1(column)); }
+QString rate10(const char* column) { return sql::rate10Of(QString::fromLatin1(column)); }
+
+Date lastDay(int year, int month) { return Date::fromYmd(year, month, Date::daysInMonth(year, month)); }
+
+}  // namespace
+
+// ---- periods
+
+Date statePeriodStart(const QString& intervalType, int periodNumber, int taxYear) {
+    if (intervalType == QLatin1String("A")) return Date::fromYmd(taxYear, 1, 1);
+    if (intervalType == QLatin1String("M")) return Date::fromYmd(taxYear, std::clamp(periodNumber, 1, 12), 1);
+    return Date::fromYmd(taxYear, 3 * std::clamp(periodNumber, 1, 4) - 2, 1);
+}
+
+Date statePeriodEnd(const QString& intervalType, int periodNumber, int taxYear) {
+    if (intervalType == QLatin1String("A")) return Date::fromYmd(taxYear, 12, 31);
+    if (intervalType == QLatin1String("M")) return lastDay(taxYear, std::clamp(periodNumber, 1, 12));
+    return lastDay(taxYear, 3 * std::clamp(periodNumber, 1, 4));
+}
+
+Date idahoDueDate(Date end) {
+    int year = end.year(), month = end.month() + 1;
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    return Date::fromYmd(year, month, std::min(end.day(), Date::daysInMonth(year, month)));
+}
+
+Date kentuckyDueDate(Date end) {
+    int year = end.year(), month = end.month() + 1;
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
+    return lastDay(year, month);
+}
+
+// ---- texts
+
+QString stateRateText(const QString& mask, Fixed rate10) {
+    // Display only: n / 100 000 as a double has the exact five-decimal text the mask rounds.
+    return text::formatNumber(mask, static_cast<double>(rate10.raw()) / 100000.0);
+}
+
+QString returnRateText(const QString& mask, Fixed rate10) {
+    if (rate10 < Fixed()) return QLatin1Char('(') + stateRateText(mask, -rate10) + QLatin1Char(')');
+    return QLatin1Char(' ') + stateRateText(mask, rate10) + QLatin1Char(' ');
+}
+
+QString returnAmountText(const QString& mask, Fixed value) { return data::TUtilityProcForm::ParenAround(mask, value); }
+
+Fixed centsOfUnits(std::int64_t units, int decimals) {
+    std::int64_t magnitude = units < 0 ? -units : units;
+    for (int i = decimals; i < 2; ++i) magnitude *= 10;
+    std::int64_t scale = 1;
+    for (int i = 2; i < decimals; ++i) scale *= 10;
+    const std::int64_t cents = (magnitude + scale / 2) / scale;
+    return Fixed::fromRaw((units < 0 ? -cents : cents) * 100);
+}
+
+// ---- records
+
+QString ReturnCompany::cityLine() const {
+    QString line = City;
+    if (!State.isEmpty()) line += (line.isEmpty() ? QString() : QStringLiteral(", ")) + State;
+    if (!Zip.isEmpty()) line += QStringLiteral("  ") + Zip;
+    return line;
+}
+
+ReturnCompany readReturnCompany() {
+    auto s = sql::prepare(sql::database(),
+                          QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, FedIdNo, Phone "
+                                         "FROM zynCompany ORDER BY CompanyKey LIMIT 1"));
+    ReturnCompany c;
+    if (s->step()) {
+        c.Name = sql::text(*s, 0);
+        c.Address1 = sql::text(*s, 1);
+        c.Address2 = sql::text(*s, 2);
+        c.City = sql::text(*s, 3);
+        c.State = sql::text(*s, 4);
+        c.Zip = sql::text(*s, 5);
+        c.FedIdNo = sql::text(*s, 6);
+        c.Phone = sql::text(*s, 7);
+    }
+    return c;
+}
+
+std::optional<ReturnAgency> readReturnAgency(const QString& stateId) {
+    auto s = sql::prepare(sql::database(),
+                          QStringLiteral("SELECT StateAccountNumber, StateIdNumber, TaxWhichMiles FROM zynState "
+                                         "WHERE StateId = ? LIMIT 1"),
+                          {db::Value(stateId)});
+    if (!s->step()) return std::nullopt;
+    return ReturnAgency{sql::text(*s, 0), sql::text(*s, 1), sql::text(*s, 2)};
+}
+
+std::optional<StateSetHeader> readStateSetHeader(std::int32_t id, const QString& stateId) {
+    auto s = sql::prepare(sql::database(),
+                          QStringLiteral("SELECT TaxCalculationID, StateId, CalculationDate, TaxPeriodNumber, TaxYear, "
+                                         "IntervalType FROM statecalcid WHERE TaxCalculationID = ? AND StateId = ?"),
+                          {db::Value(id), db::Value(stateId)});
+    if (!s->step()) return std::nullopt;
+    StateSetHeader h;
+    h.TaxCalculationID = static_cast<std::int32_t>(sql::intOr0(*s, 0));
+    h.StateId = sql::text(*s, 1);
+    h.CalculationDate = sql::date(*s, 2);
+    h.TaxPeriodNumber = static_cast<int>(sql::intOr0(*s, 3));
+    h.TaxYear = static_cast<int>(sql::intOr0(*s, 4));
+    h.IntervalType = sql::text(*s, 5);
+    return h;
+}
+
+bool stateSetHasLines(std::int32_t id, const QString& stateId) {
+    auto s = sql::prepare(sql::database(),
+                          QStringLiteral("SELECT 1 FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ? "
+                                         "LIMIT 1"),
+                          {db::Value(id), db::Value(stateId)});
+    return s->step();
+}
+
+// ---- the returns
+
+OregonReturn readOregonReturn(const StateSetHeader& header) {
+    OregonReturn r{header, {}};
+    auto s = sql::prepare(
+        sql::database(),
+        QStringLiteral("SELECT c.ItemKey, k.License, k.TruckID, k.Make, k.FuelType, %1, %2, %3, %4, %5, %6 "
+                       "FROM statecalculation c LEFT JOIN zynTruck k ON k.TruckKey = c.ItemKey "
+                       "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY c.ItemKey")
+            .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
+                 raw("c.NonTaxableMilesEmpty"), rate10("c.LadenRate"), raw("c.TaxDue")),
+        {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
+    while (s->step()) {
+        OregonLine l;
+        l.ItemKey = static_cast<std::int32_t>(sql::intOr0(*s, 0));
+        l.License = sql::text(*s, 1);
+        l.TruckID = sql::text(*s, 2);
+        l.Make = sql::text(*s, 3);
+        l.FuelType = sql::text(*s, 4);
+        l.tml = sql::rawFixed(*s, 5);
+        l.tme = sql::rawFixed(*s, 6);
+        l.ntml = sql::rawFixed(*s, 7);
+        l.ntme = sql::rawFixed(*s, 8);
+        l.rate10 = sql::rawFixed(*s, 9);
+        l.TaxDue = sql::rawFixed(*s, 10);
+        r.lines.push_back(l);
+    }
+    return r;
+}
+
+SummedReturn readSummedReturn(const StateSetHeader& header, const ReturnAgency& agency) {
+    SummedReturn r;
+    r.header = header;
+    r.company = readReturnCompany();
+    r.agency = agency;
+    // TaxDue keeps up to five decimals (Kentucky): summed exactly at that scale.
+    auto s = sql::prepare(
+        sql::database(),
+        QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4), %5, SUM(CAST(ROUND(TaxDue * 100000) AS INTEGER)), "
+                       "SUM(%6), COUNT(Penalty) FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ? "
+                       "GROUP BY LadenRate")
+            .arg(raw("TaxableMilesLoaded"), raw("TaxableMilesEmpty"), raw("NonTaxableMilesLoaded"),
+                 raw("NonTaxableMilesEmpty"), rate10("LadenRate"), raw("Penalty")),
+        {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
+    if (!s->step()) throw eDBTaxReportError(QStringLiteral("No taxes were calculated for that state"));
+    r.tml = sql::rawFixed(*s, 0);
+    r.tme = sql::rawFixed(*s, 1);
+    r.ntml = sql::rawFixed(*s, 2);
+    r.ntme = sql::rawFixed(*s, 3);
+    r.rate10 = sql::rawFixed(*s, 4);
+    r.taxDueCents = centsOfUnits(sql::intOr0(*s, 5), 5);
+    if (sql::intOr0(*s, 7) > 0) r.penalty = sql::rawFixed(*s, 6);
+    if (s->step()) throw eDBTaxReportError(QStringLiteral("Multiple Rates for the same calculation!"));
+    return r;
+}
+
+NewYorkReturn readNewYorkReturn(const StateSetHeader& header, int taxYear) {
+    NewYorkReturn r{header, taxYear, {}};
+    auto s = sql::prepare(
+        sql::database(),
+        QStringLiteral("SELECT k.TruckID, k.OthLicense, %1, %2, %3, %4, %5, %6, %7, %8 "
+                       "FROM statecalculation c LEFT JOIN zynTruck k ON k.TruckKey = c.ItemKey "
+                       "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY k.TruckID, c.ItemKey")
+            .arg(raw("c.LadenWeight"), raw("c.UnLadenWeight"), raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"),
+                 rate10("c.LadenRate"), rate10("c.UnladenRate"), raw("c.TaxDue"), raw("c.OtherTax")),
+        {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
+    while (s->step()) {
+        NewYorkLine l;
+        l.TruckID = sql::text(*s, 0);
+        l.OthLicense = sql::text(*s, 1);
+        l.LadenWeight = sql::rawFixedOrNull(*s, 2);
+        l.UnLadenWeight = sql::rawFixedOrNull(*s, 3);
+        l.tml = sql::rawFixed(*s, 4);
+        l.tme = sql::rawFixed(*s, 5);
+        l.ladenRate10 = sql::rawFixed(*s, 6);
+        l.unladenRate10 = sql::rawFixed(*s, 7);
+        l.TaxDue = sql::rawFixed(*s, 8);
+        l.OtherTax = sql::rawFixed(*s, 9);
+        r.lines.push_back(l);
+    }
+    return r;
+}
+
+// ---- page furniture
+
+report::Band returnFooter(const report::ReportDefinition& def, const QString& componentName, bool showTime) {
+    report::StandardFooter footer;
+    footer.dataDirectory = reports::dataDirectory();
+    footer.componentName = componentName;
+    footer.showTime = showTime;
+    report::Band band = report::standardPageFooter(footer, def.contentWidth());
+    for (report::Item& item : band.items)
+        if (item.name == QLatin1String("printDate"))
+            item.compute = [](report::BandPrint& p) {
+                const QDate d = p.run().printedAt().date();
+                return report::formatDate(Date::fromYmd(d.year(), d.month(), d.day()), QStringLiteral("mm/dd/yy"));
+            };
+    return band;
+}
+
+}  // namespace ledgrix::tax

@@ -1,0 +1,381 @@
+// Posting calculation sets to history: what arrives where, what is deleted,
+// and that a post that fails anywhere changes nothing.
+
+#include "tax_fixture.h"
+
+#include "platform/db/errors.h"
+#include "tax/ifta_run.h"
+#include "tax/post_tax_form.h"
+#include "tax/tax_posting.h"
+#include "tax/tax_rates.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& text : list) *os << "  \"" << text.toStdString() << "\",\n";
+    *os << '}';
+}
+
+namespace ledgrix::tax::test {
+namespace {
+
+using ui::Answer;
+using ui::MessageKind;
+
+class PostingTest : public TaxTest {
+protected:
+    // The worked first quarter of the fixture, with a tractor set: IFTA set 1, tractor set 1.
+    void quarterSet(CalcScope scope = CalcScope::StatesAndTractors) {
+        quarter();
+        IftaRunRequest r;
+        r.PeriodType = QLatin1Char('Q');
+        r.PeriodNumber = 1;
+        r.TaxYear = 2024;
+        r.StartDate = Date::fromYmd(2024, 1, 1);
+        r.EndDate = Date::fromYmd(2024, 3, 31);
+        r.Scope = scope;
+        r.Entries = EntryDates::read(database());
+        script.expect(MessageKind::Information, "Tax calculation complete.");
+        ASSERT_EQ(IftaRun(database(), rateArrays()).run(r).outcome, IftaRunResult::Outcome::Completed);
+        script.verify();
+    }
+    // A whole set by hand: IFTA set 1 (IL, IN and IN's surcharge line) made
+    // with tractor set 3 (four lines of tractors 101 and 102), rates from sets
+    // 5 and 6 (and set 0 outside IFTA); set 6 is also a tractor rate set.
+    void handSet() {
+        insert("taxid", {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear", "StartDate",
+                         "EndDate", "IFTATotalMiles", "IFTATotalGallons", "CalculationType", "FleetMPG", "PeriodType"},
+               {db::Value(1), day(2024, 4, 2), db::Value(1), db::Value(false), db::Value(2024), day(2024, 1, 1),
+                day(2024, 3, 31), num("1500"), num("187.5"), db::Value("F"), num("8"), db::Value("Q")});
+        const QStringList lineFields{"StateId", "SeqNo", "TaxCalculationID", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                                     "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "TaxableGallons", "IFTAFuelTax",
+                                     "FuelSurchargeTax", "GroupCode", "SortOrder"};
+        insert("taxcalculation", lineFields,
+               {db::Value("IL"), db::Value(1), db::Value(1), num("1000"), num("0"), num("150"), num("68.25"),
+                num("0.455"), db::Value("F"), num("125"), num("-11.38"), db::Value(), db::Value("East"),
+                db::Value(10)});
+        insert("taxcalculation", lineFields,
+               {db::Value("IN"), db::Value(1), db::Value(1), num("400"), num("100"), num("80.01"), num("26.4"),
+                num("0.33"), db::Value("F"), num("63"), num("-5.61"), db::Value(), db::Value("East"), db::Value(11)});
+        insert("taxcalculation", lineFields,
+               {db::Value("IN"), db::Value(2), db::Value(1), num("400"), num("100"), db::Value(), db::Value(),
+                num("0.115"), db::Value("S"), num("63"), db::Value(), num("7.245"), db::Value(), db::Value(11)});
+        insert("truckcalcid", {"TruckCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear",
+                               "StartDate", "EndDate", "CalculationType", "PeriodType", "TaxCalculationID"},
+               {db::Value(3), day(2024, 4, 2), db::Value(1), db::Value(false), db::Value(2024), day(2024, 1, 1),
+                day(2024, 3, 31), db::Value("F"), db::Value("Q"), db::Value(1)});
+        const QStringList truckFields{"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxableMilesLoaded",
+                                      "FuelQuantity", "TaxRate", "TaxType", "IFTAFuelTax", "WeightDistanceTax",
+                                      "SortOrder", "TaxCalculationID", "WDTRate"};
+        const char* truckLines[][6] = {{"101", "IL", "1", "1000", "150", "-11.38"},
+                                       {"101", "IN", "1", "500", "80.01", "-5.61"},
+                                       {"102", "OH", "1", "600", "120", "1.25"},
+                                       {"102", "OH", "2", "400", "0", "18.8"}};
+        for (const auto& l : truckLines)
+            insert("truckcalculation", truckFields,
+                   {db::Value(QString(l[0]).toInt()), db::Value(l[1]), db::Value(QString(l[2]).toInt()), db::Value(3),
+                    num(l[3]), num(l[4]), num("0.4"), db::Value("F"), num(l[5]), num("2.5"), db::Value(1),
+                    db::Value(1), num("0.0125")});
+        const char* sets[][3] = {{"5", "IL", "S"}, {"5", "IN", "S"}, {"0", "MX", "S"}, {"6", "OH", "T"}};
+        for (const auto& r : sets)
+            insert("taxidtaxrateset", {"TaxCalculationID", "TaxRateSetNo", "StateId", "RateType"},
+                   {db::Value(1), db::Value(QString(r[0]).toInt()), db::Value(r[1]), db::Value(r[2])});
+        rate({"IN", day(2024, 1, 1), day(2024, 3, 31), "0.33", "0.115", nullptr, 5});
+        rate({"IL", day(2024, 1, 1), day(2024, 3, 31), "0.455", nullptr, nullptr, 5});
+        rate({"OH", day(2024, 1, 1), day(2024, 3, 31), "0.47", nullptr, nullptr, 6});
+    }
+    // An IFTA set by hand: its header and `lines` fuel-tax lines in IL, IN, ...
+    void iftaSet(int id, int lines, int rateSet = 0) {
+        insert("taxid", {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear", "StartDate",
+                         "EndDate", "IFTATotalMiles", "CalculationType", "PeriodType"},
+               {db::Value(id), day(2024, 5, 1), db::Value(2), db::Value(false), db::Value(2024), day(2024, 4, 1),
+                day(2024, 6, 30), num("100"), db::Value("F"), db::Value("Q")});
+        const char* states[] = {"IL", "IN", "OH", "VA"};
+        for (int i = 0; i < lines; ++i)
+            insert("taxcalculation", {"StateId", "SeqNo", "TaxCalculationID", "TaxableMilesLoaded", "IFTAFuelTax",
+                                      "TaxType", "SortOrder"},
+                   {db::Value(states[i]), db::Value(1), db::Value(id), num("12.5"), num("-1.25"), db::Value("F"),
+                    db::Value(i)});
+        if (rateSet)
+            insert("taxidtaxrateset", {"TaxCalculationID", "TaxRateSetNo", "StateId", "RateType"},
+                   {db::Value(id), db::Value(rateSet), db::Value("IL"), db::Value("S")});
+    }
+    void stateSet(int id, const char* state, int lines) {
+        insert("statecalcid", {"TaxCalculationID", "StateId", "CalculationDate", "TaxPeriodNumber", "TaxYear",
+                               "IntervalType"},
+               {db::Value(id), db::Value(state), day(2024, 5, 2), db::Value(1), db::Value(2024), db::Value("Q")});
+        for (int i = 0; i < lines; ++i)
+            insert("statecalculation", {"TaxCalculationID", "StateId", "ItemKey", "TaxableMilesLoaded", "TaxDue"},
+                   {db::Value(id), db::Value(state), db::Value(100 + i), num("250"), num("3.75")});
+    }
+
+    // Every row of the tables a post touches, and the key counters, as text.
+    QStringList snapshot() {
+        QStringList out;
+        for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "statecalcid",
+                                  "statecalculation", "taxHistory", "taxHistoryDetail", "truckhistory",
+                                  "truckhistorydetail", "statecalchistory", "statecalchistorydetail",
+                                  "StateTaxRate", "StateTaxRateHistory", "\"Key\""}) {
+            auto s = sql::prepare(database(), QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+            while (s->step()) {
+                QStringList cells;
+                for (int i = 0; i < s->columnCount(); ++i) cells << s->column(i).toString();
+                out << QString::fromLatin1(table) + ": " + cells.join('|');
+            }
+        }
+        return out;
+    }
+    // The copied columns of the lines, as text, in key order.
+    QStringList lines(const QString& table, const QString& columns, const QString& where, const QString& order) {
+        QStringList out;
+        auto s = sql::prepare(database(),
+                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(columns, table, where, order));
+        while (s->step()) {
+            QStringList cells;
+            for (int i = 0; i < s->columnCount(); ++i) cells << s->column(i).toString();
+            out << cells.join('|');
+        }
+        return out;
+    }
+    PostingCounts post(const std::vector<PostingItem>& items, const QString& comment = {}) {
+        return TaxPosting(database()).post(items, comment);
+    }
+
+    static PostingItem ifta(int id) { return {id, {}}; }
+    static PostingItem stateItem(int id, const char* state) { return {id, QString::fromLatin1(state)}; }
+};
+
+const QString TaxColumns = QStringLiteral(
+    "StateId, SeqNo, TaxCalculationID, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
+    "NonTaxableMilesEmpty, MileageTax, WeightDistanceTax, FuelSurchargeTax, IFTAFuelTax, FuelQuantity, TaxPaid, "
+    "TaxRate, TaxType, GroupCode, NetTaxableGallons, TotalTaxMiles, TaxableGallons, SortOrder");
+const QString TractorColumns = QStringLiteral(
+    "TruckKey, StateId, SeqNo, TruckCalculationID, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
+    "NonTaxableMilesEmpty, MileageTax, WeightDistanceTax, FuelSurchargeTax, IFTAFuelTax, FuelQuantity, TaxPaid, "
+    "TaxRate, TaxType, GroupCode, NetTaxableGallons, TotalTaxMiles, TaxableGallons, SortOrder, TaxCalculationID");
+
+TEST_F(PostingTest, IftaSetWithItsTractorSetMovesToHistoryExactly) {
+    handSet();
+    const QStringList setLines = lines("taxcalculation", TaxColumns, "1=1", "StateId, SeqNo");
+    const QStringList tractorLines = lines("truckcalculation", TractorColumns, "1=1", "TruckKey, StateId, SeqNo");
+    ASSERT_EQ(setLines.size(), 3);
+    ASSERT_EQ(tractorLines.size(), 4);
+
+    EXPECT_EQ(post({ifta(1)}, "Q1 return"), (PostingCounts{3, 4, 0}));
+
+    // Every line arrived as it stood, under posting code 1, with keys 1..n in line order.
+    EXPECT_EQ(lines("taxHistoryDetail", TaxColumns, "PostingCode = 1", "DetailKey"), setLines);
+    EXPECT_EQ(lines("truckhistorydetail", TractorColumns, "PostingCode = 1", "DetailKey"), tractorLines);
+    EXPECT_EQ(lines("taxHistoryDetail", "DetailKey, StateId, SeqNo, CAST(IFTAFuelTax AS TEXT), "
+                                        "CAST(FuelSurchargeTax AS TEXT)", "1=1", "DetailKey"),
+              (QStringList{"1|IL|1|-11.38|", "2|IN|1|-5.61|", "3|IN|2||7.245"}));
+    EXPECT_EQ(row("SELECT PostingCode, TaxCalculationID, CAST(CalculationDate AS TEXT), TaxPeriodNumber, TaxYear, "
+                  "CAST(StartDate AS TEXT), CAST(EndDate AS TEXT), CAST(IFTATotalMiles AS TEXT), "
+                  "CAST(IFTATotalGallons AS TEXT), CalculationType, CAST(FleetMPG AS TEXT), PeriodType, "
+                  "PostingComment FROM taxHistory"),
+              (QStringList{"1", "1", "2024-04-02", "1", "2024", "2024-01-01", "2024-03-31", "1500.0", "187.5", "F",
+                           "8.0", "Q", "Q1 return"}));
+    EXPECT_EQ(row("SELECT PostingCode, TruckCalculationID, TaxCalculationID, CAST(StartDate AS TEXT), PeriodType, "
+                  "PostingComment FROM truckhistory"),
+              (QStringList{"1", "3", "1", "2024-01-01", "Q", "Q1 return"}));
+    // Marked posted; the working lines are gone; the headers stay.
+    EXPECT_EQ(row("SELECT CAST(Posted AS INTEGER) FROM taxid"), QStringList{"1"});
+    EXPECT_EQ(row("SELECT CAST(Posted AS INTEGER) FROM truckcalcid"), QStringList{"1"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxcalculation"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM truckcalculation"), 0);
+    // The IFTA rate set 5 is kept as it stands (not the tractor rate set 6, and set 0 has no rows).
+    EXPECT_EQ(lines("StateTaxRateHistory", "DetailKey, StateId, TaxRateSetNo, CAST(TaxRate AS TEXT), "
+                                           "CAST(EffectiveDateEnd AS TEXT)", "1=1", "DetailKey"),
+              (QStringList{"1|IL|5|0.455|2024-03-31", "2|IN|5|0.33|2024-03-31"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StateTaxRate"), 3);
+    EXPECT_TRUE(TaxPosting(database()).unpostedLines().empty());
+}
+
+// The set as the IFTA run writes it posts completely.
+TEST_F(PostingTest, SetOfTheIftaRunPostsCompletely) {
+    quarterSet();
+    const std::int64_t setLines = count("SELECT COUNT(*) FROM taxcalculation");
+    const std::int64_t tractorLines = count("SELECT COUNT(*) FROM truckcalculation");
+    const QStringList before = lines("taxcalculation", TaxColumns, "1=1", "StateId, SeqNo");
+    EXPECT_EQ(post({ifta(1)}), (PostingCounts{setLines, tractorLines, 0}));
+    EXPECT_EQ(lines("taxHistoryDetail", TaxColumns, "1=1", "DetailKey"), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxcalculation"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM truckcalculation"), 0);
+}
+
+TEST_F(PostingTest, ConsecutiveCodesAndASetWithoutLinesTakesNone) {
+    iftaSet(1, 2, 5);
+    iftaSet(2, 0, 5);
+    iftaSet(3, 1, 5);
+    script.expect(MessageKind::Error,
+                  "There are no tax calculation entries associated with calculation set 2 continuing with next set...");
+    rate({"IL", day(2024, 4, 1), db::Value(), "0.455", nullptr, nullptr, 5});
+    EXPECT_EQ(post({ifta(1), ifta(2), ifta(3)}), (PostingCounts{3, 0, 0}));
+
+    EXPECT_EQ(lines("taxHistory", "PostingCode, TaxCalculationID", "1=1", "PostingCode"),
+              (QStringList{"1|1", "2|3"}));
+    EXPECT_EQ(lines("taxHistoryDetail", "PostingCode, TaxCalculationID, StateId", "1=1", "DetailKey"),
+              (QStringList{"1|1|IL", "1|1|IN", "2|3|IL"}));
+    // The set without lines is marked posted as well; the rate set used three times is kept once.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxid WHERE Posted = 1"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StateTaxRateHistory"), 1);
+
+    // A later post that used the same rate set keeps it again.
+    iftaSet(4, 1, 5);
+    EXPECT_EQ(post({ifta(4)}), (PostingCounts{1, 0, 0}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM StateTaxRateHistory"), 2);
+    EXPECT_EQ(row("SELECT MAX(PostingCode) FROM taxHistory"), QStringList{"3"});
+}
+
+TEST_F(PostingTest, StateSetTakesItsOwnCodeAndOnlyItsOwnLines) {
+    stateSet(7, "OR", 2);
+    stateSet(7, "NY", 1);  // same id, another state: another set
+    stateSet(8, "KY", 0);
+    script.expect(MessageKind::Error,
+                  "There are no state calculation entries associated with calculation set 8 continuing with next set...");
+    EXPECT_EQ(post({stateItem(7, "OR"), stateItem(8, "KY")}, "filed"), (PostingCounts{0, 0, 2}));
+
+    EXPECT_EQ(lines("statecalchistory", "PostingCode, TaxCalculationID, StateId, IntervalType, PostingComment", "1=1",
+                    "PostingCode"),
+              (QStringList{"1|7|OR|Q|filed"}));
+    EXPECT_EQ(lines("statecalchistorydetail", "PostingCode, TaxCalculationID, StateId, ItemKey, "
+                                              "CAST(TaxableMilesLoaded AS TEXT), CAST(TaxDue AS TEXT)",
+                    "1=1", "DetailKey"),
+              (QStringList{"1|7|OR|100|250.0|3.75", "1|7|OR|101|250.0|3.75"}));
+    EXPECT_EQ(lines("statecalculation", "StateId, ItemKey", "1=1", "StateId"), (QStringList{"NY|100"}));
+    EXPECT_EQ(lines("statecalcid", "StateId, CAST(Posted AS INTEGER)", "1=1", "StateId"),
+              (QStringList{"KY|1", "NY|", "OR|1"}));
+}
+
+TEST_F(PostingTest, SetOfTheStatesOnlyPostsWithoutATractorSet) {
+    iftaSet(1, 2);  // a calculation of the states only: no tractor set
+    EXPECT_EQ(post({ifta(1)}), (PostingCounts{2, 0, 0}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM truckhistory"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxcalculation"), 0);
+}
+
+// A failure anywhere leaves every table and every key counter as it was,
+// also the sets posted before it in the same run.
+TEST_F(PostingTest, MissingHeaderRollsTheWholePostBack) {
+    handSet();
+    stateSet(7, "OR", 2);
+    const QStringList before = snapshot();
+    try {
+        post({ifta(1), stateItem(7, "OR"), ifta(99)});
+        FAIL() << "the post went through";
+    } catch (const eDBTaxPostError& error) {
+        EXPECT_EQ(error.message(), "Unable to position to the tax id record with id 99");
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PostingTest, StorageErrorInTheTractorPartRollsTheWholePostBack) {
+    handSet();
+    iftaSet(2, 1);
+    sql::exec(database(), "CREATE TRIGGER refuse BEFORE INSERT ON truckhistorydetail "
+                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    const QStringList before = snapshot();
+    EXPECT_THROW(post({ifta(2), ifta(1)}), db::DbError);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST(PostingLines, TextsReadBackToTheirSets) {
+    const QString iftaLine =
+        iftaLineText(1234, "Q", 2, 2024, Date::fromYmd(2024, 4, 1), Date::fromYmd(2024, 6, 30));
+    EXPECT_EQ(iftaLine, "1234   Q2 2024 04/01/2024 06/30/2024            ^1234");
+    const QString stateLine = stateLineText(7, "Q", 1, 2024, "OR");
+    EXPECT_EQ(stateLine, "   7   Q1 2024                        OR            ^  7 state=OR");
+    const struct {
+        QString line;
+        std::optional<PostingItem> item;
+    } cases[] = {
+        {iftaLine, PostingItem{1234, {}}},
+        {stateLine, PostingItem{7, "OR"}},
+        {"  12   Q1 2024 ^ 12", PostingItem{12, {}}},
+        {"no caret", std::nullopt},
+        {"^abc", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseLine(c.line), c.item) << c.line.toStdString();
+}
+
+// ---- the dialog
+
+class PostTaxFormTest : public PostingTest {
+protected:
+    void tickAll(TPostTaxForm& form) {
+        for (int i = 0; i < form.unpostedList->count(); ++i) form.unpostedList->item(i)->setCheckState(Qt::Checked);
+    }
+};
+
+TEST_F(PostTaxFormTest, WithoutIftaSetsNothingIsOffered) {
+    stateSet(7, "OR", 1);
+    script.expect(MessageKind::Error, NoTaxRecordsText);
+    TPostTaxForm form;
+    form.FormActivate();
+    EXPECT_EQ(form.unpostedList->count(), 0);
+    EXPECT_FALSE(form.postBtn->isEnabled());
+    EXPECT_FALSE(form.selectallBtn->isEnabled());
+}
+
+TEST_F(PostTaxFormTest, RefusalsChangeNothing) {
+    iftaSet(1, 1);
+    stateSet(7, "OR", 1);
+    TPostTaxForm form;
+    form.FormActivate();
+    ASSERT_EQ(form.unpostedList->count(), 2);
+    EXPECT_EQ(form.unpostedList->item(1)->text(), "   7   Q1 2024                        OR            ^  7 state=OR");
+    const QStringList before = snapshot();
+
+    script.expect(MessageKind::Error, NothingTickedText);
+    form.postBtnClick();
+    form.flipSelBtnClick();
+    EXPECT_EQ(form.postingStatusBar->currentMessage(), "  7 state=OR");
+    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Cancel);
+    script.expect(MessageKind::Information, PostingCanceledText);
+    form.postBtnClick();
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PostTaxFormTest, PostReportsTheCountsAndEmptiesTheList) {
+    iftaSet(1, 2);
+    stateSet(7, "OR", 1);
+    TPostTaxForm form;
+    form.FormActivate();
+    tickAll(form);
+    form.postingComments->setPlainText("first quarter");
+    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
+    script.expect(MessageKind::Information,
+                  "Tax calculations posted to history. Total detail records posted:\r\n2 tax detail records \r\n"
+                  "0 tractor detail records \r\n1 state detail records ");
+    form.postBtnClick();
+    EXPECT_EQ(form.unpostedList->count(), 0);
+    EXPECT_EQ(row("SELECT PostingComment FROM statecalchistory"), QStringList{"first quarter"});
+
+    script.expect(MessageKind::Error, NoItemsInListText);
+    form.selectallBtnClick();
+    script.expect(MessageKind::Error, NoItemsToPostText);
+    form.postBtnClick();
+}
+
+TEST_F(PostTaxFormTest, FailedPostSaysWhyAndNeverSuccess) {
+    iftaSet(1, 1);
+    TPostTaxForm form;
+    form.FormActivate();
+    tickAll(form);
+    sql::exec(database(), "DELETE FROM taxid");  // gone since the list was built
+    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
+    script.expect(MessageKind::Error, "Unable to position to the tax id record with id 1\r\nNothing was posted to history.");
+    form.postBtnClick();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxcalculation"), 1);
+    EXPECT_EQ(form.unpostedList->count(), 1);
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test

@@ -1,0 +1,159 @@
+// The state mileage tax report: its list of sets, and the report's lines,
+// totals and check of the printed tax against miles times rate.
+
+#include "tax_fixture.h"
+
+#include "platform/report/document.h"
+#include "platform/report/preview_dialog.h"
+#include "tax/qr_mileage_report.h"
+#include "tax/setup_mileage_report.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <memory>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& t : list) *os << "  \"" << t.toStdString() << "\",\n";
+    *os << '}';
+}
+
+namespace ledgrix::tax::test {
+namespace {
+
+using ui::MessageKind;
+
+class MileageReportTest : public TaxTest {
+protected:
+    MileageReportTest() {
+        company("T");
+        truck(101, "T101");
+        truck(102, "T102");
+        state({"OR"});
+        state({"KY", "Y", "N", nullptr, "T", "A"});  // Kentucky taxes all miles
+    }
+    void header(int id, const char* state, const char* interval, int number) {
+        insert("statecalcid",
+               {"TaxCalculationID", "StateId", "CalculationDate", "TaxPeriodNumber", "TaxYear", "IntervalType"},
+               {db::Value(id), db::Value(state), day(2005, 10, 3), db::Value(number), db::Value(2005),
+                db::Value(interval)});
+    }
+    void line(int id, const char* state, int item, const char* tml, const char* ntml, const char* rate, const char* tax,
+              const char* otherTax = nullptr) {
+        insert("statecalculation",
+               {"TaxCalculationID", "StateId", "ItemKey", "TaxableMilesLoaded", "NonTaxableMilesLoaded", "LadenRate",
+                "TaxDue", "OtherTax"},
+               {db::Value(id), db::Value(state), db::Value(item), num(tml), num(ntml), num(rate), num(tax),
+                otherTax ? num(otherTax) : db::Value()});
+    }
+    // Kentucky set 7 (third quarter) and Oregon sets 5 and 9 (second quarter), whose tractors have different rates.
+    void sets() {
+        header(7, "KY", "Q", 3);
+        line(7, "KY", 101, "1134.5", "100", "0.0285", "35.18325");
+        header(5, "OR", "Q", 1);
+        line(5, "OR", 101, "10", "0", "0.05", "0.5");
+        header(9, "OR", "Q", 2);
+        line(9, "OR", 102, "333.3", "0", "0.0499", "16.63");
+        line(9, "OR", 101, "1000", "0", "0.0585", "58.5");
+    }
+    void expectPreview() {
+        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [this](QObject& object) {
+            previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
+            return 0;
+        });
+    }
+    // "<page>|name=text" of the named elements.
+    static QStringList named(const report::Document& doc, const QStringList& names) {
+        QStringList out;
+        for (int i = 0; i < doc.pageCount(); ++i)
+            for (const report::PlacedBand& band : doc.page(i).bands)
+                for (const report::Element& e : band.elements)
+                    if (names.contains(e.item)) out << QString::number(i + 1) + '|' + e.item + '=' + e.text;
+        return out;
+    }
+    std::shared_ptr<report::Document> previewed;
+};
+
+TEST_F(MileageReportTest, OneSetAPageWithItsTotalsAndItsCheck) {
+    sets();
+    TqrMileageReport form(readMileageReportLines({{"KY", 7}, {"OR", 9}}), nullptr);
+    const auto doc = form.generate();
+    EXPECT_EQ(named(*doc, {"state", "period", "truckId", "taxableTotal", "nonTaxableTotal", "rate", "taxDue",
+                           "total_taxableTotal", "total_nonTaxableTotal", "total_tax", "calculatedTax",
+                           "roundingDifference"}),
+              (QStringList{"1|state=KY", "1|period=For Quarter 3 of 2005", "1|truckId=T101", "1|taxableTotal=1,135",
+                           "1|nonTaxableTotal=100", "1|rate=0.02850", "1|taxDue=35.18", "1|total_taxableTotal=1,135",
+                           "1|total_nonTaxableTotal=100", "1|total_tax=35.18",
+                           // all miles: 1,234.5 x 0.0285 = 35.18325
+                           "1|calculatedTax=35.18", "1|roundingDifference=0.00", "2|state=OR",
+                           "2|period=For Quarter 2 of 2005", "2|truckId=T101", "2|taxableTotal=1,000",
+                           "2|nonTaxableTotal=0", "2|rate=0.05850", "2|taxDue=58.50", "2|truckId=T102",
+                           "2|taxableTotal=333", "2|nonTaxableTotal=0", "2|rate=0.04990", "2|taxDue=16.63",
+                           "2|total_taxableTotal=1,333", "2|total_nonTaxableTotal=0", "2|total_tax=75.13",
+                           // the last line's rate: 1,333.3 x 0.0499 = 66.5317
+                           "2|calculatedTax=66.53", "2|roundingDifference=8.60"}));
+    // A second generation prints the same totals.
+    EXPECT_EQ(named(*form.generate(), {"total_tax"}), (QStringList{"1|total_tax=35.18", "2|total_tax=75.13"}));
+}
+
+TEST_F(MileageReportTest, TwoSetsOfOneStateKeepTheirOwnPages) {
+    sets();
+    TqrMileageReport form(readMileageReportLines({{"OR", 5}, {"OR", 9}}), nullptr);
+    EXPECT_EQ(named(*form.generate(), {"period", "total_tax"}),
+              (QStringList{"1|period=For Quarter 1 of 2005", "1|total_tax=0.50", "2|period=For Quarter 2 of 2005",
+                           "2|total_tax=75.13"}));
+}
+
+TEST(MileageReportTexts, PeriodLineTaxAndListLine) {
+    EXPECT_EQ(mileagePeriodText("M", 3, 2024), "For Mar of 2024");
+    EXPECT_EQ(mileagePeriodText("Q", 2, 2024), "For Quarter 2 of 2024");
+    EXPECT_EQ(mileagePeriodText("A", 2024, 2024), "For Year 2024");
+    EXPECT_EQ(mileagePeriodText("S", 1, 2024), "Unknown calculation Period");
+    MileageReportLine ny;
+    ny.TaxPaid = *Fixed::parse("17.504");
+    ny.OtherTax = *Fixed::parse("1.105");
+    EXPECT_EQ(mileageLineTax(ny), *Fixed::parse("18.61"));
+    ui::dateFormat().setClock([] { return DateTime{Date::fromYmd(2024, 5, 15), TimeOfDay{0}}; });
+    EXPECT_EQ(stateCalcListLine({"OR", "Q", 2, 2005, Date::fromYmd(2005, 7, 1), 1234}),
+              "  OR     Q       2       2005 07/01/2005    1234");
+    EXPECT_EQ(stateCalcListLine({"KY", "A", 2005, 2005, Date::fromYmd(2005, 7, 1), 12345}),
+              "  KY     A    2005       2005 07/01/2005    12345");
+    ui::dateFormat().setClock({});
+}
+
+TEST_F(MileageReportTest, DialogListsChecksAndPrints) {
+    sets();
+    TSetupMileageReport dialog;
+    dialog.FormActivate();
+    ASSERT_EQ(dialog.stateCalcList->count(), 2);  // the most recent set of each state
+    EXPECT_EQ(dialog.stateCalcList->item(1)->text(), "  OR     Q       2       2005 10/03/2005       9");
+    dialog.RestrictBtn->click();
+    EXPECT_EQ(dialog.stateCalcList->count(), 3);
+    EXPECT_EQ(dialog.RestrictBtn->text(), "Show most recent calculation for each state");
+    script.expect(MessageKind::Error, CheckOneStateText);
+    dialog.printBtn->click();
+    dialog.selectallBtn->click();
+    dialog.flipSelBtn->click();
+    dialog.stateCalcList->item(0)->setCheckState(Qt::Checked);  // KY 7
+    expectPreview();
+    dialog.printBtn->click();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(previewed->pageCount(), 1);
+    EXPECT_EQ(named(*previewed, {"total_tax", "componentName"}),
+              (QStringList{"1|total_tax=35.18", "1|componentName=qrMileageReport"}));
+    dialog.closeBtnClick();
+    EXPECT_FALSE(module.StateCalcIdTable.active());
+}
+
+TEST_F(MileageReportTest, DialogWithoutSetsCannotPrint) {
+    script.expect(MessageKind::Error, NoMileageCalculationsText);
+    TSetupMileageReport dialog;
+    dialog.FormActivate();
+    EXPECT_FALSE(dialog.printBtn->isEnabled());
+    EXPECT_FALSE(dialog.selectallBtn->isEnabled());
+    EXPECT_FALSE(module.StateCalcIdTable.active());
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test

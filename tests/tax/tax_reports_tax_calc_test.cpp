@@ -1,0 +1,205 @@
+// The tax calculation report: the sets chosen by id or by calculation date,
+// their fuel-tax lines, and the checks of its options dialog.
+
+#include "tax_fixture.h"
+
+#include "platform/report/preview_dialog.h"
+#include "platform/ui/check_tree.h"
+#include "tax/qr_all_tax.h"
+#include "tax/qr_tax_calc_form.h"
+#include "tax/setup_tax_calc_report.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+#include <memory>
+#include <ostream>
+
+// Readable failure messages for Qt strings.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+[[maybe_unused]] static void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& text : list)
+        *os << "  \"" << text.toStdString() << "\",\n";
+    *os << '}';
+}
+
+namespace ledgrix::tax::test {
+namespace {
+
+using report::BandKind;
+using ui::MessageKind;
+
+QStringList bandTexts(const report::Document& doc, BandKind kind) {
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const report::PlacedBand& band : doc.page(p).bands)
+            if (band.kind == kind) {
+                QStringList texts;
+                for (const QString& t : band.texts())
+                    texts << t.trimmed();
+                out << texts.join(QLatin1Char('|'));
+            }
+    return out;
+}
+
+QStringList itemTexts(const report::Document& doc, const QString& item) {
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const report::PlacedBand& band : doc.page(p).bands)
+            for (const report::Element& e : band.elements)
+                if (e.item == item)
+                    out << e.text;
+    return out;
+}
+
+Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
+
+class TaxCalcReport : public TaxTest {
+protected:
+    void SetUp() override {
+        company("T");
+        taxSet(5, d(2024, 4, 2), 1, "Q");
+        taxSet(6, d(2024, 4, 20), 1, "Q");
+        taxSet(9, d(2024, 5, 3), 4, "M");
+        // Set 5: jurisdiction-code order; only the "F" lines print.
+        line(5, "OH", 1, "F", "600", "1.23456", "0.385");
+        line(5, "IL", 2, "S", "100", "0", "0.1");
+        line(5, "IL", 1, "F", "1234.5", "", "0.455");
+        line(6, "IN", 1, "F", "10", "0", "0.33");
+    }
+    void taxSet(int id, Date calcDate, int number, const char* period) {
+        insert("taxid",
+               {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear", "StartDate", "EndDate",
+                "IFTATotalMiles", "IFTATotalGallons", "CalculationType", "FleetMPG", "PeriodType"},
+               {db::Value(id), db::Value(calcDate), db::Value(number), db::Value(false), db::Value(2024),
+                day(2024, 1, 1), day(2024, 3, 31), num("12345.6"), num("1900"), db::Value("F"), num("6.5"),
+                db::Value(period)});
+    }
+    void line(int set, const char* state, int seq, const char* type, const char* tml, const char* wdt,
+              const char* rate) {
+        insert("taxcalculation",
+               {"StateId", "SeqNo", "TaxCalculationID", "TaxType", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
+                "FuelSurchargeTax", "IFTAFuelTax", "TaxRate", "FuelQuantity", "NetTaxableGallons", "TotalTaxMiles",
+                "TaxableGallons"},
+               {db::Value(state), db::Value(seq), db::Value(set), db::Value(type), num(tml), num("20"), num("0"),
+                num("5"), num("1.5"), *wdt ? num(wdt) : db::Value(), num("0"), num("-11.375"), num(rate),
+                num("150.005"), num("-25"), num(tml), num("125")});
+    }
+    std::shared_ptr<const report::Document> generate(const TaxCalcSelection& s) {
+        TqrTaxCalcForm form;
+        form.selection = s;
+        form.paramLabel = taxCalcSelectionLine(s);
+        return form.generate();
+    }
+    static TaxCalcSelection range(Date start, Date end) {
+        TaxCalcSelection s;
+        s.start = start;
+        s.end = end;
+        return s;
+    }
+    static TaxCalcSelection ids(std::vector<std::int32_t> chosen) {
+        TaxCalcSelection s;
+        s.mode = TaxCalcSelection::Mode::Selected;
+        s.ids = std::move(chosen);
+        s.start = d(2024, 4, 1);
+        s.end = d(2024, 4, 1);
+        return s;
+    }
+};
+
+TEST_F(TaxCalcReport, DateRangeSetsWithTheirFuelTaxLines) {
+    const auto doc = generate(range(d(2024, 4, 2), d(2024, 4, 20)));
+    // Set headers in id order: id, calc date, year, type, period, start, end, miles, gallons.
+    EXPECT_EQ((QStringList{"5", "6"}), itemTexts(*doc, "TaxCalculationID"));
+    EXPECT_EQ((QStringList{"04/02/2024", "04/20/2024"}), itemTexts(*doc, "CalculationDate"));
+    EXPECT_EQ((QStringList{"12,346", "12,346"}), itemTexts(*doc, "IFTATotalMiles"));
+    EXPECT_EQ((QStringList{
+                  // state, TML, TME, NTML, NTME, mileage, weight/dist (own text), surcharge, IFTA, rate,
+                  // gallons, net tax gallons, total tax miles, taxable gallons
+                  // (an empty weight-distance tax prints nothing)
+                  "IL|1,235|20|0|5|1.50|0.00|-11.38|0.455|150.01|-25.00|1,234.50|125.00",
+                  "OH|600|20|0|5|1.50|1.2346|0.00|-11.38|0.385|150.01|-25.00|600.00|125.00",
+                  "IN|10|20|0|5|1.50|0|0.00|-11.38|0.330|150.01|-25.00|10.00|125.00",
+              }),
+              bandTexts(*doc, BandKind::SubDetail));
+    EXPECT_EQ((QStringList{"Printing tax calcultions performed between 04/02/2024 and 04/20/2024"}),
+              itemTexts(*doc, "paramLabel"));
+    EXPECT_EQ((QStringList{"qrTaxCalcForm"}), itemTexts(*doc, "componentName"));
+}
+
+TEST_F(TaxCalcReport, ChosenSetsAndSelectionLines) {
+    const auto doc = generate(ids({9, 6}));
+    EXPECT_EQ((QStringList{"6", "9"}), itemTexts(*doc, "TaxCalculationID"));
+    EXPECT_EQ((QStringList{"M"}), QStringList{itemTexts(*doc, "PeriodType").last()});
+    EXPECT_EQ((QStringList{"Printing selected Tax Calculations"}), itemTexts(*doc, "paramLabel"));
+    EXPECT_EQ(QStringLiteral("Printing tax calcultions performed on 05/03/2024"),
+              taxCalcSelectionLine(range(d(2024, 5, 3), d(2024, 5, 3))));
+    // A range without sets: the headers only.
+    const auto empty = generate(range(d(2023, 1, 1), d(2023, 2, 1)));
+    EXPECT_EQ(QStringList{}, itemTexts(*empty, "TaxCalculationID"));
+    EXPECT_EQ(1, empty->pageCount());
+}
+
+TEST_F(TaxCalcReport, OptionProblems) {
+    EXPECT_EQ(QStringLiteral("The report start date must be earlier than the report end date. Solution: Change the "
+                             "dates so that the start date is earlier than the end date."),
+              taxCalcSelectionProblem(range(d(2024, 4, 2), d(2024, 4, 1))));
+    EXPECT_EQ(NothingToPrintText, taxCalcSelectionProblem(ids({})));
+    EXPECT_EQ(QString(), taxCalcSelectionProblem(range(d(2024, 4, 2), d(2024, 4, 2))));
+}
+
+TEST_F(TaxCalcReport, DialogListsSetsNewestFirstAndFollowsTheLastInput) {
+    TSetupTaxCalcReport dialog;
+    dialog.FormActivate();
+    EXPECT_EQ(QDate(2024, 4, 2), dialog.reportRangeStart->date());
+    EXPECT_EQ(QDate(2024, 5, 3), dialog.reportRangeEnd->date());
+    EXPECT_TRUE(dialog.rangeItem->isChecked());
+    ASSERT_EQ(3, dialog.calcSelectTree->nodeCount());
+    EXPECT_EQ(QStringLiteral("   9  4 01/01/2024 03/31/2024 05/03/2024"), dialog.calcSelectTree->nodes()[0]->text(0));
+    EXPECT_EQ(0, dialog.calcSelectTree->checkedCount());
+    // Nothing ticked in selected mode.
+    dialog.selectedItem->setChecked(true);
+    script.expect(MessageKind::Error, NothingToPrintText);
+    dialog.printBtnClick();
+    // A tick switches to the ticked sets; a date change back to the range.
+    dialog.calcSelectTree->nodes()[2]->setCheckState(0, Qt::Checked);  // set 5
+    dialog.rangeItem->setChecked(true);
+    dialog.calcSelectTreeStateChange();
+    EXPECT_TRUE(dialog.selectedItem->isChecked());
+    EXPECT_EQ((std::vector<std::int32_t>{5}), dialog.selection().ids);
+    dialog.reportRangeEnd->setDate(QDate(2024, 4, 30));
+    EXPECT_TRUE(dialog.rangeItem->isChecked());
+    // Reversed dates.
+    dialog.reportRangeStart->setDate(QDate(2024, 5, 1));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("The report start date must be earlier than the report end date. Solution: Change "
+                                 "the dates so that the start date is earlier than the end date."));
+    dialog.printBtnClick();
+    // Print previews the chosen sets.
+    dialog.reportRangeStart->setDate(QDate(2024, 4, 1));
+    std::shared_ptr<report::Document> previewed;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&previewed](QObject& object) {
+        previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
+        return 0;
+    });
+    dialog.printBtnClick();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ((QStringList{"5", "6"}), itemTexts(*previewed, "TaxCalculationID"));
+    EXPECT_TRUE(dialog.printBtn->isEnabled());
+}
+
+TEST_F(TaxCalcReport, DialogWithoutSets) {
+    sql::exec(database(), QStringLiteral("DELETE FROM taxid"));
+    TSetupTaxCalcReport dialog;
+    script.expect(MessageKind::Information, NoTaxCalculationsText);
+    dialog.FormActivate();
+    dialog.FormActivate();  // the first activation only
+    EXPECT_FALSE(dialog.printBtn->isEnabled());
+    EXPECT_FALSE(dialog.SelectAllBtn->isEnabled());
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test

@@ -1,5 +1,8 @@
 #include "tax/calculate_state_taxes_form.h"
 
+#include "tax/tax_form_support.h"
+#include "tax/tax_texts.h"
+
 #include "data/data_module.h"
 #include "data/date_utils.h"
 #include "data/db_tools.h"
@@ -87,19 +90,6 @@ StatePeriodDates statePeriodDates(CalcPeriod period, int year, int month, int qu
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-void hint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
-
-QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
-
-struct Updating {
-    int& depth;
-    explicit Updating(int& d) : depth(d) { ++depth; }
-    ~Updating() { --depth; }
-};
 
 // The tables a run opened, closed again when it ends however it ends.
 class OpenedTables {

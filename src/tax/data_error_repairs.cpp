@@ -1,5 +1,7 @@
 #include "tax/data_error_repairs.h"
 
+#include "tax/tax_texts.h"
+
 #include "tax/tax_sql.h"
 
 #include "data/data_module.h"
@@ -20,7 +22,6 @@ namespace {
 
 const QString Generic = QStringLiteral("*Generic*");
 
-QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
 QString keyText(const Value& v) { return v.isNull() ? QString() : QString::number(v.toInt()); }
 
 // A trip as the detail passes need it; `exists` false for a row whose trip is gone.

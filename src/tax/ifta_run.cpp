@@ -1,5 +1,7 @@
 #include "tax/ifta_run.h"
 
+#include "tax/tax_texts.h"
+
 #include "tax/ifta_tax.h"
 #include "tax/ifta_totals.h"
 #include "tax/tax_rates.h"
@@ -21,8 +23,6 @@ namespace ledgrix::tax {
 using ledgrix::Date;
 
 namespace {
-
-QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
 
 // The tables a run opens (and closes at its end), in the order it opens them.
 std::vector<db::Table*> runTables(data::TzynDataModule& m) {

@@ -1,5 +1,7 @@
 #include "tax/ifta_totals.h"
 
+#include "tax/tax_texts.h"
+
 #include "tax/tax_rates.h"
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
@@ -66,8 +68,6 @@ namespace {
 using ui::Answer;
 using ui::Buttons;
 using ui::MessageKind;
-
-QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
 
 constexpr const char* NoTripsText =
     "There are no trip records with dates in the range you specified.  Please enter different dates.";

@@ -1,5 +1,7 @@
 #include "tax/select_state_tax_report.h"
 
+#include "tax/tax_form_support.h"
+
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/db/database.h"
@@ -30,11 +32,6 @@ const QString NoStateTaxesText = QStringLiteral("No taxes were calculated for th
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-void hint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
 
 const QString ShowAllCaption = QStringLiteral("Show all calculations for each state");
 const QString ShowRecentCaption = QStringLiteral("Show most recent calculation for each state");

@@ -1,5 +1,7 @@
 #include "tax/setup_mileage_report.h"
 
+#include "tax/tax_form_support.h"
+
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/app_services.h"
@@ -24,11 +26,6 @@ const QString CheckOneStateText = QStringLiteral("You must check at least one st
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-void hint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
 
 const QString ShowAllCaption = QStringLiteral("Show all calculations for each state");
 const QString ShowRecentCaption = QStringLiteral("Show most recent calculation for each state");

@@ -1,5 +1,8 @@
 #include "tax/tax_calc_form.h"
 
+#include "tax/tax_form_support.h"
+#include "tax/tax_texts.h"
+
 #include "tax/ck_exception_form.h"
 #include "tax/tax_sql.h"
 
@@ -32,20 +35,6 @@ namespace ledgrix::tax {
 using ledgrix::Date;
 
 namespace {
-
-void hint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
-
-QString mdy(Date date) { return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy")); }
-
-// RAII guard for the dialog's own changes of its controls.
-struct Updating {
-    int& depth;
-    explicit Updating(int& d) : depth(d) { ++depth; }
-    ~Updating() { --depth; }
-};
 
 }  // namespace
 

@@ -219,6 +219,23 @@ TEST_F(IftaRunTest, MonthRunAgainstQuarterlyRatesKeepsTotalsWithoutTax) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 0);
 }
 
+TEST_F(IftaRunTest, MonthRunWithTractorsStoresTheTractorLinesWithoutTax) {
+    quarter();
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    const IftaRunResult result =
+        run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesAndTractors));
+    ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
+    ASSERT_NE(result.TruckCalculationID, 0);
+    // The tractor lines split the set's miles; no tax is computed for a month.
+    EXPECT_EQ(row(QStringLiteral("SELECT SUM(TaxableMilesLoaded), SUM(TaxableMilesEmpty), COUNT(IFTAFuelTax), "
+                                 "COUNT(TaxableGallons) FROM truckcalculation WHERE TaxType IS NOT 'S'")),
+              (QStringList{"1700", "100", "0", "0"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM truckcalculation WHERE TruckCalculationID IS NOT ") +
+                    QString::number(result.TruckCalculationID)),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 3);
+}
+
 TEST_F(IftaRunTest, OpenEndedCurrentRateIsUsed) {
     company("T");
     truck(101, "T101");

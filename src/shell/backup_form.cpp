@@ -1,20 +1,276 @@
 #include "shell/backup_form.h"
 
+#include "data/db_tools.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+#include "shell/drives.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace ledgrix::shell {
 
+namespace {
+
+const QString caption = QStringLiteral("Backup");
+
+QString withoutTrailingSeparator(QString dir) {
+    while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\'))))
+        dir.chop(1);
+    return dir;
+}
+
+QListWidget* multiList(QWidget* parent, const char* name) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSortingEnabled(true);
+    return list;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
 TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("BackupForm"));
-    setWindowTitle(QStringLiteral("Backup"));
+    setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
+
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("Backup from:"), this), 0, 0);
+    sourceDirListBox = new QLineEdit(this);
+    sourceDirListBox->setObjectName(QStringLiteral("sourceDirListBox"));
+    lists->addWidget(sourceDirListBox, 1, 0);
+    lists->addWidget(new QLabel(QStringLiteral("C&urrent Databases:"), this), 2, 0);
+    ListBox1 = multiList(this, "ListBox1");
+    lists->addWidget(ListBox1, 3, 0);
+    Button1 = button(this, "Button1", QStringLiteral("&Select all"));
+    lists->addWidget(Button1, 4, 0);
+
+    auto* moves = new QVBoxLayout;
+    BitBtn1 = button(this, "BitBtn1", QStringLiteral(">"));
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("<"));
+    moves->addStretch();
+    moves->addWidget(BitBtn1);
+    moves->addWidget(BitBtn2);
+    moves->addStretch();
+    lists->addLayout(moves, 3, 1);
+
+    lists->addWidget(new QLabel(QStringLiteral("Dr&ive / Directory  for Backup:"), this), 0, 2);
+    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setEditable(true);
+    DriveComboBox1->addItems(removableDrives());
+    lists->addWidget(DriveComboBox1, 1, 2);
+    lists->addWidget(new QLabel(QStringLiteral("&Files to Backup:"), this), 2, 2);
+    ListBox2 = multiList(this, "ListBox2");
+    lists->addWidget(ListBox2, 3, 2);
+    Button3 = button(this, "Button3", QStringLiteral("Se&lect all"));
+    lists->addWidget(Button3, 4, 2);
+    layout->addLayout(lists);
+
+    auto* options = new QGroupBox(QStringLiteral("Additional Options"), this);
+    auto* optionsLayout = new QHBoxLayout(options);
+    CheckBox2 = new QCheckBox(QStringLiteral("Backup files &changed since"), options);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setToolTip(QStringLiteral("Only backup databases that have been modified recently"));
+    MaskEdit1 = new QLineEdit(QStringLiteral("01/01/80"), options);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setInputMask(QStringLiteral("99/99/00"));
+    optionsLayout->addWidget(CheckBox2);
+    optionsLayout->addWidget(MaskEdit1);
+    layout->addWidget(options);
+
+    auto* bars = new QGridLayout;
+    const QStringList barNames = {QStringLiteral("Current file:"), QStringLiteral("Current disk:"),
+                                  QStringLiteral("Backup progress:")};
+    QProgressBar** barSlots[] = {&ProgressBar1, &ProgressBar2, &ProgressBar3};
+    for (int i = 0; i < 3; ++i) {
+        bars->addWidget(new QLabel(barNames[i], this), i, 0);
+        *barSlots[i] = new QProgressBar(this);
+        (*barSlots[i])->setObjectName(QStringLiteral("ProgressBar%1").arg(i + 1));
+        (*barSlots[i])->setValue(0);
+        bars->addWidget(*barSlots[i], i, 1);
+    }
+    layout->addLayout(bars);
+
+    auto* buttons = new QHBoxLayout;
+    Button4 = button(this, "Button4", QStringLiteral("Backup All in Director&y"));
+    Button2 = button(this, "Button2", QStringLiteral("&Backup Selected Files"));
+    Button2->setDefault(true);
+    closeBtn = button(this, "closeBtn", QStringLiteral("&Close"));
+    buttons->addWidget(Button4);
+    buttons->addStretch();
+    buttons->addWidget(Button2);
+    buttons->addWidget(closeBtn);
+    layout->addLayout(buttons);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    phasePanel = new QLabel(QStringLiteral("Ready."), StatusBar1);
+    filePanel = new QLabel(QStringLiteral("Current file: <none>"), StatusBar1);
+    bytePanel = new QLabel(StatusBar1);
+    diskPanel = new QLabel(QStringLiteral("Disk: 0 of 0"), StatusBar1);
+    for (QLabel* panel : {phasePanel, filePanel, bytePanel, diskPanel})
+        StatusBar1->addWidget(panel, 1);
+    layout->addWidget(StatusBar1);
+
+    connect(sourceDirListBox, &QLineEdit::editingFinished, this, &TBackupForm::sourceDirListBoxChange);
+    connect(BitBtn1, &QPushButton::clicked, this, &TBackupForm::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TBackupForm::BitBtn2Click);
+    connect(Button1, &QPushButton::clicked, this, &TBackupForm::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &TBackupForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TBackupForm::Button4Click);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(closeBtn, &QPushButton::clicked, this, &TBackupForm::reject);
 }
 
 TBackupForm::~TBackupForm() = default;
+
+void TBackupForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+}
+
+void TBackupForm::FormActivate() {
+    m_activated = true;
+    SourceDir = withoutTrailingSeparator(data::DBTools().GetAliasPath(QStringLiteral("zyn")));
+    sourceDirListBox->setText(SourceDir);
+    fillCurrentFiles();
+    TakeNamesLiterally = false;
+}
+
+void TBackupForm::sourceDirListBoxChange() {
+    SourceDir = withoutTrailingSeparator(sourceDirListBox->text());
+    fillCurrentFiles();
+}
+
+void TBackupForm::fillCurrentFiles() {
+    ListBox1->clear();
+    // The data set's database file and any table files of the folder.
+    ListBox1->addItems(QDir(SourceDir).entryList(
+        {QStringLiteral("*.db"), QString::fromLatin1(db::Database::FileName)},
+        QDir::Files | QDir::Hidden | QDir::System));
+}
+
+void TBackupForm::BitBtn1Click() {
+    for (QListWidgetItem* item : ListBox1->selectedItems())
+        if (ListBox2->findItems(item->text(), Qt::MatchFixedString | Qt::MatchCaseSensitive).isEmpty())
+            ListBox2->addItem(item->text());
+}
+
+void TBackupForm::BitBtn2Click() { qDeleteAll(ListBox2->selectedItems()); }
+
+void TBackupForm::Button1Click() { ListBox1->selectAll(); }
+
+void TBackupForm::Button3Click() { ListBox2->selectAll(); }
+
+void TBackupForm::Button4Click() {
+    ListBox2->clear();
+    ListBox2->addItems(QDir(SourceDir).entryList(QDir::Files | QDir::Hidden | QDir::System));
+    TakeNamesLiterally = true;
+}
+
+void TBackupForm::setRunning(bool running) {
+    m_running = running;
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, BitBtn1, BitBtn2})
+        w->setEnabled(!running);
+}
+
+DiskBackup::Result TBackupForm::Button2Click() {
+    BackupOptions options;
+    options.sourceDir = SourceDir;
+    for (int i = 0; i < ListBox2->count(); ++i)
+        options.entries << ListBox2->item(i)->text();
+    options.takeNamesLiterally = TakeNamesLiterally;
+    if (CheckBox2->isChecked()) {
+        const std::optional<Date> since = ui::dateFormat().parseDate(MaskEdit1->text());
+        if (!since) {
+            ui::showError(QStringLiteral("\"") + MaskEdit1->text() + QStringLiteral("\" is not a valid date."), caption);
+            return DiskBackup::Result::Failed;
+        }
+        options.changedSince = since;
+    }
+
+    FileSystemDrive chosen(DriveComboBox1->currentText());
+    BackupDrive& drive = m_testDrive ? *m_testDrive : static_cast<BackupDrive&>(chosen);
+
+    DiskBackup::Callbacks callbacks;
+    callbacks.insertDisk = [](int disk, bool wipe) {
+        const QString text = QStringLiteral("Please insert disk #%1.").arg(disk)
+                             + (wipe ? QStringLiteral("  All data on it will be deleted.") : QString());
+        return ui::confirm(text, ui::Buttons::OkCancel, caption) == ui::Answer::Ok;
+    };
+    callbacks.fileMissing = [](const QString& entry) {
+        ui::showWarning(QStringLiteral("File not found, removing from list"), ui::Buttons::Ok, entry);
+    };
+    callbacks.diskRefused = [](const QString& text) { ui::showWarning(text, ui::Buttons::Ok, caption); };
+    callbacks.phase = [this](const QString& text) { phasePanel->setText(text); };
+    callbacks.progress = [this](const QString& file, int done, int count, int disk, int disks) {
+        filePanel->setText(QStringLiteral("Current file: ") + (file.isEmpty() ? QStringLiteral("<none>") : file));
+        diskPanel->setText(QStringLiteral("Disk %1 of %2").arg(disk).arg(disks));
+        ProgressBar3->setMaximum(std::max(count, 1));
+        ProgressBar3->setValue(done);
+        ProgressBar2->setMaximum(disks);
+        ProgressBar2->setValue(disk);
+    };
+
+    setRunning(true);
+    DiskBackup::Result result = DiskBackup::Result::Failed;
+    {
+        ui::BusyCursor busy;
+        result = m_backup.run(options, drive, callbacks);
+    }
+    setRunning(false);
+    for (QProgressBar* bar : {ProgressBar1, ProgressBar2, ProgressBar3})
+        bar->setValue(0);
+
+    switch (result) {
+    case DiskBackup::Result::Completed:
+        phasePanel->setText(QStringLiteral("Backup complete"));
+        ui::showInformation(QStringLiteral("Backup Complete"), caption);
+        break;
+    case DiskBackup::Result::Cancelled:
+        phasePanel->setText(QStringLiteral("Backup canceled"));
+        ui::showInformation(QStringLiteral("Backup Canceled"), caption);
+        break;
+    case DiskBackup::Result::Failed:
+        phasePanel->setText(QStringLiteral("Backup failed"));
+        ui::showError(QStringLiteral("The backup failed: ") + m_backup.failure(), caption);
+        break;
+    }
+    return result;
+}
+
+void TBackupForm::reject() {
+    // Closing while a backup runs stops it; the sources were never changed.
+    if (m_running) {
+        m_backup.requestStop();
+        return;
+    }
+    QDialog::reject();
+}
 
 }  // namespace ledgrix::shell

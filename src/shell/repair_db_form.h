@@ -1,8 +1,16 @@
 #pragma once
-// Check and repair of the data files (File > Repair Data Files).
-// Until its content lands it is a shell: its caption and a Close button.
+// Check and repair of the data files (File > Repair Data Files). The dialog
+// shows the log of RepairDb (repair_db.h) and prints it.
+
+#include "shell/repair_db.h"
 
 #include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
 
 namespace ledgrix::shell {
 
@@ -11,6 +19,32 @@ class TRepairDbForm : public QDialog {
 public:
     explicit TRepairDbForm(QWidget* owner = nullptr);
     ~TRepairDbForm() override;
+
+    void FormActivate();
+    void repairBtnClick();
+    void printBtnClick();
+    // The printable log.
+    std::shared_ptr<const report::Document> logDocument() const;
+
+    QPlainTextEdit* repairMsg = nullptr;
+    QPushButton* repairBtn = nullptr;
+    QPushButton* printBtn = nullptr;
+    QPushButton* closeBtn = nullptr;
+    QProgressBar* repairProgressBar = nullptr;
+    QLabel* checking = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+
+    RepairDb& run() { return m_run; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showLog();
+
+    RepairDb m_run;
+    bool m_activated = false;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

@@ -1,0 +1,274 @@
+#include "shell/kpdx_repair.h"
+
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/session.h"
+#include "platform/db/table_def.h"
+#include "platform/db/value.h"
+#include "platform/ui/app_services.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace ledgrix::shell {
+
+namespace {
+
+// Table names come from the data set's own catalogue; a name that would need
+// escaping is refused rather than spliced.
+QString quoted(const QString& sqlName) {
+    if (sqlName.isEmpty() || sqlName.contains(QLatin1Char('"')))
+        throw db::DbError(QStringLiteral("Unusable table name ") + sqlName);
+    return QLatin1Char('"') + sqlName + QLatin1Char('"');
+}
+
+// The integrity check of one table and its indexes: the problems it reports
+// (empty when the table is sound).
+QStringList integrityProblems(db::Database& db, const QString& sqlName) {
+    auto check = db.prepare(QStringLiteral("select * from pragma_integrity_check(?)"));
+    check->bind(1, db::Value(sqlName));
+    QStringList problems;
+    while (check->step()) {
+        const QString line = check->column(0).toString();
+        if (line.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
+            problems << line;
+    }
+    return problems;
+}
+
+// Reads every row that can still be read, in rowid order. When a read fails
+// inside a damaged stretch, the scan resumes at the first rowid past it that
+// can be reached: probing ever further, then narrowing back.
+std::vector<db::Values> readableRows(db::Database& db, const QString& sqlName, const db::TableDef& def) {
+    QString columns;
+    for (const db::FieldDef& field : def.fields)
+        columns += QStringLiteral(", ") + quoted(field.name);
+    auto read = db.prepare(QStringLiteral("select rowid") + columns + QStringLiteral(" from ") + quoted(sqlName)
+                           + QStringLiteral(" where rowid >= ? order by rowid"));
+    // Whether a scan from `rowid` on can start.
+    auto reachable = [&](std::int64_t rowid) {
+        try {
+            read->reset();
+            read->bind(1, db::Value(rowid));
+            read->step();
+            return true;
+        } catch (const db::DbError&) {
+            return false;
+        }
+    };
+    std::vector<db::Values> rows;
+    constexpr std::int64_t last = std::numeric_limits<std::int64_t>::max();
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    for (;;) {
+        try {
+            read->reset();
+            read->bind(1, db::Value(from));
+            while (read->step()) {
+                const std::int64_t rowid = read->column(0).toInt();
+                if (rowid == last)
+                    from = last;  // nothing can follow
+                else
+                    from = rowid + 1;
+                db::Values row;
+                for (int i = 0; i < static_cast<int>(def.fields.size()); ++i)
+                    row.push_back(read->column(i + 1));
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        } catch (const db::DbError&) {
+            // A scan cannot start at `bad`; it can at `hi`, once found.
+            std::int64_t bad = from == std::numeric_limits<std::int64_t>::min() ? 0 : from;
+            std::int64_t hi = bad;
+            bool found = false;
+            for (std::int64_t step = 1; step > 0 && bad <= std::numeric_limits<std::int64_t>::max() - step; step *= 2) {
+                hi = bad + step;
+                if (reachable(hi)) {
+                    found = true;
+                    break;
+                }
+                bad = hi;
+                if (step > std::numeric_limits<std::int64_t>::max() / 2)
+                    break;
+            }
+            if (!found)
+                return rows;
+            while (hi - bad > 1) {
+                const std::int64_t mid = bad + (hi - bad) / 2;
+                if (reachable(mid))
+                    hi = mid;
+                else
+                    bad = mid;
+            }
+            from = hi;
+        }
+    }
+}
+
+}  // namespace
+
+void TKPdxRepair::setDatabaseName(const QString& name) {
+    m_databaseName = name;
+    m_directory = db::defaultSession().resolveDirectory(name);
+    while (m_directory.size() > 1 && (m_directory.endsWith(QLatin1Char('/')) || m_directory.endsWith(QLatin1Char('\\'))))
+        m_directory.chop(1);
+}
+
+QString TKPdxRepair::TablePath(const QString& table) const { return m_directory + QLatin1Char('/') + table; }
+
+QString TKPdxRepair::TempFilePath(const QString& file) const {
+    return TempDir.isEmpty() ? file : QDir(TempDir).filePath(file);
+}
+
+db::Database& TKPdxRepair::database() const { return db::defaultSession().database(m_databaseName); }
+
+bool TKPdxRepair::CheckTable(const QString& table) {
+    ui::BusyCursor busy;
+    m_problems.clear();
+    try {
+        db::Database& db = database();
+        m_problems = integrityProblems(db, db::sqlTableName(table));
+        m_errorLevel = m_problems.isEmpty() ? 0 : 1;
+    } catch (const db::DbError& e) {
+        m_problems = {e.message()};
+        m_errorLevel = 5;
+    }
+    return m_errorLevel == 0;
+}
+
+bool TKPdxRepair::RepairTable(const QString& table) {
+    ui::BusyCursor busy;
+    m_problems.clear();
+    try {
+        db::Database& db = database();
+        // The copy of the data set before anything changes.
+        db.checkpoint();
+        const QString copy = TempFilePath(QStringLiteral("backup.db"));
+        QFile::remove(copy);
+        if (!QFile::copy(QDir(db.directory()).filePath(QLatin1String(db::Database::FileName)), copy)) {
+            m_problems << QStringLiteral("Unable to copy the data set to ") + copy;
+            return false;
+        }
+        return rebuild(db, table);
+    } catch (const db::DbError& e) {
+        m_problems << e.message();
+        return false;
+    }
+}
+
+bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
+    const std::optional<db::TableDef> def = db.readTableDef(table);
+    if (!def) {
+        m_problems << QStringLiteral("No layout is known for ") + table;
+        return false;
+    }
+    const QString sqlName = db::sqlTableName(def->fileName);
+    const std::vector<db::Values> rows = readableRows(db, sqlName, *def);
+
+    db::Transaction tx(db);
+    db::TableDef fresh = *def;
+    fresh.seedRows.clear();
+    fresh.fileName = sqlName + QStringLiteral(".rebuild.db");
+    const QString freshSql = db::sqlTableName(fresh.fileName);
+    db.createTable(fresh, db::Schema::Main, true);
+
+    QString names, marks;
+    for (const db::FieldDef& field : def->fields) {
+        names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(field.name);
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    // A row that breaks a unique index (a damaged duplicate) is kept out; it
+    // stays in the copy of the data set.
+    auto insert = db.prepare(QStringLiteral("insert or ignore into ") + quoted(freshSql) + QStringLiteral(" (") + names
+                             + QStringLiteral(") values (") + marks + QStringLiteral(")"));
+    std::int64_t stored = 0;
+    for (const db::Values& row : rows) {
+        insert->reset();
+        for (std::size_t i = 0; i < row.size(); ++i)
+            insert->bind(static_cast<int>(i) + 1, row[i]);
+        insert->step();
+        stored += insert->changes();
+    }
+    insert.reset();
+    if (db.rowCount(fresh.fileName) != stored || !integrityProblems(db, freshSql).isEmpty()) {
+        m_problems << QStringLiteral("The rebuilt table did not check sound");
+        return false;  // rolls back
+    }
+
+    // The damaged table goes aside first: renaming does not read its storage,
+    // which dropping it at once would.
+    QString aside = sqlName + QStringLiteral(".damaged.db");
+    for (int n = 2; db.tableExists(aside); ++n)
+        aside = sqlName + QStringLiteral(".damaged%1.db").arg(n);
+    {
+        // Its indexes are dropped by name and the table renamed in plain SQL:
+        // nothing here reads its rows (the engine's rename rebuilds indexes).
+        const QString storedName = [&] {
+            auto find = db.prepare(QStringLiteral(
+                "select name from sqlite_master where type = 'table' and name = ? collate nocase"));
+            find->bind(1, db::Value(sqlName));
+            return find->step() ? find->column(0).toString() : sqlName;
+        }();
+        QStringList indexes;
+        auto list = db.prepare(QStringLiteral(
+            "select name from sqlite_master where type = 'index' and sql is not null and tbl_name = ? collate nocase"));
+        list->bind(1, db::Value(storedName));
+        while (list->step())
+            indexes << list->column(0).toString();
+        list.reset();
+        for (const QString& index : indexes)
+            db.execute(QStringLiteral("drop index ") + quoted(index));
+        db.execute(QStringLiteral("alter table ") + quoted(storedName) + QStringLiteral(" rename to ")
+                   + quoted(db::sqlTableName(aside)));
+    }
+    db.renameTable(fresh.fileName, def->fileName);
+    tx.commit();
+
+    // Storage too damaged to free stays aside under its own name.
+    try {
+        db.dropTable(aside);
+    } catch (const db::DbError&) {
+    }
+    return true;
+}
+
+void TKPdxRepair::Execute() {
+    QStringList tables;
+    {
+        const QStringList all = database().tableNames();
+        for (const QString& name : all)
+            // Tables set aside by an earlier repair are kept only for reference.
+            if (name.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive) && !name.contains(QStringLiteral(".damaged")))
+                tables << name;
+    }
+    for (const QString& table : tables) {
+        if (BeforeTableCheck)
+            BeforeTableCheck(table);
+        CheckTable(table);
+        TPRCheckStatus status = TPRCheckStatus::csTableOK;
+        TPRCheckAction action = TPRCheckAction::caIgnore;
+        if (m_errorLevel >= 5) {
+            status = TPRCheckStatus::csCheckFault;
+            action = TPRCheckAction::caAbort;
+        } else if (m_errorLevel >= 1) {
+            status = TPRCheckStatus::csTableError;
+            action = TPRCheckAction::caRepair;
+        }
+        if (OnCheckTable)
+            OnCheckTable(table, status, action);
+        if (status == TPRCheckStatus::csTableError && action == TPRCheckAction::caRepair) {
+            if (BeforeTableRepair)
+                BeforeTableRepair(table);
+            const bool repaired = RepairTable(table);
+            if (OnRepairTable)
+                OnRepairTable(table, repaired ? TPRRepairStatus::rsTableRepaired : TPRRepairStatus::rsRepairFault);
+        } else if (action == TPRCheckAction::caAbort) {
+            return;
+        }
+    }
+}
+
+}  // namespace ledgrix::shell

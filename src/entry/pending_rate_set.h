@@ -1,0 +1,95 @@
+#pragma once
+// The pending rate set (EditTaxRate.db, one row per jurisdiction) and how it
+// becomes current: dating it for a quarter, writing it into StateTaxRate.db
+// and clearing it. Every write runs in one transaction: a refused row rolls
+// the whole step back, so a set is written completely or not at all.
+//
+// Rate periods as the tax calculation reads them: a record applies from its
+// EffectiveDate to its EffectiveDateEnd; an empty end runs to the day before
+// the next later record of the jurisdiction. The update keeps that reading
+// unambiguous: earlier records whose stored end reaches the new effective
+// date are cut back to the day before it.
+
+#include "platform/core/date.h"
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace ledgrix::entry {
+
+struct TaxQuarter {
+    int year = 0;
+    int quarter = 1;  // 1..4
+    friend bool operator==(const TaxQuarter&, const TaxQuarter&) = default;
+};
+
+class PendingRateSet {
+public:
+    // Texts of the pending-set dialog.
+    static const QString& noDateText();
+    static const QString& updateConfirmText();
+    static const QString& notUpdatedText();
+    static const QString& temporaryConfirmText();
+    static const QString& clearConfirmText();
+    static const QString& notRemovedText();
+    static const QString& removedText();
+    static const QString& fiveWarningsText();
+    static const QString& terminatedText();
+    static const QString& temporaryRefusedText();
+
+    explicit PendingRateSet(db::Database& database) : m_db(database) {}
+
+    // First and last day of a quarter.
+    static ledgrix::Date quarterStart(TaxQuarter q);
+    static ledgrix::Date quarterEnd(TaxQuarter q);
+    // The quarter after the latest TaxYear/TaxQuarter of the rate table;
+    // quarter 1 of `today`'s year when the table holds no rate.
+    TaxQuarter targetQuarter(ledgrix::Date today) const;
+    // The year list: five years before `currentYear` to five after `targetYear`.
+    static std::vector<int> yearList(int currentYear, int targetYear);
+
+    int rowCount() const;
+    // The Temporary flag of the first pending row (false when there is none).
+    bool temporaryFlag() const;
+
+    // A pending row whose end was moved before a later stored record.
+    struct DateWarning {
+        QString stateId;
+        ledgrix::Date effective;
+        ledgrix::Date end;
+    };
+    // Dates every pending row for `q` from `effective`: the end is the last
+    // day of effective's quarter, or the day before the next stored record of
+    // the jurisdiction that starts after `effective` (unless `temporary`).
+    // Throws db::DbError after rolling back.
+    std::vector<DateWarning> setDates(TaxQuarter q, ledgrix::Date effective, bool temporary);
+    // The warning box text for one moved end.
+    static QString dateWarningText(const DateWarning& w);
+    // "Set Dates" with its boxes: the first five warnings, then the notice once.
+    void runSetDates(TaxQuarter q, ledgrix::Date effective, bool temporary);
+
+    // Outcome of writing the set.
+    struct UpdateResult {
+        int written = 0;
+        QString error;  // why nothing was written; empty on success
+    };
+    // Writes every pending row into the rate table in the pending order, cuts
+    // back earlier records, stores the set number in the agency rows and
+    // empties the pending set, all in one transaction. A row without an
+    // effective date, a temporary set or a refused record writes nothing.
+    UpdateResult update();
+    // "&Update" with its boxes (confirmation, result). Returns rows written.
+    int runUpdate();
+
+    // Deletes every pending row (one transaction).
+    void clear();
+    // "&Clear" with its boxes. True when the rows were removed.
+    bool runClear();
+
+private:
+    db::Database& m_db;
+};
+
+}  // namespace ledgrix::entry

@@ -1,0 +1,237 @@
+#include "entry/rate_replicator.h"
+
+#include "platform/db/errors.h"
+#include "platform/ui/message_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ledgrix::entry {
+
+using db::Value;
+
+namespace {
+
+// "StateId IN (?, ?, ...)" for a list of ids; "1" when the list is empty.
+QString inList(const QString& column, const QStringList& ids) {
+    if (ids.isEmpty())
+        return QStringLiteral("1");
+    QStringList marks;
+    for (int i = 0; i < ids.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("UPPER(%1) IN (%2)").arg(column, marks.join(QStringLiteral(", ")));
+}
+
+void bindIds(db::Statement& s, int first, const QStringList& ids) {
+    for (int i = 0; i < ids.size(); ++i)
+        s.bind(first + i, Value(ids.at(i).toUpper()));
+}
+
+const char* const agencyColumns =
+    "IFTASortOrder, WeightDistanceTax, WeightDistanceTaxRate, FuelSurchargeTaxFlag, FuelSurchargeRate";
+
+}  // namespace
+
+const QString& RateReplicator::noSelectionText() {
+    static const QString t =
+        QStringLiteral("You must select at least one record if you choose to process selected records");
+    return t;
+}
+const QString& RateReplicator::fromAgenciesText() {
+    static const QString t = QStringLiteral(
+        "One tax rate entry will be created for each state / province.  Be sure to set the rates before "
+        "calculating taxes!");
+    return t;
+}
+const QString& RateReplicator::notInEffectText() {
+    static const QString t = QStringLiteral(
+        "Don't forget to edit the rates. At this point these newly replicated rates are NOT in effect");
+    return t;
+}
+const QString& RateReplicator::replicatedText() {
+    static const QString t = QStringLiteral("Tax rates replicated");
+    return t;
+}
+const QString& RateReplicator::notReplicatedText() {
+    static const QString t = QStringLiteral("No tax rates were replicated.");
+    return t;
+}
+
+void RateReplicator::progress(int percent) const {
+    if (onProgress)
+        onProgress(std::min(100, percent));
+}
+
+int RateReplicator::newSetNumber() const {
+    auto s = m_db.prepare(QStringLiteral("SELECT MAX(TaxRateSetNo) FROM zynState"));
+    return s->step() ? static_cast<int>(s->column(0).toInt()) + 1 : 1;
+}
+
+QStringList RateReplicator::statesWithoutRates(const QStringList& selected) const {
+    auto s = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState a WHERE %1 AND NOT EXISTS "
+                                         "(SELECT 1 FROM StateTaxRate r WHERE UPPER(r.StateId) = UPPER(a.StateId)) "
+                                         "ORDER BY StateId")
+                              .arg(inList(QStringLiteral("a.StateId"), selected)));
+    bindIds(*s, 1, selected);
+    QStringList ids;
+    while (s->step())
+        ids << s->column(0).toString();
+    return ids;
+}
+
+RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selected) {
+    Result result;
+    const int setNo = newSetNumber();
+    const QStringList missing = statesWithoutRates(selected);
+    // The latest record of each jurisdiction; where two share that date the
+    // latest tax year and quarter wins, so each jurisdiction gives one row.
+    auto latest = m_db.prepare(
+        QStringLiteral("SELECT r.StateId, r.TaxRate, r.DefaultRate, r.RefundRate, r.AssessmentRate, "
+                       "r.UnloadedHighwayRate, r.LoadedHighwayRate, r.UnloadedOtherRate, r.LoadedOtherRate "
+                       "FROM StateTaxRate r WHERE %1 AND r.EffectiveDate = (SELECT MAX(x.EffectiveDate) FROM "
+                       "StateTaxRate x WHERE UPPER(x.StateId) = UPPER(r.StateId)) "
+                       "ORDER BY r.StateId, r.TaxYear DESC, r.TaxQuarter DESC")
+            .arg(inList(QStringLiteral("r.StateId"), selected)));
+    bindIds(*latest, 1, selected);
+    struct Row {
+        QString stateId;
+        Value rates[8];
+    };
+    std::vector<Row> rows;
+    while (latest->step()) {
+        const QString id = latest->column(0).toString();
+        if (!rows.empty() && rows.back().stateId.compare(id, Qt::CaseInsensitive) == 0)
+            continue;
+        Row r;
+        r.stateId = id;
+        for (int i = 0; i < 8; ++i)
+            r.rates[i] = latest->column(1 + i);
+        rows.push_back(r);
+    }
+    progress(10);
+    const int total = static_cast<int>(rows.size());
+    const int every = std::max(1, static_cast<int>(std::lround(total / 10.0)));
+    int percent = 10;
+
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    // Agency settings come along; a jurisdiction without agency row leaves them empty.
+    auto append = m_db.prepare(QStringLiteral(
+        "INSERT INTO EditTaxRate (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
+        "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %1) "
+        "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, a.IFTASortOrder, a.WDTFlag, a.WDTDefaultRate, a.FuelSurchargeTaxFlag, "
+        "a.FuelSurchargeRate FROM (SELECT 1) LEFT JOIN zynState a ON UPPER(a.StateId) = UPPER(?)")
+                                   .arg(QString::fromLatin1(agencyColumns)));
+    auto appendMissing = m_db.prepare(QStringLiteral(
+        "INSERT INTO EditTaxRate (StateId, TaxRateSetNo, %1) SELECT StateId, COALESCE(TaxRateSetNo, 0) + 1, "
+        "IFTASortOrder, WDTFlag, WDTDefaultRate, FuelSurchargeTaxFlag, FuelSurchargeRate FROM zynState "
+        "WHERE StateId = ?")
+                                          .arg(QString::fromLatin1(agencyColumns)));
+    QString current;
+    try {
+        for (int n = 0; n < total; ++n) {
+            const Row& r = rows[static_cast<std::size_t>(n)];
+            current = r.stateId;
+            append->reset();
+            append->bind(1, Value(r.stateId));
+            for (int i = 0; i < 8; ++i)
+                append->bind(2 + i, r.rates[i]);
+            append->bind(10, Value(setNo));
+            append->bind(11, Value(r.stateId));
+            append->step();
+            ++result.written;
+            if ((n + 1) % every == 0)
+                progress(percent += 10);
+        }
+        for (const QString& id : missing) {
+            current = id;
+            progress(percent += 10);
+            appendMissing->reset();
+            appendMissing->bind(1, Value(id));
+            appendMissing->step();
+            ++result.written;
+        }
+    } catch (const db::KeyViolation&) {
+        result.written = 0;
+        result.error = QStringLiteral("Unable to replicate record for state : ") + current +
+                       QStringLiteral(". There is already a pending tax rate for that state");
+        return result;
+    } catch (const db::DbError& e) {
+        result.written = 0;
+        result.error = e.message();
+        return result;
+    }
+    tx.commit();
+    return result;
+}
+
+RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected) {
+    Result result;
+    QStringList ids;
+    if (selected.isEmpty()) {
+        auto all = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState ORDER BY StateId"));
+        while (all->step())
+            ids << all->column(0).toString();
+    } else {
+        auto find = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState WHERE UPPER(StateId) = UPPER(?)"));
+        for (const QString& id : selected) {
+            find->reset();
+            find->bind(1, Value(id));
+            if (find->step())
+                ids << find->column(0).toString();
+            else
+                result.warnings << QStringLiteral("Unable to locate state tax record for state ") + id +
+                                       QStringLiteral(". A tax rate record will not be created for this state.");
+        }
+    }
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    auto append = m_db.prepare(QStringLiteral(
+        "INSERT INTO EditTaxRate (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
+        "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %1) SELECT StateId, 0, 0, 0, 0, 0, "
+        "0, 0, 0, COALESCE(TaxRateSetNo, 0) + 1, IFTASortOrder, WDTFlag, WDTDefaultRate, FuelSurchargeTaxFlag, "
+        "FuelSurchargeRate FROM zynState WHERE StateId = ?")
+                                   .arg(QString::fromLatin1(agencyColumns)));
+    for (const QString& id : ids) {
+        try {
+            append->reset();
+            append->bind(1, Value(id));
+            append->step();
+        } catch (const db::KeyViolation&) {
+            result.written = 0;
+            result.error = QStringLiteral("Unable to replicate record for state : ") + id +
+                           QStringLiteral(". There may already be a pending tax rate for that state");
+            return result;
+        } catch (const db::DbError& e) {
+            result.written = 0;
+            result.error = e.message();
+            return result;
+        }
+        ++result.written;
+    }
+    tx.commit();
+    return result;
+}
+
+RateReplicator::Result RateReplicator::run(bool haveRates, const QStringList& selected) {
+    Result result;
+    if (haveRates) {
+        result = fromCurrentRates(selected);
+        if (!result.error.isEmpty()) {
+            ui::showError(result.error);
+            ui::showInformation(notReplicatedText());
+        } else {
+            ui::showInformation(replicatedText());
+        }
+        return result;
+    }
+    ui::showInformation(fromAgenciesText());
+    result = fromAgencies(selected);
+    for (const QString& w : result.warnings)
+        ui::showWarning(w);
+    if (!result.error.isEmpty()) {
+        ui::showError(result.error);
+        ui::showInformation(notReplicatedText());
+    }
+    return result;
+}
+
+}  // namespace ledgrix::entry

@@ -1,0 +1,56 @@
+#pragma once
+// Replication of rates into a new pending set: the latest rate of every (or
+// every chosen) jurisdiction, with its agency's weight-distance and surcharge
+// settings, under a new rate-set number; or, when there are no rates yet, one
+// zero-rate row per agency. The pending rows get no dates (the pending-set
+// dialog dates them). Each run is one transaction: a refused row rolls the
+// run back and says why, so no half-replicated set is left pending.
+
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace ledgrix::entry {
+
+class RateReplicator {
+public:
+    static const QString& noSelectionText();
+    static const QString& fromAgenciesText();
+    static const QString& notInEffectText();
+    static const QString& replicatedText();
+    static const QString& notReplicatedText();
+
+    explicit RateReplicator(db::Database& database) : m_db(database) {}
+
+    // Progress in percent (0..100), advanced in steps of 10.
+    std::function<void(int)> onProgress;
+
+    // The highest TaxRateSetNo of the agency rows plus one (empty counts as 0).
+    int newSetNumber() const;
+    // Agencies with no rate record, in StateId order (only `selected` ones
+    // when given).
+    QStringList statesWithoutRates(const QStringList& selected = {}) const;
+
+    // From the latest rates; `selected` empty: every jurisdiction. Returns
+    // the rows written; throws nothing: a refusal sets `error` and writes none.
+    struct Result {
+        int written = 0;
+        QString error;
+        QStringList warnings;  // selected ids without agency row (agency path)
+    };
+    Result fromCurrentRates(const QStringList& selected = {});
+    // Zero-rate rows from the agency table; `selected` empty: every agency.
+    Result fromAgencies(const QStringList& selected = {});
+
+    // The run of "&Go" with its boxes: `haveRates` picks the path.
+    Result run(bool haveRates, const QStringList& selected);
+
+private:
+    void progress(int percent) const;
+
+    db::Database& m_db;
+};
+
+}  // namespace ledgrix::entry

@@ -1,0 +1,120 @@
+#include "entry/stored_rate_sets.h"
+
+#include "platform/db/errors.h"
+
+namespace ledgrix::entry {
+
+using db::Value;
+
+namespace {
+
+const char* const setFields =
+    "StateId, TaxYear, TaxQuarter, EffectiveDate, TaxRate, DefaultRate, RefundRate, AssessmentRate, "
+    "WeightDistanceTax, UnloadedHighwayRate, LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, "
+    "WeightDistanceTaxRate, TaxRateSetNo, IFTASortOrder, EffectiveDateEnd, FuelSurchargeTaxFlag, FuelSurchargeRate";
+
+// "MM/DD/YY"; the empty date shows as the zero date of the original calendar.
+QString listDate(ledgrix::Date d) {
+    if (d.isEmpty())
+        return QStringLiteral("12/30/99");
+    return QStringLiteral("%1/%2/%3")
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+const QString& StoredRateSets::pendingExistsText() {
+    static const QString t =
+        QStringLiteral("You already have a pending set - you must first clear or update the current set.");
+    return t;
+}
+const QString& StoredRateSets::noChoiceText() {
+    static const QString t = QStringLiteral("You must first select a tax rate set to edit.");
+    return t;
+}
+const QString& StoredRateSets::nothingToClearText() {
+    static const QString t = QStringLiteral("There is nothing to clear.");
+    return t;
+}
+const QString& StoredRateSets::clearWarningText() {
+    static const QString t = QStringLiteral(
+        "Warning! This data has been modified but not saved. If you clear it now you will lose any changes you "
+        "have made. Are you certain you want to clear this data?");
+    return t;
+}
+
+QString StoredRateSets::entryText(int setNo, ledgrix::Date from, ledgrix::Date to) {
+    return QStringLiteral("Set: ") + QString::number(setNo) + QStringLiteral(" From: ") + listDate(from) +
+           QStringLiteral(" To: ") + listDate(to);
+}
+
+std::vector<StoredRateSets::Entry> StoredRateSets::entries() const {
+    std::vector<Entry> list;
+    auto s = m_db.prepare(QStringLiteral("SELECT DISTINCT TaxRateSetNo, EffectiveDate, EffectiveDateEnd FROM "
+                                         "StateTaxRate ORDER BY TaxRateSetNo DESC, EffectiveDate, EffectiveDateEnd"));
+    while (s->step()) {
+        Entry e;
+        e.setNo = static_cast<int>(s->column(0).toInt());
+        e.from = s->column(1).toDate();
+        e.to = s->column(2).toDate();
+        e.text = entryText(e.setNo, e.from, e.to);
+        list.push_back(e);
+    }
+    return list;
+}
+
+int StoredRateSets::pendingCount() const {
+    return static_cast<int>(m_db.rowCount(QStringLiteral("EditTaxRate")));
+}
+
+bool StoredRateSets::statusModified() const {
+    try {
+        if (!m_db.tableExists(QStringLiteral("SysStatus")))
+            return false;
+        auto s = m_db.prepare(QStringLiteral("SELECT ItemValue FROM SysStatus WHERE ItemName = ? LIMIT 1"));
+        s->bind(1, Value(QStringLiteral("editTaxRateTable")));
+        return s->step() && s->column(0).toString().toLower().contains(QStringLiteral(":modified"));
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+int StoredRateSets::copySet(int setNo) {
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    auto s = m_db.prepare(QStringLiteral("INSERT INTO EditTaxRate (%1) SELECT %1 FROM StateTaxRate "
+                                         "WHERE TaxRateSetNo = ? ORDER BY StateId, EffectiveDate")
+                              .arg(QString::fromLatin1(setFields)));
+    s->bind(1, Value(setNo));
+    s->step();
+    const int copied = static_cast<int>(s->changes());
+    tx.commit();
+    return copied;
+}
+
+int StoredRateSets::writeBack() {
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    auto s = m_db.prepare(QStringLiteral(
+        "UPDATE StateTaxRate SET TaxRate = p.TaxRate, DefaultRate = p.DefaultRate, RefundRate = p.RefundRate, "
+        "AssessmentRate = p.AssessmentRate, WeightDistanceTax = p.WeightDistanceTax, "
+        "UnloadedHighwayRate = p.UnloadedHighwayRate, LoadedHighwayRate = p.LoadedHighwayRate, "
+        "UnloadedOtherRate = p.UnloadedOtherRate, LoadedOtherRate = p.LoadedOtherRate, "
+        "WeightDistanceTaxRate = p.WeightDistanceTaxRate, TaxRateSetNo = p.TaxRateSetNo, "
+        "IFTASortOrder = p.IFTASortOrder, EffectiveDateEnd = p.EffectiveDateEnd, "
+        "FuelSurchargeTaxFlag = p.FuelSurchargeTaxFlag, FuelSurchargeRate = p.FuelSurchargeRate "
+        "FROM EditTaxRate p WHERE StateTaxRate.StateId = p.StateId AND StateTaxRate.TaxYear IS p.TaxYear "
+        "AND StateTaxRate.TaxQuarter IS p.TaxQuarter AND StateTaxRate.EffectiveDate IS p.EffectiveDate"));
+    s->step();
+    const int changed = static_cast<int>(s->changes());
+    tx.commit();
+    return changed;
+}
+
+void StoredRateSets::clear() {
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    m_db.prepare(QStringLiteral("DELETE FROM EditTaxRate"))->step();
+    tx.commit();
+}
+
+}  // namespace ledgrix::entry

@@ -1,0 +1,60 @@
+#pragma once
+// The rate dialog of the truck rate list: one rate record for the current
+// jurisdiction and tractor, or the same rate for every tractor at once. The
+// boxes are plain; "&Update" and "&All Tractors" hand them to
+// TruckRateEditor, which writes in one transaction.
+
+#include "entry/truck_rate_editor.h"
+
+#include <QDialog>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace ledgrix::entry {
+
+class TTruckRateEdit : public QDialog {
+    Q_OBJECT
+public:
+    // `editing`: the current rate of TruckRateTable is edited, else one is added.
+    explicit TTruckRateEdit(bool editing, QWidget* owner = nullptr);
+    ~TTruckRateEdit() override;
+
+    QLabel* StateLabel = nullptr;
+    QLabel* TruckLabel = nullptr;
+    QLineEdit* rateEdit = nullptr;
+    QLineEdit* weightEdit = nullptr;
+    QLineEdit* rateEditUnladen = nullptr;
+    QLineEdit* WeightEditUnladen = nullptr;
+    QComboBox* taxYear = nullptr;
+    QComboBox* taxQuarter = nullptr;
+    QLineEdit* EffectiveDateEdit = nullptr;
+    QLineEdit* EffectiveDateEndEdit = nullptr;
+    QPushButton* updateBtn = nullptr;
+    QPushButton* allTrucksBtn = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QStatusBar* TruckRateEditStatusBar = nullptr;
+
+    void taxQuarterChange();
+    void updateBtnClick();
+    void allTrucksBtnClick();
+    void btnCancelClick();
+    void reject() override;
+
+private:
+    TruckRate typedRate() const;
+    void save();
+
+    TruckRateEditor m_editor;
+    bool m_editing;
+    bool m_modified = false;
+    std::optional<TruckRateEditor::Key> m_replacing;
+};
+
+inline TTruckRateEdit* TruckRateEdit = nullptr;
+
+}  // namespace ledgrix::entry

@@ -1,0 +1,292 @@
+#include "rates_fixture.h"
+
+#include "data/date_utils.h"
+#include "entry/edit_rates.h"
+#include "entry/edit_update_rates.h"
+#include "entry/pending_rate_set.h"
+#include "entry/stored_rate_sets.h"
+#include "platform/ui/dataset_model.h"
+#include "tax/tax_rates.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace ledgrix::entry::test {
+
+using ui::Answer;
+using ui::MessageKind;
+
+class PendingRatesTest : public RatesTest {
+protected:
+    void storePending(const char* id, const char* taxRate, int setNo, int sortOrder = 0) {
+        exec(QStringLiteral("INSERT INTO EditTaxRate (StateId, TaxRate, TaxRateSetNo, IFTASortOrder) VALUES (?, ?, ?, ?)"),
+             {db::Value(id), db::Value(rate(taxRate)), db::Value(setNo), db::Value(sortOrder)});
+    }
+    // The fuel-tax rate (x 10) the calculation reads for `id` on `on`, with the
+    // rate array loaded for the quarter holding `on`.
+    ledgrix::Fixed rateOn(const char* id, ledgrix::Date on) {
+        tax::TaxRateArrays arrays;
+        arrays.LoadRateArray(database(), false, data::TdateUtils::QuarterStart(on), data::TdateUtils::QuarterEnd(on));
+        tax::StateRateResult result;
+        arrays.GetStateRate(QString::fromLatin1(id), on, result);
+        return result.Found ? result.TaxRate : ledgrix::Fixed::fromInt(-1);
+    }
+
+    PendingRateSet pending{database()};
+    StoredRateSets stored{database()};
+};
+
+TEST_F(PendingRatesTest, TargetQuarterFollowsTheLatestStoredQuarter) {
+    EXPECT_EQ((TaxQuarter{2026, 1}), pending.targetQuarter(day(2026, 8, 1)));
+    storeRate("OR", 2008, 3, day(2008, 7, 1), day(2008, 9, 30), "0.24", 1);
+    storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 2);
+    EXPECT_EQ((TaxQuarter{2009, 1}), pending.targetQuarter(day(2026, 8, 1)));
+    EXPECT_EQ(day(2009, 1, 1), PendingRateSet::quarterStart({2009, 1}));
+    const std::vector<int> years = PendingRateSet::yearList(2026, 2009);
+    EXPECT_TRUE(years.empty());
+    EXPECT_EQ((std::vector<int>{2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031}),
+              PendingRateSet::yearList(2026, 2026));
+}
+
+TEST_F(PendingRatesTest, SetDatesEndsRowsAtQuarterEndOrBeforeALaterRecord) {
+    storeRate("WA", 2009, 2, day(2009, 5, 15), {}, "0.30", 1);
+    storeRate("OR", 2009, 4, day(2009, 10, 1), {}, "0.30", 1);  // after the quarter: the end stays
+    storePending("OR", "0.25", 2);
+    storePending("WA", "0.31", 2);
+    const auto warnings = pending.setDates({2009, 2}, day(2009, 4, 1), false);
+    EXPECT_EQ(day(2009, 6, 30), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate WHERE StateId='OR'")).toDate());
+    EXPECT_EQ(day(2009, 5, 14), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate WHERE StateId='WA'")).toDate());
+    EXPECT_EQ(2, scalar(QStringLiteral("SELECT TaxQuarter FROM EditTaxRate WHERE StateId='OR'")).toInt());
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ(QStringLiteral("The effective date for state WA is prior to the effective date in StateTaxRate.db. "
+                             "The effective dates for this entry will be : 04/01/09 and 05/14/09"),
+              PendingRateSet::dateWarningText(warnings[0]));
+}
+
+TEST_F(PendingRatesTest, SetDatesWarnsFiveTimesThenOnce) {
+    const char* ids[] = {"AL", "AZ", "CA", "CO", "FL", "GA"};
+    for (const char* id : ids) {
+        storeRate(id, 2009, 2, day(2009, 6, 1), {}, "0.30", 1);
+        storePending(id, "0.31", 2);
+    }
+    for (int i = 0; i < 5; ++i) {
+        script.expect(MessageKind::Warning,
+                      PendingRateSet::dateWarningText({QString::fromLatin1(ids[i]), day(2009, 4, 1), day(2009, 5, 31)}));
+        if (i == 4)
+            script.expect(MessageKind::Confirmation, PendingRateSet::fiveWarningsText());
+    }
+    pending.runSetDates({2009, 2}, day(2009, 4, 1), false);
+    EXPECT_EQ(day(2009, 5, 31), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate WHERE StateId='GA'")).toDate());
+}
+
+TEST_F(PendingRatesTest, UpdateWritesTheSetAndCutsBackEarlierRecords) {
+    storeAgency("OR", db::Value(1));
+    storeAgency("WA", db::Value(1));
+    storeRate("OR", 2009, 1, day(2009, 1, 1), day(2009, 6, 30), "0.24", 1);  // reaches into the new quarter
+    storeRate("WA", 2009, 1, day(2009, 1, 1), day(2009, 3, 31), "0.37", 1);  // ends before it
+    storePending("OR", "0.25", 2);
+    storePending("WA", "0.38", 2);
+    pending.setDates({2009, 2}, day(2009, 4, 1), false);
+
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Information, QStringLiteral("Update complete: 2 records updated"));
+    EXPECT_EQ(2, pending.runUpdate());
+
+    EXPECT_EQ(day(2009, 3, 31), storedEnd("OR", day(2009, 1, 1)));
+    EXPECT_EQ(day(2009, 3, 31), storedEnd("WA", day(2009, 1, 1)));
+    EXPECT_EQ(day(2009, 6, 30), storedEnd("OR", day(2009, 4, 1)));
+    EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
+    EXPECT_EQ(2, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='OR'")).toInt());
+    // Each quarter reads its own rates.
+    EXPECT_EQ(rate("2.4"), rateOn("OR", day(2009, 2, 15)));
+    EXPECT_EQ(rate("2.5"), rateOn("OR", day(2009, 5, 15)));
+    EXPECT_EQ(rate("3.8"), rateOn("WA", day(2009, 5, 15)));
+}
+
+TEST_F(PendingRatesTest, RefusedRecordLeavesEverythingAsBefore) {
+    storeAgency("OR", db::Value(1));
+    storeAgency("WA", db::Value(1));
+    storeRate("OR", 2009, 1, day(2009, 1, 1), day(2009, 6, 30), "0.24", 1);
+    storeRate("WA", 2009, 2, day(2009, 4, 1), day(2009, 6, 30), "0.37", 1);  // WA is already dated 1 April
+    storePending("OR", "0.25", 2, 1);
+    storePending("WA", "0.38", 2, 2);
+    pending.setDates({2009, 2}, day(2009, 4, 1), false);
+
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Error, QStringLiteral("This taxrate combination already exist for state WA"));
+    script.expect(MessageKind::Information, PendingRateSet::terminatedText());
+    EXPECT_EQ(0, pending.runUpdate());
+
+    EXPECT_EQ(2, count(QStringLiteral("StateTaxRate")));
+    EXPECT_EQ(day(2009, 6, 30), storedEnd("OR", day(2009, 1, 1)));
+    EXPECT_EQ(2, count(QStringLiteral("EditTaxRate")));
+    EXPECT_EQ(1, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='OR'")).toInt());
+}
+
+TEST_F(PendingRatesTest, UpdateRefusesUndatedOrTemporarySets) {
+    storePending("OR", "0.25", 2);
+    script.expect(MessageKind::Error, PendingRateSet::noDateText());
+    EXPECT_EQ(0, pending.runUpdate());
+
+    pending.setDates({2009, 2}, day(2009, 4, 1), true);
+    EXPECT_TRUE(pending.temporaryFlag());
+    EXPECT_EQ(PendingRateSet::temporaryRefusedText(), pending.update().error);
+    EXPECT_EQ(0, count(QStringLiteral("StateTaxRate")));
+
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::No);
+    script.expect(MessageKind::Information, PendingRateSet::notUpdatedText());
+    EXPECT_EQ(0, pending.runUpdate());
+}
+
+TEST_F(PendingRatesTest, ClearAsksAndEmptiesTheSet) {
+    storePending("OR", "0.25", 2);
+    script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::No);
+    script.expect(MessageKind::Information, PendingRateSet::notRemovedText());
+    EXPECT_FALSE(pending.runClear());
+    EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
+    script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Information, PendingRateSet::removedText());
+    EXPECT_TRUE(pending.runClear());
+    EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
+}
+
+// ---- stored rate sets
+
+TEST_F(PendingRatesTest, StoredSetsListHighestFirst) {
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    storeRate("OR", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.25", 4);
+    storeRate("WA", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.37", 4);
+    storeRate("WA", 2008, 3, day(2008, 7, 1), {}, "0.38", 5);
+    const auto entries = stored.entries();
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ(QStringLiteral("Set: 5 From: 07/01/08 To: 12/30/99"), entries[0].text);
+    EXPECT_EQ(QStringLiteral("Set: 4 From: 04/01/08 To: 06/30/08"), entries[1].text);
+    EXPECT_EQ(QStringLiteral("Set: 3 From: 01/01/08 To: 03/31/08"), entries[2].text);
+}
+
+TEST_F(PendingRatesTest, StoredSetRoundTripOverwritesItsRecords) {
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    storeRate("OR", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.25", 4);
+    storeRate("WA", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.37", 4);
+    EXPECT_EQ(2, stored.copySet(4));
+    EXPECT_EQ(2, stored.pendingCount());
+    EXPECT_EQ(day(2008, 6, 30), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate WHERE StateId='OR'")).toDate());
+    exec(QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.26 WHERE StateId = 'OR'"));
+
+    EXPECT_EQ(2, stored.writeBack());
+    EXPECT_EQ(3, count(QStringLiteral("StateTaxRate")));
+    EXPECT_EQ(rate("0.26"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE StateId='OR' AND TaxRateSetNo=4")).toFixed());
+    EXPECT_EQ(rate("0.24"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE StateId='OR' AND TaxRateSetNo=3")).toFixed());
+    EXPECT_EQ(rate("2.6"), rateOn("OR", day(2008, 5, 1)));
+    EXPECT_EQ(2, stored.pendingCount());  // the rows stay until cleared
+    stored.clear();
+    EXPECT_EQ(0, stored.pendingCount());
+}
+
+TEST_F(PendingRatesTest, StoredSetThatCannotBeCopiedWholeCopiesNothing) {
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    storeRate("OR", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.25", 3);
+    EXPECT_THROW(stored.copySet(3), db::KeyViolation);
+    EXPECT_EQ(0, stored.pendingCount());
+}
+
+TEST_F(PendingRatesTest, StatusReadsTheSysStatusRow) {
+    EXPECT_FALSE(stored.statusModified());
+    exec(QStringLiteral("CREATE TABLE SysStatus (ItemName TEXT, ItemValue TEXT, ItemDesc TEXT)"));
+    EXPECT_FALSE(stored.statusModified());
+    exec(QStringLiteral("INSERT INTO SysStatus VALUES ('editTaxRateTable', 'set 4:Modified', '')"));
+    EXPECT_TRUE(stored.statusModified());
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- the pending-set and stored-set dialogs, driven through the message seam
+
+namespace ledgrix::entry::test {
+
+class RateDialogsTest : public PendingRatesTest {
+protected:
+    RateDialogsTest() {
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+    }
+};
+
+TEST_F(RateDialogsTest, EditRatesDatesAndWritesTheSet) {
+    const int year = QDate::currentDate().year();
+    storeAgency("OR", db::Value(1));
+    storeRate("OR", year - 1, 4, day(year - 1, 10, 1), day(year - 1, 12, 31), "0.24", 1);
+    storePending("OR", "0.25", 2);
+    TEditRates dialog;
+    dialog.show();
+    EXPECT_EQ(QStringLiteral("01"), dialog.QuarterCombo->currentText());
+    EXPECT_EQ(QString::number(year), dialog.YearCombo->currentText());
+    EXPECT_EQ(QStringLiteral("01/01/%1").arg(year), dialog.EffectiveDateEdit->text());
+    dialog.QuarterCombo->setCurrentIndex(1);
+    EXPECT_EQ(QStringLiteral("04/01/%1").arg(year), dialog.EffectiveDateEdit->text());
+    dialog.setDateBtn->click();
+    EXPECT_EQ(day(year, 6, 30), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate")).toDate());
+
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Information, QStringLiteral("Update complete: 1 records updated"));
+    dialog.updateBtn->click();
+    EXPECT_EQ(2, count(QStringLiteral("StateTaxRate")));
+    EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
+    dialog.closeBtn->click();
+    EXPECT_FALSE(module.EditTaxRateTable.active());
+}
+
+TEST_F(RateDialogsTest, TemporaryRatesDisableTheUpdate) {
+    storePending("OR", "0.25", 2);
+    EditRatesTemporary = false;
+    TEditRates dialog;
+    dialog.show();
+    script.expect(MessageKind::Confirmation, PendingRateSet::temporaryConfirmText(), Answer::Yes);
+    dialog.cbTempRates->click();
+    EXPECT_FALSE(dialog.updateBtn->isEnabled());
+    dialog.setDateBtn->click();
+    EXPECT_TRUE(pending.temporaryFlag());
+    script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Information, PendingRateSet::removedText());
+    dialog.BitBtn1->click();
+    EXPECT_TRUE(dialog.updateBtn->isEnabled());
+    EXPECT_FALSE(EditRatesTemporary);
+    dialog.reject();
+}
+
+TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    storeRate("OR", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.25", 4);
+    TeditUpdateRates dialog;
+    dialog.show();
+    ASSERT_EQ(2, dialog.taxSetList->count());
+    EXPECT_EQ(QStringLiteral("Unmodified"), dialog.statusLabel->text());
+    script.expect(MessageKind::Information, StoredRateSets::noChoiceText());
+    dialog.editSetBtn->click();
+    dialog.taxSetList->setCurrentRow(0);
+    dialog.editSetBtn->click();
+    EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
+    EXPECT_EQ(QStringLiteral("4"), dialog.rateLabel->text());
+    script.expect(MessageKind::Information, StoredRateSets::pendingExistsText());
+    dialog.editSetBtn->click();
+
+    ui::DatasetModel* model = dialog.editTaxRateGrid->datasetModel();
+    ASSERT_NE(nullptr, model);
+    ASSERT_TRUE(model->setData(model->index(0, 4), QStringLiteral("0.26")));
+    EXPECT_TRUE(dialog.RatesEdited);
+    dialog.updateBtn->click();
+    EXPECT_EQ(rate("0.26"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE TaxRateSetNo = 4")).toFixed());
+    EXPECT_EQ(QStringLiteral("Unmodified"), dialog.statusLabel->text());
+    dialog.clearBtn->click();  // written back: cleared without the warning
+    EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
+    script.expect(MessageKind::Information, StoredRateSets::nothingToClearText());
+    dialog.clearBtn->click();
+    dialog.reject();
+}
+
+}  // namespace ledgrix::entry::test

@@ -1,0 +1,95 @@
+#pragma once
+// A fresh data set with the agency, jurisdiction, rate, pending-set, tractor
+// and truck-rate tables, open in a data module with its dataset rules and a
+// scripted message service. Rows are stored straight into the tables, as
+// earlier runs left them.
+
+#include "company_fixture.h"
+
+#include "data/data_module.h"
+#include "data/dataset_rules.h"
+#include "data/db_tools.h"
+#include "data/tables/table_definitions.h"
+#include "platform/db/database.h"
+#include "support/db_fixture.h"
+#include "support/message_script.h"
+
+#include <gtest/gtest.h>
+
+namespace ledgrix::entry::test {
+
+class RatesTest : public ::testing::Test {
+protected:
+    RatesTest() {
+        ensureApplication();
+        for (const db::TableDef& def :
+             {data::keyTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(), data::stateTaxRateTableDef(),
+              data::editTaxRateTableDef(), data::stateTruckRateTableDef(), data::truckTableDef()})
+            database().createTable(def, db::Schema::Main, true);
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+        data::installDatasetRules(module, tools);
+        for (db::Table* t : {&module.KeyTable, &module.StateTable, &module.StateLookupTable})
+            t->open();
+    }
+    ~RatesTest() override {
+        data::removeDatasetRules(module);
+        for (db::Table* t : module.tables())
+            if (t->active())
+                t->close();
+        data::setDBTools(nullptr);
+        data::setDataModule(nullptr);
+    }
+
+    db::Database& database() { return m_data.database(); }
+
+    void exec(const QString& sql, const db::Values& values = {}) {
+        auto s = database().prepare(sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->bind(static_cast<int>(i) + 1, values[i]);
+        s->step();
+    }
+    // One value of a query (null when no row).
+    db::Value scalar(const QString& sql, const db::Values& values = {}) {
+        auto s = database().prepare(sql);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            s->bind(static_cast<int>(i) + 1, values[i]);
+        return s->step() ? s->column(0) : db::Value();
+    }
+    std::int64_t count(const QString& table) { return database().rowCount(table); }
+
+    static ledgrix::Date day(int y, int m, int d) { return ledgrix::Date::fromYmd(y, m, d); }
+    static ledgrix::Fixed rate(const char* text) { return *ledgrix::Fixed::parse(text); }
+
+    void storeAgency(const char* id, db::Value setNo = {}, const char* wdtFlag = "N", const char* wdtRate = "0",
+                     int sortOrder = 0) {
+        exec(QStringLiteral("INSERT INTO zynState (StateId, TaxAgency, WDTFlag, WDTDefaultRate, TaxRateSetNo, "
+                            "FuelSurchargeTaxFlag, FuelSurchargeRate, IFTASortOrder) VALUES (?, ?, ?, ?, ?, 'N', 0, ?)"),
+             {db::Value(id), db::Value(QStringLiteral("Agency ") + QString::fromLatin1(id)), db::Value(wdtFlag),
+              db::Value(rate(wdtRate)), setNo, db::Value(sortOrder)});
+    }
+    void storeRate(const char* id, int year, int quarter, ledgrix::Date effective, ledgrix::Date end,
+                   const char* taxRate, int setNo) {
+        exec(QStringLiteral("INSERT INTO StateTaxRate (StateId, TaxYear, TaxQuarter, EffectiveDate, EffectiveDateEnd, "
+                            "TaxRate, DefaultRate, TaxRateSetNo, IFTASortOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+             {db::Value(id), db::Value(year), db::Value(quarter), db::Value(effective), db::Value(end),
+              db::Value(rate(taxRate)), db::Value(rate(taxRate)), db::Value(setNo)});
+    }
+    void storeTruck(int key, const char* id, const char* active = "Y") {
+        exec(QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID, ActiveFlag) VALUES (?, ?, ?)"),
+             {db::Value(key), db::Value(id), db::Value(active)});
+    }
+    // The stored end of the rate record of `id` starting on `effective`.
+    ledgrix::Date storedEnd(const char* id, ledgrix::Date effective) {
+        return scalar(QStringLiteral("SELECT EffectiveDateEnd FROM StateTaxRate WHERE StateId = ? AND EffectiveDate = ?"),
+                      {db::Value(id), db::Value(effective)})
+            .toDate();
+    }
+
+    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
+    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+};
+
+}  // namespace ledgrix::entry::test

@@ -1,0 +1,197 @@
+#include "rates_fixture.h"
+
+#include "entry/pending_rate_set.h"
+#include "entry/rate_replicator.h"
+#include "entry/replicate_tax_form.h"
+#include "platform/ui/dataset_model.h"
+#include "tax/tax_rates.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ledgrix::entry::test {
+
+using ui::Answer;
+using ui::MessageKind;
+
+class ReplicateRatesTest : public RatesTest {
+protected:
+    db::Value pendingValue(const char* id, const char* field) {
+        return scalar(QStringLiteral("SELECT %1 FROM EditTaxRate WHERE StateId = ?").arg(QString::fromLatin1(field)),
+                      {db::Value(id)});
+    }
+
+    RateReplicator replicator{database()};
+};
+
+TEST_F(ReplicateRatesTest, NewSetNumberFollowsTheAgencies) {
+    storeAgency("OR");
+    EXPECT_EQ(1, replicator.newSetNumber());
+    storeAgency("WA", db::Value(7));
+    storeAgency("ID", db::Value(3));
+    EXPECT_EQ(8, replicator.newSetNumber());
+}
+
+TEST_F(ReplicateRatesTest, FromCurrentRatesCopiesTheLatestRateAndAgencySettings) {
+    storeAgency("OR", db::Value(7), "T", "0.05", 4);
+    storeAgency("ID", db::Value(3));  // no rate record yet
+    storeRate("OR", 2008, 3, day(2008, 7, 1), day(2008, 9, 30), "0.24", 6);
+    storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.27", 7);
+    storeRate("NV", 2008, 4, day(2008, 10, 1), {}, "0.33", 7);  // rates without an agency row
+    std::vector<int> steps;
+    replicator.onProgress = [&](int p) { steps.push_back(p); };
+
+    const RateReplicator::Result r = replicator.fromCurrentRates();
+    EXPECT_EQ(QString(), r.error);
+    EXPECT_EQ(3, r.written);
+    EXPECT_EQ(rate("0.27"), pendingValue("OR", "TaxRate").toFixed());
+    EXPECT_EQ(8, pendingValue("OR", "TaxRateSetNo").toInt());
+    EXPECT_EQ(QStringLiteral("T"), pendingValue("OR", "WeightDistanceTax").toString());
+    EXPECT_EQ(rate("0.05"), pendingValue("OR", "WeightDistanceTaxRate").toFixed());
+    EXPECT_EQ(4, pendingValue("OR", "IFTASortOrder").toInt());
+    EXPECT_TRUE(pendingValue("OR", "EffectiveDate").isNull());
+    EXPECT_TRUE(pendingValue("NV", "WeightDistanceTax").isNull());
+    EXPECT_EQ(8, pendingValue("NV", "TaxRateSetNo").toInt());
+    EXPECT_EQ(4, pendingValue("ID", "TaxRateSetNo").toInt());  // the agency's own number plus one
+    EXPECT_TRUE(pendingValue("ID", "TaxRate").isNull());
+    EXPECT_FALSE(steps.empty());
+    EXPECT_EQ(10, steps.front());
+}
+
+TEST_F(ReplicateRatesTest, SelectedStatesOnly) {
+    for (const char* id : {"OR", "WA", "ID"}) {
+        storeAgency(id, db::Value(1));
+        storeRate(id, 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.30", 1);
+    }
+    const RateReplicator::Result r = replicator.fromCurrentRates({QStringLiteral("WA"), QStringLiteral("or")});
+    EXPECT_EQ(2, r.written);
+    EXPECT_EQ(2, count(QStringLiteral("EditTaxRate")));
+    EXPECT_TRUE(pendingValue("ID", "StateId").isNull());
+}
+
+TEST_F(ReplicateRatesTest, TwoRecordsOnTheLatestDateGiveOneRow) {
+    storeAgency("OR", db::Value(1));
+    storeRate("OR", 2008, 4, day(2008, 10, 1), {}, "0.30", 1);
+    storeRate("OR", 2009, 1, day(2008, 10, 1), {}, "0.31", 1);
+    const RateReplicator::Result r = replicator.fromCurrentRates();
+    EXPECT_EQ(QString(), r.error);
+    EXPECT_EQ(rate("0.31"), pendingValue("OR", "TaxRate").toFixed());
+}
+
+TEST_F(ReplicateRatesTest, RefusedRowReplicatesNothing) {
+    storeAgency("ID", db::Value(1));
+    storeAgency("OR", db::Value(1));
+    storeRate("ID", 2008, 4, day(2008, 10, 1), {}, "0.30", 1);
+    storeRate("OR", 2008, 4, day(2008, 10, 1), {}, "0.24", 1);
+    exec(QStringLiteral("INSERT INTO EditTaxRate (StateId, TaxRate) VALUES ('OR', 0.99)"));
+    script.expect(MessageKind::Error, QStringLiteral("Unable to replicate record for state : OR. There is already a "
+                                                     "pending tax rate for that state"));
+    script.expect(MessageKind::Information, RateReplicator::notReplicatedText());
+    const RateReplicator::Result r = replicator.run(true, {});
+    EXPECT_EQ(0, r.written);
+    EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
+    EXPECT_EQ(rate("0.99"), pendingValue("OR", "TaxRate").toFixed());
+}
+
+TEST_F(ReplicateRatesTest, EmptyRateTableGivesZeroRatesPerAgency) {
+    storeAgency("OR", db::Value(2), "F", "0.04");
+    storeAgency("WA");
+    script.expect(MessageKind::Information, RateReplicator::fromAgenciesText());
+    const RateReplicator::Result r = replicator.run(false, {});
+    EXPECT_EQ(2, r.written);
+    EXPECT_EQ(rate("0"), pendingValue("WA", "TaxRate").toFixed());
+    EXPECT_FALSE(pendingValue("WA", "TaxRate").isNull());
+    EXPECT_EQ(3, pendingValue("OR", "TaxRateSetNo").toInt());
+    EXPECT_EQ(1, pendingValue("WA", "TaxRateSetNo").toInt());
+    EXPECT_EQ(rate("0.04"), pendingValue("OR", "WeightDistanceTaxRate").toFixed());
+}
+
+TEST_F(ReplicateRatesTest, SelectedAgencyWithoutRowIsWarnedAbout) {
+    storeAgency("OR");
+    script.expect(MessageKind::Information, RateReplicator::fromAgenciesText());
+    script.expect(MessageKind::Warning, QStringLiteral("Unable to locate state tax record for state NV. A tax rate "
+                                                       "record will not be created for this state."));
+    EXPECT_EQ(1, replicator.run(false, {QStringLiteral("OR"), QStringLiteral("NV")}).written);
+}
+
+// The quarter's cycle: replicate, date, update; the calculation then reads
+// the new quarter's rates and the old quarter's rates as they were.
+TEST_F(ReplicateRatesTest, ReplicatedAndUpdatedSetIsReadForItsQuarter) {
+    storeAgency("OR", db::Value(1));
+    storeAgency("WA", db::Value(1));
+    storeRate("OR", 2008, 4, day(2008, 10, 1), {}, "0.24", 1);
+    storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
+    ASSERT_EQ(2, replicator.fromCurrentRates().written);
+    exec(QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.25 WHERE StateId = 'OR'"));
+    PendingRateSet pending(database());
+    const TaxQuarter q = pending.targetQuarter(day(2026, 1, 5));
+    EXPECT_EQ((TaxQuarter{2009, 1}), q);
+    EXPECT_TRUE(pending.setDates(q, PendingRateSet::quarterStart(q), false).empty());
+    const PendingRateSet::UpdateResult u = pending.update();
+    EXPECT_EQ(QString(), u.error);
+    EXPECT_EQ(2, u.written);
+
+    tax::TaxRateArrays arrays;
+    EXPECT_EQ(2, arrays.LoadRateArray(database(), false, day(2009, 1, 1), day(2009, 3, 31)));
+    tax::StateRateResult r;
+    arrays.GetStateRate(QStringLiteral("OR"), day(2009, 2, 1), r);
+    EXPECT_EQ(rate("2.5"), r.TaxRate);
+    EXPECT_EQ(2, r.TaxRateSetNo);
+    arrays.GetStateRate(QStringLiteral("WA"), day(2009, 3, 31), r);
+    EXPECT_EQ(rate("3.7"), r.TaxRate);
+    arrays.LoadRateArray(database(), false, day(2008, 10, 1), day(2008, 12, 31));
+    arrays.GetStateRate(QStringLiteral("OR"), day(2008, 12, 31), r);
+    EXPECT_EQ(rate("2.4"), r.TaxRate);
+    EXPECT_EQ(2, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='WA'")).toInt());
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- the replication dialog, driven through the message seam
+
+namespace ledgrix::entry::test {
+
+class ReplicateDialogTest : public ReplicateRatesTest {
+protected:
+    ReplicateDialogTest() {
+        storeAgency("OR", db::Value(1));
+        storeAgency("WA", db::Value(1));
+        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
+        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+    }
+};
+
+TEST_F(ReplicateDialogTest, GoReplicatesAndOpensTheRateEditor) {
+    TReplicateTaxForm dialog;
+    dialog.show();
+    EXPECT_EQ(2, module.StateTaxRateTable.recordCount());  // the records ending last
+    script.expect(MessageKind::Information, RateReplicator::replicatedText());
+    script.expectModal(QStringLiteral("ledgrix::entry::TEditRates"), [](QObject&) { return 0; });
+    dialog.GoBtn->click();
+    EXPECT_EQ(2, count(QStringLiteral("EditTaxRate")));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(module.EditTaxRateTable.active());
+}
+
+TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {
+    TReplicateTaxForm dialog;
+    dialog.show();
+    dialog.selectedStatesRadio->setChecked(true);
+    script.expect(MessageKind::Error, RateReplicator::noSelectionText());
+    dialog.GoBtn->click();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.StateAgencyGrid->selectRow(1);
+    EXPECT_EQ(QStringList{QStringLiteral("WA")}, dialog.selectedStates());
+    EXPECT_TRUE(dialog.selectedStatesRadio->isChecked());
+    dialog.EditRatesCB->setChecked(false);
+    script.expect(MessageKind::Information, RateReplicator::replicatedText());
+    script.expect(MessageKind::Information, RateReplicator::notInEffectText());
+    dialog.GoBtn->click();
+    EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
+    EXPECT_EQ(QStringLiteral("WA"), scalar(QStringLiteral("SELECT StateId FROM EditTaxRate")).toString());
+}
+
+}  // namespace ledgrix::entry::test

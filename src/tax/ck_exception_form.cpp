@@ -1,5 +1,7 @@
 #include "tax/ck_exception_form.h"
 
+#include "platform/ui/qt_dates.h"
+
 #include "tax/data_error_check.h"
 #include "tax/data_error_repairs.h"
 
@@ -40,9 +42,6 @@ namespace ledgrix::tax {
 using ledgrix::Date;
 
 namespace {
-
-QDate toQDate(Date d) { return d.isEmpty() ? QDate() : QDate(d.year(), d.month(), d.day()); }
-Date fromQDate(const QDate& d) { return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date(); }
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hintText) {
     auto* edit = new QDateEdit(parent);

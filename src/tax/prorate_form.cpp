@@ -1,5 +1,7 @@
 #include "tax/prorate_form.h"
 
+#include "platform/ui/qt_dates.h"
+
 #include "platform/ui/app_services.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
@@ -23,16 +25,6 @@
 namespace ledgrix::tax {
 
 namespace {
-
-QDate toQDate(ledgrix::Date d) {
-    int y = 0, m = 0, dd = 0;
-    d.toYmd(y, m, dd);
-    return QDate(y, m, dd);
-}
-
-ledgrix::Date fromQDate(const QDate& d) {
-    return d.isValid() ? ledgrix::Date::fromYmd(d.year(), d.month(), d.day()) : ledgrix::Date();
-}
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
     auto* edit = new QDateEdit(parent);

@@ -368,6 +368,9 @@ TEST_F(MainMenuTest, TaxAgenciesWithRowsShowsThePreview) {
 }
 
 TEST_F(MainMenuTest, StatisticsSetTheReportFieldsThatPerformanceTrendsReads) {
+    // A trip, so that no dialog stops at the "No trips have been entered" box.
+    sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, StartDate, EndDate) VALUES (1, '1', '2026-03-02', "
+                       "'2026-03-04')"));
     const char* const statistics = "ledgrix::reports::trips::TReportSetupForm";
     const char* const lists = "ledgrix::reports::trips::TListReportOption";
     const struct {

@@ -1,22 +1,13 @@
 #include "reports/management/expense_report_setup.h"
 
-#include <QPushButton>
-#include <QStatusBar>
-#include <QVBoxLayout>
-
 namespace ledgrix::reports::management {
 
-TexpenseReportSetup::TexpenseReportSetup(QWidget* owner) : QDialog(owner) {
+TexpenseReportSetup::TexpenseReportSetup(QWidget* owner) : MoneyDetailSetup(MoneyKind::Expense, owner) {
     setObjectName(QStringLiteral("expenseReportSetup"));
-    setWindowTitle(QStringLiteral("Expense Detail Report"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    expenseReportStatusBar = new QStatusBar(this);
-    expenseReportStatusBar->setObjectName(QStringLiteral("expenseReportStatusBar"));
-    layout->addWidget(expenseReportStatusBar);
+    expenseReportStatusBar = statusBar;
+    rbExpenseBetween = rbBetween;
+    rbAllExpense = rbAllItems;
+    FormCreate();
 }
 
 TexpenseReportSetup::~TexpenseReportSetup() = default;

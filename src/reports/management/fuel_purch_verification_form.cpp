@@ -1,24 +1,265 @@
 #include "reports/management/fuel_purch_verification_form.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/management/iur_form.h"
+#include "reports/management/management_work_table.h"
+#include "reports/management/qr_fuel_purch_ver_totals.h"
+#include "reports/management/qr_fuel_purch_verification.h"
+#include "reports/management/radio_group.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_run.h"
+#include "reports/trip_tree.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::management {
 
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+}  // namespace
+
 TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("fuelPurchVerificationForm"));
     setWindowTitle(QStringLiteral("Fuel Purchase Verification Report Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    fpvStatusBar = new QStatusBar(this);
+    m_frame = new ReportOptionsFrame(*this);
+    m_frame->setNameKey(ReportOptionsFrame::NameKey::WithOrWithoutCtrl);
+    printBtn = m_frame->printBtn();
+    CloseBtn = m_frame->closeBtn();
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    fpvStatusBar = m_frame->statusBar();
     fpvStatusBar->setObjectName(QStringLiteral("fpvStatusBar"));
+
+    rgFuelType = new RadioGroup(QStringLiteral("Show &Fuel Type"),
+                                {QStringLiteral("Tractor"), QStringLiteral("Reefer"), QStringLiteral("Both")}, this);
+    rgFuelType->setObjectName(QStringLiteral("rgFuelType"));
+    rgFuelType->setItemIndex(2);
+    auto* dateGroup = new QGroupBox(QStringLiteral("Date &Range"), this);
+    auto* dateGrid = new QGridLayout(dateGroup);
+    reportStartDate = dateEdit(dateGroup, QStringLiteral("reportStartDate"));
+    reportEndDate = dateEdit(dateGroup, QStringLiteral("reportEndDate"));
+    cbCheckDates = new QCheckBox(QStringLiteral("Restrict report to specified date range"), dateGroup);
+    cbCheckDates->setObjectName(QStringLiteral("cbCheckDates"));
+    cbCheckDates->setChecked(true);
+    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dateGroup), 0, 0);
+    dateGrid->addWidget(reportStartDate, 0, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dateGroup), 1, 0);
+    dateGrid->addWidget(reportEndDate, 1, 1);
+    dateGrid->addWidget(cbCheckDates, 2, 0, 1, 2);
+    rgSortOption = new RadioGroup(QStringLiteral("&Sort Options"),
+                                  {QStringLiteral("State/Date/Tractor"), QStringLiteral("State/Truck Stop/Date/Tractor"),
+                                   QStringLiteral("State/Tractor [ /Date if detail ]"),
+                                   QStringLiteral("Tractor/State [ /Date if detail ]")},
+                                  this);
+    rgSortOption->setObjectName(QStringLiteral("rgSortOption"));
+    rgReportType = new RadioGroup(QStringLiteral("Report &Type"), {QStringLiteral("Detail"), QStringLiteral("Totals Only")},
+                                  this);
+    rgReportType->setObjectName(QStringLiteral("rgReportType"));
+
+    SelectPage = new QTabWidget(this);
+    SelectPage->setObjectName(QStringLiteral("SelectPage"));
+    stateSelect = new ui::CheckTree(SelectPage);
+    stateSelect->setObjectName(QStringLiteral("stateSelect"));
+    TruckSelect = new ui::CheckTree(SelectPage);
+    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
+    SelectPage->addTab(stateSelect, QStringLiteral("States"));
+    SelectPage->addTab(TruckSelect, QStringLiteral("Tractors"));
+    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
+    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
+    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
+    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
+        b->setAutoDefault(false);
+    auto* optionGroup = new QGroupBox(QStringLiteral("Report &Options"), this);
+    auto* optionLayout = new QVBoxLayout(optionGroup);
+    cbPrintSelect = new QCheckBox(QStringLiteral("Print selected states / tractors only"), optionGroup);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+    cbNewPage = new QCheckBox(QStringLiteral("Separate page for each state / tractor"), optionGroup);
+    cbNewPage->setObjectName(QStringLiteral("cbNewPage"));
+    optionLayout->addWidget(cbPrintSelect);
+    optionLayout->addWidget(cbNewPage);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(rgFuelType);
+    left->addWidget(dateGroup);
+    left->addWidget(rgSortOption);
+    left->addWidget(rgReportType);
+    left->addStretch(1);
+    auto* selectButtons = new QHBoxLayout;
+    selectButtons->addWidget(SelectAllBtn);
+    selectButtons->addWidget(SelectNoneBtn);
+    selectButtons->addWidget(tripInvertSelectBtn);
+    auto* right = new QVBoxLayout;
+    right->addWidget(SelectPage, 1);
+    right->addLayout(selectButtons);
+    right->addWidget(optionGroup);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(fpvStatusBar);
+    setFixedSize(640, 480);
+
+    connect(rgFuelType->buttons(), &QButtonGroup::idClicked, this, [this] { typeClicked(); });
+    connect(rgReportType->buttons(), &QButtonGroup::idClicked, this, [this] { typeClicked(); });
+    connect(rgSortOption->buttons(), &QButtonGroup::idClicked, this, [this] { sortClicked(); });
+    connect(cbCheckDates, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!checked && ui::confirm(FuelAllDatesConfirmText) != ui::Answer::Yes)
+            cbCheckDates->setChecked(true);
+    });
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
+        shownTree().checkAll();
+        cbPrintSelect->setChecked(false);
+    });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
+        shownTree().checkNone();
+        cbPrintSelect->setChecked(true);
+    });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
+        ui::CheckTree& tree = shownTree();
+        m_inverting = true;
+        tree.invert();
+        m_inverting = false;
+        cbPrintSelect->setChecked(!tree.allChecked());
+    });
+    for (ui::CheckTree* tree : {stateSelect, TruckSelect})
+        connect(tree, &ui::CheckTree::nodeStateChanged, this, [this, tree](QTreeWidgetItem*, Qt::CheckState state) {
+            if (m_inverting)
+                return;
+            cbPrintSelect->setChecked(state != Qt::Checked || !tree->allChecked());
+        });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    FormCreate();
+    reportStartDate->setFocus();
 }
 
 TfuelPurchVerificationForm::~TfuelPurchVerificationForm() = default;
+
+ui::CheckTree& TfuelPurchVerificationForm::shownTree() const {
+    return SelectPage->currentIndex() == 1 ? *TruckSelect : *stateSelect;
+}
+
+void TfuelPurchVerificationForm::typeClicked() {
+    if (rgReportType->itemIndex() == 1 && rgSortOption->itemIndex() < 2) {
+        ui::showInformation(FuelTotalsNeedLastSortsText);
+        rgSortOption->setItemIndex(2);
+    }
+}
+
+void TfuelPurchVerificationForm::sortClicked() {
+    if (rgReportType->itemIndex() == 1 && rgSortOption->itemIndex() < 2) {
+        ui::showInformation(FuelSortNeedsDetailText);
+        rgReportType->setItemIndex(0);
+    }
+}
+
+void TfuelPurchVerificationForm::FormCreate() {
+    stateSelect->clearNodes();
+    TruckSelect->clearNodes();
+    if (tripCount() == 0) {
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+        return;
+    }
+    const DateRange quarter = defaultQuarter();
+    reportStartDate->setDate(toQDate(quarter.start));
+    reportEndDate->setDate(toQDate(quarter.end));
+    const QSignalBlocker blockTrucks(TruckSelect), blockStates(stateSelect);
+    db::Query trucks(QStringLiteral("fuelVerificationTractors"));
+    trucks.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+    trucks.prepare();
+    trucks.open();
+    for (trucks.first(); !trucks.eof(); trucks.next())
+        TruckSelect->addNode(trucks.field(1).asString(), static_cast<int>(trucks.field(0).asInt()));
+    trucks.close();
+    trucks.unprepare();
+    db::Query states(QStringLiteral("fuelVerificationStates"));
+    states.setSql(QStringLiteral("select StateId from \":zyn:zynState.db\" order by StateId"));
+    states.prepare();
+    states.open();
+    for (states.first(); !states.eof(); states.next())
+        stateSelect->addNode(states.field(0).asString());
+    states.close();
+    states.unprepare();
+    TruckSelect->checkAll();
+    stateSelect->checkAll();
+}
+
+FuelVerificationOptions TfuelPurchVerificationForm::options() const {
+    FuelVerificationOptions o;
+    o.fuelType = static_cast<FuelType>(std::max(rgFuelType->itemIndex(), 0));
+    o.checkDates = cbCheckDates->isChecked();
+    o.start = fromQDate(reportStartDate->date());
+    o.end = fromQDate(reportEndDate->date());
+    o.sort = static_cast<FuelSort>(std::max(rgSortOption->itemIndex(), 0));
+    o.reportType = rgReportType->itemIndex() == 1 ? FuelReportType::TotalsOnly : FuelReportType::Detail;
+    o.page = SelectPage->currentIndex() == 1 ? FuelSelectPage::Tractors : FuelSelectPage::States;
+    o.printSelect = cbPrintSelect->isChecked();
+    for (QTreeWidgetItem* node : stateSelect->nodes())
+        if (node->checkState(0) == Qt::Checked)
+            o.states << node->text(0);
+    for (const QVariant& key : TruckSelect->checkedData())
+        o.truckKeys.push_back(key.toInt());
+    o.newPage = cbNewPage->isChecked();
+    return o;
+}
+
+void TfuelPurchVerificationForm::printBtnClick() {
+    if (!m_frame->printAvailable())
+        return;
+    const FuelVerificationOptions o = options();
+    if (checkFuelVerification(o).showIfAny())
+        return;
+    m_frame->print([this, &o](ReportRun& run) { runPrint(run, o); });
+}
+
+void TfuelPurchVerificationForm::runPrint(ReportRun& run, const FuelVerificationOptions& o) {
+    run.busy();
+    db::Query& query = run.borrow(dm().adhoc);
+    if (o.reportType == FuelReportType::Detail) {
+        setFuelDetailQuery(query, o);
+        query.prepare();
+        query.open();
+        run.idle();
+        TqrFuelPurchVerification form(o, this);
+        run.preview(form, this);
+        return;
+    }
+    const QString directory = companyWorkDirectory();
+    if (!createFuelWorkTable(directory)) {
+        ui::showError(UnableToCreateWorkTableText + directory);
+        return;
+    }
+    db::Table& work = dm().repTempTable;
+    run.atEnd([&work] { data::DBTools().CloseTable(work); });
+    work.open();
+    fillFuelTotalsWorkTable(query, o);
+    run.idle();
+    TqrFuelPurchVerTotals form(o, this);
+    run.preview(form, this);
+}
 
 }  // namespace ledgrix::reports::management

@@ -1,20 +1,510 @@
 #include "reports/management/iur_form.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/management/management_work_table.h"
+#include "reports/management/qr_interval_utilization.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_run.h"
+#include "reports/report_fields.h"
+#include "reports/trip_tree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::management {
 
+const QString FutureBeginningText = QStringLiteral(
+    "You cannot select a future date for this report. Select a date at least 12 weeks in the past.");
+const QString FutureIntervalText = QStringLiteral("Part of the interval specified is in the future. Continue?");
+const QString IntervalTableCreationFailedText = QStringLiteral("Table Creation failed for work table ");
+const QString UnableToCreateWorkTableText = QStringLiteral("Unable to create temporary working table at location: ");
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+// Reads one row of a query with bound values; the query is left closed.
+struct OneRow {
+    explicit OneRow(db::Query& q) : query(q) {
+        query.prepare();
+        query.open();
+    }
+    ~OneRow() {
+        query.close();
+        query.unprepare();
+    }
+    OneRow(const OneRow&) = delete;
+    OneRow& operator=(const OneRow&) = delete;
+    db::Query& query;
+};
+
+}  // namespace
+
+// ---- intervals
+
+IntervalTable weeklyIntervals(ledgrix::Date beginning) {
+    IntervalTable t;
+    t.kind = IntervalKind::Weeks;
+    for (int i = 0; i < IntervalTable::Count; ++i) {
+        t.IntervalStart[i] = beginning.addDays(7 * i);
+        t.IntervalEnd[i] = t.IntervalStart[i].addDays(6);
+    }
+    t.IntervalCount = IntervalTable::Count;
+    return t;
+}
+
+IntervalTable monthlyIntervals(int year) {
+    IntervalTable t;
+    t.kind = IntervalKind::Months;
+    for (int m = 1; m <= IntervalTable::Count; ++m) {
+        t.IntervalStart[m - 1] = ledgrix::Date::fromYmd(year, m, 1);
+        t.IntervalEnd[m - 1] = ledgrix::Date::fromYmd(year, m, ledgrix::Date::daysInMonth(year, m));
+    }
+    t.IntervalCount = IntervalTable::Count;
+    return t;
+}
+
+bool reachesIntoFuture(const IntervalTable& table, ledgrix::Date today) {
+    const int first = table.kind == IntervalKind::Weeks ? 1 : 0;
+    for (int i = first; i < table.IntervalCount; ++i)
+        if (table.IntervalStart[i] > today)
+            return true;
+    return false;
+}
+
+bool acceptableYear(const QString& text, int currentYear) {
+    bool ok = false;
+    const int year = text.trimmed().toInt(&ok);
+    return ok && year >= 1980 && year <= currentYear + 5;
+}
+
+// ---- items
+
+QString trendDriverName(const QString& lastName, const QString& firstName, const QString& middleName) {
+    const QString last = lastName.trimmed();
+    if (last.isEmpty())
+        return firstName;
+    if (firstName.isEmpty())
+        return lastName;
+    return lastName + QStringLiteral(", ") + firstName + QLatin1Char(' ') + middleName.left(1);
+}
+
+QString trendDriverNodeText(const QString& lastName, const QString& firstName, std::int32_t driverKey) {
+    return lastName + QStringLiteral(", ") + firstName + QLatin1Char('[') + QString::number(driverKey) +
+           QLatin1Char(']');
+}
+
+std::int32_t trendDriverKey(const QString& nodeText) {
+    const qsizetype open = nodeText.indexOf(QLatin1Char('['));
+    const qsizetype close = nodeText.indexOf(QLatin1Char(']'));
+    if (open < 0 || close <= open)
+        return 0;
+    return nodeText.mid(open + 1, close - open - 1).trimmed().toInt();
+}
+
+IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::Date start, ledgrix::Date end) {
+    // A driver's lines are those of trips with a trip-driver row of the driver;
+    // EXISTS counts a trip once even when it lists the driver twice.
+    const QString owner =
+        forDrivers ? QStringLiteral("exists (select 1 from \":zyn:zynTripDriver.db\" d "
+                                    "where d.TripKey = t.TripKey and d.DriverKey = :item)")
+                   : QStringLiteral("k.TruckID = :item");
+    const QString truckJoin =
+        forDrivers ? QString() : QStringLiteral(" join \":zyn:zynTruck.db\" k on k.TruckKey = t.TruckNo");
+    const db::Value itemValue = forDrivers ? db::Value(item.key) : db::Value(item.truckId);
+
+    IntervalTotals totals;
+    db::Query& q = dm().adhoc;
+    q.setSql(QStringLiteral("select sum(f.FuelQuantity), count(f.LogDate) from \":zyn:zynTripFuel.db\" f "
+                            "join \":zyn:zynTrip.db\" t on t.TripKey = f.TripKey") +
+             truckJoin +
+             QStringLiteral(" where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end and ") + owner);
+    q.setParam(QStringLiteral("start"), db::Value(start));
+    q.setParam(QStringLiteral("end"), db::Value(end));
+    q.setParam(QStringLiteral("item"), itemValue);
+    {
+        OneRow row(q);
+        if (!q.isEmpty() && q.field(1).asInt() != 0)
+            totals.fuel = q.field(0).asFixed();
+    }
+    q.setSql(QStringLiteral("select sum(m.TaxableMilesLoaded), sum(m.TaxableMilesEmpty), "
+                            "sum(m.NonTaxableMilesLoaded), sum(m.NonTaxableMilesEmpty), count(m.ItemDate) "
+                            "from \":zyn:zynTripMileage.db\" m join \":zyn:zynTrip.db\" t on t.TripKey = m.TripKey") +
+             truckJoin + QStringLiteral(" where m.ItemDate >= :start and m.ItemDate <= :end and ") + owner);
+    q.setParam(QStringLiteral("start"), db::Value(start));
+    q.setParam(QStringLiteral("end"), db::Value(end));
+    q.setParam(QStringLiteral("item"), itemValue);
+    {
+        OneRow row(q);
+        if (!q.isEmpty() && q.field(4).asInt() != 0)
+            totals.miles = q.field(0).asFixed() + q.field(1).asFixed() + q.field(2).asFixed() + q.field(3).asFixed();
+    }
+    return totals;
+}
+
+// ---- work table
+
+bool createIntervalWorkTable(const QString& directory) {
+    db::TableDef layout;
+    layout.fields = {
+        {QStringLiteral("primaryKey"), db::FieldType::AutoInc, 0},
+        db::longInt(QStringLiteral("ItemId")),
+        db::number(QStringLiteral("TotalMiles")),
+        db::number(QStringLiteral("TotalFuel")),
+        db::longInt(QStringLiteral("Interval")),
+        db::alpha(QStringLiteral("TruckId"), 20),
+        db::alpha(QStringLiteral("DriverName"), 50),
+    };
+    const db::IndexOptions ci{false, true, false};
+    layout.indexes = {
+        db::primaryIndex({QStringLiteral("primaryKey")}),
+        db::secondaryIndex(QStringLiteral("idxItemIDInterval"), {QStringLiteral("ItemId"), QStringLiteral("Interval")}, ci),
+        db::secondaryIndex(QStringLiteral("idxTruckIdInterval"), {QStringLiteral("TruckId"), QStringLiteral("Interval")}, ci),
+        db::secondaryIndex(QStringLiteral("idxDriverInterval"), {QStringLiteral("DriverName"), QStringLiteral("Interval")}, ci),
+    };
+    if (replaceWorkTable(directory, std::move(layout)))
+        return true;
+    ui::showError(IntervalTableCreationFailedText);
+    return false;
+}
+
+void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<TrendItem>& items,
+                           const IntervalTable& intervals) {
+    db::Table& work = dm().repTempTable;
+    for (const TrendItem& item : items) {
+        for (int i = 0; i < intervals.IntervalCount; ++i) {
+            run.step();
+            const IntervalTotals totals =
+                intervalTotals(forDrivers, item, intervals.IntervalStart[i], intervals.IntervalEnd[i]);
+            ui::processEvents();
+            work.append();
+            work.field(QStringLiteral("ItemId")).setValue(db::Value(item.key));
+            work.field(QStringLiteral("Interval")).setValue(db::Value(i + 1));
+            if (forDrivers)
+                work.field(QStringLiteral("DriverName")).setValue(db::Value(item.driverName));
+            else
+                work.field(QStringLiteral("TruckId")).setValue(db::Value(item.truckId));
+            work.field(QStringLiteral("TotalFuel")).setValue(db::Value(totals.fuel));
+            work.field(QStringLiteral("TotalMiles")).setValue(db::Value(totals.miles));
+            work.post();
+        }
+    }
+}
+
+// ---- dialog
+
+namespace {
+
+int currentYear() {
+    int y = 0, m = 0, d = 0;
+    ui::dateFormat().today().toYmd(y, m, d);
+    return y;
+}
+
+}  // namespace
+
 TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("iurForm"));
     setWindowTitle(QStringLiteral("Performance Trends Report Options"));
+    m_frame = new ReportOptionsFrame(*this, ReportOptionsFrame::LongRun::Yes);
+    m_frame->setNameKey(ReportOptionsFrame::NameKey::WithOrWithoutCtrl);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
+    intProgressBar = m_frame->progressBar();
+    intProgressBar->setObjectName(QStringLiteral("intProgressBar"));
+    abortBtn = m_frame->abortBtn();
+    iurStatusBar = m_frame->statusBar();
+    iurStatusBar->setObjectName(QStringLiteral("iurStatusBar"));
+    m_frame->progressGroup()->setTitle(QStringLiteral("Progress:"));
+
+    auto* intervalGroup = new QGroupBox(this);
+    auto* grid = new QGridLayout(intervalGroup);
+    rbWeeklyIntvl = new QRadioButton(QStringLiteral("Weekly Intervals"), intervalGroup);
+    rbWeeklyIntvl->setObjectName(QStringLiteral("rbWeeklyIntvl"));
+    rbWeeklyIntvl->setChecked(true);
+    beginningDate = new QDateEdit(intervalGroup);
+    beginningDate->setObjectName(QStringLiteral("beginningDate"));
+    beginningDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    beginningDate->setCalendarPopup(true);
+    rbMonthlyIntvl = new QRadioButton(QStringLiteral("Monthly Intervals"), intervalGroup);
+    rbMonthlyIntvl->setObjectName(QStringLiteral("rbMonthlyIntvl"));
+    yearCombo = new QComboBox(intervalGroup);
+    yearCombo->setObjectName(QStringLiteral("yearCombo"));
+    yearCombo->setEditable(true);
+    grid->addWidget(rbWeeklyIntvl, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("&Beginning date:"), intervalGroup), 1, 0);
+    grid->addWidget(beginningDate, 1, 1);
+    grid->addWidget(rbMonthlyIntvl, 2, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("&Year:"), intervalGroup), 3, 0);
+    grid->addWidget(yearCombo, 3, 1);
+
+    rgReportGroup = new QGroupBox(QStringLiteral("Report &For ..."), this);
+    rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));
+    auto* kindLayout = new QVBoxLayout(rgReportGroup);
+    rbTractors = new QRadioButton(QStringLiteral("Tractor(s)"), rgReportGroup);
+    rbDrivers = new QRadioButton(QStringLiteral("Driver(s)"), rgReportGroup);
+    rbTractors->setChecked(true);
+    kindLayout->addWidget(rbTractors);
+    kindLayout->addWidget(rbDrivers);
+
+    SetupSelection = new QTabWidget(this);
+    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
+    TruckSelect = new ui::CheckTree(SetupSelection);
+    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
+    DriverSelect = new ui::CheckTree(SetupSelection);
+    DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
+    SetupSelection->addTab(TruckSelect, QStringLiteral("Tractor"));
+    SetupSelection->addTab(DriverSelect, QStringLiteral("Driver"));
+    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
+    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
+    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
+    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
+        b->setAutoDefault(false);
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected drivers / tractors"), this);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+
+    auto* selectButtons = new QHBoxLayout;
+    selectButtons->addWidget(SelectAllBtn);
+    selectButtons->addWidget(SelectNoneBtn);
+    selectButtons->addWidget(tripInvertSelectBtn);
+    auto* right = new QVBoxLayout;
+    right->addWidget(SetupSelection, 1);
+    right->addLayout(selectButtons);
+    right->addWidget(cbPrintSelect);
+    auto* left = new QVBoxLayout;
+    left->addWidget(intervalGroup);
+    left->addWidget(rgReportGroup);
+    left->addWidget(m_frame->progressGroup());
+    left->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
+    layout->addWidget(iurStatusBar);
+    setFixedSize(600, 420);
+
+    // The two interval buttons stand opposite each other (one parent group).
+    connect(beginningDate, &QDateEdit::dateChanged, this, [this] { rbWeeklyIntvl->setChecked(true); });
+    connect(yearCombo, &QComboBox::activated, this, [this] { rbMonthlyIntvl->setChecked(true); });
+    connect(yearCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { yearComboExit(); });
+    connect(rbTractors, &QRadioButton::clicked, this, [this] { showKind(false); });
+    connect(rbDrivers, &QRadioButton::clicked, this, [this] { showKind(true); });
+    connect(SetupSelection, &QTabWidget::currentChanged, this, [this](int page) {
+        const QSignalBlocker b1(rbTractors), b2(rbDrivers);
+        (page == 1 ? rbDrivers : rbTractors)->setChecked(true);
+        recomputePrintSelect();
+    });
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
+        shownTree().checkAll();
+        cbPrintSelect->setChecked(false);
+    });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
+        shownTree().checkNone();
+        cbPrintSelect->setChecked(true);
+    });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
+        ui::CheckTree& tree = shownTree();
+        const bool anyChecked = tree.checkedCount() > 0;
+        m_inverting = true;
+        tree.invert();
+        m_inverting = false;
+        cbPrintSelect->setChecked(anyChecked);
+    });
+    for (ui::CheckTree* tree : {TruckSelect, DriverSelect})
+        connect(tree, &ui::CheckTree::nodeStateChanged, this, [this, tree](QTreeWidgetItem*, Qt::CheckState state) {
+            if (m_inverting)
+                return;
+            if (state != Qt::Checked)
+                cbPrintSelect->setChecked(true);
+            else
+                cbPrintSelect->setChecked(!tree->allChecked());
+        });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+    connect(closeBtn, &QPushButton::clicked, this, [] { data::DBTools().CloseTable(dm().TripTable); });
+
+    FormCreate();
 }
 
-TiurForm::~TiurForm() = default;
+// The dialog opened the trip table itself; closing the window any way closes it.
+TiurForm::~TiurForm() { data::DBTools().CloseTable(dm().TripTable); }
+
+ui::CheckTree& TiurForm::shownTree() const {
+    return SetupSelection->currentIndex() == 1 ? *DriverSelect : *TruckSelect;
+}
+
+bool TiurForm::forDrivers() const { return rbDrivers->isChecked(); }
+
+void TiurForm::recomputePrintSelect() { cbPrintSelect->setChecked(!shownTree().allChecked()); }
+
+void TiurForm::showKind(bool drivers) {
+    {
+        const QSignalBlocker b1(rbTractors), b2(rbDrivers);
+        (drivers ? rbDrivers : rbTractors)->setChecked(true);
+    }
+    SetupSelection->setCurrentIndex(drivers ? 1 : 0);
+    recomputePrintSelect();
+}
+
+void TiurForm::FormCreate() {
+    data::DBTools().CreateOrOpen(dm().TripTable);
+    intProgressBar->setValue(0);
+    if (tripCount() == 0) {
+        TruckSelect->clearNodes();
+        DriverSelect->clearNodes();
+        yearCombo->setEditText(QString());
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+        return;
+    }
+    {
+        const QSignalBlocker block(beginningDate);
+        beginningDate->setDate(toQDate(defaultQuarter().start));
+    }
+    const int year = currentYear();
+    yearCombo->clear();
+    for (int y = year - 5; y <= year; ++y)
+        yearCombo->addItem(QString::number(y));
+    yearCombo->setCurrentIndex(yearCombo->count() - 1);
+
+    TruckSelect->clearNodes();
+    db::Query trucks(QStringLiteral("trendTractors"));
+    trucks.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+    {
+        OneRow rows(trucks);
+        for (trucks.first(); !trucks.eof(); trucks.next())
+            TruckSelect->addNode(trucks.field(0).asString());
+    }
+    DriverSelect->clearNodes();
+    db::Query drivers(QStringLiteral("trendDrivers"));
+    drivers.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
+                                  "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
+    {
+        OneRow rows(drivers);
+        for (drivers.first(); !drivers.eof(); drivers.next())
+            DriverSelect->addNode(trendDriverNodeText(drivers.field(1).asString(), drivers.field(2).asString(),
+                                                      static_cast<std::int32_t>(drivers.field(0).asInt())));
+    }
+    TruckSelect->checkAll();
+    DriverSelect->checkAll();
+    const MainReportFields* fields = mainReportFields();
+    showKind(fields && fields->reportForDrivers());
+}
+
+void TiurForm::yearComboExit() {
+    const QString typed = yearCombo->currentText();
+    const int entry = yearCombo->findText(typed);
+    if (entry >= 0) {
+        yearCombo->setCurrentIndex(entry);
+        rbMonthlyIntvl->setChecked(true);
+        return;
+    }
+    if (acceptableYear(typed, currentYear())) {
+        rbMonthlyIntvl->setChecked(true);
+        return;
+    }
+    ui::showError(typed + QStringLiteral(" is an invalid year. Select a valid year from the drop-down list."));
+    yearCombo->setFocus();
+}
+
+std::vector<TrendItem> TiurForm::chosenItems() const {
+    std::vector<TrendItem> items;
+    const bool drivers = forDrivers();
+    const ui::CheckTree& tree = drivers ? *DriverSelect : *TruckSelect;
+    for (QTreeWidgetItem* node : tree.nodes()) {
+        if (node->checkState(0) != Qt::Checked)
+            continue;
+        const QString text = node->text(0);
+        TrendItem item;
+        db::Query q(QStringLiteral("trendItem"));
+        if (drivers) {
+            q.setSql(QStringLiteral("select DriverKey, LastName, FirstName, MiddleName from \":zyn:zyndriver.db\" "
+                                    "where DriverKey = :key"));
+            q.setParam(QStringLiteral("key"), db::Value(trendDriverKey(text)));
+            OneRow row(q);
+            if (q.isEmpty())
+                continue;
+            item.key = static_cast<std::int32_t>(q.field(0).asInt());
+            item.driverName = trendDriverName(q.field(1).asString(), q.field(2).asString(), q.field(3).asString());
+        } else {
+            q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" where TruckID = :id "
+                                    "order by TruckKey limit 1"));
+            q.setParam(QStringLiteral("id"), db::Value(text));
+            OneRow row(q);
+            if (q.isEmpty())
+                continue;
+            item.key = static_cast<std::int32_t>(q.field(0).asInt());
+            item.truckId = q.field(1).asString();
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+void TiurForm::printBtnClick() {
+    if (!m_frame->printAvailable())
+        return;
+    const ledgrix::Date today = ui::dateFormat().today();
+    if (rbWeeklyIntvl->isChecked()) {
+        const ledgrix::Date beginning = fromQDate(beginningDate->date());
+        if (beginning > today) {
+            ui::showError(FutureBeginningText);
+            return;
+        }
+        m_intervals = weeklyIntervals(beginning);
+    } else {
+        // A typed year that passed the leave check counts like a list entry.
+        const QString typed = yearCombo->currentText();
+        if (!acceptableYear(typed, currentYear())) {
+            ui::showError(typed + QStringLiteral(" is an invalid year. Select a valid year from the drop-down list."));
+            return;
+        }
+        m_intervals = monthlyIntervals(typed.trimmed().toInt());
+    }
+    if (reachesIntoFuture(m_intervals, today) &&
+        ui::confirm(FutureIntervalText, ui::Buttons::YesCancel) != ui::Answer::Yes)
+        return;
+    const QString directory = companyWorkDirectory();
+    if (!createIntervalWorkTable(directory)) {
+        ui::showError(UnableToCreateWorkTableText + directory);
+        return;
+    }
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TiurForm::runPrint(ReportRun& run) {
+    const bool drivers = forDrivers();
+    db::Table& work = dm().repTempTable;
+    run.closeAtEnd(work);
+    run.borrow(dm().adhoc);
+    run.busy();
+    work.open();
+    const std::vector<TrendItem> items = chosenItems();
+    run.beginItems(static_cast<int>(items.size()) * IntervalTable::Count);
+    fillIntervalWorkTable(run, drivers, items, m_intervals);
+    run.idle();
+    work.setIndexName(drivers ? QStringLiteral("idxDriverInterval") : QStringLiteral("idxTruckIdInterval"));
+    TqrIntervalUtilization form(m_intervals, drivers, this);
+    run.preview(form, this);
+}
 
 }  // namespace ledgrix::reports::management

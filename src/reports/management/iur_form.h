@@ -1,16 +1,152 @@
 #pragma once
-// Options of the performance trends report (Report > Management > Performance Trends).
-// Until its content lands it is a shell: its caption and a Close button.
+// Options of the performance trends report (Report > Management > Performance
+// Trends): miles and miles per gallon of tractor fuel of each chosen tractor
+// or driver in twelve weeks from a beginning date or the twelve months of a
+// year. Print builds the intervals, fills the work table rpTemp.db in its
+// performance trends layout (one row per item and interval) with progress and
+// a stop button, and previews TqrIntervalUtilization.
+//
+// The interval rules, the work table and its filling are free of widgets so
+// that tests drive them; the dialog only gathers the options.
+
+#include "platform/core/date.h"
+#include "platform/core/fixed.h"
 
 #include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+
+namespace ledgrix::ui {
+class CheckTree;
+}
+namespace ledgrix::reports {
+class ReportOptionsFrame;
+class ReportRun;
+}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::management {
+
+extern const QString FutureBeginningText;  // "You cannot select a future date for this report. ..."
+extern const QString FutureIntervalText;   // "Part of the interval specified is in the future. Continue?"
+extern const QString IntervalTableCreationFailedText;  // "Table Creation failed for work table "
+extern const QString UnableToCreateWorkTableText;      // "Unable to create temporary working table at location: "
+
+enum class IntervalKind { Weeks, Months };
+
+// The twelve intervals of one run; ends are inclusive.
+struct IntervalTable {
+    static constexpr int Count = 12;
+    IntervalKind kind = IntervalKind::Weeks;
+    std::array<ledgrix::Date, Count> IntervalStart{};
+    std::array<ledgrix::Date, Count> IntervalEnd{};
+    int IntervalCount = 0;
+};
+
+// Twelve weeks, the first from `beginning`, each 7 days, on the beginning's weekday.
+IntervalTable weeklyIntervals(ledgrix::Date beginning);
+// The twelve calendar months of `year`.
+IntervalTable monthlyIntervals(int year);
+// Whether a run over `table` reaches past `today` (weekly: a start after the
+// first; monthly: any start), which asks the user to confirm.
+bool reachesIntoFuture(const IntervalTable& table, ledgrix::Date today);
+
+// The year list's rule on leaving the box: 1980 up to the current year + 5.
+bool acceptableYear(const QString& text, int currentYear);
+
+// One tractor or driver of a run.
+struct TrendItem {
+    std::int32_t key = 0;   // TruckKey or DriverKey
+    QString truckId;        // tractor runs
+    QString driverName;     // driver runs
+};
+
+// The printed name of a driver: "Last, First M" (a trailing blank without a
+// middle name), the last name alone without a first name, the first name
+// alone when the trimmed last name is empty.
+QString trendDriverName(const QString& lastName, const QString& firstName, const QString& middleName);
+// The driver tree's entry text: "Last, First[key]".
+QString trendDriverNodeText(const QString& lastName, const QString& firstName, std::int32_t driverKey);
+// The key between the first "[" and the first "]"; 0 when there is none.
+std::int32_t trendDriverKey(const QString& nodeText);
+
+// Tractor fuel ("TF") gallons and miles of one item in one interval.
+struct IntervalTotals {
+    ledgrix::Fixed fuel;
+    ledgrix::Fixed miles;
+};
+IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::Date start, ledgrix::Date end);
+
+// TiurForm.CreateWorkTable: rpTemp.db in the performance trends layout in
+// `directory`; false after "Table Creation failed for work table ".
+bool createIntervalWorkTable(const QString& directory);
+
+// Appends one row per item and interval to the open work table, in item order,
+// stepping `run` once per row (a confirmed stop throws eUserAbortException).
+void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<TrendItem>& items,
+                           const IntervalTable& intervals);
 
 class TiurForm : public QDialog {
     Q_OBJECT
 public:
     explicit TiurForm(QWidget* owner = nullptr);
     ~TiurForm() override;
+
+    // Fills the trees and proposes the options (done on construction, as the
+    // dialog opens the trip table itself).
+    void FormCreate();
+    void printBtnClick();
+    void yearComboExit();
+    // The items of the checked entries of the tree of the report kind.
+    std::vector<TrendItem> chosenItems() const;
+    bool forDrivers() const;
+
+    // The intervals of the last run (read by the report form).
+    const IntervalTable& intervals() const { return m_intervals; }
+
+    // ---- controls
+    QRadioButton* rbWeeklyIntvl = nullptr;
+    QDateEdit* beginningDate = nullptr;
+    QRadioButton* rbMonthlyIntvl = nullptr;
+    QComboBox* yearCombo = nullptr;
+    QGroupBox* rgReportGroup = nullptr;
+    QRadioButton* rbTractors = nullptr;
+    QRadioButton* rbDrivers = nullptr;
+    QTabWidget* SetupSelection = nullptr;
+    ui::CheckTree* TruckSelect = nullptr;
+    ui::CheckTree* DriverSelect = nullptr;
+    QPushButton* SelectAllBtn = nullptr;
+    QPushButton* SelectNoneBtn = nullptr;
+    QPushButton* tripInvertSelectBtn = nullptr;
+    QCheckBox* cbPrintSelect = nullptr;
+    QProgressBar* intProgressBar = nullptr;
+    QPushButton* abortBtn = nullptr;
+    QPushButton* printBtn = nullptr;
+    QPushButton* closeBtn = nullptr;
+    QStatusBar* iurStatusBar = nullptr;
+
+    ReportOptionsFrame& frame() const { return *m_frame; }
+
+private:
+    void runPrint(ReportRun& run);
+    void showKind(bool drivers);
+    void recomputePrintSelect();
+    ui::CheckTree& shownTree() const;
+
+    ReportOptionsFrame* m_frame = nullptr;
+    IntervalTable m_intervals;
+    bool m_inverting = false;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

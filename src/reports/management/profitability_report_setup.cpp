@@ -1,24 +1,425 @@
 #include "reports/management/profitability_report_setup.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "data/date_utils.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/management/qr_profitability_breakdown.h"
+#include "reports/management/qr_profitability_report.h"
+#include "reports/management/report_work_table.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_problems.h"
+#include "reports/report_run.h"
+#include "reports/report_text.h"
+#include "reports/trip_tree.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::management {
 
+const QString NoDriversSelectedText = QStringLiteral(
+    "Note:  You have selected to print only selected drivers. However, there are no drivers selected.  ");
+const QString NoTractorsSelectedText = QStringLiteral(
+    "Note:  You have selected to print only selected tractors. However, there are no tractors selected.");
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    edit->setStatusTip(hint);
+    return edit;
+}
+
+QRadioButton* radio(QWidget* parent, QButtonGroup* group, const QString& caption, const QString& name, const QString& hint) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    r->setStatusTip(hint);
+    group->addButton(r);
+    return r;
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const QString& name, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setStatusTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+std::vector<std::int32_t> allKeys(const QString& sql) {
+    db::Query q(QStringLiteral("profitabilityKeys"));
+    q.setSql(sql);
+    q.prepare();
+    q.open();
+    std::vector<std::int32_t> keys;
+    for (q.first(); !q.eof(); q.next())
+        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
+    q.close();
+    q.unprepare();
+    return keys;
+}
+
+}  // namespace
+
 TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ProfitabilityReportSetup"));
     setWindowTitle(QStringLiteral("Profitability Reports"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    profitabilityReportStatusBar = new QStatusBar(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint & ~Qt::WindowCloseButtonHint);
+    m_frame = new ReportOptionsFrame(*this);
+    m_frame->setNameKey(ReportOptionsFrame::NameKey::WithOrWithoutCtrl);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
+    profitabilityReportStatusBar = m_frame->statusBar();
     profitabilityReportStatusBar->setObjectName(QStringLiteral("profitabilityReportStatusBar"));
+
+    dateDetailGB = new QGroupBox(QStringLiteral("Report for &Date Range "), this);
+    dateDetailGB->setObjectName(QStringLiteral("dateDetailGB"));
+    dateDetailGB->setStatusTip(QStringLiteral("Select the time period to report"));
+    auto* periods = new QButtonGroup(this);
+    auto* dateGrid = new QGridLayout(dateDetailGB);
+    rbWeeklyIntvl = radio(dateDetailGB, periods, QStringLiteral("The week of"), QStringLiteral("rbWeeklyIntvl"),
+                          QStringLiteral("Report on revenue for one week"));
+    rbWeeklyIntvl->setChecked(true);
+    beginningDate = dateEdit(dateDetailGB, QStringLiteral("beginningDate"), QStringLiteral("Select the week to report"));
+    rbMonthlyIntvl = radio(dateDetailGB, periods, QStringLiteral("The month of "), QStringLiteral("rbMonthlyIntvl"),
+                           QStringLiteral("Report on revenue for one month"));
+    monthCombo = new QComboBox(dateDetailGB);
+    monthCombo->setObjectName(QStringLiteral("monthCombo"));
+    monthCombo->setStatusTip(QStringLiteral("Select the month to report"));
+    for (int m = 1; m <= 12; ++m)
+        monthCombo->addItem(data::TdateUtils::MonthAbbreviation(m));
+    yearCombo = new QComboBox(dateDetailGB);
+    yearCombo->setObjectName(QStringLiteral("yearCombo"));
+    yearCombo->setStatusTip(QStringLiteral("Select the year to report"));
+    rbRevenueBetween = radio(dateDetailGB, periods, QStringLiteral("Revenue between"), QStringLiteral("rbRevenueBetween"),
+                             QStringLiteral("Report on revenue between two sepecific dates"));
+    reportStartDate = dateEdit(dateDetailGB, QStringLiteral("reportStartDate"),
+                               QStringLiteral("Enter the beginning date of the date range"));
+    reportEndDate = dateEdit(dateDetailGB, QStringLiteral("reportEndDate"),
+                             QStringLiteral("Enter the ending date of the date range"));
+    dateGrid->addWidget(rbWeeklyIntvl, 0, 0);
+    dateGrid->addWidget(beginningDate, 0, 1);
+    dateGrid->addWidget(rbMonthlyIntvl, 1, 0);
+    dateGrid->addWidget(monthCombo, 1, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("and year"), dateDetailGB), 1, 2);
+    dateGrid->addWidget(yearCombo, 1, 3);
+    dateGrid->addWidget(rbRevenueBetween, 2, 0);
+    dateGrid->addWidget(reportStartDate, 2, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("and"), dateDetailGB), 2, 2);
+    dateGrid->addWidget(reportEndDate, 2, 3);
+
+    ReportTypeGB = new QGroupBox(QStringLiteral("Report &Type:"), this);
+    ReportTypeGB->setObjectName(QStringLiteral("ReportTypeGB"));
+    auto* types = new QButtonGroup(this);
+    auto* typeLayout = new QVBoxLayout(ReportTypeGB);
+    rbSummaryReport = radio(ReportTypeGB, types, QStringLiteral("Summary Report"), QStringLiteral("rbSummaryReport"),
+                            QStringLiteral("Show revenue summary"));
+    rbFleetTotals = radio(ReportTypeGB, types, QStringLiteral("Fleet Totals Only"), QStringLiteral("rbFleetTotals"),
+                          QStringLiteral("Report fleet totals only"));
+    rbFleetTotals->setChecked(true);
+    typeLayout->addWidget(rbSummaryReport);
+    typeLayout->addWidget(rbFleetTotals);
+
+    rgReportGroup = new QGroupBox(QStringLiteral("Report &For ..."), this);
+    rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));
+    rgReportGroup->setStatusTip(QStringLiteral("Show revenue by driver or tractor"));
+    auto* groupItems = new QButtonGroup(this);
+    auto* groupLayout = new QVBoxLayout(rgReportGroup);
+    rgTractors = radio(rgReportGroup, groupItems, QStringLiteral("Tractor(s)"), QStringLiteral("rgReportGroupItem0"), {});
+    rgDrivers = radio(rgReportGroup, groupItems, QStringLiteral("Driver(s)"), QStringLiteral("rgReportGroupItem1"), {});
+    rgTractors->setChecked(true);
+    groupLayout->addWidget(rgTractors);
+    groupLayout->addWidget(rgDrivers);
+
+    SetupSelection = new QTabWidget(this);
+    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
+    SetupTruckPage = new QWidget(SetupSelection);
+    SetupTruckPage->setObjectName(QStringLiteral("SetupTruckPage"));
+    TruckSelect = new ui::CheckTree(SetupTruckPage);
+    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
+    (new QVBoxLayout(SetupTruckPage))->addWidget(TruckSelect);
+    SetupDriverPage = new QWidget(SetupSelection);
+    SetupDriverPage->setObjectName(QStringLiteral("SetupDriverPage"));
+    DriverSelect = new ui::CheckTree(SetupDriverPage);
+    DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
+    (new QVBoxLayout(SetupDriverPage))->addWidget(DriverSelect);
+    SetupSelection->addTab(SetupTruckPage, QStringLiteral("Tractor"));
+    SetupSelection->addTab(SetupDriverPage, QStringLiteral("Driver"));
+    SelectAllBtn = button(this, QStringLiteral("All"), QStringLiteral("SelectAllBtn"), QStringLiteral("Select all tractors / drivers"));
+    SelectNoneBtn = button(this, QStringLiteral("None"), QStringLiteral("SelectNoneBtn"),
+                           QStringLiteral("Select no tractors/drivers (clear selection)"));
+    tripInvertSelectBtn = button(this, QStringLiteral("Invert"), QStringLiteral("tripInvertSelectBtn"),
+                                 QStringLiteral("Invert the selection"));
+
+    allOrSelectedGB = new QGroupBox(QStringLiteral("Report &Options "), this);
+    allOrSelectedGB->setObjectName(QStringLiteral("allOrSelectedGB"));
+    auto* scope = new QButtonGroup(this);
+    auto* scopeLayout = new QVBoxLayout(allOrSelectedGB);
+    rbPrintAll = radio(allOrSelectedGB, scope, QStringLiteral("All Drivers / Tractors"), QStringLiteral("rbPrintAll"),
+                       QStringLiteral("Report for all drivers / tractors"));
+    rbPrintSelected = radio(allOrSelectedGB, scope, QStringLiteral("Selected Drivers / Tractors"),
+                            QStringLiteral("rbPrintSelected"), QStringLiteral("Report for only selected drivers / tractors"));
+    scopeLayout->addWidget(rbPrintAll);
+    scopeLayout->addWidget(rbPrintSelected);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(dateDetailGB);
+    left->addWidget(ReportTypeGB);
+    left->addWidget(rgReportGroup);
+    left->addWidget(allOrSelectedGB);
+    left->addStretch(1);
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(SelectAllBtn);
+    treeButtons->addWidget(SelectNoneBtn);
+    treeButtons->addWidget(tripInvertSelectBtn);
+    auto* right = new QVBoxLayout;
+    right->addWidget(SetupSelection, 1);
+    right->addLayout(treeButtons);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(profitabilityReportStatusBar);
+    setFixedSize(660, 460);
+
+    connect(rbWeeklyIntvl, &QRadioButton::clicked, this, [this] { rbWeeklyIntvlClick(); });
+    connect(beginningDate, &QDateEdit::dateChanged, this, [this] { beginningDateChange(); });
+    connect(rbMonthlyIntvl, &QRadioButton::clicked, this, [this] { rbMonthlyIntvlClick(); });
+    connect(monthCombo, &QComboBox::activated, this, [this] { yearComboChange(); });
+    connect(yearCombo, &QComboBox::activated, this, [this] { yearComboChange(); });
+    connect(rbRevenueBetween, &QRadioButton::clicked, this, [this] { rbRevenueBetweenClick(); });
+    connect(reportStartDate, &QDateEdit::editingFinished, this, [this] { reportDateExit(); });
+    connect(reportEndDate, &QDateEdit::editingFinished, this, [this] { reportDateExit(); });
+    connect(rgTractors, &QRadioButton::clicked, this, [this] { rgReportGroupClick(0); });
+    connect(rgDrivers, &QRadioButton::clicked, this, [this] { rgReportGroupClick(1); });
+    connect(rbFleetTotals, &QRadioButton::clicked, this, [this] { SetOptions(false); });
+    connect(rbSummaryReport, &QRadioButton::clicked, this, [this] { SetOptions(true); });
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { tripInvertSelectBtnClick(); });
+    for (ui::CheckTree* t : {DriverSelect, TruckSelect})
+        connect(t, &ui::CheckTree::nodeStateChanged, this, [this, t] { treeStateChanged(t); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    FormCreate();
 }
 
 TProfitabilityReportSetup::~TProfitabilityReportSetup() = default;
+
+void TProfitabilityReportSetup::FormCreate() {
+    if (tripCount() == 0) {
+        TruckSelect->clearNodes();
+        DriverSelect->clearNodes();
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+    } else {
+        for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
+            b->setEnabled(true);
+        const DateRange quarter = defaultQuarter();
+        m_settingDates = true;
+        reportStartDate->setDate(toQDate(quarter.start));
+        reportEndDate->setDate(toQDate(quarter.end));
+        beginningDate->setDate(toQDate(quarter.start));
+        m_settingDates = false;
+        const auto fill = [](ui::CheckTree* tree, const QString& sql, bool driver) {
+            tree->clearNodes();
+            db::Query q(QStringLiteral("profitabilityTree"));
+            q.setSql(sql);
+            q.prepare();
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                const auto key = static_cast<int>(q.field(0).asInt());
+                const QString text = driver ? q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() +
+                                                  QStringLiteral(" (") + QString::number(key) + QLatin1Char(')')
+                                            : q.field(1).asString();
+                tree->addNode(text, QVariant(key));
+            }
+            q.close();
+            q.unprepare();
+        };
+        fill(TruckSelect,
+             QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"), false);
+        fill(DriverSelect,
+             QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" "
+                            "order by LastName collate nocase, FirstName collate nocase, DriverKey"),
+             true);
+        const int year = ui::dateFormat().today().year();
+        yearCombo->clear();
+        for (int y = year - 5; y <= year + 5; ++y)
+            yearCombo->addItem(QString::number(y));
+        yearCombo->setCurrentIndex(5);
+        monthCombo->setCurrentIndex(ui::dateFormat().today().month() - 1);
+        rbPrintAll->setChecked(true);
+    }
+    rgReportGroupClick(rgDrivers->isChecked() ? 1 : 0);
+    SetOptions(false);
+}
+
+void TProfitabilityReportSetup::setWeekDates() {
+    m_settingDates = true;
+    const ledgrix::Date start = fromQDate(beginningDate->date());
+    reportStartDate->setDate(toQDate(start));
+    reportEndDate->setDate(toQDate(start.addDays(6)));
+    m_settingDates = false;
+}
+
+void TProfitabilityReportSetup::setMonthDates() {
+    const int month = monthCombo->currentIndex() + 1;
+    const int year = yearCombo->currentText().toInt();
+    if (month < 1 || year <= 0)
+        return;
+    m_settingDates = true;
+    reportStartDate->setDate(QDate(year, month, 1));
+    reportEndDate->setDate(QDate(year, month, data::TdateUtils::DaysInMonth(month, year)));
+    m_settingDates = false;
+}
+
+void TProfitabilityReportSetup::rbWeeklyIntvlClick() {
+    rbWeeklyIntvl->setChecked(true);
+    setWeekDates();
+}
+
+void TProfitabilityReportSetup::beginningDateChange() {
+    if (!m_settingDates)
+        setWeekDates();
+}
+
+void TProfitabilityReportSetup::rbMonthlyIntvlClick() {
+    rbMonthlyIntvl->setChecked(true);
+    setMonthDates();
+}
+
+void TProfitabilityReportSetup::yearComboChange() {
+    rbMonthlyIntvl->setChecked(true);
+    setMonthDates();
+}
+
+void TProfitabilityReportSetup::rbRevenueBetweenClick() { rbRevenueBetween->setChecked(true); }
+
+void TProfitabilityReportSetup::reportDateExit() { rbRevenueBetween->setChecked(true); }
+
+void TProfitabilityReportSetup::rgReportGroupClick(int item) {
+    (item == 1 ? rgDrivers : rgTractors)->setChecked(true);
+    SetupSelection->setCurrentIndex(item == 1 ? 1 : 0);
+}
+
+void TProfitabilityReportSetup::SetOptions(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{allOrSelectedGB, rbPrintAll, rbPrintSelected, rgReportGroup,
+                                                     SetupSelection, TruckSelect, DriverSelect, SelectAllBtn,
+                                                     SelectNoneBtn, tripInvertSelectBtn})
+        w->setEnabled(enabled);
+}
+
+bool TProfitabilityReportSetup::driverMode() const { return SetupSelection->currentWidget() == SetupDriverPage; }
+
+ui::CheckTree* TProfitabilityReportSetup::shownTree() const { return driverMode() ? DriverSelect : TruckSelect; }
+
+void TProfitabilityReportSetup::SelectAllBtnClick() {
+    shownTree()->checkAll();
+    rbPrintAll->setChecked(true);
+}
+
+void TProfitabilityReportSetup::SelectNoneBtnClick() {
+    shownTree()->checkNone();
+    rbPrintSelected->setChecked(true);
+}
+
+void TProfitabilityReportSetup::tripInvertSelectBtnClick() {
+    ui::CheckTree* tree = shownTree();
+    const bool noneBefore = tree->noneChecked();
+    tree->invert();
+    (noneBefore ? rbPrintAll : rbPrintSelected)->setChecked(true);
+}
+
+void TProfitabilityReportSetup::treeStateChanged(ui::CheckTree* tree) {
+    (tree->allChecked() ? rbPrintAll : rbPrintSelected)->setChecked(true);
+}
+
+std::vector<std::int32_t> TProfitabilityReportSetup::keyList(bool drivers) const {
+    if (rbPrintSelected->isChecked()) {
+        std::vector<std::int32_t> keys;
+        for (const QVariant& v : (drivers ? DriverSelect : TruckSelect)->checkedData())
+            keys.push_back(v.toInt());
+        return keys;
+    }
+    return drivers ? allKeys(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"))
+                   : allKeys(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+}
+
+void TProfitabilityReportSetup::printBtnClick() {
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TProfitabilityReportSetup::runPrint(ReportRun& run) {
+    const ledgrix::Date start = fromQDate(reportStartDate->date());
+    const ledgrix::Date end = fromQDate(reportEndDate->date());
+    ReportProblems problems;
+    checkDateOrder(problems, start, end);
+    if (problems.showIfAny())
+        return;
+
+    db::Table& work = dm().repTempTable;
+    const QString prefix = ReportWorkTable::dataDirectoryPrefix();
+    if (rbFleetTotals->isChecked()) {
+        run.busy();
+        if (!ProfitabilityWorkTable::CreateWorkTable(work, prefix))
+            return;
+        run.closeAtEnd(work);
+        work.open();
+        m_fleet = ProfitabilityWorkTable(work, start, end).buildFleetTotals();
+        work.first();
+        TqrProfitabilityReport form(m_fleet, this);
+        run.preview(form, this);
+        return;
+    }
+
+    const bool byDriver = driverMode();
+    const std::vector<std::int32_t> keys = keyList(byDriver);
+    if (keys.empty()) {
+        ui::showWarning(byDriver ? NoDriversSelectedText : NoTractorsSelectedText);
+        return;
+    }
+    run.busy();
+    if (!ProfitabilityWorkTable::CreateDoTSummaryWorkTable(work, prefix))
+        return;
+    run.atEnd([&work] {
+        work.cancelRange();
+        work.close();
+    });
+    work.open();
+    m_fleet = ProfitabilityWorkTable(work, start, end).buildSummary(byDriver, keys);
+    work.setIndexName(QStringLiteral("DetailidxItem"));
+    work.first();
+
+    db::Query& master = run.borrow(dm().adhoc);
+    openSummaryMaster(master);
+    TqrProfitabilityBreakdown form(master, this);
+    form.ReportByDriver = byDriver;
+    const bool selected = rbPrintSelected->isChecked();
+    form.IAmShowing = byDriver ? (selected ? QStringLiteral("Selected Drivers") : QStringLiteral("All Drivers"))
+                               : (selected ? QStringLiteral("Selected Tractors") : QStringLiteral("All Tractors"));
+    form.dateRangeIs = QStringLiteral("From ") + longDate(start) + QStringLiteral(" to ") + longDate(end);
+    run.preview(form, this);
+}
 
 }  // namespace ledgrix::reports::management

@@ -1,16 +1,28 @@
 #pragma once
-// Report form of the trip analysis; created hidden at start-up and never shown.
-// Until the report lands it is a shell: a hidden form with nothing to print.
+// The trip analysis report form, created hidden at start-up with the other
+// start-up report forms; no command previews it. Its report walks the trip
+// table with a sub-report over each trip's mileage lines and adds each printed
+// line's four mile kinds, as whole numbers, into four running totals, which
+// nothing prints.
 
-#include <QDialog>
+#include "platform/report/cursor.h"
+#include "platform/report/dataset_cursor.h"
+#include "reports/report_form.h"
+
+#include <memory>
 
 namespace ledgrix::reports::trips {
 
-class TqrTripAnalysisForm : public QDialog {
-    Q_OBJECT
+class TqrTripAnalysisForm final : public ReportForm {
 public:
-    explicit TqrTripAnalysisForm(QWidget* owner = nullptr);
+    explicit TqrTripAnalysisForm(QObject* owner = nullptr);
     ~TqrTripAnalysisForm() override;
+
+    report::ReportDefinition definition() override;
+
+private:
+    report::DatasetCursor m_trips;
+    std::unique_ptr<report::MemoryCursor> m_miles;  // the current trip's mileage lines
 };
 
 // The instance created at start-up; nullptr before and after the run.

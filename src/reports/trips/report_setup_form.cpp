@@ -1,24 +1,413 @@
 #include "reports/trips/report_setup_form.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "data/sortable_query.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_fields.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_problems.h"
+#include "reports/selected_only_option.h"
+#include "reports/trip_tree.h"
+#include "reports/trips/qr_driver_stat.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::trips {
 
+const QString YtdSpansYearsText = QStringLiteral(
+    "YTD Comparison is meaningless when the report spans years. YTD Comparison will not be done.");
+const QString NoStatisticsDataText = QStringLiteral("There was no data in the date range you specified");
+const QString OverstatedMileageNote =
+    QStringLiteral("Note: This report will overstate the mileage on trips where multiple drivers are assigned");
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {}) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!hint.isEmpty())
+        b->setStatusTip(hint);
+    return b;
+}
+
+// The company's temporary directory for the answer table; the system's
+// temporary directory when it is empty or does not exist.
+QString answerDirectory() {
+    db::Query q(QStringLiteral("companyTemporaryPath"));
+    q.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
+    q.prepare();
+    q.open();
+    QString path = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+    q.close();
+    q.unprepare();
+    if (path.isEmpty() || !QDir(QDir::fromNativeSeparators(path)).exists())
+        path = QDir::tempPath();
+    return QDir::fromNativeSeparators(path);
+}
+
+QString workTablePrefix() {
+    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+}
+
+// A tree page with its tree and the All, None and Invert buttons.
+QWidget* treePage(QWidget* parent, const QString& name, ui::CheckTree*& tree, const QString& treeName,
+                  QPushButton*& all, QPushButton*& none, QPushButton*& invert, const char* prefix) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    auto* layout = new QVBoxLayout(page);
+    tree = new ui::CheckTree(page);
+    tree->setObjectName(treeName);
+    const QString p = QString::fromLatin1(prefix);
+    all = button(page, p + QStringLiteral("SelectAllBtn"), QStringLiteral("All"));
+    none = button(page, p + QStringLiteral("SelectNoneBtn"), QStringLiteral("None"));
+    invert = button(page, p + QStringLiteral("InvertBtn"), QStringLiteral("Invert"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(all);
+    buttons->addWidget(none);
+    buttons->addWidget(invert);
+    layout->addWidget(tree, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+}  // namespace
+
 TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ReportSetupForm"));
     setWindowTitle(QStringLiteral("Driver / Tractor Statistics Report Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
+    m_frame = new ReportOptionsFrame(*this);
+    m_frame->setNameKey(ReportOptionsFrame::NameKey::CtrlW);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    ReportSetupStatusBar = new QStatusBar(this);
+    ReportSetupStatusBar = m_frame->statusBar();
     ReportSetupStatusBar->setObjectName(QStringLiteral("ReportSetupStatusBar"));
+
+    SetupSelection = new QTabWidget(this);
+    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
+    SetupSelection->setStatusTip(QStringLiteral("Switch to a specific panel"));
+    SetupTruckPage = treePage(SetupSelection, QStringLiteral("SetupTruckPage"), TruckSelect, QStringLiteral("TruckSelect"),
+                              tSelectAllBtn, tSelectNoneBtn, tInvertBtn, "t");
+    tInvertBtn->setObjectName(QStringLiteral("tInvertBtn"));
+    SetupDriverPage = treePage(SetupSelection, QStringLiteral("SetupDriverPage"), DriverSelect,
+                               QStringLiteral("DriverSelect"), dSelectAllBtn, dSelectNoneBtn, dInvertBtn, "d");
+    dInvertBtn->setObjectName(QStringLiteral("dInvertBtn"));
+    SetupSelection->addTab(SetupTruckPage, QStringLiteral("Tractor"));
+    SetupSelection->addTab(SetupDriverPage, QStringLiteral("Driver"));
+
+    auto* quick = new QGroupBox(QStringLiteral("QuickSet Report Options"), this);
+    auto* quickLayout = new QVBoxLayout(quick);
+    truckMPGBtn = button(quick, QStringLiteral("truckMPGBtn"), QStringLiteral("&1 Tractor MPG"));
+    truckPerfBtn = button(quick, QStringLiteral("truckPerfBtn"), QStringLiteral("&2 Tractor Perf."));
+    driverMPGBtn = button(quick, QStringLiteral("driverMPGBtn"), QStringLiteral("&1 Driver MPG"));
+    driverPerfBtn = button(quick, QStringLiteral("driverPerfBtn"), QStringLiteral("&2 Driver Perf."));
+    for (QPushButton* b : {truckMPGBtn, truckPerfBtn, driverMPGBtn, driverPerfBtn})
+        quickLayout->addWidget(b);
+
+    auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
+    auto* dateGrid = new QGridLayout(dates);
+    rangeStartDate = dateEdit(dates, QStringLiteral("rangeStartDate"));
+    rangeEndDate = dateEdit(dates, QStringLiteral("rangeEndDate"));
+    cbDateRange = new QCheckBox(QStringLiteral("&Include only mileage within date range"), dates);
+    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
+    cbDateRange->setChecked(true);
+    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dates), 0, 0);
+    dateGrid->addWidget(rangeStartDate, 0, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dates), 1, 0);
+    dateGrid->addWidget(rangeEndDate, 1, 1);
+    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+
+    auto* reportOptions = new QGroupBox(QStringLiteral("&Report Options"), this);
+    auto* optionLayout = new QVBoxLayout(reportOptions);
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Drivers / Tractors"), reportOptions);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+    ytdComparison = new QCheckBox(QStringLiteral("Show YTD Compariso&n"), reportOptions);
+    ytdComparison->setObjectName(QStringLiteral("ytdComparison"));
+    optionLayout->addWidget(cbPrintSelect);
+    optionLayout->addWidget(ytdComparison);
+
+    auto* sortGroup = new QGroupBox(QStringLiteral("Sort Options"), this);
+    auto* sortLayout = new QHBoxLayout(sortGroup);
+    rgSortBy = new QGroupBox(sortGroup);
+    rgSortBy->setObjectName(QStringLiteral("rgSortBy"));
+    auto* byLayout = new QVBoxLayout(rgSortBy);
+    for (QRadioButton*& item : sortByItems) {
+        item = new QRadioButton(rgSortBy);
+        byLayout->addWidget(item);
+    }
+    rgSortOrder = new QGroupBox(sortGroup);
+    rgSortOrder->setObjectName(QStringLiteral("rgSortOrder"));
+    auto* orderLayout = new QVBoxLayout(rgSortOrder);
+    sortAscending = new QRadioButton(QStringLiteral("Ascending"), rgSortOrder);
+    sortDescending = new QRadioButton(QStringLiteral("Descending"), rgSortOrder);
+    orderLayout->addWidget(sortAscending);
+    orderLayout->addWidget(sortDescending);
+    sortLayout->addWidget(rgSortBy);
+    sortLayout->addWidget(rgSortOrder);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(quick);
+    right->addWidget(dates);
+    right->addWidget(reportOptions);
+    right->addWidget(sortGroup);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(SetupSelection, 1);
+    body->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(ReportSetupStatusBar);
+    setFixedSize(640, 480);
+
+    m_truckSelection =
+        new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::KeepOption, this);
+    m_truckSelection->connectButtons(tSelectAllBtn, tSelectNoneBtn, tInvertBtn);
+    m_driverSelection =
+        new SelectedOnlyOption(*DriverSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::KeepOption, this);
+    m_driverSelection->connectButtons(dSelectAllBtn, dSelectNoneBtn, dInvertBtn);
+
+    connect(SetupSelection, &QTabWidget::currentChanged, this, [this](int page) { showKind(page == 1); });
+    connect(truckMPGBtn, &QPushButton::clicked, this, [this] { quickSet(false, StatisticsSort::MPG); });
+    connect(truckPerfBtn, &QPushButton::clicked, this, [this] { quickSet(false, StatisticsSort::Mileage); });
+    connect(driverMPGBtn, &QPushButton::clicked, this, [this] { quickSet(true, StatisticsSort::MPG); });
+    connect(driverPerfBtn, &QPushButton::clicked, this, [this] { quickSet(true, StatisticsSort::Mileage); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
 }
 
 TReportSetupForm::~TReportSetupForm() = default;
+
+bool TReportSetupForm::forDrivers() const {
+    if (MainReportFields* fields = mainReportFields())
+        return fields->reportForDrivers();
+    return m_forDrivers;
+}
+
+void TReportSetupForm::setForDrivers(bool drivers) {
+    m_forDrivers = drivers;
+    if (MainReportFields* fields = mainReportFields())
+        fields->setReportForDrivers(drivers);
+}
+
+void TReportSetupForm::showKind(bool drivers) {
+    setForDrivers(drivers);
+    const QSignalBlocker block(SetupSelection);
+    SetupSelection->setCurrentIndex(drivers ? 1 : 0);
+    sortByItems[0]->setText(drivers ? QStringLiteral("Name") : QStringLiteral("Truck ID"));
+    sortByItems[1]->setText(QStringLiteral("Mileage"));
+    sortByItems[2]->setText(QStringLiteral("MPG"));
+}
+
+void TReportSetupForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_created)
+        FormCreate();
+}
+
+void TReportSetupForm::FormCreate() {
+    m_created = true;
+    const bool drivers = forDrivers();
+    showKind(drivers);
+    // Only the QuickSet buttons of the kind the dialog opened with, in the first two places.
+    for (QPushButton* b : {truckMPGBtn, truckPerfBtn}) {
+        b->setVisible(!drivers);
+        b->setEnabled(!drivers);
+    }
+    for (QPushButton* b : {driverMPGBtn, driverPerfBtn}) {
+        b->setVisible(drivers);
+        b->setEnabled(drivers);
+    }
+    setSortBy(StatisticsSort::Name);
+    setDescending(false);
+    ytdComparison->setChecked(false);
+    cbPrintSelect->setChecked(false);
+    m_noteArmed = true;
+    TruckSelect->clearNodes();
+    DriverSelect->clearNodes();
+    if (tripCount() == 0) {
+        m_frame->showNoTrips({tSelectAllBtn, tSelectNoneBtn, tInvertBtn, dSelectAllBtn, dSelectNoneBtn, dInvertBtn});
+        return;
+    }
+    const DateRange quarter = defaultQuarter();
+    rangeStartDate->setDate(toQDate(quarter.start));
+    rangeEndDate->setDate(toQDate(quarter.end));
+    {
+        db::Query q(QStringLiteral("statisticsTractors"));
+        q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+        q.prepare();
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            TruckSelect->addNode(q.field(0).asString(), q.field(0).asString());
+        q.close();
+        q.unprepare();
+    }
+    {
+        db::Query q(QStringLiteral("statisticsDrivers"));
+        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
+                                "order by LastName, FirstName"));
+        q.prepare();
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const auto key = static_cast<std::int32_t>(q.field(0).asInt());
+            DriverSelect->addNode(driverNodeText(q.field(1).asString(), q.field(2).asString(), key), key);
+        }
+        q.close();
+        q.unprepare();
+    }
+    cbPrintSelect->setChecked(false);
+}
+
+void TReportSetupForm::quickSet(bool drivers, StatisticsSort by) {
+    showKind(drivers);
+    cbPrintSelect->setChecked(false);
+    (drivers ? DriverSelect : TruckSelect)->checkAll();
+    setSortBy(by);
+    setDescending(true);
+    ytdComparison->setChecked(true);
+}
+
+StatisticsSort TReportSetupForm::sortBy() const {
+    if (sortByItems[2]->isChecked())
+        return StatisticsSort::MPG;
+    if (sortByItems[1]->isChecked())
+        return StatisticsSort::Mileage;
+    return StatisticsSort::Name;
+}
+
+bool TReportSetupForm::descending() const { return sortDescending->isChecked(); }
+
+void TReportSetupForm::setSortBy(StatisticsSort by) { sortByItems[static_cast<int>(by)]->setChecked(true); }
+
+void TReportSetupForm::setDescending(bool on) { (on ? sortDescending : sortAscending)->setChecked(true); }
+
+QString TReportSetupForm::sortSql(StatisticsSort by, bool desc) {
+    const QString direction = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    QString column;
+    switch (by) {
+    case StatisticsSort::Name: column = QStringLiteral("ItemName"); break;
+    case StatisticsSort::Mileage: column = QStringLiteral("MilesTotal"); break;
+    case StatisticsSort::MPG: column = QStringLiteral("sortMPG"); break;
+    }
+    return QStringLiteral("select ItemName, MilesLoaded, MilesEmpty, MilesTotal, MPG, FuelUnitCost, FuelDistCost, "
+                          "DeadheadPct, sortMPG, FuelGallons, FuelCost from \"rpTemp.db\" order by ") +
+           column + direction + QStringLiteral(", primaryKey");
+}
+
+StatisticsOptions TReportSetupForm::options() const {
+    StatisticsOptions o;
+    o.forDrivers = forDrivers();
+    o.start = fromQDate(rangeStartDate->date());
+    o.end = fromQDate(rangeEndDate->date());
+    o.ytd = ytdComparison->isChecked();
+    o.selectedOnly = cbPrintSelect->isChecked();
+    if (o.forDrivers) {
+        o.driverKeys = m_driverSelection->checkedKeyValues();
+    } else {
+        for (const QVariant& id : m_truckSelection->checkedKeys())
+            o.truckIds << id.toString();
+    }
+    return o;
+}
+
+void TReportSetupForm::checkOptions(ReportProblems& problems) const {
+    checkDateOrder(problems, fromQDate(rangeStartDate->date()), fromQDate(rangeEndDate->date()));
+    if (forDrivers())
+        m_driverSelection->check(problems, m_driverSelection->emptySelectionProblem(QStringLiteral("drivers")));
+    else
+        m_truckSelection->check(problems, m_truckSelection->emptySelectionProblem(QStringLiteral("tractors")));
+}
+
+void TReportSetupForm::printBtnClick() {
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TReportSetupForm::runPrint(ReportRun& run) {
+    ReportProblems problems;
+    checkOptions(problems);
+    if (problems.showIfAny())
+        return;
+    const QString answers = answerDirectory();
+    StatisticsOptions opts = options();
+    if (opts.ytd && opts.start.year() != opts.end.year()) {
+        ui::showInformation(YtdSpansYearsText);
+        ytdComparison->setChecked(false);
+        opts.ytd = false;
+    }
+    m_overstate.clear();
+    if (opts.forDrivers && m_noteArmed) {
+        ui::showInformation(OverstatedMileageNote);
+        m_noteArmed = false;
+    }
+
+    run.busy();
+    if (!data::DBTools().MakeRepTempTable(workTablePrefix()))
+        return;
+    db::Table& work = dm().repTempTable;
+    run.closeAtEnd(work);
+    work.open();
+    const bool any = StatisticsWorkTable(work).build(opts, m_overstate);
+    run.idle();
+    if (!any) {
+        ui::showWarning(NoStatisticsDataText);
+        return;
+    }
+
+    data::TSortableQuery& sorted = dm().qsort();
+    run.borrow(sorted);
+    sorted.setAnswerDirectory(answers);
+    sorted.setAnswerTableName(QStringLiteral("qAnswer.db"));
+    sorted.setSql(sortSql(sortBy(), descending()));
+    sorted.prepare();
+    sorted.open();
+
+    StatisticsReportSettings settings;
+    settings.start = opts.start;
+    settings.end = opts.end;
+    settings.sortBy = sortBy();
+    settings.descending = descending();
+    settings.ytd = opts.ytd;
+    settings.overstate = m_overstate;
+    if (opts.forDrivers) {
+        TqrDriverStat local;
+        TqrDriverStat& form = qrDriverStat ? *qrDriverStat : local;
+        form.setSettings(settings);
+        form.setRows(&sorted);
+        run.preview(form, this);
+    } else {
+        TqrTruckStat local;
+        TqrTruckStat& form = qrTruckStat ? *qrTruckStat : local;
+        form.setSettings(settings);
+        form.setRows(&sorted);
+        run.preview(form, this);
+    }
+}
 
 }  // namespace ledgrix::reports::trips

@@ -1,24 +1,358 @@
 #include "reports/trips/trip_detail_form.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_text.h"
+#include "reports/trip_tree.h"
+#include "reports/trips/qr_trip_detail_form.h"
+#include "reports/trips/trip_detail_work_table.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::trips {
 
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));  // four-digit years
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QRadioButton* radio(QWidget* parent, QButtonGroup* group, int id, const QString& caption) {
+    auto* button = new QRadioButton(caption, parent);
+    group->addButton(button, id);
+    return button;
+}
+
+std::vector<std::int32_t> keysOf(const ui::CheckTree& tree) {
+    std::vector<std::int32_t> keys;
+    for (const QVariant& key : tree.checkedData())
+        keys.push_back(key.toInt());
+    return keys;
+}
+
+const QString NotGeneratedText = QStringLiteral("The previous error prevented the report from being generated");
+
+}  // namespace
+
 TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TripDetailForm"));
     setWindowTitle(QStringLiteral("Trip Detail Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    tripDetailStatusBar = new QStatusBar(this);
+    m_frame = new ReportOptionsFrame(*this);
+    printBtn = m_frame->printBtn();
+    CloseBtn = m_frame->closeBtn();
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    tripDetailStatusBar = m_frame->statusBar();
     tripDetailStatusBar->setObjectName(QStringLiteral("tripDetailStatusBar"));
+
+    // Trips or tractors, by the page shown.
+    WhichDetailPage = new QTabWidget(this);
+    WhichDetailPage->setObjectName(QStringLiteral("WhichDetailPage"));
+    TripPage = new QWidget(WhichDetailPage);
+    TripPage->setObjectName(QStringLiteral("TripPage"));
+    TripCheckTree = new ui::CheckTree(TripPage);
+    TripCheckTree->setObjectName(QStringLiteral("TripCheckTree"));
+    (new QVBoxLayout(TripPage))->addWidget(TripCheckTree);
+    TruckPage = new QWidget(WhichDetailPage);
+    TruckPage->setObjectName(QStringLiteral("TruckPage"));
+    TruckCheckTree = new ui::CheckTree(TruckPage);
+    TruckCheckTree->setObjectName(QStringLiteral("TruckCheckTree"));
+    (new QVBoxLayout(TruckPage))->addWidget(TruckCheckTree);
+    WhichDetailPage->addTab(TripPage, QStringLiteral("Trips"));
+    WhichDetailPage->addTab(TruckPage, QStringLiteral("Tractors"));
+    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
+    SelectAllBtn->setObjectName(QStringLiteral("SelectAllBtn"));
+    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
+    SelectNoneBtn->setObjectName(QStringLiteral("SelectNoneBtn"));
+    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
+    tripInvertSelectBtn->setObjectName(QStringLiteral("tripInvertSelectBtn"));
+    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
+        b->setAutoDefault(false);
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Tractors / Trips"), this);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+    cbIncludeOdometer = new QCheckBox(QStringLiteral("Include Odometer readings"), this);
+    cbIncludeOdometer->setObjectName(QStringLiteral("cbIncludeOdometer"));
+    cbIncludeOdometer->setChecked(true);
+
+    auto* sortGroup = new QGroupBox(QStringLiteral("&Sort Options"), this);
+    rgSortOption = new QButtonGroup(sortGroup);
+    auto* sortLayout = new QVBoxLayout(sortGroup);
+    sortLayout->addWidget(radio(sortGroup, rgSortOption, 0, QStringLiteral("Tractor / Date")));
+    sortLayout->addWidget(radio(sortGroup, rgSortOption, 1, QStringLiteral("Tractor / Trip #")));
+    sortLayout->addWidget(radio(sortGroup, rgSortOption, 2, QStringLiteral("Trip #")));
+    rgSortOption->button(0)->setChecked(true);
+
+    auto* rangeGroup = new QGroupBox(this);
+    auto* rangeGrid = new QGridLayout(rangeGroup);
+    cbDateRange = new QCheckBox(QStringLiteral("&Include only trips within date range"), rangeGroup);
+    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
+    cbDateRange->setChecked(true);
+    rangeStartDate = dateEdit(rangeGroup, QStringLiteral("rangeStartDate"));
+    rangeEndDate = dateEdit(rangeGroup, QStringLiteral("rangeEndDate"));
+    cbTripRange = new QCheckBox(QStringLiteral("&Include only trips within trip range"), rangeGroup);
+    cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
+    rangeStartTrip = new QLineEdit(rangeGroup);
+    rangeStartTrip->setObjectName(QStringLiteral("rangeStartTrip"));
+    rangeEndTrip = new QLineEdit(rangeGroup);
+    rangeEndTrip->setObjectName(QStringLiteral("rangeEndTrip"));
+    rangeGrid->addWidget(cbDateRange, 0, 0, 1, 2);
+    rangeGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), rangeGroup), 1, 0);
+    rangeGrid->addWidget(rangeStartDate, 1, 1);
+    rangeGrid->addWidget(new QLabel(QStringLiteral("End Date:"), rangeGroup), 2, 0);
+    rangeGrid->addWidget(rangeEndDate, 2, 1);
+    rangeGrid->addWidget(cbTripRange, 3, 0, 1, 2);
+    rangeGrid->addWidget(new QLabel(QStringLiteral("Beginning Trip"), rangeGroup), 4, 0);
+    rangeGrid->addWidget(rangeStartTrip, 4, 1);
+    rangeGrid->addWidget(new QLabel(QStringLiteral("Ending Trip"), rangeGroup), 5, 0);
+    rangeGrid->addWidget(rangeEndTrip, 5, 1);
+
+    auto* detailGroup = new QGroupBox(QStringLiteral("How to organize the report..."), this);
+    rbDetailBy = new QButtonGroup(detailGroup);
+    auto* detailLayout = new QVBoxLayout(detailGroup);
+    detailLayout->addWidget(radio(detailGroup, rbDetailBy, 0, QStringLiteral("Show Detail by Truck")));
+    detailLayout->addWidget(radio(detailGroup, rbDetailBy, 1, QStringLiteral("Show Detail by Trip")));
+    rbDetailBy->button(1)->setChecked(true);
+
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(SelectAllBtn);
+    treeButtons->addWidget(SelectNoneBtn);
+    treeButtons->addWidget(tripInvertSelectBtn);
+    auto* left = new QVBoxLayout;
+    left->addWidget(WhichDetailPage, 1);
+    left->addLayout(treeButtons);
+    left->addWidget(cbPrintSelect);
+    auto* right = new QVBoxLayout;
+    right->addWidget(rangeGroup);
+    right->addWidget(sortGroup);
+    right->addWidget(detailGroup);
+    right->addWidget(cbIncludeOdometer);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(tripDetailStatusBar);
+    setFixedSize(640, 460);
+
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { tripInvertSelectBtnClick(); });
+    // The odometer column always prints.
+    connect(cbIncludeOdometer, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            cbIncludeOdometer->setChecked(true);
+    });
+    connect(TruckCheckTree, &ui::CheckTree::nodeStateChanged, this, [this](QTreeWidgetItem*, Qt::CheckState state) {
+        cbPrintSelect->setChecked(state != Qt::Checked || !TruckCheckTree->allChecked());
+    });
+    connect(TripCheckTree, &ui::CheckTree::nodeStateChanged, this, [this](QTreeWidgetItem*, Qt::CheckState state) {
+        if (state != Qt::Checked) {
+            cbPrintSelect->setChecked(true);
+        } else if (TripCheckTree->allChecked()) {
+            cbPrintSelect->setChecked(false);
+        } else {
+            // One trip ticked among unticked ones: the report is of the ticked trips.
+            cbPrintSelect->setChecked(true);
+            cbDateRange->setChecked(false);
+            cbTripRange->setChecked(false);
+        }
+    });
+    connect(rangeStartTrip, &QLineEdit::textChanged, this, [this] { cbTripRange->setChecked(true); });
+    connect(rangeEndTrip, &QLineEdit::textChanged, this, [this] { cbTripRange->setChecked(true); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
+    FormCreate();
 }
 
 TTripDetailForm::~TTripDetailForm() = default;
+
+bool TTripDetailForm::tractorsPageShown() const { return WhichDetailPage->currentWidget() == TruckPage; }
+
+ui::CheckTree& TTripDetailForm::shownTree() const { return tractorsPageShown() ? *TruckCheckTree : *TripCheckTree; }
+
+void TTripDetailForm::FormCreate() {
+    TripCheckTree->clearNodes();
+    TruckCheckTree->clearNodes();
+    if (tripCount() == 0) {
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+        return;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(SelectAllBtn), static_cast<QWidget*>(SelectNoneBtn),
+                       static_cast<QWidget*>(tripInvertSelectBtn)})
+        w->setEnabled(true);
+    m_frame->setPrintAvailable(true);
+    const DateRange quarter = defaultQuarter();
+    rangeStartDate->setDate(toQDate(quarter.start));
+    rangeEndDate->setDate(toQDate(quarter.end));
+
+    db::Query q(QStringLiteral("tripDetailBounds"));
+    q.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
+    q.prepare();
+    q.open();
+    m_lowestTrip = static_cast<std::int32_t>(q.field(0).asInt());
+    m_highestTrip = static_cast<std::int32_t>(q.field(1).asInt());
+    q.close();
+    q.unprepare();
+    rangeStartTrip->setText(QString::number(m_lowestTrip));
+    rangeEndTrip->setText(QString::number(m_highestTrip));
+
+    q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+    q.prepare();
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        TruckCheckTree->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
+    q.close();
+    q.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
+    q.prepare();
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const auto key = static_cast<int>(q.field(0).asInt());
+        TripCheckTree->addNode(q.field(1).asString() + QStringLiteral(" [") + QString::number(key) + QStringLiteral("]"),
+                               key);
+    }
+    q.close();
+    q.unprepare();
+    TruckCheckTree->checkAll();
+    WhichDetailPage->setCurrentWidget(TripPage);
+    TripCheckTree->checkAll();
+    cbTripRange->setChecked(false);
+}
+
+void TTripDetailForm::SelectAllBtnClick() { shownTree().checkAll(); }
+
+void TTripDetailForm::SelectNoneBtnClick() {
+    shownTree().checkNone();
+    cbDateRange->setChecked(true);
+    cbTripRange->setChecked(true);
+}
+
+void TTripDetailForm::tripInvertSelectBtnClick() { shownTree().invert(); }
+
+void TTripDetailForm::printBtnClick() {
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TTripDetailForm::runPrint(ReportRun& run) {
+    run.busy();
+    if (!cbPrintSelect->isChecked() && !cbTripRange->isChecked() && !cbDateRange->isChecked())
+        cbPrintSelect->setChecked(true);
+
+    TripDetailChoice choice;
+    choice.byDateRange = cbDateRange->isChecked();
+    choice.startDate = fromQDate(rangeStartDate->date());
+    choice.endDate = fromQDate(rangeEndDate->date());
+    choice.tractorsPage = tractorsPageShown();
+    choice.checkedNodes = shownTree().checkedCount();
+    choice.printSelected = cbPrintSelect->isChecked();
+    choice.startTripText = rangeStartTrip->text();
+    choice.endTripText = rangeEndTrip->text();
+    choice.lowestTrip = m_lowestTrip;
+    choice.highestTrip = m_highestTrip;
+    const TripDetailCheck check = checkTripDetailChoice(choice);
+    if (check.startTripNotNumber)
+        ui::showError(TripNumberNotWholeText);
+    if (check.startTripRaised)
+        rangeStartTrip->setText(QString::number(m_lowestTrip));
+    if (check.endTripNotNumber)
+        ui::showError(TripNumberNotWholeText);
+    if (check.problems.showIfAny())
+        return;
+
+    const QString prefix = QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+    if (!data::DBTools().MakeRepMileTable(prefix)) {
+        ui::showInformation(NotGeneratedText);
+        return;
+    }
+    db::Table& work = dm().repTempTable;
+    run.atEnd([&work] { data::DBTools().CloseTable(work); });
+    work.open();
+
+    TripDetailOptions options;
+    options.detailBy = rbDetailBy->checkedId() == 0 ? TripDetailBy::Truck : TripDetailBy::Trip;
+    options.byDateRange = choice.byDateRange;
+    options.startDate = choice.startDate;
+    options.endDate = choice.endDate;
+    options.byTripRange = cbTripRange->isChecked();
+    options.firstTrip = check.firstTrip;
+    options.lastTrip = check.lastTrip;
+    if (cbPrintSelect->isChecked()) {
+        if (choice.tractorsPage)
+            options.truckKeys = keysOf(*TruckCheckTree);
+        else
+            options.tripKeys = keysOf(*TripCheckTree);
+    }
+    CoveredDates covered;
+    const std::vector<TripDetailRow> rows = gatherTripDetail(options, &covered);
+    if (!choice.byDateRange) {
+        // The edits show the dates the lines found cover (31 December 2500 and
+        // the earliest date when none was found).
+        rangeStartDate->setDate(covered.first ? toQDate(*covered.first) : QDate(2500, 12, 31));
+        rangeEndDate->setDate(covered.last ? toQDate(*covered.last) : rangeEndDate->minimumDate());
+    }
+    if (!writeTripDetail(work, rows))
+        return;
+    run.idle();
+
+    db::Table& trips = dm().TripTable;
+    run.openTable(trips);
+    if (options.tripKeys) {
+        db::Filter accepted = db::Filter::equals(QStringLiteral("TripKey"), db::Value(options.tripKeys->front()));
+        for (std::size_t i = 1; i < options.tripKeys->size(); ++i)
+            accepted = accepted || db::Filter::equals(QStringLiteral("TripKey"), db::Value((*options.tripKeys)[i]));
+        run.setFilter(trips, accepted);
+    }
+    const int sort = rgSortOption->checkedId();
+    run.setIndex(trips, sort == 2 ? QStringLiteral("TripKeyStartDateidx") : QStringLiteral("TruckNoStartEndDateIdx"));
+    work.first();
+
+    TripDetailHeading heading;
+    heading.detailLine = options.detailBy == TripDetailBy::Trip ? QStringLiteral("Detail By Trip")
+                                                                : QStringLiteral("Detail By Tractor");
+    if (choice.byDateRange)
+        heading.rangeLine = QStringLiteral("For Trips between ") + longDate(choice.startDate) + QStringLiteral(" to ") +
+                            longDate(choice.endDate);
+    else if (options.byTripRange)
+        heading.rangeLine = QStringLiteral("For Trips between Trip ") + rangeStartTrip->text() +
+                            QStringLiteral(" and trip ") + rangeEndTrip->text();
+    else
+        heading.rangeLine = QStringLiteral("For Selected Trips");
+    heading.sortLine = sort == 0   ? QStringLiteral("Sorted by Tractor ID / Date")
+                       : sort == 1 ? QStringLiteral("Sorted by Tractor ID / Trip ID")
+                                   : QStringLiteral("Sorted by Trip ID");
+    heading.byDateRange = choice.byDateRange;
+    heading.startDate = choice.startDate;
+    heading.endDate = choice.endDate;
+
+    TqrTripDetailForm local;
+    TqrTripDetailForm& form = qrTripDetailForm ? *qrTripDetailForm : local;
+    form.setHeading(heading);
+    run.preview(form, this);
+}
 
 }  // namespace ledgrix::reports::trips

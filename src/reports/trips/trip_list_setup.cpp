@@ -1,24 +1,285 @@
 #include "reports/trips/trip_list_setup.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "platform/ui/check_tree.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_problems.h"
+#include "reports/selected_only_option.h"
+#include "reports/trip_tree.h"
+#include "reports/trips/qr_trip_list.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::trips {
 
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setStatusTip(hint);
+    return b;
+}
+
+}  // namespace
+
+QString tripListTooManyTripsText(int selected, int maximum) {
+    return QStringLiteral("Too many trips are selected (You presently have ") + QString::number(selected) +
+           QStringLiteral(" selected). Solution: Select a maximum ") + QString::number(maximum) +
+           QStringLiteral(" trips.");
+}
+
+void setTripListQuery(db::Query& query, const TripListOptions& o) {
+    QString sql = QStringLiteral(
+        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
+        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
+        "t.ItemGroup as ItemGroup, t.Comment as Comment, t.TaxCalculatedFlag as TaxCalculatedFlag, "
+        "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID "
+        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
+    if (o.dateRange)
+        sql += QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end");
+    if (o.selectedOnly)
+        sql += o.tractorPage ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
+    switch (o.sort) {
+    case TripListSort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
+    case TripListSort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
+    case TripListSort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
+    }
+    query.setSql(sql);
+    query.clearParams();
+    if (o.dateRange) {
+        query.setParam(QStringLiteral("start"), o.start);
+        query.setParam(QStringLiteral("end"), o.end);
+    }
+    if (o.selectedOnly)
+        query.setParamList(QStringLiteral("keys"), o.keys);
+}
+
 TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("tripListSetup"));
     setWindowTitle(QStringLiteral("Trip List Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    tripListStatusBar = new QStatusBar(this);
+    m_frame = new ReportOptionsFrame(*this);
+    printBtn = m_frame->printBtn();
+    CloseBtn = m_frame->closeBtn();
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    tripListStatusBar = m_frame->statusBar();
     tripListStatusBar->setObjectName(QStringLiteral("tripListStatusBar"));
+
+    SetupSelection = new QTabWidget(this);
+    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
+    TripSelectPage = new QWidget(SetupSelection);
+    TripSelectPage->setObjectName(QStringLiteral("TripSelectPage"));
+    TripSelect = new ui::CheckTree(TripSelectPage);
+    TripSelect->setObjectName(QStringLiteral("TripSelect"));
+    (new QVBoxLayout(TripSelectPage))->addWidget(TripSelect);
+    TruckSelectPage = new QWidget(SetupSelection);
+    TruckSelectPage->setObjectName(QStringLiteral("TruckSelectPage"));
+    TruckSelect = new ui::CheckTree(TruckSelectPage);
+    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
+    (new QVBoxLayout(TruckSelectPage))->addWidget(TruckSelect);
+    SetupSelection->addTab(TripSelectPage, QStringLiteral("Trips"));
+    SetupSelection->addTab(TruckSelectPage, QStringLiteral("Tractors"));
+
+    SelectAllBtn = button(this, QStringLiteral("SelectAllBtn"), QStringLiteral("All"), QStringLiteral("Select all trips/tractors"));
+    SelectNoneBtn = button(this, QStringLiteral("SelectNoneBtn"), QStringLiteral("None"),
+                           QStringLiteral("Select no trips/tractors (clear selection)"));
+    tripInvertSelectBtn =
+        button(this, QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert"), QStringLiteral("Invert the selection"));
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(SelectAllBtn);
+    treeButtons->addWidget(SelectNoneBtn);
+    treeButtons->addWidget(tripInvertSelectBtn);
+
+    auto* optionsGroup = new QGroupBox(QStringLiteral("Report Options"), this);
+    auto* optionsLayout = new QVBoxLayout(optionsGroup);
+    cbDateRange = new QCheckBox(QStringLiteral("&Include only trips within date range"), optionsGroup);
+    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
+    cbDateRange->setStatusTip(QStringLiteral("If checked then only trips within date range are shown in report"));
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Tractors / Trips"), optionsGroup);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+    cbPrintSelect->setStatusTip(QStringLiteral("Limit report to selected tractor(s) / trip(s)"));
+    optionsLayout->addWidget(cbDateRange);
+    optionsLayout->addWidget(cbPrintSelect);
+
+    rgSortOption = new QGroupBox(QStringLiteral("Sort Options"), this);
+    rgSortOption->setObjectName(QStringLiteral("rgSortOption"));
+    auto* sortLayout = new QVBoxLayout(rgSortOption);
+    const char* const sortCaptions[3] = {"Tractor / Date", "Tractor / Trip #", "Trip #"};
+    for (int i = 0; i < 3; ++i) {
+        sortItems[i] = new QRadioButton(QString::fromLatin1(sortCaptions[i]), rgSortOption);
+        sortLayout->addWidget(sortItems[i]);
+    }
+    sortItems[0]->setChecked(true);
+
+    auto* dates = new QGroupBox(QStringLiteral("Date Range"), this);
+    auto* dateGrid = new QGridLayout(dates);
+    reportStartDate = dateEdit(dates, QStringLiteral("reportStartDate"));
+    reportEndDate = dateEdit(dates, QStringLiteral("reportEndDate"));
+    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dates), 0, 0);
+    dateGrid->addWidget(reportStartDate, 0, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dates), 1, 0);
+    dateGrid->addWidget(reportEndDate, 1, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(SetupSelection, 1);
+    left->addLayout(treeButtons);
+    auto* right = new QVBoxLayout;
+    right->addWidget(optionsGroup);
+    right->addWidget(rgSortOption);
+    right->addWidget(dates);
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(tripListStatusBar);
+    setFixedSize(600, 440);
+
+    m_tripSelection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    m_truckSelection = new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] { activeSelection().all(); });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { activeSelection().none(); });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { activeSelection().invert(); });
+    connect(SetupSelection, &QTabWidget::currentChanged, this, [this] {
+        cbPrintSelect->setChecked(!activeSelection().tree().allChecked());
+    });
+    connect(reportStartDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { dateChanged(d); });
+    connect(reportEndDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { dateChanged(d); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
 }
 
 TtripListSetup::~TtripListSetup() = default;
+
+SelectedOnlyOption& TtripListSetup::activeSelection() const {
+    return tractorPageActive() ? *m_truckSelection : *m_tripSelection;
+}
+
+bool TtripListSetup::tractorPageActive() const { return SetupSelection->currentIndex() == 1; }
+
+void TtripListSetup::showPage(bool tractors) { SetupSelection->setCurrentIndex(tractors ? 1 : 0); }
+
+void TtripListSetup::dateChanged(const QDate& date) {
+    if (fromQDate(date) != m_earliestTrip)
+        cbDateRange->setChecked(true);
+}
+
+void TtripListSetup::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_created)
+        FormCreate();
+}
+
+void TtripListSetup::FormCreate() {
+    m_created = true;
+    TripSelect->clearNodes();
+    TruckSelect->clearNodes();
+    if (tripCount() == 0) {
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+        return;
+    }
+    const DateRange quarter = defaultQuarter();
+    reportStartDate->setDate(toQDate(quarter.start));
+    reportEndDate->setDate(toQDate(quarter.end));
+    {
+        db::Query q(QStringLiteral("tripListTractors"));
+        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+        q.prepare();
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
+        q.close();
+        q.unprepare();
+    }
+    fillTripTree(*TripSelect);
+    {
+        db::Query q(QStringLiteral("tripListEarliest"));
+        q.setSql(QStringLiteral("select min(StartDate) from \":zyn:zynTrip.db\""));
+        q.prepare();
+        q.open();
+        m_earliestTrip = q.field(0).asDate();
+        q.close();
+        q.unprepare();
+    }
+    cbDateRange->setChecked(true);
+    cbPrintSelect->setChecked(false);
+}
+
+void TtripListSetup::checkOptions(ReportProblems& problems) const {
+    if (cbPrintSelect->isChecked() && !tractorPageActive() && m_tripSelection->checkedCount() > MaxSelectedTrips)
+        problems.addText(tripListTooManyTripsText(m_tripSelection->checkedCount(), MaxSelectedTrips));
+    checkDateOrder(problems, fromQDate(reportStartDate->date()), fromQDate(reportEndDate->date()));
+    const bool tractors = tractorPageActive();
+    activeSelection().check(problems, activeSelection().emptySelectionProblem(tractors ? QStringLiteral("tractors")
+                                                                                       : QStringLiteral("trips")));
+}
+
+TripListOptions TtripListSetup::options() const {
+    TripListOptions o;
+    o.dateRange = cbDateRange->isChecked();
+    o.start = fromQDate(reportStartDate->date());
+    o.end = fromQDate(reportEndDate->date());
+    o.selectedOnly = cbPrintSelect->isChecked();
+    o.tractorPage = tractorPageActive();
+    if (o.selectedOnly)
+        o.keys = activeSelection().checkedKeyValues();
+    o.sort = sortItems[2]->isChecked()   ? TripListSort::Trip
+             : sortItems[1]->isChecked() ? TripListSort::TractorTrip
+                                         : TripListSort::TractorDate;
+    return o;
+}
+
+void TtripListSetup::printBtnClick() {
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TtripListSetup::runPrint(ReportRun& run) {
+    ReportProblems problems;
+    checkOptions(problems);
+    if (problems.showIfAny())
+        return;
+    const TripListOptions o = options();
+    m_selectionWord = o.tractorPage ? QStringLiteral(" Tractors") : QStringLiteral(" Trips");
+    run.busy();
+    // Afterwards the tractor, trip-driver and trip-trailer tables stand on their primary index.
+    run.atEnd([] {
+        for (db::Table* table : {&dm().TruckTable, &dm().TripDriverTable, &dm().TripTrailerTable})
+            if (table->active())
+                table->setIndexName(QString());
+    });
+    db::Query& trips = run.borrow(dm().adhoc);
+    setTripListQuery(trips, o);
+    trips.prepare();
+    trips.open();
+    TripListHeading heading{o.dateRange, o.start, o.end, o.selectedOnly, m_selectionWord, o.sort};
+    TqrTripList form(trips, heading, this);
+    run.preview(form, this);
+}
 
 }  // namespace ledgrix::reports::trips

@@ -1,5 +1,7 @@
 #include "reports/trips/trip_sheet_setup.h"
 
+#include "platform/ui/qt_dates.h"
+
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/check_tree.h"
@@ -40,18 +42,6 @@ QString tooManyTripsText(int maximum) {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QDate toQDate(ledgrix::Date d) {
-    if (d.isEmpty())
-        return {};
-    int y = 0, m = 0, day = 0;
-    d.toYmd(y, m, day);
-    return QDate(y, m, day);
-}
-
-ledgrix::Date fromQDate(const QDate& d) {
-    return d.isValid() ? ledgrix::Date::fromYmd(d.year(), d.month(), d.day()) : ledgrix::Date();
-}
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
     auto* edit = new QDateEdit(parent);

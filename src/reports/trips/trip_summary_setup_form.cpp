@@ -1,24 +1,387 @@
 #include "reports/trips/trip_summary_setup_form.h"
 
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
+#include "reports/report_problems.h"
+#include "reports/selected_only_option.h"
+#include "reports/trip_tree.h"
+#include "reports/trips/trip_summary_work_table.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::reports::trips {
 
+const QString TripIdRangeInfoText = QStringLiteral(
+    "Selecting this option allows you to restrict the report to trips within a specific range of trips. \r\n"
+    "You should be aware that because of the way character strings sort you may not get what you expect \r\n"
+    "To ensure that the Trip ID works effectively as a filter you should ensure that each trip id is the \r\n"
+    "same length.  For example (assuming trips were entered with trip IDs TRK#1 to TRK#20 consecutively), \r\n"
+    "specifying TRK#1 to TRK#19 will return trips TRK#1,TRK#11,TRK#12,TRK#13,TRK#14,TRK#15,TRK#16,TRK#17, \r\n"
+    "TRK#18, and TRK#19.  However if the trips had been given trip IDs TRK#01 to TRK#20 then the search \r\n"
+    "for trips between TRK#01 and TRK#20 would have worked as expected.");
+
+QString tripSummaryTooManyTripsText(int selected, int maximum) {
+    return QStringLiteral("Too many trips are selected (You presently have ") + QString::number(selected) +
+           QStringLiteral(" selected). Solution: Select a maximumn of ") + QString::number(maximum) +
+           QStringLiteral(" trips.");
+}
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setStatusTip(hint);
+    return b;
+}
+
+QString workTablePrefix() {
+    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+}
+
+// The TripID of a trip with the earliest (or latest) start date; "" without trips.
+QString tripIdAtStart(bool latest) {
+    db::Query q(QStringLiteral("tripSummaryBounds"));
+    q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" order by StartDate ") +
+             (latest ? QStringLiteral("desc") : QStringLiteral("asc")) + QStringLiteral(", TripKey limit 1"));
+    q.prepare();
+    q.open();
+    const QString id = q.isEmpty() ? QString() : q.field(0).asString();
+    q.close();
+    q.unprepare();
+    return id;
+}
+
+}  // namespace
+
 TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TripSummarySetupForm"));
     setWindowTitle(QStringLiteral("Trip Summary Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    tripSummaryStatusBar = new QStatusBar(this);
+    m_frame = new ReportOptionsFrame(*this, ReportOptionsFrame::LongRun::Yes);
+    printBtn = m_frame->printBtn();
+    CloseBtn = m_frame->closeBtn();
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    prog = m_frame->progressBar();
+    prog->setObjectName(QStringLiteral("prog"));
+    abortBtn = m_frame->abortBtn();
+    abortBtn->setObjectName(QStringLiteral("abortBtn"));
+    tripSummaryStatusBar = m_frame->statusBar();
     tripSummaryStatusBar->setObjectName(QStringLiteral("tripSummaryStatusBar"));
+
+    SetupSelection = new QTabWidget(this);
+    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
+    SetupSelection->setStatusTip(QStringLiteral("Select the desired trip(s)"));
+    auto* tripPage = new QWidget(SetupSelection);
+    TripSelect = new ui::CheckTree(tripPage);
+    TripSelect->setObjectName(QStringLiteral("TripSelect"));
+    (new QVBoxLayout(tripPage))->addWidget(TripSelect);
+    auto* truckPage = new QWidget(SetupSelection);
+    TruckSelect = new ui::CheckTree(truckPage);
+    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
+    TruckSelect->setStatusTip(QStringLiteral("Select the desired tractor(s)"));
+    (new QVBoxLayout(truckPage))->addWidget(TruckSelect);
+    SetupSelection->addTab(tripPage, QStringLiteral("Trips"));
+    SetupSelection->addTab(truckPage, QStringLiteral("Tractors"));
+
+    SelectAllBtn = button(this, QStringLiteral("SelectAllBtn"), QStringLiteral("All"), QStringLiteral("Select all trips/tractors"));
+    SelectNoneBtn = button(this, QStringLiteral("SelectNoneBtn"), QStringLiteral("None"),
+                           QStringLiteral("Select no trips/tractors (clear selection)"));
+    tripInvertSelectBtn =
+        button(this, QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert"), QStringLiteral("Invert the selection"));
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(SelectAllBtn);
+    treeButtons->addWidget(SelectNoneBtn);
+    treeButtons->addWidget(tripInvertSelectBtn);
+
+    auto* optionsGroup = new QGroupBox(QStringLiteral("&Report Options"), this);
+    auto* optionsLayout = new QVBoxLayout(optionsGroup);
+    cbIncludeOdometer = new QCheckBox(QStringLiteral("Include Odometer readings"), optionsGroup);
+    cbIncludeOdometer->setObjectName(QStringLiteral("cbIncludeOdometer"));
+    cbIncludeOdometer->setStatusTip(QStringLiteral("Include odometer readings on the report"));
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Tractors / Trips"), optionsGroup);
+    cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
+    cbPrintSelect->setStatusTip(QStringLiteral("Limit report to selected tractor(s) / trip(s)"));
+    optionsLayout->addWidget(cbIncludeOdometer);
+    optionsLayout->addWidget(cbPrintSelect);
+
+    rgSortOption = new QGroupBox(QStringLiteral("&Sort Options"), this);
+    rgSortOption->setObjectName(QStringLiteral("rgSortOption"));
+    auto* sortLayout = new QGridLayout(rgSortOption);
+    const char* const sortCaptions[3] = {"Tractor / Date", "Tractor / Trip #", "Trip #"};
+    for (int i = 0; i < 3; ++i) {
+        sortItems[i] = new QRadioButton(QString::fromLatin1(sortCaptions[i]), rgSortOption);
+        sortLayout->addWidget(sortItems[i], i / 2, i % 2);
+    }
+    sortItems[0]->setChecked(true);
+
+    auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
+    auto* dateGrid = new QGridLayout(dates);
+    reportStartDate = dateEdit(dates, QStringLiteral("reportStartDate"));
+    reportEndDate = dateEdit(dates, QStringLiteral("reportEndDate"));
+    cbDateRange = new QCheckBox(QStringLiteral("&Include only trips within date range"), dates);
+    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
+    cbDateRange->setStatusTip(QStringLiteral("Limit report by dates"));
+    cbDateRange->setChecked(true);
+    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dates), 0, 0);
+    dateGrid->addWidget(reportStartDate, 0, 1);
+    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dates), 1, 0);
+    dateGrid->addWidget(reportEndDate, 1, 1);
+    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+
+    auto* tripRange = new QGroupBox(QStringLiteral("&Trip ID Range"), this);
+    auto* tripGrid = new QGridLayout(tripRange);
+    tripIdStartEdit = new QLineEdit(tripRange);
+    tripIdStartEdit->setObjectName(QStringLiteral("tripIdStartEdit"));
+    tripIDEndEdit = new QLineEdit(tripRange);
+    tripIDEndEdit->setObjectName(QStringLiteral("tripIDEndEdit"));
+    cbTripRange = new QCheckBox(QStringLiteral("&Include only trips within trip range"), tripRange);
+    cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
+    cbTripRange->setStatusTip(QStringLiteral("Limit reports by trip ID"));
+    SpeedButton1 = button(tripRange, QStringLiteral("SpeedButton1"), QStringLiteral("?"), QString());
+    tripGrid->addWidget(new QLabel(QStringLiteral("Beginning Trip"), tripRange), 0, 0);
+    tripGrid->addWidget(tripIdStartEdit, 0, 1);
+    tripGrid->addWidget(new QLabel(QStringLiteral("Ending Trip"), tripRange), 1, 0);
+    tripGrid->addWidget(tripIDEndEdit, 1, 1);
+    tripGrid->addWidget(cbTripRange, 2, 0);
+    tripGrid->addWidget(SpeedButton1, 2, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(SetupSelection, 1);
+    left->addLayout(treeButtons);
+    auto* right = new QVBoxLayout;
+    right->addWidget(optionsGroup);
+    right->addWidget(rgSortOption);
+    right->addWidget(dates);
+    right->addWidget(tripRange);
+    right->addWidget(m_frame->progressGroup());
+    right->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(right);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(tripSummaryStatusBar);
+    setFixedSize(640, 560);
+
+    m_tripSelection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    m_truckSelection = new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    // All clears the selection-only box; None sets it; Invert sets it unless every item ends up ticked.
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
+        activeSelection().tree().checkAll();
+        cbPrintSelect->setChecked(false);
+    });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
+        activeSelection().tree().checkNone();
+        cbPrintSelect->setChecked(true);
+    });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
+        ui::CheckTree& tree = activeSelection().tree();
+        tree.invert();
+        cbPrintSelect->setChecked(!tree.allChecked());
+    });
+    connect(SetupSelection, &QTabWidget::currentChanged, this,
+            [this] { cbPrintSelect->setChecked(!activeSelection().tree().allChecked()); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(abortBtn, &QPushButton::clicked, this, [this] { abortBtnClick(); });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+
 }
 
 TTripSummarySetupForm::~TTripSummarySetupForm() = default;
+
+SelectedOnlyOption& TTripSummarySetupForm::activeSelection() const {
+    return tractorPageActive() ? *m_truckSelection : *m_tripSelection;
+}
+
+bool TTripSummarySetupForm::tractorPageActive() const { return SetupSelection->currentIndex() == 1; }
+
+void TTripSummarySetupForm::showPage(bool tractors) { SetupSelection->setCurrentIndex(tractors ? 1 : 0); }
+
+void TTripSummarySetupForm::SpeedButton1Click() { ui::showInformation(TripIdRangeInfoText); }
+
+void TTripSummarySetupForm::abortBtnClick() { m_frame->abortBtnClick(); }
+
+void TTripSummarySetupForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_created)
+        FormCreate();
+}
+
+void TTripSummarySetupForm::FormCreate() {
+    m_created = true;
+    TripSelect->clearNodes();
+    TruckSelect->clearNodes();
+    if (tripCount() == 0) {
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+        return;
+    }
+    const DateRange quarter = defaultQuarter();
+    reportStartDate->setDate(toQDate(quarter.start));
+    reportEndDate->setDate(toQDate(quarter.end));
+    {
+        db::Query q(QStringLiteral("tripSummaryTractors"));
+        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+        q.prepare();
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
+        q.close();
+        q.unprepare();
+    }
+    fillTripTree(*TripSelect);
+    tripIdStartEdit->setText(tripIdAtStart(false));
+    tripIDEndEdit->setText(tripIdAtStart(true));
+}
+
+TripSummarySort TTripSummarySetupForm::sortOption() const {
+    if (sortItems[2]->isChecked())
+        return TripSummarySort::Trip;
+    if (sortItems[1]->isChecked())
+        return TripSummarySort::TractorTrip;
+    return TripSummarySort::TractorDate;
+}
+
+void TTripSummarySetupForm::checkOptions(ReportProblems& problems) const {
+    if (cbPrintSelect->isChecked() && !tractorPageActive() && m_tripSelection->checkedCount() > MaxSelectedTrips)
+        problems.addText(tripSummaryTooManyTripsText(m_tripSelection->checkedCount(), MaxSelectedTrips));
+    checkDateOrder(problems, fromQDate(reportStartDate->date()), fromQDate(reportEndDate->date()));
+    const bool tractors = tractorPageActive();
+    activeSelection().check(problems, activeSelection().emptySelectionProblem(tractors ? QStringLiteral("tractors")
+                                                                                       : QStringLiteral("trips")));
+}
+
+void TTripSummarySetupForm::BuildWorkTable(std::int32_t tripKey, ledgrix::Date rangeStart, ledgrix::Date rangeEnd) {
+    TripSummaryWorkTable(dm().repTempTable).append(tripKey, rangeStart, rangeEnd);
+}
+
+void TTripSummarySetupForm::printBtnClick() {
+    m_frame->print([this](ReportRun& run) { runPrint(run); });
+}
+
+void TTripSummarySetupForm::runPrint(ReportRun& run) {
+    ReportProblems problems;
+    checkOptions(problems);
+    if (problems.showIfAny())
+        return;
+    run.busy();
+    if (!data::DBTools().CreateSummaryWorkTable(workTablePrefix()))
+        return;
+    db::Table& work = dm().repTempTable;
+    run.closeAtEnd(work);
+    work.open();
+
+    const bool dateRange = cbDateRange->isChecked();
+    const bool tripRange = cbTripRange->isChecked();
+    const bool selected = cbPrintSelect->isChecked();
+    const bool tractors = tractorPageActive();
+    ledgrix::Date start = fromQDate(reportStartDate->date());
+    ledgrix::Date end = fromQDate(reportEndDate->date());
+
+    db::Query& trips = run.borrow(dm().adhoc);
+    QString sql = QStringLiteral(
+        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
+        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
+        "t.ItemGroup as ItemGroup, t.Comment as Comment, tr.TruckID as TruckId "
+        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
+    if (dateRange)
+        sql += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
+                              "(t.EndDate >= :start and t.EndDate <= :end))");
+    if (tripRange)
+        sql += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
+    if (selected)
+        sql += tractors ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
+    switch (sortOption()) {
+    case TripSummarySort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
+    case TripSummarySort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
+    case TripSummarySort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
+    }
+    trips.setSql(sql);
+    trips.clearParams();
+    if (dateRange) {
+        trips.setParam(QStringLiteral("start"), start);
+        trips.setParam(QStringLiteral("end"), end);
+    }
+    if (tripRange) {
+        trips.setParam(QStringLiteral("fromTrip"), tripIdStartEdit->text());
+        trips.setParam(QStringLiteral("toTrip"), tripIDEndEdit->text());
+    }
+    if (selected)
+        trips.setParamList(QStringLiteral("keys"), activeSelection().checkedKeyValues());
+    trips.prepare();
+    trips.open();
+
+    std::vector<std::int32_t> keys;
+    ledgrix::Date earliest, latest;
+    for (trips.first(); !trips.eof(); trips.next()) {
+        keys.push_back(static_cast<std::int32_t>(trips.field(QStringLiteral("TripKey")).asInt()));
+        const ledgrix::Date s = trips.field(QStringLiteral("StartDate")).asDate();
+        const ledgrix::Date e = trips.field(QStringLiteral("EndDate")).asDate();
+        if (!s.isEmpty() && (earliest.isEmpty() || s < earliest))
+            earliest = s;
+        if (!e.isEmpty() && (latest.isEmpty() || e > latest))
+            latest = e;
+    }
+    trips.close();
+    if (!dateRange && !keys.empty()) {
+        // The range becomes the span of the trips found.
+        start = earliest;
+        end = latest;
+        reportStartDate->setDate(toQDate(start));
+        reportEndDate->setDate(toQDate(end));
+    }
+
+    run.beginItems(static_cast<int>(keys.size()));
+    for (const std::int32_t key : keys) {
+        run.step();
+        BuildWorkTable(key, start, end);
+    }
+
+    TripSummarySettings settings;
+    settings.sort = sortOption();
+    settings.dateRange = dateRange;
+    settings.tripRange = tripRange;
+    settings.start = start;
+    settings.end = end;
+    settings.fromTrip = tripIdStartEdit->text();
+    settings.toTrip = tripIDEndEdit->text();
+    settings.includeOdometer = cbIncludeOdometer->isChecked();
+    work.first();
+    TqrTripSummaryForm local;
+    TqrTripSummaryForm& form = qrTripSummaryForm ? *qrTripSummaryForm : local;
+    form.setSettings(settings);
+    form.setRows(&work);
+    run.preview(form, this);
+}
 
 }  // namespace ledgrix::reports::trips

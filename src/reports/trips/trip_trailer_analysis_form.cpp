@@ -1,18 +1,14 @@
 #include "reports/trips/trip_trailer_analysis_form.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QString>
 
 namespace ledgrix::reports::trips {
 
-TTripTrailerAnalysisForm::TTripTrailerAnalysisForm(QWidget* owner) : QDialog(owner) {
+TTripTrailerAnalysisForm::TTripTrailerAnalysisForm(QWidget* owner) : MileageTotalsDialog(MileageUnit::Trailer, owner) {
     setObjectName(QStringLiteral("TripTrailerAnalysisForm"));
     setWindowTitle(QStringLiteral("Totals by Trailer/State Options"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
+    TrailerCheckTree = unitTree;
+    FormCreate();
 }
 
 TTripTrailerAnalysisForm::~TTripTrailerAnalysisForm() = default;

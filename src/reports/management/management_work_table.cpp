@@ -1,0 +1,44 @@
+#include "reports/management/management_work_table.h"
+
+#include "data/data_module.h"
+#include "data/work_schema.h"
+#include "platform/db/session.h"
+
+namespace ledgrix::reports::management {
+
+bool replaceWorkTable(const QString& directory, db::TableDef layout) {
+    db::Table& table = data::zynDataModule().repTempTable;
+    try {
+        table.close();
+        const QString fileName = QStringLiteral("rpTemp.db");
+        layout.fileName = fileName;
+        const QString databaseName = data::workTableDatabase(directory);
+        table.setDatabaseName(databaseName);
+        table.setTableName(fileName);
+        table.setSchema(db::Schema::Work);
+        db::defaultSession().database(databaseName).createTable(layout, db::Schema::Work, true);
+        table.setFilterText(QString());
+        table.setFiltered(false);
+        table.setIndexName(QString());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString companyWorkDirectory() {
+    db::Query query(QStringLiteral("companyWorkDirectory"));
+    query.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
+    query.prepare();
+    query.open();
+    QString path = query.isEmpty() ? QString() : query.field(0).asString().trimmed();
+    query.close();
+    query.unprepare();
+    if (path.isEmpty())
+        return QStringLiteral("./");
+    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+}  // namespace ledgrix::reports::management

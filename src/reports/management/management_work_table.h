@@ -1,0 +1,20 @@
+#pragma once
+// The report work table rpTemp.db in a layout a management report defines
+// itself, and the directory these reports make it in.
+
+#include "platform/db/table_def.h"
+
+#include <QString>
+
+namespace ledgrix::reports::management {
+
+// Closes the data module's repTempTable, points it at rpTemp.db for
+// `directory` and creates it in `layout` (an existing table is replaced);
+// leaves it closed, unfiltered, on its primary index. False when the table
+// could not be made (no message: the caller names its own).
+bool replaceWorkTable(const QString& directory, db::TableDef layout);
+
+// The company's TemporaryPath with a final "/", or "./" when it is empty.
+QString companyWorkDirectory();
+
+}  // namespace ledgrix::reports::management

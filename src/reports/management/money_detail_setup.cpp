@@ -1,0 +1,350 @@
+#include "reports/management/money_detail_setup.h"
+
+#include "platform/ui/qt_dates.h"
+
+#include "data/data_module.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/check_tree.h"
+#include "platform/ui/message_service.h"
+#include "reports/management/radio_group.h"
+#include "reports/report_run.h"
+#include "reports/trip_tree.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ledgrix::reports::management {
+
+namespace {
+
+data::TzynDataModule& dm() { return data::zynDataModule(); }
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+void setRange(QDateEdit* start, QDateEdit* end, const DateRange& range) {
+    const QSignalBlocker b1(start), b2(end);
+    start->setDate(toQDate(range.start));
+    end->setDate(toQDate(range.end));
+}
+
+}  // namespace
+
+MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(owner), m_kind(kind) {
+    const bool revenue = kind == MoneyKind::Revenue;
+    setWindowTitle(revenue ? QStringLiteral("Revenue Detail Report") : QStringLiteral("Expense Detail Report"));
+    m_frame = new ReportOptionsFrame(*this);
+    if (!revenue)
+        m_frame->setNameKey(ReportOptionsFrame::NameKey::WithOrWithoutCtrl);
+    printBtn = m_frame->printBtn();
+    closeBtn = m_frame->closeBtn();
+    statusBar = m_frame->statusBar();
+    statusBar->setObjectName(revenue ? QStringLiteral("revenueReportStatusBar") : QStringLiteral("expenseReportStatusBar"));
+
+    auto* rangeGroup = new QGroupBox(QStringLiteral("Detail for "), this);
+    auto* grid = new QGridLayout(rangeGroup);
+    rbWeeklyIntvl = new QRadioButton(QStringLiteral("The week of"), rangeGroup);
+    rbWeeklyIntvl->setObjectName(QStringLiteral("rbWeeklyIntvl"));
+    beginningDate = dateEdit(rangeGroup, QStringLiteral("beginningDate"));
+    rbMonthlyIntvl = new QRadioButton(QStringLiteral("The month of "), rangeGroup);
+    rbMonthlyIntvl->setObjectName(QStringLiteral("rbMonthlyIntvl"));
+    monthCombo = new QComboBox(rangeGroup);
+    monthCombo->setObjectName(QStringLiteral("monthCombo"));
+    monthCombo->addItems({QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+                          QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+                          QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")});
+    yearCombo = new QComboBox(rangeGroup);
+    yearCombo->setObjectName(QStringLiteral("yearCombo"));
+    rbBetween = new QRadioButton(revenue ? QStringLiteral("Revenue between") : QStringLiteral("Expenses between"), rangeGroup);
+    rbBetween->setObjectName(revenue ? QStringLiteral("rbRevenueBetween") : QStringLiteral("rbExpenseBetween"));
+    reportStartDate = dateEdit(rangeGroup, QStringLiteral("reportStartDate"));
+    reportEndDate = dateEdit(rangeGroup, QStringLiteral("reportEndDate"));
+    rbWeeklyIntvl->setChecked(true);
+    grid->addWidget(rbWeeklyIntvl, 0, 0);
+    grid->addWidget(beginningDate, 0, 1);
+    grid->addWidget(rbMonthlyIntvl, 1, 0);
+    grid->addWidget(monthCombo, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("and year"), rangeGroup), 1, 2);
+    grid->addWidget(yearCombo, 1, 3);
+    grid->addWidget(rbBetween, 2, 0);
+    grid->addWidget(reportStartDate, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("and"), rangeGroup), 2, 2);
+    grid->addWidget(reportEndDate, 2, 3);
+
+    rgReportGroup = new RadioGroup(QStringLiteral("Report &For ..."), {QStringLiteral("Tractor(s)"), QStringLiteral("Driver(s)")}, this);
+    rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));
+    SetupSelection = new QTabWidget(this);
+    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
+    TruckSelect = new ui::CheckTree(SetupSelection);
+    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
+    DriverSelect = new ui::CheckTree(SetupSelection);
+    DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
+    SetupSelection->addTab(TruckSelect, QStringLiteral("Tractor"));
+    SetupSelection->addTab(DriverSelect, QStringLiteral("Driver"));
+    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
+    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
+    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
+    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
+        b->setAutoDefault(false);
+
+    auto* codeGroup = new QGroupBox(this);
+    auto* codeLayout = new QVBoxLayout(codeGroup);
+    rbAllItems = new QRadioButton(revenue ? QStringLiteral("All Revenue Items") : QStringLiteral("All Expense Items"), codeGroup);
+    rbAllItems->setObjectName(revenue ? QStringLiteral("rbAllRevenue") : QStringLiteral("rbAllExpense"));
+    rbSelectedItem = new QRadioButton(
+        revenue ? QStringLiteral("For this revenue trip code") : QStringLiteral("For this expense trip code"), codeGroup);
+    rbSelectedItem->setObjectName(QStringLiteral("rbSelectedItem"));
+    ItemCodeCombo = new QComboBox(codeGroup);
+    ItemCodeCombo->setObjectName(QStringLiteral("ItemCodeCombo"));
+    ItemCodeCombo->setEditable(revenue);
+    codeLayout->addWidget(rbAllItems);
+    codeLayout->addWidget(rbSelectedItem);
+    codeLayout->addWidget(ItemCodeCombo);
+
+    cbSeparatePage = new QCheckBox(QStringLiteral("Separate page for each Driver / Tractor / Expense Code"), this);
+    cbSeparatePage->setObjectName(QStringLiteral("cbSeparatePage"));
+    Label3 = new QLabel(QStringLiteral("First sort item will determine page break (Click here for more info)"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setCursor(Qt::PointingHandCursor);
+    Label3->installEventFilter(this);
+    auto* printGroup = new QGroupBox(this);
+    auto* printLayout = new QVBoxLayout(printGroup);
+    rbPrintAll = new QRadioButton(QStringLiteral("All Drivers / Tractors"), printGroup);
+    rbPrintAll->setObjectName(QStringLiteral("rbPrintAll"));
+    rbPrintSelected = new QRadioButton(QStringLiteral("Selected Drivers / Tractors"), printGroup);
+    rbPrintSelected->setObjectName(QStringLiteral("rbPrintSelected"));
+    printLayout->addWidget(rbPrintAll);
+    printLayout->addWidget(rbPrintSelected);
+    rgSortOption = new RadioGroup(QStringLiteral("&Sort Options"), moneySortCaptions(false), this, 2);
+    rgSortOption->setObjectName(QStringLiteral("rgSortOption"));
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(rangeGroup);
+    left->addWidget(rgReportGroup);
+    left->addWidget(codeGroup);
+    left->addWidget(rgSortOption);
+    left->addStretch(1);
+    auto* selectButtons = new QHBoxLayout;
+    selectButtons->addWidget(SelectAllBtn);
+    selectButtons->addWidget(SelectNoneBtn);
+    selectButtons->addWidget(tripInvertSelectBtn);
+    auto* right = new QVBoxLayout;
+    right->addWidget(SetupSelection, 1);
+    right->addLayout(selectButtons);
+    right->addWidget(printGroup);
+    right->addWidget(cbSeparatePage);
+    right->addWidget(Label3);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left);
+    body->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(m_frame->takeButtonRow());
+    layout->addWidget(statusBar);
+    setFixedSize(700, 520);
+
+    // The week date sets the range on every change, in both twins.
+    connect(beginningDate, &QDateEdit::dateChanged, this, [this] {
+        if (rbWeeklyIntvl->isChecked())
+            weekClicked();
+    });
+    connect(rbWeeklyIntvl, &QRadioButton::clicked, this, [this] { weekClicked(); });
+    connect(rbMonthlyIntvl, &QRadioButton::clicked, this, [this] { monthChanged(); });
+    connect(monthCombo, &QComboBox::currentIndexChanged, this, [this] { monthChanged(); });
+    connect(yearCombo, &QComboBox::currentIndexChanged, this, [this] { monthChanged(); });
+    connect(rbBetween, &QRadioButton::clicked, this, [this] { betweenChosen(); });
+    connect(reportStartDate, &QDateEdit::editingFinished, this, [this] { betweenChosen(); });
+    connect(reportEndDate, &QDateEdit::editingFinished, this, [this] { betweenChosen(); });
+    if (!revenue)
+        connect(ItemCodeCombo, &QComboBox::activated, this, [this] { rbSelectedItem->setChecked(true); });
+    connect(rgReportGroup->buttons(), &QButtonGroup::idClicked, this, [this](int id) { applyKind(id == 1); });
+    connect(SetupSelection, &QTabWidget::currentChanged, this, [this](int page) { applyKind(page == 1); });
+    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
+        shownTree().checkAll();
+        rbPrintAll->setChecked(true);
+    });
+    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
+        shownTree().checkNone();
+        rbPrintSelected->setChecked(true);
+    });
+    connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
+        m_inverting = true;
+        shownTree().invert();
+        m_inverting = false;
+        followTree(shownTree());
+    });
+    for (ui::CheckTree* tree : {TruckSelect, DriverSelect})
+        connect(tree, &ui::CheckTree::nodeStateChanged, this, [this, tree] {
+            if (!m_inverting)
+                followTree(*tree);
+        });
+    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
+}
+
+MoneyDetailSetup::~MoneyDetailSetup() = default;
+
+bool MoneyDetailSetup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
+        ui::showInformation(PageBreakInfoText);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+ui::CheckTree& MoneyDetailSetup::shownTree() const {
+    return SetupSelection->currentIndex() == 1 ? *DriverSelect : *TruckSelect;
+}
+
+void MoneyDetailSetup::followTree(const ui::CheckTree& tree) {
+    (tree.allChecked() ? rbPrintAll : rbPrintSelected)->setChecked(true);
+}
+
+void MoneyDetailSetup::weekClicked() {
+    rbWeeklyIntvl->setChecked(true);
+    setRange(reportStartDate, reportEndDate, weekRange(fromQDate(beginningDate->date())));
+}
+
+void MoneyDetailSetup::monthChanged() {
+    bool ok = false;
+    const int year = yearCombo->currentText().toInt(&ok);
+    const int month = monthCombo->currentIndex() + 1;
+    if (!ok || month < 1)
+        return;
+    rbMonthlyIntvl->setChecked(true);
+    setRange(reportStartDate, reportEndDate, monthRange(year, month));
+}
+
+void MoneyDetailSetup::betweenChosen() { rbBetween->setChecked(true); }
+
+void MoneyDetailSetup::applyKind(bool drivers) {
+    {
+        const QSignalBlocker block(SetupSelection);
+        SetupSelection->setCurrentIndex(drivers ? 1 : 0);
+    }
+    rgSortOption->setItems(moneySortCaptions(drivers));
+    rgReportGroup->setItemIndex(drivers ? 1 : 0);
+    rgSortOption->setItemIndex(0);
+}
+
+void MoneyDetailSetup::FormCreate() {
+    TruckSelect->clearNodes();
+    DriverSelect->clearNodes();
+    const bool haveTrips = tripCount() > 0;
+    if (!haveTrips) {
+        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+    } else {
+        const DateRange quarter = defaultQuarter();
+        setRange(reportStartDate, reportEndDate, quarter);
+        {
+            const QSignalBlocker block(beginningDate);
+            beginningDate->setDate(toQDate(quarter.start));
+        }
+        const QSignalBlocker b1(TruckSelect), b2(DriverSelect);
+        db::Query q(QStringLiteral("moneyDetailTrees"));
+        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+        q.prepare();
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
+        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
+                                "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
+        q.prepare();
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            DriverSelect->addNode(q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() +
+                                      QStringLiteral(" (") + QString::number(q.field(0).asInt()) + QLatin1Char(')'),
+                                  static_cast<int>(q.field(0).asInt()));
+        q.close();
+        q.unprepare();
+        TruckSelect->checkAll();
+        DriverSelect->checkAll();
+    }
+    int year = 0, month = 0, day = 0;
+    ui::dateFormat().today().toYmd(year, month, day);
+    {
+        const QSignalBlocker b1(yearCombo), b2(monthCombo);
+        yearCombo->clear();
+        for (int y = year - 5; y <= year + 5; ++y)
+            yearCombo->addItem(QString::number(y));
+        yearCombo->setCurrentIndex(5);
+        monthCombo->setCurrentIndex(month - 1);
+    }
+    rbPrintAll->setChecked(true);
+    rbAllItems->setChecked(true);
+    // The codes of the twin's category, in the code table's order.
+    ItemCodeCombo->clear();
+    db::Query codes(QStringLiteral("moneyDetailCodes"));
+    codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
+                                "order by ItemCode, ItemCodeCategory"));
+    codes.setParam(QStringLiteral("category"),
+                   db::Value(m_kind == MoneyKind::Revenue ? QStringLiteral("R") : QStringLiteral("V")));
+    codes.prepare();
+    codes.open();
+    for (codes.first(); !codes.eof(); codes.next())
+        ItemCodeCombo->addItem(codes.field(0).asString());
+    codes.close();
+    codes.unprepare();
+    ItemCodeCombo->setCurrentIndex(-1);
+    applyKind(rgReportGroup->itemIndex() == 1);
+}
+
+MoneyDetailOptions MoneyDetailSetup::options() const {
+    MoneyDetailOptions o;
+    o.kind = m_kind;
+    o.forDrivers = rgReportGroup->itemIndex() == 1;
+    o.start = fromQDate(reportStartDate->date());
+    o.end = fromQDate(reportEndDate->date());
+    o.oneCode = rbSelectedItem->isChecked();
+    // The code is the selected list entry; typed text that names no entry selects none.
+    const int entry = ItemCodeCombo->findText(ItemCodeCombo->currentText());
+    o.code = entry >= 0 ? ItemCodeCombo->itemText(entry) : QString();
+    o.selectedOnly = rbPrintSelected->isChecked();
+    const ui::CheckTree& tree = o.forDrivers ? *DriverSelect : *TruckSelect;
+    for (const QVariant& key : tree.checkedData())
+        o.checkedKeys.push_back(key.toInt());
+    o.entryCount = tree.nodeCount();
+    o.sort = std::max(rgSortOption->itemIndex(), 0);
+    o.separatePage = cbSeparatePage->isChecked();
+    return o;
+}
+
+void MoneyDetailSetup::printBtnClick() {
+    if (!m_frame->printAvailable())
+        return;
+    const MoneyDetailOptions o = options();
+    if (checkMoneyDetail(o).showIfAny())
+        return;
+    m_frame->print([this, &o](ReportRun& run) {
+        db::Query& query = run.borrow(dm().adhoc);
+        run.busy();
+        setMoneyDetailQuery(query, o);
+        query.prepare();
+        query.open();
+        run.idle();
+        if (m_kind == MoneyKind::Revenue) {
+            TqrRevenueDetail form(o, this);
+            run.preview(form, this);
+        } else {
+            TqrExpenseDetail form(o, this);
+            run.preview(form, this);
+        }
+    });
+}
+
+}  // namespace ledgrix::reports::management

@@ -1,0 +1,50 @@
+#pragma once
+// The fleet totals profitability report: the work table rpTemp.db in its
+// fleet totals layout (repTempTable on idxItemTypeCode), one group per item
+// type (revenue, fuel, expense) with a line per trip code, its amount per
+// fleet mile and its share of the revenue or of the cost, then the total cost,
+// the net profit and the fleet summary from the dialog's fleet figures.
+//
+// Quotients are rounded once to the decimals their mask prints; a zero divisor
+// prints the mask's zero section.
+
+#include "platform/report/dataset_cursor.h"
+#include "reports/management/profitability_work_table.h"
+#include "reports/report_form.h"
+
+#include <QString>
+#include <map>
+
+namespace ledgrix::reports::management {
+
+extern const QString ItemCodeErrorText;  // "** Error **"
+
+// ItemCodeDesc of trip codes, read once per code; "** Error **" for a code
+// missing from zynItemCode.db.
+class ItemCodeDescriptions {
+public:
+    QString describe(const QString& code);
+    static bool isError(const QString& text) { return text == ItemCodeErrorText; }
+
+private:
+    std::map<QString, QString> m_cache;
+};
+
+// The quotient as `mask` prints it, or `zeroText` when the divisor is 0.
+// `percent` multiplies the quotient by 100 first.
+QString quotientText(const QString& mask, ledgrix::Fixed a, ledgrix::Fixed b, const QString& zeroText,
+                     bool percent = false);
+
+class TqrProfitabilityReport final : public ReportForm {
+public:
+    TqrProfitabilityReport(const FleetFigures& fleet, QObject* owner = nullptr);
+    ~TqrProfitabilityReport() override;
+
+    report::ReportDefinition definition() override;
+
+private:
+    FleetFigures m_fleet;
+    report::DatasetCursor m_rows;
+};
+
+}  // namespace ledgrix::reports::management

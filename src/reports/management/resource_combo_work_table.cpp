@@ -1,0 +1,224 @@
+#include "reports/management/resource_combo_work_table.h"
+
+#include "data/tables/definition_options.h"
+#include "data/tables/table_definitions.h"
+#include "platform/ui/message_service.h"
+#include "reports/management/report_work_table.h"
+
+namespace ledgrix::reports::management {
+
+namespace {
+
+using db::Value;
+
+// How a kind reaches the mileage rows: the table that names it per trip and its key column.
+struct KindSource {
+    const char* table;
+    const char* keyColumn;
+};
+
+KindSource sourceOf(ResourceKind kind) {
+    switch (kind) {
+    case ResourceKind::Driver: return {"\":zyn:zynTripDriver.db\"", "DriverKey"};
+    case ResourceKind::Tractor: return {"\":zyn:zynTrip.db\"", "TruckNo"};
+    case ResourceKind::Trailer: return {"\":zyn:zynTripTrailer.db\"", "TrailerKey"};
+    }
+    return {"", ""};
+}
+
+QString tripsOf(ResourceKind kind) {
+    const KindSource s = sourceOf(kind);
+    return QStringLiteral("m.TripKey in (select TripKey from %1 where %2 = :resource)")
+        .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.keyColumn));
+}
+
+QString dateRule(const ResourceComboWorkTable::Options& options) {
+    return options.dates ? QStringLiteral(" and m.ItemDate >= :start and m.ItemDate <= :end") : QString();
+}
+
+void bindCommon(db::Query& q, const ResourceComboWorkTable::Options& options, std::int32_t key) {
+    q.setParam(QStringLiteral("resource"), Value(key));
+    if (options.dates) {
+        q.setParam(QStringLiteral("start"), Value(options.dates->first));
+        q.setParam(QStringLiteral("end"), Value(options.dates->second));
+    }
+}
+
+class OpenQuery {
+public:
+    explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("resourceCombo")) { m_query.setSql(sql); }
+    ~OpenQuery() {
+        m_query.close();
+        m_query.unprepare();
+    }
+    OpenQuery(const OpenQuery&) = delete;
+    OpenQuery& operator=(const OpenQuery&) = delete;
+    db::Query& operator*() { return m_query; }
+    db::Query* operator->() { return &m_query; }
+    void open() {
+        m_query.prepare();
+        m_query.open();
+    }
+
+private:
+    db::Query m_query;
+};
+
+}  // namespace
+
+const QString ResourceComboCreateFailedText =
+    QStringLiteral("Table Creation failed for Resource Combination report work table ");
+
+QString resourceWord(ResourceKind kind) {
+    switch (kind) {
+    case ResourceKind::Driver: return QStringLiteral("driver");
+    case ResourceKind::Tractor: return QStringLiteral("tractor");
+    case ResourceKind::Trailer: return QStringLiteral("trailer");
+    }
+    return QString();
+}
+
+QString combinationCaption(ResourceCombination c) {
+    const auto proper = [](ResourceKind k) {
+        QString w = resourceWord(k);
+        w[0] = w[0].toUpper();
+        return w;
+    };
+    return proper(c.primary) + QStringLiteral(" / ") + proper(c.second);
+}
+
+db::TableDef resourceComboLayout() {
+    using namespace data::detail;
+    db::TableDef t;
+    t.fileName = QString::fromLatin1(data::RepTempFileName);
+    t.fields = {
+        autoInc(QStringLiteral("primaryKey")),
+        db::alpha(QStringLiteral("Resource1"), 8),
+        db::alpha(QStringLiteral("Resource2"), 8),
+        db::longInt(QStringLiteral("Resource1Key")),
+        db::longInt(QStringLiteral("Resource2Key")),
+        db::number(QStringLiteral("Resource1Miles")),
+        db::number(QStringLiteral("Resource2MilesLoaded")),
+        db::number(QStringLiteral("Resource2MilesEmpty")),
+        db::alpha(QStringLiteral("Resource1SKey"), 50),
+        db::alpha(QStringLiteral("Resource2Skey"), 50),
+    };
+    t.indexes = {
+        db::primaryIndex({QStringLiteral("primaryKey")}),
+        db::secondaryIndex(QStringLiteral("resourceSKeyIdx"), {QStringLiteral("Resource1SKey"), QStringLiteral("Resource2SKey")},
+                           CaseInsensitive),
+        db::secondaryIndex(QStringLiteral("resourceKeyIdx"), {QStringLiteral("Resource1"), QStringLiteral("Resource2")},
+                           CaseInsensitive),
+    };
+    return t;
+}
+
+bool ResourceComboWorkTable::CreateWorkTable(db::Table& work, const QString& prefix) {
+    if (ReportWorkTable::create(work, prefix, resourceComboLayout(), QStringLiteral("resourceKeyIdx")))
+        return true;
+    ui::showError(ResourceComboCreateFailedText);
+    return false;
+}
+
+QString ResourceComboWorkTable::noResultsText(std::int32_t truckKey) {
+    return QStringLiteral("For truck ") + QString::number(truckKey) + QStringLiteral(" the query returned no results ");
+}
+
+bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::function<void()>& step) {
+    // Any failure, a stop included, ends the build without a message.
+    try {
+        if (options.primaryKeys.empty())
+            return false;
+        for (const std::int32_t key : options.primaryKeys)
+            buildOne(options, key, step);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void ResourceComboWorkTable::buildOne(const Options& options, std::int32_t key, const std::function<void()>& step) {
+    const ResourceCombination c = options.combination;
+    ledgrix::Fixed primaryMiles;
+    {
+        OpenQuery total(QStringLiteral("select coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesLoaded), 0), "
+                                       "coalesce(sum(m.TaxableMilesEmpty), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0) "
+                                       "from \":zyn:zynTripMileage.db\" m where ") +
+                        tripsOf(c.primary) + dateRule(options));
+        bindCommon(*total, options, key);
+        total.open();
+        for (int i = 0; i < 4; ++i)
+            primaryMiles += total->field(i).asFixed();
+    }
+    if (step)
+        step();
+
+    const KindSource second = sourceOf(c.second);
+    const QString secondKey = QStringLiteral("s.") + QString::fromLatin1(second.keyColumn);
+    OpenQuery pairs(QStringLiteral("select ") + secondKey +
+                    QStringLiteral(", coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesLoaded), 0), "
+                                   "coalesce(sum(m.TaxableMilesEmpty), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0), count(") +
+                    secondKey + QStringLiteral(") from \":zyn:zynTripMileage.db\" m join ") + QString::fromLatin1(second.table) +
+                    QStringLiteral(" s on s.TripKey = m.TripKey where ") + tripsOf(c.primary) + dateRule(options) +
+                    QStringLiteral(" group by ") + secondKey + QStringLiteral(" order by ") + secondKey);
+    bindCommon(*pairs, options, key);
+    pairs.open();
+    const QString primaryDisplay = displayKey(c.primary, key);
+    for (pairs->first(); !pairs->eof(); pairs->next()) {
+        const auto secondResource = static_cast<std::int32_t>(pairs->field(0).asInt());
+        if (pairs->field(5).asInt() == 0 && c.primary == ResourceKind::Tractor && c.second == ResourceKind::Driver)
+            ui::showInformation(noResultsText(key));
+        m_work.append();
+        m_work.field(QStringLiteral("Resource1")).setValue(Value(resourceWord(c.primary)));
+        m_work.field(QStringLiteral("Resource2")).setValue(Value(resourceWord(c.second)));
+        m_work.field(QStringLiteral("Resource1Key")).setValue(Value(key));
+        m_work.field(QStringLiteral("Resource2Key")).setValue(Value(secondResource));
+        m_work.field(QStringLiteral("Resource1Miles")).setValue(Value(primaryMiles));
+        m_work.field(QStringLiteral("Resource2MilesLoaded"))
+            .setValue(Value(pairs->field(1).asFixed() + pairs->field(2).asFixed()));
+        m_work.field(QStringLiteral("Resource2MilesEmpty"))
+            .setValue(Value(pairs->field(3).asFixed() + pairs->field(4).asFixed()));
+        m_work.field(QStringLiteral("Resource1SKey")).setValue(Value(primaryDisplay));
+        m_work.field(QStringLiteral("Resource2Skey")).setValue(Value(displayKey(c.second, secondResource)));
+        m_work.post();
+    }
+    if (step)
+        step();
+}
+
+QString ResourceComboWorkTable::displayKey(ResourceKind kind, std::int32_t key) {
+    const auto slot = std::make_pair(static_cast<int>(kind), key);
+    if (const auto it = m_displayKeys.find(slot); it != m_displayKeys.end())
+        return it->second;
+    QString sql;
+    switch (kind) {
+    case ResourceKind::Driver:
+        sql = QStringLiteral("select LastName, FirstName, MiddleName from \":zyn:ZYNDRIVER.DB\" where DriverKey = :key");
+        break;
+    case ResourceKind::Tractor:
+        sql = QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key");
+        break;
+    case ResourceKind::Trailer:
+        sql = QStringLiteral("select TrailerID from \":zyn:zynTrailer.db\" where TrailerKey = :key");
+        break;
+    }
+    OpenQuery q(sql);
+    q->setParam(QStringLiteral("key"), Value(key));
+    q.open();
+    QString text;
+    if (q->isEmpty())
+        text = QString::number(key) + QStringLiteral(" ** Error");
+    else if (kind == ResourceKind::Driver)
+        text = q->field(0).asString() + QStringLiteral(", ") + q->field(1).asString() + QLatin1Char(' ') +
+               q->field(2).asString().left(1);
+    else
+        text = q->field(0).asString();
+    m_displayKeys.emplace(slot, text);
+    return text;
+}
+
+QString ResourceComboWorkTable::GetDriverSKey(std::int32_t key) { return displayKey(ResourceKind::Driver, key); }
+QString ResourceComboWorkTable::GetTractorSKey(std::int32_t key) { return displayKey(ResourceKind::Tractor, key); }
+QString ResourceComboWorkTable::GetTrailerSKey(std::int32_t key) { return displayKey(ResourceKind::Trailer, key); }
+
+}  // namespace ledgrix::reports::management

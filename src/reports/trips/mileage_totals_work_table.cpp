@@ -1,0 +1,229 @@
+#include "reports/trips/mileage_totals_work_table.h"
+
+#include "platform/db/dataset.h"
+#include "reports/report_run.h"
+
+#include <map>
+#include <utility>
+
+namespace ledgrix::reports::trips {
+
+namespace {
+
+using ledgrix::Fixed;
+
+bool tractors(const MileageTotalsOptions& o) { return o.unit == MileageUnit::Tractor; }
+
+// The period and selection conditions both queries share. `dateColumn` is the
+// mileage or fuel date, `stateColumn` the jurisdiction column of that table.
+QString conditions(const MileageTotalsOptions& o, const QString& dateColumn, const QString& stateColumn) {
+    QString sql = o.byDateRange ? QStringLiteral(" where ") + dateColumn + QStringLiteral(" between :startDate and :endDate")
+                                : QStringLiteral(" where t.TripID between :firstTrip and :lastTrip");
+    if (o.unitKeys)
+        sql += tractors(o) ? QStringLiteral(" and tr.TruckKey in (:units)") : QStringLiteral(" and tr.TrailerKey in (:units)");
+    if (o.stateIds)
+        sql += QStringLiteral(" and ") + stateColumn + QStringLiteral(" in (:states)");
+    return sql;
+}
+
+void bindConditions(db::Query& q, const MileageTotalsOptions& o) {
+    if (o.byDateRange) {
+        q.setParam(QStringLiteral("startDate"), db::Value(o.startDate));
+        q.setParam(QStringLiteral("endDate"), db::Value(o.endDate));
+    } else {
+        q.setParam(QStringLiteral("firstTrip"), db::Value(o.firstTripId));
+        q.setParam(QStringLiteral("lastTrip"), db::Value(o.lastTripId));
+    }
+    if (o.unitKeys) {
+        db::Values keys;
+        for (const std::int32_t key : *o.unitKeys)
+            keys.emplace_back(key);
+        q.setParamList(QStringLiteral("units"), keys);
+    }
+    if (o.stateIds) {
+        db::Values codes;
+        for (const QString& code : *o.stateIds)
+            codes.emplace_back(code);
+        q.setParamList(QStringLiteral("states"), codes);
+    }
+}
+
+QString mileageSql(const MileageTotalsOptions& o) {
+    const QString sums = QStringLiteral(
+        "sum(tm.TaxableMilesLoaded) as tml, sum(tm.TaxableMilesEmpty) as tme, "
+        "sum(tm.NonTaxableMilesLoaded) as ntml, sum(tm.NonTaxableMilesEmpty) as ntme, states.StateName as StateName ");
+    const QString where = conditions(o, QStringLiteral("tm.ItemDate"), QStringLiteral("tm.StateID"));
+    if (tractors(o))
+        return QStringLiteral("select tm.StateID as stateid, tr.TruckID as truckid, ") + sums +
+               QStringLiteral("from \":zyn:zynTripMileage.db\" tm "
+                              "join \":zyn:zynTrip.db\" t on tm.TripKey = t.TripKey "
+                              "join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey "
+                              "join \":zyn:States.db\" states on states.StateId = tm.StateID") +
+               where +
+               QStringLiteral(" group by states.StateName, tm.StateID, tr.TruckID order by tm.StateID, tr.TruckID");
+    return QStringLiteral("select tm.StateID as stateid, tr.TrailerId as trailerId, ") + sums +
+           QStringLiteral("from \":zyn:zynTripMileage.db\" tm "
+                          "join \":zyn:zynTrip.db\" t on tm.TripKey = t.TripKey "
+                          "join \":zyn:zynTripTrailer.db\" tt on tt.TripKey = t.TripKey "
+                          "join \":zyn:zynTrailer.db\" tr on tt.TrailerKey = tr.TrailerKey "
+                          "join \":zyn:States.db\" states on states.StateId = tm.StateID") +
+           where +
+           QStringLiteral(" group by states.StateName, tm.StateID, tr.TrailerId order by tm.StateID, tr.TrailerId");
+}
+
+QString fuelSql(const MileageTotalsOptions& o) {
+    const QString sums = QStringLiteral(
+        "sum(tf.FuelQuantity) as fuelquantity, sum(tf.AmountPaid) as amountpaid, sum(tf.TaxPaid) as taxpaid, "
+        "states.StateName as StateName ");
+    const QString where = conditions(o, QStringLiteral("tf.LogDate"), QStringLiteral("tf.StateID")) +
+                          QStringLiteral(" and tf.ItemCode = 'TF'");
+    if (tractors(o))
+        return QStringLiteral("select tf.StateID as StateId, tr.TruckID as TruckId, tf.TripKey as TripKey, ") + sums +
+               QStringLiteral("from \":zyn:zynTripFuel.db\" tf "
+                              "join \":zyn:States.db\" states on tf.StateID = states.StateId "
+                              "join \":zyn:zynTrip.db\" t on tf.TripKey = t.TripKey "
+                              "join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey") +
+               where +
+               QStringLiteral(" group by tf.StateID, states.StateName, tr.TruckID, tf.TripKey "
+                              "order by tf.StateID, tr.TruckID, tf.TripKey");
+    return QStringLiteral("select tf.StateID as StateId, tr.TrailerId as trailerId, ") + sums +
+           QStringLiteral("from \":zyn:zynTripFuel.db\" tf "
+                          "join \":zyn:States.db\" states on tf.StateID = states.StateId "
+                          "join \":zyn:zynTrip.db\" t on tf.TripKey = t.TripKey "
+                          "join \":zyn:zynTripTrailer.db\" tt on t.TripKey = tt.TripKey "
+                          "join \":zyn:zynTrailer.db\" tr on tt.TrailerKey = tr.TrailerKey") +
+           where +
+           QStringLiteral(" group by tf.StateID, states.StateName, tr.TrailerId order by tf.StateID, tr.TrailerId");
+}
+
+// Opens a query for the run and closes it when it goes out of scope.
+class OpenQuery {
+public:
+    OpenQuery(const QString& sql, const MileageTotalsOptions& o) : m_query(QStringLiteral("mileageTotals")) {
+        m_query.setSql(sql);
+        bindConditions(m_query, o);
+        m_query.prepare();
+        m_query.open();
+    }
+    ~OpenQuery() {
+        m_query.close();
+        m_query.unprepare();
+    }
+    OpenQuery(const OpenQuery&) = delete;
+    OpenQuery& operator=(const OpenQuery&) = delete;
+    db::Query* operator->() { return &m_query; }
+
+private:
+    db::Query m_query;
+};
+
+void beginItems(ReportRun* run, int count) {
+    if (run)
+        run->beginItems(count);
+}
+
+void step(ReportRun* run) {
+    if (run)
+        run->step();
+}
+
+}  // namespace
+
+ReportProblems mileageTotalsProblems(const MileageTotalsOptions& o) {
+    ReportProblems problems;
+    if (o.byDateRange) {
+        checkDateOrder(problems, o.startDate, o.endDate);
+    } else {
+        if (o.firstTripId.isEmpty())
+            problems.addText(QStringLiteral("The Starting Trip ID for the Trip ID Filter is missing.") +
+                             QStringLiteral("Solution: Enter a starting Trip ID."));
+        if (o.lastTripId.isEmpty())
+            problems.addText(QStringLiteral("The Ending Trip ID for the Trip ID Filter is missing.") +
+                             QStringLiteral("Solution: Enter an ending Trip ID."));
+    }
+    // A selection that lists nothing would report nothing at all.
+    if (o.unitKeys && o.unitKeys->empty())
+        problems.addText(tractors(o) ? QStringLiteral("You must select at least one tractor to be able to print the "
+                                                      "report. Solution: Select at least one tractor.")
+                                     : QStringLiteral("You must select at least one trailer to be able to print the "
+                                                      "report. Solution: Select at least one trailer."));
+    if (o.stateIds && o.stateIds->isEmpty())
+        problems.addText(QStringLiteral("You must select at least one state to be able to print the report. "
+                                        "Solution: Select at least one state."));
+    return problems;
+}
+
+std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o, ReportRun* run) {
+    std::vector<MileageTotalsRow> rows;
+    std::map<std::pair<QString, QString>, std::size_t> byKey;  // (jurisdiction, unit) -> row
+    const QString unitColumn = tractors(o) ? QStringLiteral("truckid") : QStringLiteral("trailerId");
+    {
+        OpenQuery q(mileageSql(o), o);
+        beginItems(run, q->recordCount());
+        for (q->first(); !q->eof(); q->next()) {
+            step(run);
+            MileageTotalsRow row;
+            row.stateId = q->field(QStringLiteral("stateid")).asString();
+            row.unitId = q->field(unitColumn).asString();
+            row.stateName = q->field(QStringLiteral("StateName")).asString();
+            row.hasMiles = true;
+            row.tml = q->field(QStringLiteral("tml")).asFixed();
+            row.tme = q->field(QStringLiteral("tme")).asFixed();
+            row.ntml = q->field(QStringLiteral("ntml")).asFixed();
+            row.ntme = q->field(QStringLiteral("ntme")).asFixed();
+            byKey.emplace(std::make_pair(row.stateId, row.unitId), rows.size());
+            rows.push_back(std::move(row));
+        }
+    }
+    {
+        OpenQuery q(fuelSql(o), o);
+        beginItems(run, q->recordCount());
+        for (q->first(); !q->eof(); q->next()) {
+            step(run);
+            const QString stateId = q->field(QStringLiteral("StateId")).asString();
+            const QString unitId = q->field(unitColumn).asString();
+            auto [it, added] = byKey.emplace(std::make_pair(stateId, unitId), rows.size());
+            if (added) {
+                MileageTotalsRow row;
+                row.stateId = stateId;
+                row.unitId = unitId;
+                rows.push_back(std::move(row));
+            }
+            MileageTotalsRow& row = rows[it->second];
+            Fixed quantity = q->field(QStringLiteral("fuelquantity")).asFixed();
+            // Tractor rows come one per trip: each trip's gallons are rounded to
+            // hundredths alike, whether or not the row had miles or fuel before.
+            if (tractors(o))
+                quantity = quantity.rounded(2, ledgrix::Rounding::HalfAwayFromZero);
+            row.hasFuel = true;
+            row.fuelQuantity += quantity;
+            row.fuelCost += q->field(QStringLiteral("amountpaid")).asFixed();
+            row.fuelTaxPaid += q->field(QStringLiteral("taxpaid")).asFixed();
+            row.stateName = q->field(QStringLiteral("StateName")).asString();
+        }
+    }
+    return rows;
+}
+
+void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& rows) {
+    for (const MileageTotalsRow& row : rows) {
+        work.append();
+        work.field(QStringLiteral("StateId")).setValue(db::Value(row.stateId));
+        work.field(QStringLiteral("TruckId")).setValue(db::Value(row.unitId));
+        if (row.hasMiles) {
+            work.field(QStringLiteral("tml")).setValue(db::Value(row.tml));
+            work.field(QStringLiteral("tme")).setValue(db::Value(row.tme));
+            work.field(QStringLiteral("ntml")).setValue(db::Value(row.ntml));
+            work.field(QStringLiteral("ntme")).setValue(db::Value(row.ntme));
+        }
+        if (row.hasFuel) {
+            work.field(QStringLiteral("FuelQuantity")).setValue(db::Value(row.fuelQuantity));
+            work.field(QStringLiteral("FuelCost")).setValue(db::Value(row.fuelCost));
+            work.field(QStringLiteral("FuelTaxPatP")).setValue(db::Value(row.fuelTaxPaid));
+        }
+        work.field(QStringLiteral("StateName")).setValue(db::Value(row.stateName.left(20)));
+        work.post();
+    }
+}
+
+}  // namespace ledgrix::reports::trips

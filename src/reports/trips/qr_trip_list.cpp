@@ -1,0 +1,135 @@
+#include "reports/trips/qr_trip_list.h"
+
+#include "platform/db/dataset.h"
+#include "platform/report/run_context.h"
+#include "reports/report_text.h"
+
+namespace ledgrix::reports::trips {
+
+namespace {
+
+using report::Align;
+using report::Band;
+using report::BandPrint;
+using report::Font;
+
+const QString NoneText = QStringLiteral("**None**");
+
+// The first value of a one-trip query, or nullopt when it has no row.
+template <class F>
+QString firstOfTrip(const QString& sql, std::int32_t tripKey, F text) {
+    db::Query q(QStringLiteral("tripListLine"));
+    q.setSql(sql);
+    q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
+    q.prepare();
+    q.open();
+    q.first();
+    QString out = q.isEmpty() ? NoneText : text(q);
+    q.close();
+    q.unprepare();
+    return out;
+}
+
+std::int32_t rowTrip(const BandPrint& p) {
+    const report::FieldValue v = p.value(QStringLiteral("TripKey"));
+    if (const auto* key = std::get_if<std::int64_t>(&v))
+        return static_cast<std::int32_t>(*key);
+    return 0;
+}
+
+}  // namespace
+
+QString tripListSelectionLine(const TripListHeading& h) {
+    QString line;
+    if (h.dateRange)
+        line = QStringLiteral("For trips between ") + longDate(h.start) + QStringLiteral(" and ") + longDate(h.end);
+    if (h.selectedOnly) {
+        if (!line.isEmpty())
+            line += QStringLiteral("\r\n");
+        line += QStringLiteral("For selected ") + h.selectionWord;
+    }
+    return line;
+}
+
+QString tripListSortLine(TripListSort sort) {
+    switch (sort) {
+    case TripListSort::TractorDate: return QStringLiteral("Sorted by Tractor No. / Date");
+    case TripListSort::TractorTrip: return QStringLiteral("Sorted by Tractor No. / Trip ID");
+    case TripListSort::Trip: return QStringLiteral("Sorted by Trip ID");
+    }
+    return QString();
+}
+
+QString tripListDriver(std::int32_t tripKey) {
+    // The first trip-driver row in the order of the index on TripKey; a
+    // driver missing from the driver table prints as none.
+    return firstOfTrip(QStringLiteral("select d.LastName, d.FirstName, d.DriverKey from \":zyn:zynTripDriver.db\" td "
+                                      "left join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
+                                      "where td.TripKey = :tripKey order by td.TripKey, td.TripDriverNo limit 1"),
+                       tripKey, [](db::Query& q) {
+                           if (q.field(2).isNull())
+                               return NoneText;
+                           return q.field(0).asString().trimmed() + QStringLiteral(", ") +
+                                  q.field(1).asString().trimmed().left(1) + QLatin1Char('.');
+                       });
+}
+
+QString tripListTrailer(std::int32_t tripKey) {
+    return firstOfTrip(QStringLiteral("select tl.TrailerId, tl.TrailerKey from \":zyn:zynTripTrailer.db\" tt "
+                                      "left join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
+                                      "where tt.TripKey = :tripKey order by tt.TripKey, tt.TripTrailerNo limit 1"),
+                       tripKey, [](db::Query& q) { return q.field(1).isNull() ? NoneText : q.field(0).asString(); });
+}
+
+TqrTripList::TqrTripList(db::Dataset& rows, TripListHeading heading, QObject* owner)
+    : ReportForm(QStringLiteral("qrTripList"), owner), m_rows(rows), m_heading(std::move(heading)) {}
+
+TqrTripList::~TqrTripList() = default;
+
+report::ReportDefinition TqrTripList::definition() {
+    report::ReportDefinition def;
+    def.name = componentName();
+    def.caption = QStringLiteral("Trip List Report");
+    def.data = &m_rows;
+    const int width = def.contentWidth();
+    QStringList options;
+    const QString selection = tripListSelectionLine(m_heading);
+    options << selection.split(QStringLiteral("\r\n"));
+    options << tripListSortLine(m_heading.sort);
+    def.pageHeader = standardHeader(def, QStringLiteral("Trip List Report"), options);
+
+    const Font head = Font::sans(8, true);
+    const Font body = Font::sans(8);
+    struct Col {
+        const char* head;
+        int x;
+        int w;
+    };
+    const Col cols[] = {{"Trip ID / Trip #", 0, 90},  {"Start / End Date", 95, 70}, {"Start / End Odometer", 170, 90},
+                        {"Driver", 265, 110},         {"Trailer", 380, 80},         {"Tractor ID", 465, 75}};
+    Band columns(QStringLiteral("columnHeader"), 16);
+    for (const Col& c : cols)
+        columns.add(report::label({c.x, 2, c.w, 11}, QString::fromLatin1(c.head), head));
+    columns.add(report::hRule(0, 14, width));
+    def.columnHeader = std::move(columns);
+
+    Band detail(QStringLiteral("detailBand"), 24);
+    detail.add(report::dataField({0, 0, 90, 11}, QStringLiteral("TripID"), {}, body), QStringLiteral("TripID"));
+    detail.add(report::dataField({0, 11, 90, 11}, QStringLiteral("TripKey"), {}, body), QStringLiteral("TripKey"));
+    detail.add(report::dataField({95, 0, 70, 11}, QStringLiteral("StartDate"), {}, body), QStringLiteral("StartDate"));
+    detail.add(report::dataField({95, 11, 70, 11}, QStringLiteral("EndDate"), {}, body), QStringLiteral("EndDate"));
+    detail.add(report::dataField({170, 0, 90, 11}, QStringLiteral("StartOdometer"), {}, body, Align::Right),
+               QStringLiteral("StartOdometer"));
+    detail.add(report::dataField({170, 11, 90, 11}, QStringLiteral("EndOdometer"), {}, body, Align::Right),
+               QStringLiteral("EndOdometer"));
+    detail.add(report::computedText({265, 0, 110, 11}, [](BandPrint& p) { return tripListDriver(rowTrip(p)); }, body),
+               QStringLiteral("driver"));
+    detail.add(report::computedText({380, 0, 80, 11}, [](BandPrint& p) { return tripListTrailer(rowTrip(p)); }, body),
+               QStringLiteral("trailer"));
+    detail.add(report::dataField({465, 0, 75, 11}, QStringLiteral("TruckID"), {}, body), QStringLiteral("TruckID"));
+    def.detail = std::move(detail);
+    def.pageFooter = standardFooter(def, componentName());
+    return def;
+}
+
+}  // namespace ledgrix::reports::trips

@@ -1,0 +1,42 @@
+#pragma once
+// The trip list: one line per row of the trips query (trip id and number,
+// dates, odometers, the first driver and first trailer, the tractor).
+
+#include "platform/core/date.h"
+#include "platform/report/dataset_cursor.h"
+#include "reports/report_form.h"
+#include "reports/trips/trip_list_setup.h"
+
+#include <cstdint>
+
+namespace ledgrix::reports::trips {
+
+struct TripListHeading {
+    bool dateRange = false;
+    ledgrix::Date start;
+    ledgrix::Date end;
+    bool selectedOnly = false;
+    QString selectionWord;  // " Tractors" or " Trips"
+    TripListSort sort = TripListSort::TractorDate;
+};
+
+// The header's selection line ("" when neither option applies).
+QString tripListSelectionLine(const TripListHeading& heading);
+QString tripListSortLine(TripListSort sort);
+// "LastName, F." of the trip's first trip-driver row; "**None**" without one.
+QString tripListDriver(std::int32_t tripKey);
+// The TrailerId of the trip's first trip-trailer row; "**None**" without one.
+QString tripListTrailer(std::int32_t tripKey);
+
+class TqrTripList final : public ReportForm {
+public:
+    TqrTripList(db::Dataset& rows, TripListHeading heading, QObject* owner = nullptr);
+    ~TqrTripList() override;
+    report::ReportDefinition definition() override;
+
+private:
+    report::DatasetCursor m_rows;
+    TripListHeading m_heading;
+};
+
+}  // namespace ledgrix::reports::trips

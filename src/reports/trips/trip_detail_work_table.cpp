@@ -1,0 +1,258 @@
+#include "reports/trips/trip_detail_work_table.h"
+
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
+#include "platform/ui/message_service.h"
+#include "reports/report_text.h"
+
+#include <map>
+#include <tuple>
+
+namespace ledgrix::reports::trips {
+
+const QString TripNumberNotWholeText = QStringLiteral("Enter a trip number as a number without commas or periods");
+
+void CoveredDates::add(ledgrix::Date d) {
+    if (d.isEmpty())
+        return;
+    if (!first || d < *first)
+        first = d;
+    if (!last || d > *last)
+        last = d;
+}
+
+namespace {
+
+using ledgrix::Fixed;
+
+bool byTrip(const TripDetailOptions& o) { return o.detailBy == TripDetailBy::Trip; }
+
+QString conditions(const TripDetailOptions& o, const QString& dateColumn) {
+    QString sql = QStringLiteral(" where 1 = 1");
+    if (o.byDateRange)
+        sql += QStringLiteral(" and ") + dateColumn + QStringLiteral(" between :startDate and :endDate");
+    if (o.byTripRange)
+        sql += QStringLiteral(" and t.TripKey between :firstTrip and :lastTrip");
+    if (o.truckKeys)
+        sql += QStringLiteral(" and t.TruckNo in (:trucks)");
+    if (o.tripKeys)
+        sql += QStringLiteral(" and t.TripKey in (:trips)");
+    return sql;
+}
+
+db::Values keyValues(const std::vector<std::int32_t>& keys) {
+    db::Values values;
+    for (const std::int32_t key : keys)
+        values.emplace_back(key);
+    return values;
+}
+
+void bindConditions(db::Query& q, const TripDetailOptions& o) {
+    if (o.byDateRange) {
+        q.setParam(QStringLiteral("startDate"), db::Value(o.startDate));
+        q.setParam(QStringLiteral("endDate"), db::Value(o.endDate));
+    }
+    if (o.byTripRange) {
+        q.setParam(QStringLiteral("firstTrip"), db::Value(o.firstTrip));
+        q.setParam(QStringLiteral("lastTrip"), db::Value(o.lastTrip));
+    }
+    if (o.truckKeys)
+        q.setParamList(QStringLiteral("trucks"), keyValues(*o.truckKeys));
+    if (o.tripKeys)
+        q.setParamList(QStringLiteral("trips"), keyValues(*o.tripKeys));
+}
+
+const QString MileageJoins = QStringLiteral(
+    " from \":zyn:zynTripMileage.db\" tm join \":zyn:zynTrip.db\" t on tm.TripKey = t.TripKey"
+    " join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey"
+    " join \":zyn:States.db\" s on s.StateId = tm.StateID");
+const QString FuelJoins = QStringLiteral(
+    " from \":zyn:zynTripFuel.db\" tf join \":zyn:zynTrip.db\" t on tf.TripKey = t.TripKey"
+    " join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey"
+    " join \":zyn:States.db\" s on s.StateId = tf.StateID");
+
+QString mileageSql(const TripDetailOptions& o) {
+    if (byTrip(o))
+        return QStringLiteral("select tm.StateID as StateId, tm.TripKey as TripKey, tr.TruckKey as TruckKey, "
+                              "tr.TruckID as TruckId, tm.TaxableMilesLoaded as tml, tm.TaxableMilesEmpty as tme, "
+                              "tm.NonTaxableMilesLoaded as ntml, tm.NonTaxableMilesEmpty as ntme, t.TripID as TripId, "
+                              "tm.ItemDate as LogDate, s.StateName as StateName, tm.OdometerReading as OdometerReading") +
+               MileageJoins + conditions(o, QStringLiteral("tm.ItemDate")) +
+               QStringLiteral(" order by tm.StateID, tm.TripKey, tm.ItemDate, tm.MileKey");
+    return QStringLiteral("select tm.StateID as StateId, tm.TripKey as TripKey, tr.TruckID as TruckId, "
+                          "sum(tm.TaxableMilesLoaded) as tml, sum(tm.TaxableMilesEmpty) as tme, "
+                          "sum(tm.NonTaxableMilesLoaded) as ntml, sum(tm.NonTaxableMilesEmpty) as ntme, "
+                          "t.TripID as TripId, tm.ItemDate as LogDate, s.StateName as StateName") +
+           MileageJoins + conditions(o, QStringLiteral("tm.ItemDate")) +
+           QStringLiteral(" group by tr.TruckID, tm.TripKey, tm.StateID, tm.ItemDate, t.TripID, s.StateName"
+                          " order by tr.TruckID, tm.TripKey, tm.StateID, tm.ItemDate");
+}
+
+QString fuelSql(const TripDetailOptions& o) {
+    const QString where = conditions(o, QStringLiteral("tf.LogDate")) + QStringLiteral(" and tf.ItemCode = 'TF'");
+    if (byTrip(o))
+        return QStringLiteral("select tf.StateID as StateId, s.StateName as StateName, tr.TruckID as TruckId, "
+                              "tf.LogDate as LogDate, t.TripID as TripId, tf.FuelQuantity as fuelquantity, "
+                              "tf.AmountPaid as amountpaid, tf.TaxPaid as taxpaid, tf.TripKey as TripKey") +
+               FuelJoins + where + QStringLiteral(" order by tf.StateID, tf.TripKey, tf.LogDate, tf.FuelEntryKey");
+    return QStringLiteral("select tf.StateID as StateId, s.StateName as StateName, tr.TruckID as TruckId, "
+                          "tf.LogDate as LogDate, t.TripID as TripId, sum(tf.FuelQuantity) as fuelquantity, "
+                          "sum(tf.AmountPaid) as amountpaid, tf.TripKey as TripKey") +
+           FuelJoins + where +
+           QStringLiteral(" group by tr.TruckID, tf.TripKey, tf.StateID, tf.LogDate, t.TripID, s.StateName"
+                          " order by tr.TruckID, tf.TripKey, tf.StateID, tf.LogDate");
+}
+
+class OpenQuery {
+public:
+    OpenQuery(const QString& sql, const TripDetailOptions& o) : m_query(QStringLiteral("tripDetail")) {
+        m_query.setSql(sql);
+        bindConditions(m_query, o);
+        m_query.prepare();
+        m_query.open();
+    }
+    ~OpenQuery() {
+        m_query.close();
+        m_query.unprepare();
+    }
+    OpenQuery(const OpenQuery&) = delete;
+    OpenQuery& operator=(const OpenQuery&) = delete;
+    db::Query* operator->() { return &m_query; }
+
+private:
+    db::Query m_query;
+};
+
+using RowKey = std::tuple<std::int32_t, QString, QString, std::int32_t>;  // trip, jurisdiction, tractor, day
+
+QString text(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asString(); }
+Fixed amount(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asFixed(); }
+
+QString keyViolationText(const QString& what, const TripDetailRow& row) {
+    const QString br = QStringLiteral("\r\n");
+    return QStringLiteral("Key violation adding ") + what + QStringLiteral(" data for ") + br +
+           QStringLiteral("State    : ") + row.stateId + br + QStringLiteral("Trip Key : ") +
+           QString::number(row.tripKey) + br + QStringLiteral("Trip ID  : ") + row.tripId + br +
+           QStringLiteral("Truck ID : ") + row.truckId + br + QStringLiteral("Date     : ") + longDate(row.itemDate);
+}
+
+}  // namespace
+
+std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredDates* covered) {
+    std::vector<TripDetailRow> rows;
+    std::map<RowKey, std::size_t> byKey;
+    const auto rowFor = [&rows, &byKey](db::Query* q) -> std::pair<TripDetailRow&, bool> {
+        TripDetailRow key;
+        key.tripKey = static_cast<std::int32_t>(q->field(QStringLiteral("TripKey")).asInt());
+        key.stateId = text(q, "StateId");
+        key.truckId = text(q, "TruckId");
+        key.itemDate = q->field(QStringLiteral("LogDate")).asDate();
+        auto [it, added] =
+            byKey.emplace(RowKey{key.tripKey, key.stateId, key.truckId, key.itemDate.dayCount()}, rows.size());
+        if (added) {
+            key.tripId = text(q, "TripId");
+            key.stateName = text(q, "StateName");
+            rows.push_back(std::move(key));
+        }
+        return {rows[it->second], added};
+    };
+    {
+        OpenQuery q(mileageSql(o), o);
+        for (q->first(); !q->eof(); q->next()) {
+            auto [row, added] = rowFor(q.operator->());
+            if (covered)
+                covered->add(row.itemDate);
+            row.hasMiles = true;
+            row.tml += amount(q.operator->(), "tml");
+            row.tme += amount(q.operator->(), "tme");
+            row.ntml += amount(q.operator->(), "ntml");
+            row.ntme += amount(q.operator->(), "ntme");
+            if (added && byTrip(o) && !q->field(QStringLiteral("OdometerReading")).isNull())
+                row.odometer = amount(q.operator->(), "OdometerReading");
+        }
+    }
+    {
+        OpenQuery q(fuelSql(o), o);
+        for (q->first(); !q->eof(); q->next()) {
+            auto [row, added] = rowFor(q.operator->());
+            (void)added;
+            if (covered)
+                covered->add(row.itemDate);
+            row.hasFuel = true;
+            row.fuelQuantity += amount(q.operator->(), "fuelquantity");
+            row.fuelCost += amount(q.operator->(), "amountpaid");
+            if (byTrip(o))
+                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + amount(q.operator->(), "taxpaid");
+        }
+    }
+    return rows;
+}
+
+bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
+    for (const TripDetailRow& row : rows) {
+        try {
+            work.append();
+            work.field(QStringLiteral("TripKey")).setValue(db::Value(row.tripKey));
+            work.field(QStringLiteral("StateId")).setValue(db::Value(row.stateId));
+            work.field(QStringLiteral("TruckId")).setValue(db::Value(row.truckId));
+            work.field(QStringLiteral("ItemDate")).setValue(db::Value(row.itemDate));
+            if (row.hasMiles) {
+                work.field(QStringLiteral("tml")).setValue(db::Value(row.tml));
+                work.field(QStringLiteral("tme")).setValue(db::Value(row.tme));
+                work.field(QStringLiteral("ntml")).setValue(db::Value(row.ntml));
+                work.field(QStringLiteral("ntme")).setValue(db::Value(row.ntme));
+            }
+            if (row.hasFuel) {
+                work.field(QStringLiteral("FuelQuantity")).setValue(db::Value(row.fuelQuantity));
+                work.field(QStringLiteral("FuelCost")).setValue(db::Value(row.fuelCost));
+            }
+            if (row.fuelTaxPaid)
+                work.field(QStringLiteral("FuelTaxPatP")).setValue(db::Value(*row.fuelTaxPaid));
+            if (row.odometer)
+                work.field(QStringLiteral("OdometerReading")).setValue(db::Value(*row.odometer));
+            work.field(QStringLiteral("StateName")).setValue(db::Value(row.stateName.left(20)));
+            work.field(QStringLiteral("TripId")).setValue(db::Value(row.tripId.left(10)));
+            work.post();
+        } catch (const db::DbError&) {
+            if (work.state() == db::Dataset::State::Insert)
+                work.cancel();
+            ui::showError(keyViolationText(row.hasMiles ? QStringLiteral("mileage") : QStringLiteral("fuel"), row));
+            return false;
+        }
+    }
+    return true;
+}
+
+TripDetailCheck checkTripDetailChoice(const TripDetailChoice& c) {
+    TripDetailCheck check;
+    if (c.byDateRange)
+        checkDateOrder(check.problems, c.startDate, c.endDate);
+    if (c.checkedNodes == 0)
+        check.problems.addText(c.tractorsPage ? QStringLiteral("No trucks were selected. Solution: Select at least one truck.")
+                                              : QStringLiteral("No trips were selected. Solution: Select at least one trip."));
+    if (!c.tractorsPage && c.printSelected && c.checkedNodes > MaxTripDetailTrips)
+        check.problems.addText(QStringLiteral("Too many trips are selected (You presently have ") +
+                               QString::number(c.checkedNodes) + QStringLiteral(" selected). Solution: Select a maximum of ") +
+                               QString::number(MaxTripDetailTrips) + QStringLiteral(" trips."));
+    bool ok = false;
+    check.firstTrip = c.startTripText.trimmed().toInt(&ok);
+    if (!ok) {
+        check.startTripNotNumber = true;
+        check.firstTrip = 0;
+    }
+    if (check.firstTrip < c.lowestTrip) {
+        check.problems.addText(QStringLiteral("The start trip number is lower than the lowest trip number.") +
+                               QStringLiteral("Solution: Setting starting trip to first trip number."));
+        check.startTripRaised = true;
+        check.firstTrip = c.lowestTrip;
+    }
+    check.lastTrip = c.endTripText.trimmed().toInt(&ok);
+    if (!ok) {
+        // An ending trip that is no number leaves the range open upwards.
+        check.endTripNotNumber = true;
+        check.lastTrip = c.highestTrip + 1;
+    }
+    return check;
+}
+
+}  // namespace ledgrix::reports::trips

@@ -1,0 +1,30 @@
+#pragma once
+// One trip summary work-table row per trip: the trip's dates, its tractor,
+// its miles of each kind and its tractor-fuel gallons and cost, counted only
+// from lines dated within the reporting range, and whether the trip reaches
+// outside the range with lines there (split). The work table (rpTemp.db in
+// the trip summary layout) must be open; nothing here needs a window.
+
+#include "platform/core/date.h"
+
+#include <cstdint>
+
+namespace ledgrix::db {
+class Table;
+}
+
+namespace ledgrix::reports::trips {
+
+extern const char* const MissingTractorText;  // "** Error **"
+
+class TripSummaryWorkTable {
+public:
+    explicit TripSummaryWorkTable(db::Table& work) : m_work(work) {}
+    // Appends the trip's row; false when the trip is not in the trip table.
+    bool append(std::int32_t tripKey, ledgrix::Date rangeStart, ledgrix::Date rangeEnd);
+
+private:
+    db::Table& m_work;
+};
+
+}  // namespace ledgrix::reports::trips

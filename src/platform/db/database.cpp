@@ -437,7 +437,7 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     sqlite3_set_authorizer(m_impl->db, onAuthorize, m_impl.get());
     // WAL with NORMAL sync: a commit costs no fsync, a crash loses at most the
     // last commits but never corrupts the file.
-    m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32000; PRAGMA mmap_size = 1073741824;"
+    m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32000;"
                  "PRAGMA foreign_keys = OFF");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace ledgrix::data {
@@ -278,6 +279,18 @@ void TLayoutCheck::checkLayouts()
             UpdateTruckCalcIdTable(m_tools, fields);
     }
 
+    // The per-tractor lines; old layout or not, lines without their set
+    // number then get it from their tractor set.
+    if (const auto def = storedDef(m_module.TruckCalculationTable)) {
+        const StructureList fields = fieldsOf(*def);
+        StructureList indexes;
+        BuildIndexList(m_module.TruckCalculationTable, indexes);
+        if (lacksAny(fields, {"IFTAFuelTax", "SortOrder", "WDTRate"})
+            || !FindIndex(QStringLiteral("idxSortOrder"), indexes))
+            UpdateTruckCalculationTable(m_tools, fields);
+        ProcessTruckCalculationTable(m_tools);
+    }
+
     if (const auto def = storedDef(m_module.StateCalculationTable)) {
         if (lacksAny(fieldsOf(*def), {"LadenWeight", "UnLadenWeight"}))
             UpdateStateCalculationTable(m_tools);
@@ -290,6 +303,27 @@ void TLayoutCheck::checkLayouts()
         if (fields.count < 18 || !FindField(QStringLiteral("FuelSurchargeTaxFlag"), fields)
             || !FindIndex(QStringLiteral("idxSortOrder"), indexes))
             UpdateEditTaxRateTable(m_tools);
+    }
+
+    // After the agencies: the stored rates take fields from them.
+    if (const auto def = storedDef(m_module.StateTaxRateTable)) {
+        if (lacksAny(fieldsOf(*def), {"FuelSurchargeTaxFlag"}))
+            UpdateStateTaxRateTable(m_tools);
+    }
+
+    // Tractors whose key the table numbered by itself.
+    if (const auto def = storedDef(m_module.TruckTable)) {
+        const bool oldKey = std::any_of(def->fields.begin(), def->fields.end(), [](const db::FieldDef& field) {
+            return field.type == db::FieldType::AutoInc
+                   && field.name.compare(QLatin1String("truckkey"), Qt::CaseInsensitive) == 0;
+        });
+        if (oldKey)
+            UpdateTruckTable(m_tools);
+    }
+
+    if (const auto def = storedDef(m_module.TrailerTable)) {
+        if (lacksAny(fieldsOf(*def), {"AvailableFromDate", "AvailableToDate"}))
+            UpdateTrailerTable(m_tools);
     }
 
     // Lines entered without a driver get the first driver of their trip.

@@ -2,6 +2,8 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "platform/db/errors.h"
+#include "platform/ui/message_service.h"
 
 #include <initializer_list>
 
@@ -62,6 +64,16 @@ void copyOrFill(db::Dataset& saved, db::Table& table, const StructureList& oldFi
     put(table, name, FindField(name, oldFields) ? saved.field(name).value() : fallback);
 }
 
+// Stores a copied row. A row that the table's post rules refuse leaves the
+// table in insert state; it raises, so the rebuild is undone and the row stays
+// in the old table rather than being dropped or overwritten by the next one.
+void storeCopiedRow(db::Table& table)
+{
+    table.post();
+    if (table.state() == db::Dataset::State::Insert || table.state() == db::Dataset::State::Edit)
+        throw db::DbError(QStringLiteral("Unable to store a row copied from ") + savedFileName(table.tableName()));
+}
+
 }  // namespace
 
 void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
@@ -81,7 +93,7 @@ void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
             copyOrFill(saved, table, fields, QStringLiteral("TaxWhichMiles"), db::Value("T"));
             copyOrFill(saved, table, fields, QStringLiteral("TaxWhichMilesFuel"), db::Value("T"));
             copyOrFill(saved, table, fields, QStringLiteral("IFTAEntity"), db::Value("Y"));
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().StateTable, steps);
@@ -107,7 +119,7 @@ void UpdateCompanyTable(TDBTools& tools, const StructureList& fields)
         copyOrFill(saved, table, fields, QStringLiteral("ckFuelAgainstMileage"), db::Value(true));
         copyOrFill(saved, table, fields, QStringLiteral("ExtendedPreferences"), db::Value());
         copyOrFill(saved, table, fields, QStringLiteral("DefaultDataPath"), db::Value(dataDirectory));
-        table.post();
+        storeCopiedRow(table);
     };
     rebuildTable(tools, tools.module().CompanyTable, steps);
 }
@@ -131,7 +143,7 @@ void UpdateTaxIdTable(TDBTools& tools)
                        {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear",
                         "StartDate", "EndDate", "IFTATotalMiles", "IFTATotalGallons", "CalculationType",
                         "FleetMPG", "PeriodType"});
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().TaxIdTable, steps);
@@ -149,7 +161,7 @@ void UpdateTruckCalcIdTable(TDBTools& tools, const StructureList& fields)
                         "StartDate", "EndDate", "CalculationType", "CalculationState"});
             copyOrFill(saved, table, fields, QStringLiteral("PeriodType"), db::Value("Q"));
             copyOrFill(saved, table, fields, QStringLiteral("TaxCalculationID"), db::Value(0));
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().TruckCalcIDTable, steps);
@@ -168,7 +180,7 @@ void UpdateStateCalculationTable(TDBTools& tools)
                        {"OdometerStart", "OdometerEnd", "TaxableMilesLoaded", "TaxableMilesEmpty",
                         "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "LadenRate", "UnladenRate", "TaxDue",
                         "OtherTax", "OtherTaxType", "Penalty", "Interest"});
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().StateCalculationTable, steps);
@@ -186,7 +198,7 @@ void UpdateEditTaxRateTable(TDBTools& tools)
                         "RefundRate", "AssessmentRate", "WeightDistanceTax", "UnloadedHighwayRate",
                         "LoadedHighwayRate", "UnloadedOtherRate", "LoadedOtherRate", "WeightDistanceTaxRate",
                         "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"});
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().EditTaxRateTable, steps);
@@ -219,10 +231,181 @@ void UpdateTaxCalculationTable(TDBTools& tools, const StructureList& fields)
                 put(table, QStringLiteral("TaxableGallons"), surcharge);
             }
             copyOrFill(saved, table, fields, QStringLiteral("SortOrder"), db::Value(0));
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().TaxCalculationTable, steps);
+}
+
+void UpdateTruckCalculationTable(TDBTools& tools, const StructureList& fields)
+{
+    RebuildSteps steps;
+    steps.orderBy = QStringLiteral("order by StateId,SeqNo,truckkey,truckCalculationId");
+    steps.copy = [&fields](db::Dataset& saved, db::Table& table) {
+        const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
+        for (saved.first(); !saved.eof(); saved.next()) {
+            table.append();
+            copyFields(saved, table, {"TruckKey", "StateId", "TruckCalculationID", "SeqNo"});
+            // A line without its set number keeps it empty: the calculation
+            // pass that follows fills it from the line's tractor set.
+            copyOrFill(saved, table, fields, QStringLiteral("TaxCalculationID"), db::Value());
+            copyFields(saved, table,
+                       {"TaxableMilesLoaded", "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty",
+                        "MileageTax", "WeightDistanceTax"});
+            // A missing IFTAFuelTax marks the layout as old, so it may be absent.
+            copyOrFill(saved, table, fields, QStringLiteral("IFTAFuelTax"), db::Value(0));
+            copyFields(saved, table, {"FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"});
+            put(table, QStringLiteral("NetTaxableGallons"), db::Value(0));
+            put(table, QStringLiteral("TotalTaxMiles"), db::Value(0));
+            const db::Value surcharge = saved.field(QStringLiteral("FuelSurchargeTax")).value();
+            if (hasGallons) {
+                put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
+                put(table, QStringLiteral("TaxableGallons"), saved.field(QStringLiteral("TaxableGallons")).value());
+            } else if (saved.field(QStringLiteral("TaxType")).asString() == QLatin1String("S")) {
+                put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
+                put(table, QStringLiteral("TaxableGallons"), db::Value(0));
+            } else {
+                // Layouts before the surcharge kept the taxable gallons in this field.
+                put(table, QStringLiteral("FuelSurchargeTax"), db::Value(0));
+                put(table, QStringLiteral("TaxableGallons"), surcharge);
+            }
+            copyOrFill(saved, table, fields, QStringLiteral("SortOrder"), db::Value(0));
+            copyOrFill(saved, table, fields, QStringLiteral("WDTRate"), db::Value(0));
+            storeCopiedRow(table);
+        }
+    };
+    rebuildTable(tools, tools.module().TruckCalculationTable, steps);
+}
+
+void ProcessTruckCalculationTable(TDBTools& tools)
+{
+    TzynDataModule& module = tools.module();
+    db::Table& lines = module.TruckCalculationTable;
+    db::Table& sets = module.TruckCalcIDTable;
+    auto closeBoth = [&tools, &lines, &sets] {
+        tools.CloseTable(sets);
+        tools.CloseTable(lines);
+    };
+    if (!tools.CreateOrOpen(lines))
+        return;
+    try {
+        if (tools.CreateOrOpen(sets)) {
+            sets.setIndexName(QStringLiteral("idxTruckCalcID"));
+            int failures = 0;
+            for (lines.first(); !lines.eof(); lines.next()) {
+                if (!lines.field(QStringLiteral("TaxCalculationId")).isNull())
+                    continue;
+                const db::Value setId = lines.field(QStringLiteral("TruckCalculationId")).value();
+                if (sets.findKey({setId})) {
+                    lines.edit();
+                    lines.field(QStringLiteral("TaxCalculationId"))
+                        .setValue(sets.field(QStringLiteral("TaxCalculationId")).value());
+                    lines.post();
+                    continue;
+                }
+                // The line stays as it is; after six boxes the rest pass silently.
+                ++failures;
+                const QString text = QStringLiteral("Unable to locate the TruckCalcID Record # ") + setId.toString()
+                                     + QStringLiteral(" while updating the Truck Calculation table.");
+                if (failures < 6)
+                    ui::showError(text);
+                else if (failures == 6)
+                    ui::showError(text + QStringLiteral(" No more errors will be displayed"));
+            }
+        }
+    } catch (...) {
+        closeBoth();
+        throw;
+    }
+    closeBoth();
+}
+
+void UpdateStateTaxRateTable(TDBTools& tools)
+{
+    db::Table& agencies = tools.module().StateTable;
+    QString missingStates;
+    RebuildSteps steps;
+    steps.orderBy = QStringLiteral("order by StateId,TaxYear");
+    steps.copy = [&agencies, &missingStates](db::Dataset& saved, db::Table& table) {
+        if (!agencies.active())
+            agencies.open();
+        agencies.setIndexName(QStringLiteral("idxStateId"));
+        const bool hasOwnWeightDistance = saved.findField(QStringLiteral("WeightDistanceTax")).has_value();
+        const bool hasOwnWeightDistanceRate = saved.findField(QStringLiteral("WeightDistanceTaxRate")).has_value();
+        for (saved.first(); !saved.eof(); saved.next()) {
+            table.append();
+            copyFields(saved, table,
+                       {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate", "RefundRate",
+                        "AssessmentRate", "UnloadedHighwayRate", "LoadedHighwayRate", "UnloadedOtherRate",
+                        "LoadedOtherRate", "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"});
+            const db::Value stateId = saved.field(QStringLiteral("StateId")).value();
+            if (agencies.findKey({stateId})) {
+                put(table, QStringLiteral("WeightDistanceTax"), agencies.field(QStringLiteral("WDTFlag")).value());
+                put(table, QStringLiteral("WeightDistanceTaxRate"),
+                    agencies.field(QStringLiteral("WDTDefaultRate")).value());
+                put(table, QStringLiteral("FuelSurchargeTaxFlag"),
+                    agencies.field(QStringLiteral("FuelSurchargeTaxFlag")).value());
+                put(table, QStringLiteral("FuelSurchargeRate"),
+                    agencies.field(QStringLiteral("FuelSurchargeRate")).value());
+            } else {
+                // Without an agency record the rate keeps its own weight-distance
+                // fields, where the old layout had them; the surcharge stays empty.
+                if (hasOwnWeightDistance)
+                    put(table, QStringLiteral("WeightDistanceTax"),
+                        saved.field(QStringLiteral("WeightDistanceTax")).value());
+                if (hasOwnWeightDistanceRate)
+                    put(table, QStringLiteral("WeightDistanceTaxRate"),
+                        saved.field(QStringLiteral("WeightDistanceTaxRate")).value());
+                if (missingStates.isEmpty())
+                    missingStates = QStringLiteral("Unable to locate state tax record for state ") + stateId.toString()
+                                    + QStringLiteral(". Fuel surcharge cannot be determined for this state following "
+                                                     "states (if any):");
+                else
+                    missingStates += QStringLiteral("\r\n") + stateId.toString();
+            }
+            storeCopiedRow(table);
+        }
+    };
+    rebuildTable(tools, tools.module().StateTaxRateTable, steps);
+    // Shown once the rates are safely in the new table.
+    if (!missingStates.isEmpty())
+        ui::showInformation(missingStates);
+}
+
+void UpdateTruckTable(TDBTools& tools)
+{
+    // The old auto-increment numbers become the tractors' keys; the key check
+    // that follows the layout check brings the tractor key row in step.
+    RebuildSteps steps;
+    steps.orderBy = QStringLiteral("order by truckkey");
+    steps.copy = [](db::Dataset& saved, db::Table& table) {
+        for (saved.first(); !saved.eof(); saved.next()) {
+            table.append();
+            copyFields(saved, table,
+                       {"TruckKey", "TruckID", "FuelType", "DateAcquired", "AcquisitionType", "Make", "Model",
+                        "Comments", "DateUpdate", "License", "LicenseState", "LicenseExpire", "OthLicense",
+                        "OthLicenseExpire", "GroupCode", "Vin", "LastOdometerReading", "TaxWeight", "ActiveFlag"});
+            storeCopiedRow(table);
+        }
+    };
+    rebuildTable(tools, tools.module().TruckTable, steps);
+}
+
+void UpdateTrailerTable(TDBTools& tools)
+{
+    // AvailableFromDate and AvailableToDate stay empty.
+    RebuildSteps steps;
+    steps.orderBy = QStringLiteral("order by trailerkey");
+    steps.copy = [](db::Dataset& saved, db::Table& table) {
+        for (saved.first(); !saved.eof(); saved.next()) {
+            table.append();
+            copyFields(saved, table,
+                       {"TrailerKey", "TrailerId", "Make", "Model", "DateAcquired", "AcquisitionType", "Type",
+                        "FuelType", "Comments", "GroupCode", "Vin", "ActiveFlag"});
+            storeCopiedRow(table);
+        }
+    };
+    rebuildTable(tools, tools.module().TrailerTable, steps);
 }
 
 void UpdateTripRevenueTable(TDBTools& tools)
@@ -235,7 +418,7 @@ void UpdateTripRevenueTable(TDBTools& tools)
             copyFields(saved, table,
                        {"RevenueKey", "TripKey", "ItemDate", "Comment", "Hours", "RevenueAmount", "Quantity", "Rate",
                         "ItemCode"});
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().TripRevenueTable, steps);
@@ -251,7 +434,7 @@ void UpdateTripExpenseTable(TDBTools& tools)
             copyFields(saved, table,
                        {"ItemEntryKey", "TripKey", "ItemCode", "ItemDesc", "Comment", "ItemAmount", "DriverKey",
                         "InvoiceNumber", "ItemDate"});
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().TripExpenseTable, steps);
@@ -270,7 +453,7 @@ void UpdateItemCodeTable(TDBTools& tools)
             table.append();
             copyFields(saved, table, {"ItemCode", "ItemCodeDesc", "ItemCodeCategory", "ItemTaxable"});
             put(table, QStringLiteral("TractorFuel"), db::Value(false));
-            table.post();
+            storeCopiedRow(table);
         }
     };
     rebuildTable(tools, tools.module().ItemCodeTable, steps);

@@ -18,11 +18,22 @@ void UpdateStateLookupTable(TDBTools& tools);
 void UpdateTaxCalculationTable(TDBTools& tools, const StructureList& fields);
 void UpdateTaxIdTable(TDBTools& tools);
 void UpdateTruckCalcIdTable(TDBTools& tools, const StructureList& fields);
+void UpdateTruckCalculationTable(TDBTools& tools, const StructureList& fields);
 void UpdateStateCalculationTable(TDBTools& tools);
 void UpdateEditTaxRateTable(TDBTools& tools);
+// Takes each rate's weight-distance and surcharge fields from its state's
+// agency record; leaves StateTable open on its idxStateId index.
+void UpdateStateTaxRateTable(TDBTools& tools);
+void UpdateTruckTable(TDBTools& tools);
+void UpdateTrailerTable(TDBTools& tools);
 void UpdateTripRevenueTable(TDBTools& tools);
 void UpdateTripExpenseTable(TDBTools& tools);
 void UpdateItemCodeTable(TDBTools& tools);
+
+// Per-tractor calculation lines without a calculation set number get the
+// number of their tractor set. Runs at every opening; opens and closes the
+// per-tractor line and set tables itself.
+void ProcessTruckCalculationTable(TDBTools& tools);
 
 // Revenue and expense lines without a driver get the first driver of their
 // trip (expense lines: a driver key of 0 counts as none). Runs at every opening.

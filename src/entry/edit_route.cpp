@@ -1,24 +1,288 @@
 #include "entry/edit_route.h"
 
+#include "data/data_module.h"
+#include "entry/company_editor.h"
+#include "entry/master_editor_form.h"
+#include "platform/ui/field_binding.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace ledgrix::entry {
 
-TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("EditRoute"));
-    setWindowTitle(QStringLiteral("Route Edit"));
-    auto* layout = new QVBoxLayout(this);
-    auto* closeBtn = new QPushButton(QStringLiteral("&Close"), this);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(closeBtn);
-    RouteEditStatusBar = new QStatusBar(this);
-    RouteEditStatusBar->setObjectName(QStringLiteral("RouteEditStatusBar"));
-    layout->addWidget(RouteEditStatusBar);
+namespace {
+
+QLineEdit* boundLine(QWidget* parent, db::Table& t, const char* name, const char* field, bool capitals) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    auto* binding = new ui::EditBinding(edit, t, QString::fromLatin1(field));
+    if (capitals)
+        binding->setCharCase(ui::EditBinding::CharCase::Upper);
+    return edit;
 }
 
-TEditRoute::~TEditRoute() = default;
+QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+
+}  // namespace
+
+TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferencesTarget()) {
+    setObjectName(QStringLiteral("EditRoute"));
+    setWindowTitle(QStringLiteral("Route Edit"));
+    data::TzynDataModule& m = data::zynDataModule();
+    db::Table& routes = m.RouteTable;
+    db::Table& segs = m.RouteSegmentTable;
+
+    auto* outer = new QVBoxLayout(this);
+    auto* halves = new QHBoxLayout;
+    outer->addLayout(halves, 1);
+
+    auto* left = new QVBoxLayout;
+    halves->addLayout(left, 1);
+    auto* searchLine = new QHBoxLayout;
+    auto* searchLabel = new QLabel(QStringLiteral("Search:"), this);
+    iSearch = new QLineEdit(this);
+    iSearch->setObjectName(QStringLiteral("iSearch"));
+    searchLabel->setBuddy(iSearch);
+    searchLine->addWidget(searchLabel);
+    searchLine->addWidget(iSearch, 1);
+    left->addLayout(searchLine);
+    dbNav = new ui::DatasetNavigator(this);
+    dbNav->setObjectName(QStringLiteral("dbNav"));
+    left->addWidget(dbNav);
+    routeGrid = new ui::DatasetGrid(this);
+    routeGrid->setObjectName(QStringLiteral("routeGrid"));
+    left->addWidget(routeGrid, 1);
+
+    RouteEdit = new QTabWidget(this);
+    RouteEdit->setObjectName(QStringLiteral("RouteEdit"));
+    halves->addWidget(RouteEdit, 1);
+
+    // Route page.
+    PageRouteEdit = new QWidget(RouteEdit);
+    PageRouteEdit->setObjectName(QStringLiteral("PageRouteEdit"));
+    auto* routeBox = new QVBoxLayout(PageRouteEdit);
+    auto* routeForm = new QFormLayout;
+    routeBox->addLayout(routeForm);
+    RouteKeyEdit = boundLine(PageRouteEdit, routes, "RouteKeyEdit", "RouteKey", true);
+    RouteDescEdit = boundLine(PageRouteEdit, routes, "RouteDescEdit", "Description", true);
+    RouteCommentsEdit = new QPlainTextEdit(PageRouteEdit);
+    RouteCommentsEdit->setObjectName(QStringLiteral("RouteCommentsEdit"));
+    new ui::MemoBinding(RouteCommentsEdit, routes, QStringLiteral("Comments"));
+    routeForm->addRow(QStringLiteral("Route &Key"), RouteKeyEdit);
+    routeForm->addRow(QStringLiteral("&Description"), RouteDescEdit);
+    routeForm->addRow(QStringLiteral("Co&mments"), RouteCommentsEdit);
+    auto* routeButtons = new QHBoxLayout;
+    AddBtn = button(PageRouteEdit, routeButtons, "AddBtn", "Add");
+    EditBtn = button(PageRouteEdit, routeButtons, "EditBtn", "Edit");
+    DelBtn = button(PageRouteEdit, routeButtons, "DelBtn", "Del");
+    SaveBtn = button(PageRouteEdit, routeButtons, "SaveBtn", "Save");
+    closeBtn = button(PageRouteEdit, routeButtons, "closeBtn", "&Close");
+    routeBox->addStretch(1);
+    routeBox->addLayout(routeButtons);
+    RouteEdit->addTab(PageRouteEdit, QStringLiteral("Route Edit"));
+
+    // Segment page.
+    PageSegmentEdit = new QWidget(RouteEdit);
+    PageSegmentEdit->setObjectName(QStringLiteral("PageSegmentEdit"));
+    auto* segBox = new QVBoxLayout(PageSegmentEdit);
+    auto* segForm = new QFormLayout;
+    segBox->addLayout(segForm);
+    RouteSegNumberEdit = new QLineEdit(PageSegmentEdit);
+    RouteSegNumberEdit->setObjectName(QStringLiteral("RouteSegNumberEdit"));
+    routeSegStateLookup = new QComboBox(PageSegmentEdit);
+    routeSegStateLookup->setObjectName(QStringLiteral("routeSegStateLookup"));
+    new ui::LookupComboBinding(routeSegStateLookup, segs, QStringLiteral("StateID"), m.StateLookupTable,
+                               QStringLiteral("StateId"), QStringLiteral("StateId"));
+    RouteSegDescEdit = boundLine(PageSegmentEdit, segs, "RouteSegDescEdit", "SegmentDesc", true);
+    TaxableLoadedEdit = boundLine(PageSegmentEdit, segs, "TaxableLoadedEdit", "TaxableMilesLoaded", false);
+    TaxableEmptyEdit = boundLine(PageSegmentEdit, segs, "TaxableEmptyEdit", "TaxableMilesEmpty", false);
+    NonTaxableLoadedEdit = boundLine(PageSegmentEdit, segs, "NonTaxableLoadedEdit", "NonTaxableMilesLoaded", false);
+    NonTaxableEmptyEdit = boundLine(PageSegmentEdit, segs, "NonTaxableEmptyEdit", "NonTaxableMilesEmpty", false);
+    segForm->addRow(QStringLiteral("Segment &Number"), RouteSegNumberEdit);
+    segForm->addRow(QStringLiteral("S&tate"), routeSegStateLookup);
+    segForm->addRow(QStringLiteral("&Description"), RouteSegDescEdit);
+    segForm->addRow(QStringLiteral("Taxable &Loaded"), TaxableLoadedEdit);
+    segForm->addRow(QStringLiteral("Taxable &Empty"), TaxableEmptyEdit);
+    segForm->addRow(QStringLiteral("Non-Taxable L&oaded"), NonTaxableLoadedEdit);
+    segForm->addRow(QStringLiteral("Non-Taxable Em&pty"), NonTaxableEmptyEdit);
+    auto* segButtons = new QHBoxLayout;
+    rsAddBtn = button(PageSegmentEdit, segButtons, "rsAddBtn", "Add");
+    rsEditBtn = button(PageSegmentEdit, segButtons, "rsEditBtn", "Edit");
+    rsDelBtn = button(PageSegmentEdit, segButtons, "rsDelBtn", "Del");
+    rsSaveBtn = button(PageSegmentEdit, segButtons, "rsSaveBtn", "Save");
+    rsCloseBtn = button(PageSegmentEdit, segButtons, "rsCloseBtn", "&Close");
+    segBox->addStretch(1);
+    segBox->addLayout(segButtons);
+    RouteEdit->addTab(PageSegmentEdit, QStringLiteral("Segment Edit"));
+
+    RouteEditStatusBar = new QStatusBar(this);
+    RouteEditStatusBar->setObjectName(QStringLiteral("RouteEditStatusBar"));
+    RouteEditStatusBar->setSizeGripEnabled(false);
+    outer->addWidget(RouteEditStatusBar);
+
+    m_route.focusRouteKey = [this] { RouteKeyEdit->setFocus(); };
+    m_route.focusSegmentState = [this] { routeSegStateLookup->setFocus(); };
+    m_route.onSegNumberShown = [this](const QString& text) {
+        const QSignalBlocker quiet(RouteSegNumberEdit);
+        RouteSegNumberEdit->setText(text);
+    };
+    connect(RouteSegNumberEdit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_route.setSegNumberText(text); });
+
+    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
+    connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
+    connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnClick(); });
+    connect(rsAddBtn, &QPushButton::clicked, this, [this] { rsAddBtnClick(); });
+    connect(rsEditBtn, &QPushButton::clicked, this, [this] { rsEditBtnClick(); });
+    connect(rsDelBtn, &QPushButton::clicked, this, [this] { rsDelBtnClick(); });
+    connect(rsSaveBtn, &QPushButton::clicked, this, [this] { rsSaveBtnClick(); });
+    connect(rsCloseBtn, &QPushButton::clicked, this, [this] { rsCloseBtnClick(); });
+    connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_route.search(text); });
+    connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+TEditRoute::~TEditRoute() {
+    m_route.focusRouteKey = nullptr;
+    m_route.focusSegmentState = nullptr;
+    m_route.onSegNumberShown = nullptr;
+    m_route.onSegmentsChanged = nullptr;
+}
+
+void TEditRoute::bindTo(bool segmentsShown) {
+    data::TzynDataModule& m = data::zynDataModule();
+    dbNav->setDataset(segmentsShown ? static_cast<db::Dataset*>(&m.RouteSegmentTable) : &m.RouteTable);
+}
+
+void TEditRoute::SetGridColumns(const QString& which) {
+    data::TzynDataModule& m = data::zynDataModule();
+    if (which == QStringLiteral("segment")) {
+        routeGrid->setDataset(&m.RouteSegmentTable,
+                              {{QStringLiteral("RouteSegment"), QStringLiteral("Segment")},
+                               {QStringLiteral("StateID"), QStringLiteral("State")},
+                               {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("Taxable Loaded")},
+                               {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("Taxable Empty")},
+                               {QStringLiteral("NonTaxableMilesLoaded"), QStringLiteral("Non-Tax Loaded")},
+                               {QStringLiteral("NonTaxableMilesEmpty"), QStringLiteral("Non-Tax Empty")},
+                               {QStringLiteral("SegmentDesc"), QStringLiteral("Description")}});
+    } else {
+        routeGrid->setDataset(&m.RouteTable, {{QStringLiteral("RouteKey"), QStringLiteral("Route")},
+                                              {QStringLiteral("StateID"), QStringLiteral("State")},
+                                              {QStringLiteral("Description"), QString()}});
+    }
+}
+
+void TEditRoute::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    {
+        const QSignalBlocker quiet(RouteEdit);
+        RouteEdit->setCurrentIndex(0);
+    }
+    m_page = 0;
+    m_route.show();
+    bindTo(false);
+    SetGridColumns(QStringLiteral("route"));
+    m_route.activate();
+}
+
+void TEditRoute::RouteEditChange(int index) {
+    if (index == m_page)
+        return;
+    if (m_page == 0 && !m_route.leaveRoutePage()) {
+        const QSignalBlocker quiet(RouteEdit);
+        RouteEdit->setCurrentIndex(0);
+        return;
+    }
+    m_page = index;
+    if (index == 1) {
+        bindTo(true);
+        SetGridColumns(QStringLiteral("segment"));
+        m_route.enterSegmentPage();
+    } else {
+        m_route.enterRoutePage();
+        bindTo(false);
+        SetGridColumns(QStringLiteral("route"));
+    }
+}
+
+void TEditRoute::rsCloseBtnClick() {
+    m_route.enterRoutePage();
+    {
+        const QSignalBlocker quiet(RouteEdit);
+        RouteEdit->setCurrentIndex(0);
+    }
+    m_page = 0;
+    SetGridColumns(QStringLiteral("route"));
+}
+
+void TEditRoute::closeBtnClick() {
+    // Nothing pending is kept: an entry not saved is dropped as the dialog goes.
+    if (m_route.segmentEditing())
+        m_route.segments().cancel();
+    if (m_route.routeEditing())
+        m_route.routes().cancel();
+    m_route.enterRoutePage();
+    QDialog::reject();
+}
+
+bool TEditRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            m_escapePressed = true;
+            return true;
+        }
+        if (key->modifiers() == Qt::ControlModifier) {
+            const bool segmentPage = RouteEdit->currentIndex() == 1;
+            switch (key->key()) {
+            case Qt::Key_A: segmentPage ? rsAddBtnClick() : AddBtnClick(); return true;
+            case Qt::Key_D: segmentPage ? rsDelBtnClick() : DelBtnClick(); return true;
+            case Qt::Key_E: segmentPage ? rsEditBtnClick() : EditBtnClick(); return true;
+            case Qt::Key_S: segmentPage ? rsSaveBtnClick() : SaveBtnClick(); return true;
+            case Qt::Key_X: m_route.cancelEntries(); return true;
+            case Qt::Key_W: RouteEditStatusBar->showMessage(objectName()); return true;
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                if (!m_route.routeEditing() && !m_route.segmentEditing())
+                    RouteEdit->setCurrentIndex(key->key() == Qt::Key_PageUp ? 0 : 1);
+                return true;
+            default: break;
+            }
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
+            m_escapePressed = false;
+            closeBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 }  // namespace ledgrix::entry

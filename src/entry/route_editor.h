@@ -1,0 +1,136 @@
+#pragma once
+// What the route editor does apart from its widgets: the Add / Edit / Del /
+// Save steps of routes and of their segments, the page-change rules, the
+// next segment number, the segment checks and a route's mile totals.
+//
+// Works on the data module's RouteTable and RouteSegmentTable. The segment
+// number box of the dialog is mirrored here (`segNumberText`); the dialog
+// shows it through `onSegNumberShown`. Boxes go through the message service.
+
+#include "data/utility_proc.h"
+#include "platform/core/fixed.h"
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace ledgrix::entry {
+
+// The four mile columns summed over a route's stored segments.
+struct RouteTotals {
+    int segments = 0;
+    ledgrix::Fixed taxableLoaded;
+    ledgrix::Fixed taxableEmpty;
+    ledgrix::Fixed nonTaxableLoaded;
+    ledgrix::Fixed nonTaxableEmpty;
+
+    ledgrix::Fixed taxable() const { return taxableLoaded + taxableEmpty; }
+    ledgrix::Fixed nonTaxable() const { return nonTaxableLoaded + nonTaxableEmpty; }
+    ledgrix::Fixed total() const { return taxable() + nonTaxable(); }
+};
+
+// A segment as its Save checks it.
+struct SegmentEntry {
+    QString stateId;
+    ledgrix::Fixed taxableLoaded;
+    ledgrix::Fixed taxableEmpty;
+    ledgrix::Fixed nonTaxableLoaded;
+    ledgrix::Fixed nonTaxableEmpty;
+    std::int64_t segment = 0;
+};
+
+class RouteEditor {
+public:
+    explicit RouteEditor(const data::GlobalPreferences* preferences);
+    RouteEditor(const RouteEditor&) = delete;
+    RouteEditor& operator=(const RouteEditor&) = delete;
+
+    db::Table& routes() const;
+    db::Table& segments() const;
+    bool autoInsert() const { return m_preferences && m_preferences->DataEntryAutoInsert; }
+
+    // The number after the highest one: rounded down to a multiple of 10,
+    // plus 10 (0 -> 10, 25 -> 30, 35 -> 40).
+    static std::int64_t nextSegmentNumber(std::int64_t highest);
+    // A segment may be stored with a two-letter jurisdiction, miles in at
+    // least one column (their sum above zero) and a number above zero.
+    static bool segmentAcceptable(const SegmentEntry& entry);
+    static QString segmentRefusedMessage();
+    // The segment number box read as a whole number; nullopt when it is none.
+    static std::optional<std::int64_t> parseSegmentNumber(const QString& text);
+
+    // Highest stored segment number of `routeKey`; 0 without segments.
+    static std::int64_t highestSegment(const QString& routeKey);
+    // Totals of the stored segments of `routeKey`.
+    static RouteTotals totalsOf(const QString& routeKey);
+    // Totals of the current route (none while no route is stored).
+    RouteTotals currentTotals() const;
+    QString currentRouteKey() const;
+
+    // The RouteKey when the route's edit began; empty otherwise.
+    const QString& originalRouteKey() const { return m_originalRouteKey; }
+    void setOriginalRouteKey(const QString& key) { m_originalRouteKey = key; }
+    // The segment number box.
+    const QString& segNumberText() const { return m_segNumberText; }
+    void setSegNumberText(const QString& text) { m_segNumberText = text; }
+    // Shows a number in the box (and mirrors it here).
+    void showSegNumber(const QString& text);
+
+    bool routeEditing() const;
+    bool routeModified() const { return routeEditing() && routes().modified(); }
+    bool segmentEditing() const;
+    bool segmentInserting() const;
+    bool onSegmentPage() const { return m_segmentPage; }
+
+    // The dialog is shown: route page, no segment filter.
+    void show();
+    // The dialog is opened: with auto insert a route is started.
+    void activate();
+
+    void addRoute();
+    void editRoute();
+    void delRoute();
+    // True when the route was stored (and a rename carried to its segments).
+    bool saveRoute();
+
+    // Leaving the route page: refused (with its error) while the route holds
+    // a change; otherwise a pending route entry is cancelled.
+    bool leaveRoutePage();
+    void enterSegmentPage();
+    void enterRoutePage();
+
+    bool addSegment();
+    void editSegment();
+    void delSegment();
+    bool saveSegment();
+
+    // Ctrl+X: "Cancel entry"; Yes cancels the pending route and segment.
+    void cancelEntries();
+    // The search box: a RouteKey on the route page, a segment number of the
+    // current route on the segment page.
+    void search(const QString& text);
+
+    std::function<void()> focusRouteKey;
+    std::function<void()> focusSegmentState;
+    std::function<void(const QString&)> onSegNumberShown;
+    // Stored segments changed (the dialog shows the totals again).
+    std::function<void()> onSegmentsChanged;
+
+private:
+    void filterSegments();
+    void unfilterSegments();
+    void call(const std::function<void()>& f) const {
+        if (f)
+            f();
+    }
+    SegmentEntry segmentEntry(std::int64_t number) const;
+
+    const data::GlobalPreferences* m_preferences;
+    QString m_originalRouteKey;
+    QString m_segNumberText;
+    bool m_segmentPage = false;
+};
+
+}  // namespace ledgrix::entry

@@ -2,5 +2,5 @@
 ledgrix_add_test(routes_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/route_editor_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/truck_stop_editor_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qt_application_routes.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/qt_application.cpp
   LIBS ledgrix_entry ledgrix_test_support Qt6::Widgets)

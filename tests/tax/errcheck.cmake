@@ -4,5 +4,5 @@ ledgrix_add_test(tax_errcheck_tests
     ${CMAKE_CURRENT_LIST_DIR}/error_check_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/error_check_repairs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/error_check_dialog_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qt_application.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/qt_application.cpp
   LIBS ledgrix_tax ledgrix_test_support Qt6::Widgets)

@@ -4,5 +4,5 @@ ledgrix_add_test(tax_taxreports_tests
     ${CMAKE_CURRENT_LIST_DIR}/tax_reports_all_tax_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tax_reports_prorate_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tax_reports_tax_calc_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qt_application.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/qt_application.cpp
   LIBS ledgrix_tax ledgrix_test_support Qt6::Widgets)

@@ -1,6 +1,6 @@
 # Performance trends, fuel purchase verification, revenue and expense detail reports.
 ledgrix_add_test(mgmta_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/qt_application_mgmta.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/support/qt_application.cpp
           ${CMAKE_CURRENT_LIST_DIR}/performance_trends_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/fuel_verification_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/revenue_expense_test.cpp

@@ -1,5 +1,6 @@
-// One QApplication for the whole test binary: dialogs, the preview and fonts
-// need it. Tests run with QT_QPA_PLATFORM=offscreen.
+// One QApplication for a whole test binary that shows dialogs, previews or
+// uses fonts; test programs list this file among their sources. Tests run
+// with QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,7 +18,7 @@ public:
 
 private:
     int m_argc = 1;
-    char m_name[16] = "reports_tests";
+    char m_name[16] = "ledgrix_tests";
     char* m_argv[2] = {m_name, nullptr};
     std::unique_ptr<QApplication> m_app;
 };

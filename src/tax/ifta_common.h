@@ -90,7 +90,9 @@ struct CalcLine {
     std::optional<ExactAmount> fuelSurchargeTax;
     std::optional<ledgrix::Fixed> iftaFuelTax, taxableGallons;
     std::optional<ExactAmount> weightDistanceTax, wdtRate;
-    int creationMessage = 1;  // which "(Message n)" a failure to store the line shows
+    // Which "(Message n)" a failure to store the line shows; 0: a surcharge
+    // line the tax computation made.
+    int creationMessage = 1;
 };
 
 // The surcharge line of a jurisdiction: the line after all its rate lines.

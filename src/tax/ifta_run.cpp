@@ -51,20 +51,25 @@ Date EntryDates::latest() const { return std::max(mileageMax, fuelMax); }
 
 EntryDates EntryDates::read(db::Database& db) {
     EntryDates d;
-    // Through an index on the date where the table has one.
-    auto range = [&](const QString& table, const QString& column, Date& min, Date& max) {
-        if (!db.tableExists(table)) return;
+    // The mileage table has a date index: each end is one look-up along it.
+    if (db.tableExists(QStringLiteral("zynTripMileage"))) {
         auto end = [&](const char* direction) {
-            auto s = sql::prepare(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1 %3 "
-                                                     "LIMIT 1")
-                                          .arg(column, table, QString::fromLatin1(direction)));
-            return s->step() ? sql::date(*s, 0) : Date();
+            auto s = sql::prepare(db, QStringLiteral("SELECT ItemDate FROM zynTripMileage WHERE ItemDate IS NOT NULL "
+                                                     "ORDER BY ItemDate %1 LIMIT 1")
+                                          .arg(QString::fromLatin1(direction)));
+            return s->step() ? sql::storedDate(*s, 0) : Date();
         };
-        min = end("ASC");
-        max = end("DESC");
-    };
-    range(QStringLiteral("zynTripMileage"), QStringLiteral("ItemDate"), d.mileageMin, d.mileageMax);
-    range(QStringLiteral("zynTripFuel"), QStringLiteral("LogDate"), d.fuelMin, d.fuelMax);
+        d.mileageMin = end("ASC");
+        d.mileageMax = end("DESC");
+    }
+    // The fuel table has none: both ends in one scan.
+    if (db.tableExists(QStringLiteral("zynTripFuel"))) {
+        auto s = sql::prepare(db, QStringLiteral("SELECT MIN(LogDate), MAX(LogDate) FROM zynTripFuel"));
+        if (s->step()) {
+            d.fuelMin = sql::storedDate(*s, 0);
+            d.fuelMax = sql::storedDate(*s, 1);
+        }
+    }
     return d;
 }
 

@@ -460,7 +460,7 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
             line->state = code;
             line->seq = seq;
             line->groupCode = s.groupCode;
-            line->creationMessage = 3;
+            line->creationMessage = 0;
         }
         line->tml = s.tml + v(line->tml);
         line->tme = s.tme + v(line->tme);

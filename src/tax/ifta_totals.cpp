@@ -720,6 +720,9 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
             }
             upsert->step();
         } catch (const db::DbError&) {
+            // The message of the step that gave the line its values.
+            if (l.creationMessage == 0) fail(QStringLiteral("Post error(11) on TruckCalculationTable"));
+            if (someStored) fail(QStringLiteral("Post error(10) on TruckCalculationTable"));
             fail(QStringLiteral("An error occurred while creating a tractor calculation record (Message %1). "
                                 "Calculation will be terminated")
                      .arg(l.creationMessage));

@@ -93,8 +93,8 @@ private:
 
 // Stores tractor lines of the set `truckCalculationId`: a new line with every
 // column; with `someStored`, a line already stored takes the columns the line
-// holds (the others stay). A line that cannot be stored shows its
-// "(Message n)" and throws.
+// holds (the others stay). A line that cannot be stored shows the message of
+// the step that gave it its values and throws.
 void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int32_t taxCalculationId,
                      const std::vector<CalcLine>& lines, bool someStored);
 

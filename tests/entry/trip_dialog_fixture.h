@@ -1,0 +1,105 @@
+#pragma once
+// A fresh data set with every table the trip entry dialog opens, in a data
+// module with its dataset rules, a scripted message service and preferences
+// of the test's own; helpers store master rows and trips straight on the set.
+
+#include "data/data_module.h"
+#include "data/dataset_rules.h"
+#include "data/db_tools.h"
+#include "data/tables/table_definitions.h"
+#include "data/utility_proc.h"
+#include "entry/company_editor.h"
+#include "entry/company_fixture.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "support/db_fixture.h"
+#include "support/message_script.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <vector>
+
+namespace ledgrix::entry::test {
+
+class TripDialogTest : public ::testing::Test {
+protected:
+    TripDialogTest() {
+        ensureApplication();
+        for (const db::TableDef& def :
+             {data::keyTableDef(), data::companyTableDef(), data::driverTableDef(), data::truckTableDef(),
+              data::trailerTableDef(), data::itemCodeTableDef(), data::routeTableDef(), data::routeSegTableDef(),
+              data::tsCityTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::tripTrailerTableDef(),
+              data::tripMileageTableDef(), data::tripFuelTableDef(), data::tripExpenseTableDef(),
+              data::tripRevenueTableDef(), data::stateLookupTableDef(), data::stateTaxTableDef(),
+              data::stateTaxRateTableDef()})
+            m_data.database().createTable(def, db::Schema::Main, true);
+        exec("INSERT INTO zyncompany (Name) VALUES ('Test Carrier')");
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+        data::installDatasetRules(module, tools);
+        setGlobalPreferencesTarget(&prefs);
+        for (db::Table* t : tables())
+            t->open();
+        module.LoadStateList();
+        ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
+    }
+    ~TripDialogTest() override {
+        setGlobalPreferencesTarget(nullptr);
+        data::removeDatasetRules(module);
+        for (db::Table* t : tables())
+            t->close();
+        module.tripDriverQuery.close();
+        module.tripTrailerQuery.close();
+        data::setDBTools(nullptr);
+        data::setDataModule(nullptr);
+    }
+
+    // The tables the Enter Trips command opens, with the core tables.
+    std::vector<db::Table*> tables() {
+        return {&module.KeyTable,         &module.CompanyTable,     &module.StateLookupTable, &module.StateTable,
+                &module.StateTaxRateTable, &module.DriverTable,     &module.TruckTable,       &module.TrailerTable,
+                &module.ItemCodeTable,    &module.RouteTable,       &module.RouteSegmentTable, &module.TripTable,
+                &module.TripDriverTable,  &module.TripTrailerTable, &module.tripMileageTable, &module.TripFuelTable,
+                &module.TripExpenseTable, &module.TripRevenueTable};
+    }
+
+    // Runs one statement with bound values straight on the data set; open
+    // cursors read the stored rows again.
+    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        int i = 1;
+        for (const db::Value& v : values)
+            statement->bind(i++, v);
+        statement->step();
+        statement.reset();
+        for (db::Table* t : tables())
+            if (t->active() && t->state() == db::Dataset::State::Browse)
+                t->first();
+    }
+    std::int64_t count(const char* sql, std::initializer_list<db::Value> values = {}) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        int i = 1;
+        for (const db::Value& v : values)
+            statement->bind(i++, v);
+        statement->step();
+        return statement->columnInt64(0);
+    }
+
+    void storeMasterData() {
+        exec("INSERT INTO zyndriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (1,'ANN','BAKER','Y')");
+        exec("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (1,'T100','Y')");
+        exec("INSERT INTO zyntrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (1,'R200','Y')");
+    }
+    void storeTrip(int tripKey, const char* tripId, const char* start, const char* end) {
+        exec("INSERT INTO zyntrip (TripKey, TripID, TruckNo, StartDate, EndDate) VALUES (?,?,1,?,?)",
+             {tripKey, tripId, start, end});
+    }
+
+    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
+    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+    data::GlobalPreferences prefs{};
+};
+
+}  // namespace ledgrix::entry::test

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ledgrix::entry {
 
@@ -75,6 +76,9 @@ QTableWidget* selectedGrid(QWidget* parent, const char* name) {
 bool isEditing(const Dataset& ds) {
     return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
 }
+
+// The selected row of a Selected grid; its first row while none is selected.
+int selectedRow(const QTableWidget* grid) { return std::max(grid->currentRow(), 0); }
 
 }  // namespace
 
@@ -401,10 +405,10 @@ void TripHeaderPage::AddDriverBtnClick() { m_crew.addDriver(); }
 void TripHeaderPage::AddTrailerBtnClick() { m_crew.addTrailer(); }
 
 void TripHeaderPage::RemoveDriverBtnClick() {
-    m_crew.removeDriver(SelectDriverGrid->currentRow(), m_header.currentTripKey());
+    m_crew.removeDriver(selectedRow(SelectDriverGrid), m_header.currentTripKey());
 }
 
-void TripHeaderPage::RemoveTrailerBtnClick() { m_crew.removeTrailer(SelectTrailerGrid->currentRow()); }
+void TripHeaderPage::RemoveTrailerBtnClick() { m_crew.removeTrailer(selectedRow(SelectTrailerGrid)); }
 
 void TripHeaderPage::showPickRows(QTableWidget* grid, const PickRows& rows) {
     grid->setRowCount(rows.rowCount());
@@ -602,6 +606,7 @@ void TripHeaderPage::leavePage() {
 }
 
 void TripHeaderPage::enterPage() {
+    fillTractors();
     if (m_module.CurrentTrip.OdometerEntry && !StartOdometerEdit->text().isEmpty() &&
         !EndOdometerEdit->text().isEmpty())
         TotalMiles->setText(data::TUtilityProcForm::ParenAround(

@@ -205,6 +205,10 @@ bool TripHeader::save() {
         return false;
     }
 
+    // A row Edit started on an empty table has no number yet: it takes the
+    // next one, as an automatic Add would give it.
+    if (t.state() == Dataset::State::Insert && t.field(TripKeyField).isNull())
+        t.field(TripKeyField).setValue(Value(m_module.GetMaxTripNumber() + 1));
     const std::int32_t tripKey = currentTripKey();
     const QString tripId = t.field(QStringLiteral("TripID")).asString();
     if (!tripId.isEmpty() && tripIdInUse(tripId, tripKey)) {

@@ -2,6 +2,7 @@
 
 #include "entry/edit_trip_header_page.h"
 #include "entry/get_trip_number.h"
+#include "entry/search_trip.h"
 #include "entry/trip_header_fixture.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -211,6 +212,53 @@ TEST_F(TripHeaderPageTest, AReversedOdometerPairIsSwappedOnOk) {
     EXPECT_EQ(QStringLiteral("300"), page->TotalMiles->text());
     EXPECT_EQ("5000", module.TripTable.field(QStringLiteral("StartOdometer")).asFixed().toString(0));
     EXPECT_EQ("5300", module.TripTable.field(QStringLiteral("EndOdometer")).asFixed().toString(0));
+}
+
+TEST_F(TripHeaderPageTest, SearchByNumberAndEscMovesToTheTripListed) {
+    storeTrip(11, "B11", ymd(2026, 3, 6), ymd(2026, 3, 8));
+    storeTripDriver(102, 11, 2);
+    openPage();
+    script.expectModal(QStringLiteral("ledgrix::entry::TSearchTrip"), [](QObject& o) {
+        auto& dialog = static_cast<TSearchTrip&>(o);
+        dialog.FormShow();
+        dialog.ISearchField->selectAll();
+        QTest::keyClicks(dialog.ISearchField, QStringLiteral("11"));
+        QTest::mouseClick(dialog.searchByTripBtn, Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        return dialog.result();
+    });
+    click(page->SearchBtn);
+    EXPECT_EQ(11, module.TripTable.field(QStringLiteral("TripKey")).asInt());
+    EXPECT_EQ(QStringLiteral("BAKER"), page->SelectDriverGrid->item(0, 0)->text());
+}
+
+TEST_F(TripHeaderPageTest, CtrlXAfterAddingADriverWithNoShowsTheStoredList) {
+    openPage();
+    page->driverSelect->setFocus();
+    QTest::keyClick(page->driverSelect, Qt::Key_B);
+    QTest::keyClick(page->driverSelect, Qt::Key_Space);
+    ASSERT_TRUE(host.tripState.DriversChanged);
+    ASSERT_EQ(2, page->SelectDriverGrid->rowCount());
+    script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes"),
+                  Answer::No);
+    page->ctrlXCancel();
+    EXPECT_FALSE(host.tripState.DriversChanged);
+    EXPECT_EQ(1, page->SelectDriverGrid->rowCount());
+    EXPECT_EQ(QStringLiteral("ADAMS"), page->SelectDriverGrid->item(0, 0)->text());
+}
+
+TEST_F(TripHeaderPageTest, RemovingTheOnlyDriverLeavesAnEmptyRowAndSaveNamesIt) {
+    openPage();
+    script.expect(MessageKind::Warning, QStringLiteral("Delete the current driver assignment - Are you sure?"),
+                  Answer::Yes);
+    click(page->RemoveDriverBtn);
+    EXPECT_EQ(1, page->SelectDriverGrid->rowCount());
+    EXPECT_EQ(QString(), page->SelectDriverGrid->item(0, 0)->text());
+    script.expect(MessageKind::Error,
+                  QStringLiteral("One or more errors must be corrected before the trip can be saved:\r\n"
+                                 "You must assign a driver to this trip before it can be saved."));
+    click(page->SaveBtn);
+    EXPECT_EQ(1, count("SELECT count(*) FROM zyntripdriver WHERE TripKey = 10"));
 }
 
 }  // namespace

@@ -374,6 +374,24 @@ TEST_F(TripHeaderTest, SaveWithoutChangesSaysSo) {
     EXPECT_FALSE(header.save());
 }
 
+TEST_F(TripHeaderTest, ARowEditStartedOnAnEmptyTableTakesTheNextNumberOnSave) {
+    storeDriver(1, "ADAMS");
+    storeTrailer(1, "TR1");
+    storeTruck(1, "T1");
+    module.TripTable.first();
+    header.edit();
+    ASSERT_EQ(Dataset::State::Insert, module.TripTable.state());
+    set(module.TripTable, "TripID", Value("E1"));
+    set(module.TripTable, "TruckNo", Value(1));
+    set(module.TripTable, "StartDate", Value(ymd(2026, 3, 6)));
+    set(module.TripTable, "EndDate", Value(ymd(2026, 3, 8)));
+    ASSERT_TRUE(crew.addDriver());
+    ASSERT_TRUE(crew.addTrailer());
+    ASSERT_TRUE(header.save());
+    EXPECT_EQ(1, count("SELECT count(*) FROM zyntrip WHERE TripKey = 2 AND TripID = 'E1'"));
+    EXPECT_EQ(1, count("SELECT count(*) FROM zyntripdriver WHERE TripKey = 2"));
+}
+
 // ---------------------------------------------------------------- drivers and trailers
 
 TEST_F(TripHeaderTest, AFourthTrailerAndASecondSameDriverAreRefused) {

@@ -409,36 +409,30 @@ void TripHeader::discardEntry() {
     endEntry();
 }
 
-bool TripHeader::cancelEntry(bool modifiedOnly) {
-    if (pending(modifiedOnly) &&
-        ui::confirm(QStringLiteral("You are adding or editing a record. Save changes"), ui::Buttons::YesNo) ==
+TripHeader::Answered TripHeader::askToSave(bool modifiedOnly) {
+    if (!pending(modifiedOnly) ||
+        ui::confirm(QStringLiteral("You are adding or editing a record. Save changes"), ui::Buttons::YesNo) !=
             ui::Answer::Yes) {
-        if (hasChanges() && !save())
-            return false;
-        if (tripEditing())
-            trips().cancel();
-        endEntry();
-        call(focusFirstControl);
-        return true;
+        discardEntry();
+        return Answered::Dropped;
     }
-    discardEntry();
+    // Yes saves as Save does; an entry in edit without a change is only left.
+    if (hasChanges() && !save())
+        return Answered::Refused;
+    if (tripEditing())
+        trips().cancel();
+    endEntry();
+    return Answered::Saved;
+}
+
+bool TripHeader::cancelEntry(bool modifiedOnly) {
+    if (askToSave(modifiedOnly) == Answered::Refused)
+        return false;
     call(focusFirstControl);
     return true;
 }
 
-bool TripHeader::close() {
-    if (pending(false) &&
-        ui::confirm(QStringLiteral("You are adding or editing a record. Save changes"), ui::Buttons::YesNo) ==
-            ui::Answer::Yes) {
-        if (hasChanges() && !save())
-            return false;
-        if (tripEditing())
-            trips().cancel();
-        return true;
-    }
-    discardEntry();
-    return true;
-}
+bool TripHeader::close() { return askToSave(false) != Answered::Refused; }
 
 bool TripHeader::readyForSearch() {
     if (!tripEditing() && !m_state.DriversChanged && !m_state.TrailersChanged)

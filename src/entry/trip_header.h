@@ -99,6 +99,9 @@ public:
     std::function<void()> clearOdometerGrid;                     // ClearOdoGrid and OdoGridModified
 
 private:
+    enum class Answered { Saved, Refused, Dropped };
+    // The question of cancel and close about a pending change.
+    Answered askToSave(bool modifiedOnly);
     bool pending(bool modifiedOnly) const;
     bool hasChanges() const;
     bool postTrip();

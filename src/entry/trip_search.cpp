@@ -95,6 +95,16 @@ bool TripSearch::byTripId(const QString& text) {
     return true;
 }
 
+void TripSearch::runRange(const QString& sql, ledgrix::Date start, ledgrix::Date end, const QString& param,
+                          const Value& value) {
+    run(sql);
+    query().setParam(QStringLiteral("start"), Value(start));
+    query().setParam(QStringLiteral("end"), Value(end));
+    query().setParam(param, value);
+    query().prepare();
+    query().open();
+}
+
 bool TripSearch::datesGiven(ledgrix::Date start, ledgrix::Date end, const char* what) {
     if (start.isEmpty() || end.isEmpty()) {
         ui::showInformation(bothDatesMessage(what));
@@ -106,13 +116,9 @@ bool TripSearch::datesGiven(ledgrix::Date start, ledgrix::Date end, const char* 
 bool TripSearch::byTractor(const QString& truckId, ledgrix::Date start, ledgrix::Date end) {
     if (!datesGiven(start, end, "truck."))
         return false;
-    run(TripColumns + QStringLiteral("where t.StartDate between :start and :end and k.TruckId = :truck "
-                                     "order by t.StartDate"));
-    query().setParam(QStringLiteral("start"), Value(start));
-    query().setParam(QStringLiteral("end"), Value(end));
-    query().setParam(QStringLiteral("truck"), Value(truckId));
-    query().prepare();
-    query().open();
+    runRange(TripColumns + QStringLiteral("where t.StartDate between :start and :end and k.TruckId = :truck "
+                                          "order by t.StartDate"),
+             start, end, QStringLiteral("truck"), Value(truckId));
     return true;
 }
 
@@ -123,34 +129,26 @@ bool TripSearch::byDriver(std::int32_t driverKey, ledgrix::Date start, ledgrix::
         ui::showInformation(QStringLiteral("You must select a driver from the drop-down list of drivers."));
         return false;
     }
-    run(QStringLiteral("select t.TripId, t.StartDate, t.EndDate, t.TripKey, d.LastName, d.FirstName, d.MiddleName "
-                       "from \":zyn:zyntrip.db\" t "
-                       "join \":zyn:zyntripdriver.db\" td on td.TripKey = t.TripKey "
-                       "join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
-                       "where t.StartDate between :start and :end and td.DriverKey = :driver "
-                       "order by t.StartDate"));
-    query().setParam(QStringLiteral("start"), Value(start));
-    query().setParam(QStringLiteral("end"), Value(end));
-    query().setParam(QStringLiteral("driver"), Value(driverKey));
-    query().prepare();
-    query().open();
+    runRange(QStringLiteral("select t.TripId, t.StartDate, t.EndDate, t.TripKey, d.LastName, d.FirstName, "
+                            "d.MiddleName from \":zyn:zyntrip.db\" t "
+                            "join \":zyn:zyntripdriver.db\" td on td.TripKey = t.TripKey "
+                            "join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
+                            "where t.StartDate between :start and :end and td.DriverKey = :driver "
+                            "order by t.StartDate"),
+             start, end, QStringLiteral("driver"), Value(driverKey));
     return true;
 }
 
 bool TripSearch::byTrailer(const QString& trailerId, ledgrix::Date start, ledgrix::Date end) {
     if (!datesGiven(start, end, "trailer."))
         return false;
-    run(QStringLiteral("select t.TripId, t.StartDate, t.EndDate, r.TrailerId, t.TripKey "
-                       "from \":zyn:zyntrip.db\" t "
-                       "join \":zyn:zyntriptrailer.db\" tt on tt.TripKey = t.TripKey "
-                       "join \":zyn:zyntrailer.db\" r on r.TrailerKey = tt.TrailerKey "
-                       "where t.StartDate between :start and :end and r.TrailerId = :trailer "
-                       "order by t.StartDate"));
-    query().setParam(QStringLiteral("start"), Value(start));
-    query().setParam(QStringLiteral("end"), Value(end));
-    query().setParam(QStringLiteral("trailer"), Value(trailerId));
-    query().prepare();
-    query().open();
+    runRange(QStringLiteral("select t.TripId, t.StartDate, t.EndDate, r.TrailerId, t.TripKey "
+                            "from \":zyn:zyntrip.db\" t "
+                            "join \":zyn:zyntriptrailer.db\" tt on tt.TripKey = t.TripKey "
+                            "join \":zyn:zyntrailer.db\" r on r.TrailerKey = tt.TrailerKey "
+                            "where t.StartDate between :start and :end and r.TrailerId = :trailer "
+                            "order by t.StartDate"),
+             start, end, QStringLiteral("trailer"), Value(trailerId));
     return true;
 }
 

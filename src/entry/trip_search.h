@@ -46,6 +46,9 @@ public:
 
 private:
     void run(const QString& sql);
+    // Runs a search of trips started from `start` to `end` with one more value.
+    void runRange(const QString& sql, ledgrix::Date start, ledgrix::Date end, const QString& param,
+                  const db::Value& value);
     bool datesGiven(ledgrix::Date start, ledgrix::Date end, const char* what);
 
     data::TzynDataModule& m_module;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace ledgrix::entry::test {
@@ -58,32 +59,29 @@ protected:
                 &module.TripExpenseTable, &module.TripRevenueTable};
     }
 
-    // Runs one statement with bound values straight on the data set; the
-    // browsing cursors then read the stored rows again.
-    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
+    // A statement on the data set with its values bound.
+    std::unique_ptr<db::Statement> bound(const char* sql, std::initializer_list<db::Value> values) {
         auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int i = 1;
+        int position = 1;
         for (const db::Value& v : values)
-            statement->bind(i++, v);
-        statement->step();
-        statement.reset();
+            statement->bind(position++, v);
+        return statement;
+    }
+    // Runs one statement straight on the data set; the browsing cursors then
+    // read the stored rows again.
+    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
+        bound(sql, values)->step();
         for (db::Table* t : tables())
             if (t->state() == db::Dataset::State::Browse)
                 t->first();
     }
     std::int64_t count(const char* sql, std::initializer_list<db::Value> values = {}) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int i = 1;
-        for (const db::Value& v : values)
-            statement->bind(i++, v);
+        auto statement = bound(sql, values);
         statement->step();
         return statement->columnInt64(0);
     }
     QString textOf(const char* sql, std::initializer_list<db::Value> values = {}) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int i = 1;
-        for (const db::Value& v : values)
-            statement->bind(i++, v);
+        auto statement = bound(sql, values);
         return statement->step() ? statement->column(0).toString() : QStringLiteral("<none>");
     }
 

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "entry/company_editor.h"
+#include "entry/edit_trip_header_page.h"
 #include "entry/edit_trip_pages.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -108,7 +110,8 @@ void TEditTrip::buildPages() {
         m_pages[static_cast<std::size_t>(indexOf(widget->page()))] = widget;
         TripItems->addTab(widget, QString::fromUtf8(caption));
     };
-    add(new TripPageWidget(*this, TripPage::Trip, TripItems), "Trip");
+    PageTripItems = new TripHeaderPage(*this, data::zynDataModule(), TripItems);
+    add(PageTripItems, "Trip");
     add(new TripPageWidget(*this, TripPage::Mileage, TripItems), "Mileage");
     add(new TripPageWidget(*this, TripPage::Fuel, TripItems), "Fuel");
     add(new TripPageWidget(*this, TripPage::RoadExpense, TripItems), "Other Road Expenses");
@@ -118,8 +121,8 @@ void TEditTrip::buildPages() {
     PageTripList = new TripListPage(*this, m_flow, TripItems);
     add(PageTripList, "Trip List");
     PageTripOptions = new TripOptionsPage(*this, globalPreferencesTarget(), TripItems);
+    PageTripOptions->odometerFieldsChanged = [this] { PageTripItems->setOdometerFieldState(preferences().SkipOdometerOnTrip); };
     add(PageTripOptions, "Trip Options");
-    m_pages[0]->setObjectName(QStringLiteral("PageTripItems"));
     m_pages[1]->setObjectName(QStringLiteral("PageMileageItems"));
     m_pages[2]->setObjectName(QStringLiteral("PageFuelExpense"));
     m_pages[3]->setObjectName(QStringLiteral("PageRoadExpense"));
@@ -160,9 +163,19 @@ void TEditTrip::FormShow() {
     if (m.StateIdList.isEmpty())
         ui::showWarning(TripEntryFlow::emptyStateListText());
     showPageQuietly(indexOf(TripPage::Trip));
-    m_state.DetailEntryAllowed = false;
+    PageTripItems->TripNumberEdit->setReadOnly(true);
     m_flow.prepareShow();
-    SetActiveControl();
+    if (m_flow.currentTripKey() == 0)
+        PageTripItems->TripNumberEdit->clear();
+    const data::GlobalPreferences& prefs = preferences();
+    PageTripItems->setOdometerFieldState(prefs.SkipOdometerOnTrip);
+    PageTripItems->refreshStatusLines(prefs);
+    PageTripItems->reloadSelectionLists();
+    m_state.DetailEntryAllowed = false;
+    if (prefs.DataEntryAutoInsert)
+        PageTripItems->AddBtnClick();
+    else
+        SetActiveControl();
 }
 
 void TEditTrip::FormClose() {
@@ -190,12 +203,12 @@ void TEditTrip::closeEvent(QCloseEvent* event) {
 }
 
 void TEditTrip::CloseBtnClick() {
-    // Until the Trip page's own Close lands, closing ends the dialog at once.
-    accept();
+    if (PageTripItems->CloseBtnClick())
+        accept();
 }
 
 void TEditTrip::cancelBtnClick() {
-    m_state.DetailEntryAllowed = false;
+    PageTripItems->cancelBtnClick();
     SetActiveControl();
 }
 
@@ -334,7 +347,10 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
                                                : TripEntryFlow::Move::Last);
             return;
         case Qt::Key_W: TripStatusBar->showMessage(objectName()); return;
-        case Qt::Key_X: cancelBtnClick(); return;
+        case Qt::Key_X:
+            PageTripItems->ctrlXCancel();
+            SetActiveControl();
+            return;
         default: break;
         }
         if (!tripKeysPage())
@@ -369,12 +385,12 @@ void TEditTrip::setTripListKey(std::int32_t key) {
 
 // ---------------------------------------------------------------- the rules' view of the Trip page
 
-void TEditTrip::showTripNumber(std::int32_t) {}
-QString TEditTrip::startOdometerText() const { return {}; }
-QString TEditTrip::endOdometerText() const { return {}; }
-void TEditTrip::setTotalMilesText(const QString&) {}
-bool TEditTrip::selectTrailerGridVisible() const { return false; }
-void TEditTrip::loadPickGrids(std::int32_t) {}
+void TEditTrip::showTripNumber(std::int32_t tripKey) { PageTripItems->showTripNumber(tripKey); }
+QString TEditTrip::startOdometerText() const { return PageTripItems->startOdometerText(); }
+QString TEditTrip::endOdometerText() const { return PageTripItems->endOdometerText(); }
+void TEditTrip::setTotalMilesText(const QString& text) { PageTripItems->setTotalMilesText(text); }
+bool TEditTrip::selectTrailerGridVisible() const { return PageTripItems->selectTrailerGridVisible(); }
+void TEditTrip::loadPickGrids(std::int32_t tripKey) { PageTripItems->loadPickGrids(tripKey); }
 bool TEditTrip::mileageSchemePageActive() const { return false; }
 
 void TEditTrip::showMileageInfo(TripPage which) {

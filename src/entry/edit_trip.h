@@ -18,6 +18,7 @@ class QStatusBar;
 
 namespace ledgrix::entry {
 
+class TripHeaderPage;
 class TripRecapPage;
 class TripListPage;
 class TripOptionsPage;
@@ -43,6 +44,7 @@ public:
     TripPageControl* TripItems = nullptr;
     // The hint bar while the dialog is shown.
     QStatusBar* TripStatusBar = nullptr;
+    TripHeaderPage* PageTripItems = nullptr;
     TripRecapPage* PageTripRecap = nullptr;
     TripListPage* PageTripList = nullptr;
     TripOptionsPage* PageTripOptions = nullptr;

@@ -1,0 +1,187 @@
+// Trip entry on a large fleet: the 500-tractor data set of the IFTA benchmark
+// (about 125 000 trips, each with six mileage and eight fuel lines, a driver
+// and a trailer). Times opening the trip dialog to its first trip, a page
+// change to Mileage and back, Save of an edited trip, and a trip search by
+// Trip ID. Targets: open < 300 ms, page change < 50 ms, Save < 50 ms,
+// search < 100 ms. A program of its own: the dialog needs a GUI application.
+#include "fleet.h"
+
+#include "data/data_module.h"
+#include "data/dataset_rules.h"
+#include "data/db_tools.h"
+#include "entry/company_editor.h"
+#include "entry/edit_trip.h"
+#include "entry/edit_trip_header_page.h"
+#include "entry/trip_search.h"
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace ledgrix;
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Answers every box with OK (Yes for a question) and counts them.
+class QuietMessages final : public ui::MessageService {
+public:
+    ui::Answer show(const ui::MessageBox& box) override {
+        ++shown;
+        std::fprintf(stderr, "box: %s\n", qPrintable(box.text));
+        return box.buttons == ui::Buttons::YesNo || box.buttons == ui::Buttons::YesCancel ? ui::Answer::Yes
+                                                                                          : ui::Answer::Ok;
+    }
+    int showModal(QObject&, const std::function<int()>&) override { return 0; }
+    int shown = 0;
+};
+
+// One driver and one trailer per trip, from pools the size of a large fleet's.
+void addCrews(db::Database& db, int trips) {
+    db::Transaction transaction(db);
+    auto driver = db.prepare(QStringLiteral(
+        "INSERT INTO zynDriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (?, ?, ?, 'Y')"));
+    auto trailer = db.prepare(QStringLiteral(
+        "INSERT INTO zynTrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (?, ?, 'Y')"));
+    constexpr int drivers = 600, trailers = 800;
+    for (int d = 1; d <= drivers; ++d) {
+        driver->reset();
+        driver->bind(1, d);
+        driver->bind(2, QStringLiteral("FIRST%1").arg(d));
+        driver->bind(3, QStringLiteral("LAST%1").arg(d, 4, 10, QLatin1Char('0')));
+        driver->step();
+    }
+    for (int t = 1; t <= trailers; ++t) {
+        trailer->reset();
+        trailer->bind(1, t);
+        trailer->bind(2, QStringLiteral("R%1").arg(t, 4, 10, QLatin1Char('0')));
+        trailer->step();
+    }
+    auto tripDriver = db.prepare(QStringLiteral(
+        "INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?, ?, ?)"));
+    auto tripTrailer = db.prepare(QStringLiteral(
+        "INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?, ?, ?)"));
+    for (int k = 1; k <= trips; ++k) {
+        tripDriver->reset();
+        tripDriver->bind(1, k);
+        tripDriver->bind(2, k);
+        tripDriver->bind(3, 1 + k % drivers);
+        tripDriver->step();
+        tripTrailer->reset();
+        tripTrailer->bind(1, k);
+        tripTrailer->bind(2, k);
+        tripTrailer->bind(3, 1 + k % trailers);
+        tripTrailer->step();
+    }
+    driver.reset();
+    trailer.reset();
+    tripDriver.reset();
+    tripTrailer.reset();
+    transaction.commit();
+}
+
+void line(const char* what, double ms, double target) {
+    std::printf("%-52s %9.1f ms   (target < %.0f ms)\n", what, ms, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int tractors = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 500) : 500;
+    QTemporaryDir root;
+    const QString dataDir = root.path() + QStringLiteral("/data");
+    QDir().mkpath(dataDir);
+    QDir().mkpath(root.path() + QStringLiteral("/work"));
+    db::Session session(root.path() + QStringLiteral("/engine.ini"));
+    session.addStandardAlias(QStringLiteral("zyn"), dataDir);
+    session.setWorkDirectory(root.path() + QStringLiteral("/work"));
+    db::setDefaultSession(&session);
+    QuietMessages messages;
+    ui::installMessageService(&messages);
+
+    data::TzynDataModule module;
+    data::TDBTools tools(module);
+    data::setDataModule(&module);
+    data::setDBTools(&tools);
+    if (!tools.OpenDB()) {
+        std::fprintf(stderr, "OpenDB failed: %s\n", qPrintable(tools.lastError()));
+        return 1;
+    }
+    db::Database& db = session.database(QStringLiteral("zyn"));
+    const double g0 = nowMs();
+    const bench::FleetCounts fleet = bench::generateFleet(db, tractors, 2020, 5);
+    addCrews(db, fleet.trips);
+    tools.RebuildTableKeys();
+    std::printf("generated %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n", tractors, fleet.trips,
+                fleet.mileage, fleet.fuel, nowMs() - g0);
+
+    data::GlobalPreferences prefs{};
+    prefs.CreateTripNoAutomatically = true;
+    entry::setGlobalPreferencesTarget(&prefs);
+    data::installDatasetRules(module, tools);
+    module.LoadStateList();
+    for (db::Table* t : {&module.TruckTable, &module.TrailerTable, &module.DriverTable, &module.TripTable,
+                         &module.TripDriverTable, &module.TripTrailerTable, &module.tripMileageTable,
+                         &module.TripFuelTable, &module.TripExpenseTable, &module.TripRevenueTable,
+                         &module.RouteTable, &module.RouteSegmentTable, &module.ItemCodeTable})
+        tools.CreateOrOpen(*t);
+
+    double t0 = nowMs();
+    {
+        entry::TEditTrip dialog;
+        dialog.show();
+        QApplication::processEvents();
+        line("open the dialog to its first trip", nowMs() - t0, 300);
+
+        t0 = nowMs();
+        dialog.changePage(static_cast<int>(data::TripPage::Mileage));
+        QApplication::processEvents();
+        const double toMileage = nowMs() - t0;
+        t0 = nowMs();
+        dialog.returnToTripPage();
+        QApplication::processEvents();
+        line("page change to Mileage", toMileage, 50);
+        line("page change back to Trip", nowMs() - t0, 50);
+
+        // An edited trip in the middle of the fleet's history.
+        const std::int32_t tripKey = fleet.trips / 2;
+        module.TripTable.findKey({db::Value(tripKey)});
+        entry::TripHeaderPage& trip = *dialog.PageTripItems;
+        trip.EditBtnClick();
+        trip.EditComment->setPlainText(QStringLiteral("edited by the benchmark"));
+        t0 = nowMs();
+        const bool saved = trip.SaveBtnClick();
+        line(saved ? "Save of an edited trip (6 mileage, 8 fuel lines)" : "Save of an edited trip FAILED",
+             nowMs() - t0, 50);
+
+        entry::TripSearch search(module);
+        t0 = nowMs();
+        search.byTripId(QString::number(fleet.trips - 7));
+        const int found = module.TripQuery.recordCount();
+        line(found > 0 ? "trip search by Trip ID" : "trip search by Trip ID found nothing", nowMs() - t0, 100);
+        module.TripQuery.close();
+        dialog.done(QDialog::Accepted);
+    }
+    std::printf("message boxes: %d\n", messages.shown);
+    data::removeDatasetRules(module);
+    entry::setGlobalPreferencesTarget(nullptr);
+    tools.CloseDB();
+    data::setDBTools(nullptr);
+    data::setDataModule(nullptr);
+    db::setDefaultSession(nullptr);
+    return 0;
+}

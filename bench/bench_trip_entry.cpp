@@ -146,6 +146,18 @@ int main(int argc, char** argv) {
         dialog.show();
         QApplication::processEvents();
         line("open the dialog to its first trip", nowMs() - t0, 300);
+        // LEDGRIX_BENCH_GRAB=<dir> saves a picture of every page on the fleet's data.
+        const QString grabDir = qEnvironmentVariable("LEDGRIX_BENCH_GRAB");
+        if (!grabDir.isEmpty()) {
+            dialog.resize(1280, 800);
+            for (int p = 0; p < dialog.TripItems->count(); ++p) {
+                if (p > 0)
+                    dialog.changePage(p);
+                QApplication::processEvents();
+                dialog.grab().save(grabDir + QStringLiteral("/trip-page-%1.png").arg(p));
+            }
+            dialog.changePage(0);
+        }
 
         t0 = nowMs();
         dialog.changePage(static_cast<int>(data::TripPage::Mileage));

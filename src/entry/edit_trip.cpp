@@ -319,6 +319,9 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
         switch (shown) {
         case TripPage::Trip: CloseBtnClick(); break;
         case TripPage::TripList:
+            PageTripList->attachGrids(false);
+            showPageQuietly(indexOf(TripPage::Trip));
+            break;
         case TripPage::TripOptions: showPageQuietly(indexOf(TripPage::Trip)); break;
         default:
             if (current->escapeAllowed())

@@ -15,6 +15,7 @@
 #include "reports/trips/trip_sheet_setup.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -364,8 +365,8 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
     setObjectName(QStringLiteral("PageTripList"));
     data::TzynDataModule& m = data::zynDataModule();
     auto* grid = new QGridLayout(this);
-    RxDBGrid6 = readOnlyGrid(this, "RxDBGrid6", &m.TripTable);
-    RxDBGrid10 = readOnlyGrid(this, "RxDBGrid10", &m.TripRevenueTable,
+    RxDBGrid6 = listGrid("RxDBGrid6", &m.TripTable);
+    RxDBGrid10 = listGrid("RxDBGrid10", &m.TripRevenueTable,
                               {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
                                {QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                {QStringLiteral("Quantity"), QString()},
@@ -373,7 +374,7 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                                {QStringLiteral("RevenueAmount"), QStringLiteral("Amount")},
                                {QStringLiteral("RevenueKey"), QString()},
                                {QStringLiteral("TripKey"), QString()}});
-    RxDBGrid7 = readOnlyGrid(this, "RxDBGrid7", &m.TripFuelTable,
+    RxDBGrid7 = listGrid("RxDBGrid7", &m.TripFuelTable,
                              {{QStringLiteral("StateId"), QStringLiteral("State")},
                               {QStringLiteral("LogDate"), QStringLiteral("Log Date")},
                               {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
@@ -384,15 +385,15 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                               {QStringLiteral("TripKey"), QString()},
                               {QStringLiteral("DriverKey"), QString()},
                               {QStringLiteral("TaxPaid"), QString()}});
-    RxDBGrid11 = readOnlyGrid(this, "RxDBGrid11", &m.TripExpenseTable,
+    RxDBGrid11 = listGrid("RxDBGrid11", &m.TripExpenseTable,
                               {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
                                {QStringLiteral("ItemDesc"), QStringLiteral("Description")},
                                {QStringLiteral("ItemAmount"), QStringLiteral("Amount")},
                                {QStringLiteral("ItemEntryKey"), QString()},
                                {QStringLiteral("TripKey"), QString()}});
-    tldrivergrid = readOnlyGrid(this, "tldrivergrid", &m.tripDriverQuery);
-    tltrailergrid = readOnlyGrid(this, "tltrailergrid", &m.tripTrailerQuery);
-    tlmileagegrid = readOnlyGrid(this, "tlmileagegrid", &m.tripMileageTable,
+    tldrivergrid = listGrid("tldrivergrid", &m.tripDriverQuery);
+    tltrailergrid = listGrid("tltrailergrid", &m.tripTrailerQuery);
+    tlmileagegrid = listGrid("tlmileagegrid", &m.tripMileageTable,
                                  {{QStringLiteral("StateID"), QStringLiteral("State")},
                                   {QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                   {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("TML")},
@@ -428,13 +429,30 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                     1);
 }
 
+ui::DatasetGrid* TripListPage::listGrid(const char* name, db::Dataset* dataset, std::vector<ui::GridColumn> columns) {
+    ui::DatasetGrid* grid = readOnlyGrid(this, name, nullptr);
+    m_grids.push_back({grid, dataset, std::move(columns)});
+    return grid;
+}
+
+void TripListPage::attachGrids(bool on) {
+    for (Shown& shown : m_grids) {
+        shown.grid->setDataset(on ? shown.dataset : nullptr, shown.columns);
+        shown.grid->setEditable(false);
+    }
+}
+
 void TripListPage::enterPage() {
     TripEntryState& state = host().state();
     state.TripListKey = m_flow.currentTripKey();
     m_flow.enterTripList(state.TripListKey);
+    attachGrids(true);
 }
 
-void TripListPage::leavePage() { m_flow.leaveTripList(); }
+void TripListPage::leavePage() {
+    attachGrids(false);
+    m_flow.leaveTripList();
+}
 
 // ---------------------------------------------------------------- trip options
 
@@ -504,6 +522,7 @@ TripOptionsPage::TripOptionsPage(TripDialogHost& host, data::GlobalPreferences* 
     auto* keys = new QPlainTextEdit(keyHelp);
     keys->setObjectName(QStringLiteral("keyHelpMemo"));
     keys->setReadOnly(true);
+    keys->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     keys->setFocusPolicy(Qt::NoFocus);
     keys->setPlainText(QStringLiteral("Ctrl A  : Add (trip, fuel, etc.)\nCtrl D  : Delete current item\n"
                                       "Ctrl E  : Edit current item\nCtrl S  : Save current item\n"

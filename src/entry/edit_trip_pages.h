@@ -81,9 +81,20 @@ public:
 
     void enterPage() override;
     void leavePage() override;
+    // The grids read their datasets only while the page is shown: the trip
+    // and line tables are large, and a grid reads every row it shows.
+    void attachGrids(bool on);
 
 private:
+    struct Shown {
+        ui::DatasetGrid* grid;
+        db::Dataset* dataset;
+        std::vector<ui::GridColumn> columns;
+    };
+    ui::DatasetGrid* listGrid(const char* name, db::Dataset* dataset, std::vector<ui::GridColumn> columns = {});
+
     TripEntryFlow& m_flow;
+    std::vector<Shown> m_grids;
 };
 
 class TripOptionsPage final : public TripPageWidget {

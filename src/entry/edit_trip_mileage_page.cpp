@@ -1,6 +1,7 @@
 #include "entry/edit_trip_mileage_page.h"
 
 #include "data/data_module.h"
+#include "platform/ui/app_services.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
@@ -140,6 +141,11 @@ void MileagePage::buildMileagePage() {
     // After the binding has written the typed date.
     connect(mileDateEdit, &QLineEdit::editingFinished, this, [this] {
         db::Table& t = module().tripMileageTable;
+        if (m_dateRefused && m_entry.editing()) {
+            m_dateRefused = false;  // the binding has shown its box; the line keeps its date
+            t.field(QStringLiteral("ItemDate")).setValue(db::Value(m_dateBeforeTyping));
+            return;
+        }
         if (m_entry.editing() && !t.field(QStringLiteral("ItemDate")).isNull())
             m_entry.lineDateExit(t.field(QStringLiteral("ItemDate")).asDate());
     });
@@ -278,7 +284,8 @@ void MileagePage::buildRoutePage() {
                                              QStringLiteral("NTML"), QStringLiteral("NTME")});
     RouteSegGrid->setColumnWidth(1, 2 * RouteSegGrid->horizontalHeader()->defaultSectionSize());
     RouteSegGrid->setItemDelegateForColumn(RouteDateColumn, new RouteDateDelegate(RouteSegGrid));
-    RouteSegGrid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    RouteSegGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                  QAbstractItemView::AnyKeyPressed);
     RouteSegGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     RouteSegGrid->setTabKeyNavigation(false);
     connect(RouteSegGrid, &QTableWidget::cellChanged, this, &MileagePage::routeDateEdited);
@@ -736,6 +743,22 @@ void MileagePage::rsSaveBtnClick() {
 
 // ---- keys
 
+// The date binding keeps the last date a half-typed text read as; a text that
+// is no date when the edit is left gets the binding's box, and the line then
+// gets back the date it had before the typing.
+void MileagePage::keepTypedDateSound(bool entering) {
+    db::Table& t = module().tripMileageTable;
+    if (!t.active() || !m_entry.editing())
+        return;
+    db::Field date = t.field(QStringLiteral("ItemDate"));
+    if (entering) {
+        m_dateBeforeTyping = date.asDate();
+        return;
+    }
+    const QString text = mileDateEdit->text().trimmed();
+    m_dateRefused = !text.isEmpty() && !ui::dateFormat().parseDate(text);
+}
+
 bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -751,6 +774,8 @@ bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
                 data::UtilityProcForm().ValidState(typed.at(0).toUpper(), edit->text()).isNull())
                 return true;
         }
+    } else if (watched == mileDateEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        keepTypedDateSound(event->type() == QEvent::FocusIn);
     } else if (event->type() == QEvent::KeyRelease && watched == odoGrid) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::AltModifier && key->key() == Qt::Key_D &&

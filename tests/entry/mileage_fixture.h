@@ -34,6 +34,8 @@ protected:
              "values (7, 'T7', '2024-03-01', '2024-03-05', 5000, 5300)");
         data::setDataModule(&module);
         data::setDBTools(&tools);
+        module.StateIdList = {QStringLiteral("IA"), QStringLiteral("IL"), QStringLiteral("MO")};
+        data::UtilityProcForm().setStateIdList(&module.StateIdList);
         data::installDatasetRules(module, tools);
         for (db::Table* t : tables())
             t->open();
@@ -46,6 +48,7 @@ protected:
         for (db::Table* t : tables())
             t->close();
         module.adhoc.close();
+        data::UtilityProcForm().setStateIdList(nullptr);
         data::setDBTools(nullptr);
         data::setDataModule(nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include "mileage_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +45,8 @@ protected:
         page = std::make_unique<MileagePage>(host);
         page->resize(1200, 700);
         page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         page->enterPage();
     }
     void type(QWidget* w, const char* text) { QTest::keyClicks(w, QString::fromLatin1(text)); }
@@ -62,12 +65,15 @@ TEST_F(MileagePageTest, MileageLinesKeyedOneByOne) {
     EXPECT_EQ(page->msTripNumberLabel->text(), QStringLiteral("Trip Number: 7"));
     QTest::mouseClick(page->msAddBtn, Qt::LeftButton);
     type(page->mileStateSelect, "ia");
+    tab(page->mileStateSelect);
     page->mileDateEdit->selectAll();
     type(page->mileDateEdit, "03/02/2024");
+    tab(page->mileDateEdit);
     type(page->TMLEdit, "12x0.5");  // the letter is refused
     type(page->TMEEdit, "9.1234");  // three decimals at most
     QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-02 120.5 9.123 - - - -"}));
+    EXPECT_EQ(page->msStartDateLabel->text(), QStringLiteral("Start Date: 03/01/2024"));
     EXPECT_EQ(page->remainingMilMiles->text(), QStringLiteral("170.377"));
     // The next line starts on the date just used.
     EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("03/02/2024"));
@@ -81,11 +87,9 @@ TEST_F(MileagePageTest, ImpossibleDateIsRefusedNotStored) {
     page->mileDateEdit->setFocus();
     page->mileDateEdit->selectAll();
     type(page->mileDateEdit, "02/31/2024");
-    script.service().clear();
-    page->TMLEdit->setFocus();  // leaving the edit refuses the text with a box
-    ASSERT_EQ(script.service().boxes().size(), 1u);
-    EXPECT_EQ(script.service().boxes().front().kind, MessageKind::Error);
-    script.service().clear();
+    script.expect(MessageKind::Error, QStringLiteral("'02/31/2024' is not a valid date"));
+    page->TMLEdit->setFocus();  // leaving the edit refuses the text
+    EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("03/01/2024"));
     QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-01 10 - - - - -"}));
 }
@@ -195,10 +199,14 @@ TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
                       page->RouteSelect->visualItemRect(item).center());
     ASSERT_EQ(page->RouteSegGrid->rowCount(), 2);
     QTest::mouseClick(page->rsAddBtn, Qt::LeftButton);
-    auto* editor = page->RouteSegGrid->findChild<QLineEdit*>();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->parent(), page->RouteSegGrid->viewport());
     type(editor, "030324");
+    EXPECT_EQ(editor->text(), QStringLiteral("03/03/24"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits through the event queue
+    EXPECT_EQ(page->RouteSegGrid->item(0, 2)->text(), QStringLiteral("03/03/24"));
     EXPECT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/24"));
     QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines(), (std::vector<std::string>{"R IL 2024-03-03 170 0 0 0 - CHI-DSM",

@@ -55,6 +55,16 @@ protected:
             QTest::keyClick(w, Qt::Key_Tab);
     }
 
+    // A new line of 10 miles in IA with the cursor in its date, text selected.
+    void startLineAtTheDate() {
+        open();
+        QTest::mouseClick(page->msAddBtn, Qt::LeftButton);
+        type(page->mileStateSelect, "IA");
+        type(page->TMLEdit, "10");
+        page->mileDateEdit->setFocus();
+        page->mileDateEdit->selectAll();
+    }
+
     FakeHost host{prefs};
     std::unique_ptr<MileagePage> page;
 };
@@ -79,13 +89,26 @@ TEST_F(MileagePageTest, MileageLinesKeyedOneByOne) {
     EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("03/02/2024"));
 }
 
-TEST_F(MileagePageTest, ImpossibleDateIsRefusedNotStored) {
+TEST_F(MileagePageTest, FitsTheDialogAndTabsInVisualOrder) {
     open();
-    QTest::mouseClick(page->msAddBtn, Qt::LeftButton);
-    type(page->mileStateSelect, "IA");
-    type(page->TMLEdit, "10");
-    page->mileDateEdit->setFocus();
-    page->mileDateEdit->selectAll();
+    const QSize least = page->minimumSizeHint();
+    EXPECT_LE(least.width(), 1240);
+    EXPECT_LE(least.height(), 700);
+    const QWidget* order[] = {page->mileStateSelect, page->mileDateEdit, page->TMLEdit, page->TMEEdit,
+                              page->NTMLEdit,        page->NTMEEdit,     page->mileCommentEdit, page->msAddBtn};
+    // The next widget Tab reaches: focusable by Tab and shown.
+    const auto nextByTab = [](const QWidget* w) {
+        QWidget* next = w->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled())
+            next = next->nextInFocusChain();
+        return next;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(nextByTab(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
+}
+
+TEST_F(MileagePageTest, ImpossibleDateIsRefusedNotStored) {
+    startLineAtTheDate();
     type(page->mileDateEdit, "02/31/2024");
     script.expect(MessageKind::Error, QStringLiteral("'02/31/2024' is not a valid date"));
     page->TMLEdit->setFocus();  // leaving the edit refuses the text
@@ -95,12 +118,7 @@ TEST_F(MileagePageTest, ImpossibleDateIsRefusedNotStored) {
 }
 
 TEST_F(MileagePageTest, CloseWithYesAndNoDateKeepsThePageOpen) {
-    open();
-    QTest::mouseClick(page->msAddBtn, Qt::LeftButton);
-    type(page->mileStateSelect, "IA");
-    type(page->TMLEdit, "10");
-    page->mileDateEdit->setFocus();
-    page->mileDateEdit->selectAll();
+    startLineAtTheDate();
     QTest::keyClick(page->mileDateEdit, Qt::Key_Delete);
     page->TMLEdit->setFocus();
     script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes?"),

@@ -1,0 +1,241 @@
+#include "entry/edit_trip_mileage_page.h"
+
+#include "mileage_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace ledgrix::entry::test {
+namespace {
+
+using ui::Answer;
+using ui::MessageKind;
+
+// The dialog as far as the page needs it.
+class FakeHost final : public TripDialogHost {
+public:
+    explicit FakeHost(data::GlobalPreferences& prefs) : m_prefs(prefs) {}
+    TripEntryState& state() override { return m_state; }
+    const data::GlobalPreferences& preferences() const override { return m_prefs; }
+    bool returnToTripPage() override {
+        ++returns;
+        return true;
+    }
+    data::TripPage activePage() const override { return data::TripPage::Mileage; }
+    void showCalculator() override {}
+    void clearOdometerGrid() override { m_state.OdoGridModified = false; }
+    QWidget* dialogWidget() override { return nullptr; }
+
+    int returns = 0;
+
+private:
+    TripEntryState m_state;
+    data::GlobalPreferences& m_prefs;
+};
+
+class MileagePageTest : public MileageTest {
+protected:
+    void open() {
+        page = std::make_unique<MileagePage>(host);
+        page->resize(1200, 700);
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        page->enterPage();
+    }
+    void type(QWidget* w, const char* text) { QTest::keyClicks(w, QString::fromLatin1(text)); }
+    void tab(QWidget* w, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(w, Qt::Key_Tab);
+    }
+
+    // A new line of 10 miles in IA with the cursor in its date, text selected.
+    void startLineAtTheDate() {
+        open();
+        QTest::mouseClick(page->msAddBtn, Qt::LeftButton);
+        type(page->mileStateSelect, "IA");
+        type(page->TMLEdit, "10");
+        page->mileDateEdit->setFocus();
+        page->mileDateEdit->selectAll();
+    }
+
+    FakeHost host{prefs};
+    std::unique_ptr<MileagePage> page;
+};
+
+TEST_F(MileagePageTest, MileageLinesKeyedOneByOne) {
+    open();
+    EXPECT_TRUE(page->mileageSchemePageActive());
+    EXPECT_EQ(page->msTripNumberLabel->text(), QStringLiteral("Trip Number: 7"));
+    QTest::mouseClick(page->msAddBtn, Qt::LeftButton);
+    type(page->mileStateSelect, "ia");
+    tab(page->mileStateSelect);
+    page->mileDateEdit->selectAll();
+    type(page->mileDateEdit, "03/02/2024");
+    tab(page->mileDateEdit);
+    type(page->TMLEdit, "12x0.5");  // the letter is refused
+    type(page->TMEEdit, "9.1234");  // three decimals at most
+    QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-02 120.5 9.123 - - - -"}));
+    EXPECT_EQ(page->msStartDateLabel->text(), QStringLiteral("Start Date: 03/01/2024"));
+    EXPECT_EQ(page->remainingMilMiles->text(), QStringLiteral("170.377"));
+    // The next line starts on the date just used.
+    EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("03/02/2024"));
+}
+
+TEST_F(MileagePageTest, FitsTheDialogAndTabsInVisualOrder) {
+    open();
+    const QSize least = page->minimumSizeHint();
+    EXPECT_LE(least.width(), 1240);
+    EXPECT_LE(least.height(), 700);
+    const QWidget* order[] = {page->mileStateSelect, page->mileDateEdit, page->TMLEdit, page->TMEEdit,
+                              page->NTMLEdit,        page->NTMEEdit,     page->mileCommentEdit, page->msAddBtn};
+    // The next widget Tab reaches: focusable by Tab and shown.
+    const auto nextByTab = [](const QWidget* w) {
+        QWidget* next = w->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() || !next->isEnabled())
+            next = next->nextInFocusChain();
+        return next;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        EXPECT_EQ(nextByTab(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
+}
+
+TEST_F(MileagePageTest, ImpossibleDateIsRefusedNotStored) {
+    startLineAtTheDate();
+    type(page->mileDateEdit, "02/31/2024");
+    script.expect(MessageKind::Error, QStringLiteral("'02/31/2024' is not a valid date"));
+    page->TMLEdit->setFocus();  // leaving the edit refuses the text
+    EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("03/01/2024"));
+    QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-01 10 - - - - -"}));
+}
+
+TEST_F(MileagePageTest, CloseWithYesAndNoDateKeepsThePageOpen) {
+    startLineAtTheDate();
+    QTest::keyClick(page->mileDateEdit, Qt::Key_Delete);
+    page->TMLEdit->setFocus();
+    script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes?"),
+                  Answer::Yes);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("You must enter a date between 03/01/2024 and 03/05/2024 and for this mileage entry"));
+    QTest::mouseClick(page->mileageCloseBtn, Qt::LeftButton);
+    EXPECT_EQ(host.returns, 0);
+    EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Insert);
+    EXPECT_EQ(page->TMLEdit->text(), QStringLiteral("10"));
+}
+
+TEST_F(MileagePageTest, OdometerGridKeyedThroughItsProposals) {
+    prefs.DefaultMileageEntryType = 1;
+    prefs.TaxCalculationDate = 1;
+    open();
+    ASSERT_EQ(page->shownScheme(), MileageScheme::Odometer);
+    EXPECT_EQ(page->totalOdoMiles->text(), QStringLiteral("300"));
+    EXPECT_EQ(page->gridLocked->text(), QStringLiteral("Unlocked"));
+    QTableWidget* grid = page->odoGrid;
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    type(grid, "ia");
+    tab(grid);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("5300"));  // the end reading is proposed
+    type(grid, "5120");
+    tab(grid);
+    EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("120"));
+    tab(grid, 4);  // past TME, NTML, NTME: the row is complete, 180 miles remain
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(page->remainingOdoMiles->text(), QStringLiteral("180"));
+    type(grid, "IL");
+    tab(grid, 2);
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("180"));
+    type(grid, "170");
+    tab(grid);
+    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("10"));
+    EXPECT_TRUE(host.state().OdoGridModified);
+    EXPECT_FALSE(page->escapeAllowed());
+    QTest::mouseClick(page->osSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"O IA 2024-03-05 120 0 0 0 5120 -",
+                                                        "O IL 2024-03-05 170 10 0 0 5300 -"}));
+    EXPECT_EQ(page->gridLocked->text(), QStringLiteral("Locked"));
+    // A locked grid keeps the trip on its scheme.
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Once you enter mileage using the odometer entry you cannot switch to a different "
+                                 "mileage entry scheme.\r\nTo change mileage entry schemes you must delete all "
+                                 "mileage entries for this trip and then select a different scheme."));
+    page->Mileage->setCurrentIndex(0);
+    EXPECT_EQ(page->Mileage->currentIndex(), 1);
+}
+
+TEST_F(MileagePageTest, EndMeterBelowTheStartIsRefusedOnTab) {
+    prefs.DefaultMileageEntryType = 1;
+    open();
+    QTableWidget* grid = page->odoGrid;
+    grid->setCurrentCell(0, 0);
+    type(grid, "IA");
+    tab(grid);
+    type(grid, "4999");
+    script.expect(MessageKind::Error, QStringLiteral("The End Meter reading must be between 5000 and 5300"));
+    tab(grid);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    EXPECT_EQ(grid->item(0, 1)->text(), QString());
+}
+
+TEST_F(MileagePageTest, UnsavedGridBlocksClose) {
+    prefs.DefaultMileageEntryType = 1;
+    open();
+    page->odoGrid->setCurrentCell(0, 0);
+    type(page->odoGrid, "IA");
+    script.expect(MessageKind::Warning,
+                  QStringLiteral("You are currently editing or adding a record. You cannot leave this page until you "
+                                 "click Save to save this record, or type Ctrl-X to cancel the edit."));
+    page->closeClick();
+    EXPECT_EQ(host.returns, 0);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
+    QTest::keyClick(page->odoGrid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(host.state().OdoGridModified);
+    page->closeClick();
+    EXPECT_EQ(host.returns, 1);
+}
+
+TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
+    prefs.DefaultMileageEntryType = 2;
+    exec("insert into zynRoute (RouteKey, Description) values ('CHI-DSM', 'Chicago - Des Moines')");
+    addSegment("CHI-DSM", 10, "IL", 170);
+    addSegment("CHI-DSM", 20, "IA", 130);
+    open();
+    ASSERT_EQ(page->shownScheme(), MileageScheme::Route);
+    ASSERT_EQ(page->RouteSelect->count(), 1);
+    QListWidgetItem* item = page->RouteSelect->item(0);
+    page->RouteSelect->setCurrentItem(item);
+    QTest::mouseClick(page->RouteSelect->viewport(), Qt::LeftButton, {},
+                      page->RouteSelect->visualItemRect(item).center());
+    ASSERT_EQ(page->RouteSegGrid->rowCount(), 2);
+    QTest::mouseClick(page->rsAddBtn, Qt::LeftButton);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->parent(), page->RouteSegGrid->viewport());
+    type(editor, "030324");
+    EXPECT_EQ(editor->text(), QStringLiteral("03/03/24"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits through the event queue
+    EXPECT_EQ(page->RouteSegGrid->item(0, 2)->text(), QStringLiteral("03/03/24"));
+    EXPECT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/24"));
+    QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"R IL 2024-03-03 170 0 0 0 - CHI-DSM",
+                                                        "R IA 2024-03-03 130 0 0 0 - CHI-DSM"}));
+    script.expect(MessageKind::Confirmation,
+                  QStringLiteral("The segments of route CHI-DSM have already been saved for this trip.  Add them "
+                                 "again?"),
+                  Answer::No);
+    QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines().size(), 2u);
+}
+
+}  // namespace
+}  // namespace ledgrix::entry::test

@@ -1,0 +1,610 @@
+#include "entry/edit_trip_lines_pages.h"
+
+#include "data/data_module.h"
+#include "data/utility_proc.h"
+#include "entry/master_editor_form.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/dataset_navigator.h"
+#include "platform/ui/field_binding.h"
+#include "platform/ui/field_text.h"
+#include "platform/ui/message_service.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ledgrix::entry {
+
+using db::Value;
+
+namespace {
+
+data::TzynDataModule& module() { return data::zynDataModule(); }
+
+QFormLayout* formOf(QWidget* page) { return page->findChild<QFormLayout*>(QStringLiteral("lineForm")); }
+QHBoxLayout* bodyOf(QWidget* page) { return page->findChild<QHBoxLayout*>(QStringLiteral("lineBody")); }
+
+db::Filter tripFilter(std::int32_t tripKey) { return db::Filter::equals(QStringLiteral("TripKey"), Value(tripKey)); }
+
+// The trailer and driver tables back on their primary indexes.
+void primaryMasterIndexes() {
+    for (db::Table* t : {&module().TrailerTable, &module().DriverTable})
+        if (t->active())
+            t->setIndexName(QString());
+}
+
+QComboBox* codeCombo(QWidget* parent, const char* name) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    return combo;
+}
+
+// Shown texts and values of a pick list.
+std::pair<QStringList, QStringList> split(const std::vector<ListItem>& items) {
+    QStringList shown, values;
+    for (const ListItem& item : items) {
+        shown << item.first;
+        values << item.second;
+    }
+    return {shown, values};
+}
+
+}  // namespace
+
+// ---- TripLinesPage ---------------------------------------------------------
+
+TripLinesPage::TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind kind, QWidget* parent)
+    : TripPageWidget(host, page, parent), m_lines(kind, host.state(), host.preferences()) {
+    auto* outer = new QVBoxLayout(this);
+    auto* info = new QGroupBox(QStringLiteral("Current Trip Information"), this);
+    auto* infoRow = new QHBoxLayout(info);
+    m_startLabel = new QLabel(info);
+    m_endLabel = new QLabel(info);
+    m_numberLabel = new QLabel(info);
+    for (QLabel* l : {m_startLabel, m_endLabel, m_numberLabel})
+        infoRow->addWidget(l);
+    infoRow->addStretch(1);
+    auto* calculator = new QToolButton(info);
+    calculator->setObjectName(QStringLiteral("SpeedButton1"));
+    calculator->setText(QStringLiteral("Calc"));
+    calculator->setFocusPolicy(Qt::NoFocus);
+    setHint(calculator, QStringLiteral("A handy little calculator"));
+    connect(calculator, &QToolButton::clicked, this, [this] { this->host().showCalculator(); });
+    infoRow->addWidget(calculator);
+    outer->addWidget(info);
+    auto* body = new QHBoxLayout;
+    body->setObjectName(QStringLiteral("lineBody"));
+    outer->addLayout(body, 1);
+    auto* form = new QFormLayout;
+    form->setObjectName(QStringLiteral("lineForm"));
+    body->addLayout(form, 1);
+    m_lines.focusFirstControl = [this] { focusFirstControl(); };
+    m_lines.focusCloseButton = [this] {
+        if (m_close)
+            m_close->setFocus();
+    };
+}
+
+QWidget* TripLinesPage::buildLineButtons(const char* addName, const char* editName, const char* delName,
+                                         const char* saveName, const char* closeName) {
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    auto* row = new QHBoxLayout;
+    auto button = [&](QPushButton*& b, const char* name, const char* caption) {
+        b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    };
+    button(m_add, addName, "Add");
+    button(m_edit, editName, "Edit");
+    button(m_del, delName, "Del");
+    button(m_save, saveName, "Save");
+    button(m_close, closeName, "Close");
+    row->addStretch(1);
+    outer->addLayout(row);
+    connect(m_add, &QPushButton::clicked, this, [this] { addClick(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { editClick(); });
+    connect(m_del, &QPushButton::clicked, this, [this] { delClick(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { saveClick(); });
+    connect(m_close, &QPushButton::clicked, this, [this] { closeClick(); });
+
+    auto* tools = new QWidget(this);
+    auto* toolsRow = new QHBoxLayout(tools);
+    toolsRow->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(tools);
+    return tools;
+}
+
+QLineEdit* TripLinesPage::textEdit(const char* name, const QString& field) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    new ui::EditBinding(edit, m_lines.table(), field);
+    return edit;
+}
+
+QLineEdit* TripLinesPage::numberEdit(const char* name, const QString& field, int decimals) {
+    QLineEdit* edit = textEdit(name, field);
+    edit->installEventFilter(this);
+    m_numberEdits.emplace_back(edit, decimals);
+    if (decimals == 3)  // the amount edits; the hours edit calculates nothing
+        connect(edit, &QLineEdit::editingFinished, this, [this] { amountLeft(); });
+    return edit;
+}
+
+QLineEdit* TripLinesPage::dateEdit(const char* name) {
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    // Runs before the binding's own handler: a text that is no date is
+    // refused here and the field emptied, so no other date stays behind.
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit] { dateLeft(edit); });
+    new ui::DateEditBinding(edit, m_lines.table(), m_lines.dateField());
+    return edit;
+}
+
+void TripLinesPage::dateLeft(QLineEdit* edit) {
+    db::Table& t = m_lines.table();
+    const QString text = edit->text().trimmed();
+    if (!text.isEmpty() && !ui::dateFormat().parseDate(text)) {
+        if (m_lines.editing())
+            t.field(m_lines.dateField()).clear();
+        if (auto* binding = edit->findChild<ui::FieldBinding*>())
+            binding->refresh();
+        ui::showError(ui::invalidValueMessage(db::FieldType::Date, text));
+        edit->setFocus();
+        return;
+    }
+    if (!text.isEmpty() && !m_lines.checkDateInTrip()) {
+        edit->setFocus();
+        return;
+    }
+    dateAccepted();
+}
+
+bool TripLinesPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && qobject_cast<QComboBox*>(watched)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_X && key->modifiers() == Qt::ControlModifier && m_lines.dropEmptyLine())
+            return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        for (const auto& [edit, decimals] : m_numberEdits) {
+            if (watched != edit)
+                continue;
+            const QString typed = static_cast<QKeyEvent*>(event)->text();
+            if (typed.size() != 1 || !typed.at(0).isPrint())
+                return false;
+            return data::TUtilityProcForm::ValidReal(typed.at(0), edit->text(), decimals).isNull();
+        }
+    }
+    return TripPageWidget::eventFilter(watched, event);
+}
+
+void TripLinesPage::closeClick() {
+    if (m_lines.close())
+        host().returnToTripPage();
+}
+
+void TripLinesPage::focusAddButton() {
+    if (m_add)
+        m_add->setFocus();
+}
+
+void TripLinesPage::showTripInfo() {
+    const data::TripRecord& trip = module().CurrentTrip;
+    m_startLabel->setText(QStringLiteral("Start Date: ") + ui::dateFormat().formatDate(trip.StartDate));
+    m_endLabel->setText(QStringLiteral("End Date: ") + ui::dateFormat().formatDate(trip.EndDate));
+    m_numberLabel->setText(QStringLiteral("Trip Number: ") + QString::number(currentTripKey()));
+}
+
+std::int32_t TripLinesPage::currentTripKey() {
+    db::Table& trip = module().TripTable;
+    if (trip.active() && !trip.isEmpty())
+        return static_cast<std::int32_t>(trip.field(QStringLiteral("TripKey")).asInt());
+    return module().CurrentTrip.TripKey;
+}
+
+// ---- FuelPage ----------------------------------------------------------------
+
+FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
+    : TripLinesPage(host, data::TripPage::Fuel, LineKind::Fuel, parent) {
+    setObjectName(QStringLiteral("PageFuelExpense"));
+    data::TzynDataModule& m = module();
+    db::Table& fuel = m_lines.table();
+    QFormLayout* form = formOf(this);
+
+    StateLookup = codeCombo(this, "StateLookup");
+    new ui::LookupComboBinding(StateLookup, fuel, QStringLiteral("StateID"), m.StateLookupTable,
+                               QStringLiteral("StateId"), QStringLiteral("StateId"));
+    form->addRow(QStringLiteral("State"), StateLookup);
+    LogDateEdit = dateEdit("LogDateEdit");
+    form->addRow(QStringLiteral("Log Date"), LogDateEdit);
+    FuelQuantityEdit = numberEdit("FuelQuantityEdit", QStringLiteral("FuelQuantity"), 3);
+    form->addRow(QStringLiteral("Quantity"), FuelQuantityEdit);
+    PricePerUnitEdit = numberEdit("PricePerUnitEdit", QStringLiteral("PricePerUnit"), 3);
+    form->addRow(QStringLiteral("Unit Price"), PricePerUnitEdit);
+    FuelAmountEdit = numberEdit("FuelAmountEdit", QStringLiteral("AmountPaid"), 3);
+    form->addRow(QStringLiteral("Amount"), FuelAmountEdit);
+    TaxPaidEdit = textEdit("TaxPaidEdit", QStringLiteral("TaxPaid"));
+    TaxPaidEdit->setReadOnly(true);
+    TaxPaidEdit->setFocusPolicy(Qt::NoFocus);
+    form->addRow(QStringLiteral("Tax Paid"), TaxPaidEdit);
+    InvoiceNumberEdit = textEdit("InvoiceNumberEdit", QStringLiteral("InvoiceNumber"));
+    form->addRow(QStringLiteral("Invoice"), InvoiceNumberEdit);
+    truckStopEdit = textEdit("truckStopEdit", QStringLiteral("TruckStop"));
+    form->addRow(QStringLiteral("Truck Stop"), truckStopEdit);
+    cityEdit = textEdit("cityEdit", QStringLiteral("City"));
+    form->addRow(QStringLiteral("City"), cityEdit);
+    FuelCommentEdit = textEdit("FuelCommentEdit", QStringLiteral("Comment"));
+    form->addRow(QStringLiteral("Comment"), FuelCommentEdit);
+    ItemCodeLookup = codeCombo(this, "ItemCodeLookup");
+    m_codeBinding = new ui::ComboBinding(ItemCodeLookup, fuel, QStringLiteral("ItemCode"));
+    form->addRow(QStringLiteral("Trip Code"), ItemCodeLookup);
+    FuelDriverLookup = codeCombo(this, "FuelDriverLookup");
+    form->addRow(QStringLiteral("Driver"), FuelDriverLookup);
+
+    auto* stops = new QVBoxLayout;
+    bodyOf(this)->addLayout(stops, 1);
+    tsCityGrid = new ui::DatasetGrid(this);
+    tsCityGrid->setObjectName(QStringLiteral("tsCityGrid"));
+    tsCityGrid->setDataset(&m.tsCityTable,
+                           {{QStringLiteral("TruckStop"), QStringLiteral("Truckstop")}, {QStringLiteral("City"), {}}});
+    stops->addWidget(tsCityGrid, 1);
+    auto* group = new QGroupBox(QStringLiteral("Add Truckstop / City to list"), this);
+    auto* groupForm = new QFormLayout(group);
+    tsStateLookup = codeCombo(group, "tsStateLookup");
+    groupForm->addRow(QStringLiteral("State"), tsStateLookup);
+    truckStopAddEdit = new QLineEdit(group);
+    truckStopAddEdit->setObjectName(QStringLiteral("truckStopAddEdit"));
+    groupForm->addRow(QStringLiteral("Truckstop"), truckStopAddEdit);
+    cityAddEdit = new QLineEdit(group);
+    cityAddEdit->setObjectName(QStringLiteral("cityAddEdit"));
+    groupForm->addRow(QStringLiteral("City"), cityAddEdit);
+    auto* groupButtons = new QHBoxLayout;
+    tsAddBtn = new QPushButton(QStringLiteral("Add"), group);
+    tsAddBtn->setObjectName(QStringLiteral("tsAddBtn"));
+    tsSaveBtn = new QPushButton(QStringLiteral("Save"), group);
+    tsSaveBtn->setObjectName(QStringLiteral("tsSaveBtn"));
+    for (QPushButton* b : {tsAddBtn, tsSaveBtn}) {
+        b->setAutoDefault(false);
+        groupButtons->addWidget(b);
+    }
+    groupForm->addRow(groupButtons);
+    stops->addWidget(group);
+    setTruckStopEntry(false);
+
+    QWidget* tools = buildLineButtons("FuelAddBtn", "FuelEditBtn", "FuelDelBtn", "FuelSaveBtn", "fpBtnClose");
+    FuelAddBtn = m_add;
+    FuelEditBtn = m_edit;
+    FuelDelBtn = m_del;
+    FuelSaveBtn = m_save;
+    fpBtnClose = m_close;
+    DBNavigator5 = new ui::DatasetNavigator(tools);
+    DBNavigator5->setObjectName(QStringLiteral("DBNavigator5"));
+    DBNavigator5->setDataset(&fuel);
+    DBNavigator5->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
+    tools->layout()->addWidget(DBNavigator5);
+    ISearchTextF = new QLineEdit(tools);
+    ISearchTextF->setObjectName(QStringLiteral("ISearchTextF"));
+    ISearchTextF->setPlaceholderText(QStringLiteral("Trip #"));
+    tools->layout()->addWidget(ISearchTextF);
+    fuelGrid = new ui::DatasetGrid(this);
+    fuelGrid->setObjectName(QStringLiteral("fuelGrid"));
+    fuelGrid->setDataset(&fuel, {{QStringLiteral("StateID"), QStringLiteral("State")},
+                                 {QStringLiteral("LogDate"), QStringLiteral("Log Date")},
+                                 {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
+                                 {QStringLiteral("PricePerUnit"), QStringLiteral("Unit Price")},
+                                 {QStringLiteral("AmountPaid"), QStringLiteral("Amount")},
+                                 {QStringLiteral("TaxPaid"), QStringLiteral("Tax Paid")},
+                                 {QStringLiteral("TruckStop"), QStringLiteral("Truck Stop")},
+                                 {QStringLiteral("City"), {}},
+                                 {QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice")}});
+    layout()->addWidget(fuelGrid);
+
+    m_lines.lineStarted = [this] { selectDefaultCodeAndDriver(); };
+    connect(StateLookup, &QComboBox::activated, this, [this] { StateLookupClick(); });
+    connect(ItemCodeLookup, &QComboBox::activated, this,
+            [this] { m_lines.refreshTaxPaid(selectedItemCodeValue()); });
+    connect(tsCityGrid, &QAbstractItemView::doubleClicked, this, [this] { tsCityGridDblClick(); });
+    connect(tsAddBtn, &QPushButton::clicked, this, [this] { tsAddBtnClick(); });
+    connect(tsSaveBtn, &QPushButton::clicked, this, [this] { tsSaveBtnClick(); });
+    connect(DBNavigator5, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
+        if (b == ui::DatasetNavigator::Button::Cancel)
+            m_lines.navigatorCancel();
+    });
+    connect(ISearchTextF, &QLineEdit::textChanged, this,
+            [this](const QString& text) { TripLines::searchByTripKey(m_lines.table(), text); });
+}
+
+void FuelPage::dateAccepted() { m_lines.refreshTaxPaid(selectedItemCodeValue()); }
+
+void FuelPage::amountLeft() { m_lines.calculate(selectedItemCodeValue()); }
+
+void FuelPage::enterPage() {
+    data::TzynDataModule& m = module();
+    // The page's own show step limits the code table to the fuel codes.
+    const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("F"));
+    const std::int32_t key = currentTripKey();
+    primaryMasterIndexes();
+    for (db::Dataset* d : {static_cast<db::Dataset*>(&m.TripDriverTable), static_cast<db::Dataset*>(&m.DriverTable)})
+        if (d->active())
+            m.SetDSFilter(*d, QString(), false);
+    if (m.tripDriverQuery.active())
+        m.SetDSFilter(m.tripDriverQuery, tripFilter(key), true);
+    m.SetDSFilter(m.TripFuelTable, tripFilter(key), true);
+    if (m.tsCityTable.active() && m.StateLookupTable.active() && !m.StateLookupTable.isEmpty())
+        m.SetDSFilter(m.tsCityTable,
+                      db::Filter::equals(QStringLiteral("State"), m.StateLookupTable.field(QStringLiteral("StateId")).value()),
+                      true);
+    const auto [shown, values] = split(codes);
+    m_codeBinding->setItems(shown, values);
+    const qsizetype tf = values.indexOf(QStringLiteral("TF"));
+    if (tf >= 0)
+        host().state().LookupItemIndex = static_cast<std::uint16_t>(tf);
+    ItemCodeLookup->setCurrentIndex(host().state().LookupItemIndex < values.size() ? host().state().LookupItemIndex
+                                                                                   : -1);
+    setFuelDriverItems(TripLines::fuelDrivers(key));
+    selectFuelDriver(FuelDriverLookup->count() > 0 ? 0 : -1);
+    showTripInfo();
+    if (host().preferences().DataEntryAutoInsert)
+        FuelAddBtn->click();
+}
+
+void FuelPage::leavePage() {
+    data::TzynDataModule& m = module();
+    m.SetDSFilter(m.ItemCodeTable, QString(), false);
+    m.SetDSFilter(m.TripFuelTable, QString(), false);
+}
+
+void FuelPage::saveClick() { m_lines.save({selectedFuelDriverValue(), selectedItemCodeValue()}); }
+
+void FuelPage::focusFirstControl() { StateLookup->setFocus(); }
+
+void FuelPage::selectDefaultCodeAndDriver() {
+    const int index = host().state().LookupItemIndex;
+    ItemCodeLookup->setCurrentIndex(index < ItemCodeLookup->count() ? index : -1);
+    selectFuelDriver(FuelDriverLookup->count() > 0 ? 0 : -1);
+}
+
+void FuelPage::setFuelDriverItems(const std::vector<std::pair<QString, QString>>& shownAndValue) {
+    FuelDriverLookup->clear();
+    for (const auto& [shown, value] : shownAndValue)
+        FuelDriverLookup->addItem(shown, value);
+}
+
+std::vector<QString> FuelPage::fuelDriverValues() const {
+    std::vector<QString> values;
+    for (int i = 0; i < FuelDriverLookup->count(); ++i)
+        values.push_back(FuelDriverLookup->itemData(i).toString());
+    return values;
+}
+
+void FuelPage::selectFuelDriver(int index) { FuelDriverLookup->setCurrentIndex(index); }
+
+QString FuelPage::selectedFuelDriverValue() const {
+    return FuelDriverLookup->currentIndex() < 0 ? QString() : FuelDriverLookup->currentData().toString();
+}
+
+QString FuelPage::selectedItemCodeValue() const {
+    const int index = ItemCodeLookup->currentIndex();
+    const QStringList& values = m_codeBinding->values();
+    return index < 0 || index >= values.size() ? QString() : values.at(index);
+}
+
+void FuelPage::setTruckStopStates(const QStringList& stateIds) {
+    tsStateLookup->clear();
+    tsStateLookup->addItems(stateIds);
+    tsStateLookup->setCurrentIndex(-1);
+}
+
+void FuelPage::StateLookupClick() {
+    data::TzynDataModule& m = module();
+    const QString state = m_lines.table().field(QStringLiteral("StateID")).asString();
+    if (m.tsCityTable.active())
+        m.SetDSFilter(m.tsCityTable, db::Filter::equals(QStringLiteral("State"), Value(state)), true);
+    m_lines.refreshTaxPaid(selectedItemCodeValue());
+}
+
+void FuelPage::tsCityGridDblClick() {
+    if (m_lines.copyTruckStop())
+        m_lines.refreshTaxPaid(selectedItemCodeValue());
+}
+
+void FuelPage::setTruckStopEntry(bool on) {
+    tsSaveBtn->setEnabled(on);
+    tsAddBtn->setEnabled(!on);
+    for (QWidget* w : {static_cast<QWidget*>(tsStateLookup), static_cast<QWidget*>(truckStopAddEdit),
+                       static_cast<QWidget*>(cityAddEdit)})
+        w->setEnabled(on);
+}
+
+void FuelPage::tsAddBtnClick() {
+    setTruckStopEntry(true);
+    truckStopAddEdit->setFocus();
+}
+
+void FuelPage::tsSaveBtnClick() {
+    const QString state = tsStateLookup->currentIndex() < 0 ? QString() : tsStateLookup->currentText();
+    if (!TripLines::addTruckStop(truckStopAddEdit->text(), cityAddEdit->text(), state))
+        return;
+    setTruckStopEntry(false);
+}
+
+// ---- RoadExpensePage -----------------------------------------------------------
+
+RoadExpensePage::RoadExpensePage(TripDialogHost& host, QWidget* parent)
+    : TripLinesPage(host, data::TripPage::RoadExpense, LineKind::Expense, parent) {
+    setObjectName(QStringLiteral("PageRoadExpense"));
+    data::TzynDataModule& m = module();
+    db::Table& t = m_lines.table();
+    QFormLayout* form = formOf(this);
+    ORECodeLookup = codeCombo(this, "ORECodeLookup");
+    m_codeBinding = new ui::ComboBinding(ORECodeLookup, t, QStringLiteral("ItemCode"));
+    ORECodeLookup->installEventFilter(this);
+    form->addRow(QStringLiteral("Trip Code"), ORECodeLookup);
+    DescriptionEdit = textEdit("DescriptionEdit", QStringLiteral("ItemDesc"));
+    form->addRow(QStringLiteral("Description"), DescriptionEdit);
+    ItemDateEdit = dateEdit("ItemDateEdit");
+    form->addRow(QStringLiteral("Date"), ItemDateEdit);
+    expenseQuantityEdit = numberEdit("expenseQuantityEdit", QStringLiteral("Quantity"), 3);
+    form->addRow(QStringLiteral("Quantity"), expenseQuantityEdit);
+    expenseRateEdit = numberEdit("expenseRateEdit", QStringLiteral("Rate"), 3);
+    form->addRow(QStringLiteral("Rate"), expenseRateEdit);
+    ItemAmountEdit = numberEdit("ItemAmountEdit", QStringLiteral("ItemAmount"), 3);
+    form->addRow(QStringLiteral("Amount"), ItemAmountEdit);
+    ItemInvoiceNumberEdit = textEdit("ItemInvoiceNumberEdit", QStringLiteral("InvoiceNumber"));
+    form->addRow(QStringLiteral("Invoice"), ItemInvoiceNumberEdit);
+    tripDriverLookupCombo = codeCombo(this, "tripDriverLookupCombo");
+    new ui::LookupComboBinding(tripDriverLookupCombo, t, QStringLiteral("DriverKey"), m.tripDriverQuery,
+                               QStringLiteral("DriverKey"), QStringLiteral("Name"));
+    form->addRow(QStringLiteral("Driver"), tripDriverLookupCombo);
+    itemCommentEdit = textEdit("itemCommentEdit", QStringLiteral("Comment"));
+    form->addRow(QStringLiteral("Comment"), itemCommentEdit);
+
+    QWidget* tools = buildLineButtons("ExpAddBtn", "ExpEditBtn", "ExpDelBtn", "ExpSaveBtn", "oreBtnClose");
+    ExpAddBtn = m_add;
+    ExpEditBtn = m_edit;
+    ExpDelBtn = m_del;
+    ExpSaveBtn = m_save;
+    oreBtnClose = m_close;
+    DBNavigator6 = new ui::DatasetNavigator(tools);
+    DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
+    DBNavigator6->setDataset(&t);
+    DBNavigator6->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
+    tools->layout()->addWidget(DBNavigator6);
+    ISearchTextE = new QLineEdit(tools);
+    ISearchTextE->setObjectName(QStringLiteral("ISearchTextE"));
+    ISearchTextE->setPlaceholderText(QStringLiteral("Trip #"));
+    tools->layout()->addWidget(ISearchTextE);
+    expenseGrid = new ui::DatasetGrid(this);
+    expenseGrid->setObjectName(QStringLiteral("expenseGrid"));
+    expenseGrid->setDataset(&t, {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
+                                 {QStringLiteral("ItemDesc"), QStringLiteral("Description")},
+                                 {QStringLiteral("ItemDate"), QStringLiteral("Date")},
+                                 {QStringLiteral("Quantity"), {}},
+                                 {QStringLiteral("Rate"), {}},
+                                 {QStringLiteral("ItemAmount"), QStringLiteral("Amount")}});
+    layout()->addWidget(expenseGrid);
+    connect(DBNavigator6, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
+        if (b == ui::DatasetNavigator::Button::Cancel)
+            m_lines.navigatorCancel();
+    });
+    connect(ISearchTextE, &QLineEdit::textChanged, this,
+            [this](const QString& text) { TripLines::searchByTripKey(m_lines.table(), text); });
+}
+
+void RoadExpensePage::enterPage() {
+    data::TzynDataModule& m = module();
+    const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("V"));
+    const std::int32_t key = currentTripKey();
+    m.SetDSFilter(m.tripDriverQuery, QString(), false);
+    m.RefreshTripDriverQuery();
+    m.SetDSFilter(m.tripDriverQuery, tripFilter(key), true);
+    primaryMasterIndexes();
+    m.SetDSFilter(m.TripExpenseTable, tripFilter(key), true);
+    const auto [shown, values] = split(codes);
+    m_codeBinding->setItems(shown, values);
+    if (codes.empty()) {
+        ui::showError(QStringLiteral("You must define at least one trip code for other expenses before you can "
+                                     "enter expense items.\r\nGo to Utility->Enter Trip Codes on the main program "
+                                     "menu to enter trip codes"));
+    }
+    showTripInfo();
+    if (!codes.empty() && host().preferences().DataEntryAutoInsert)
+        ExpAddBtn->click();
+}
+
+void RoadExpensePage::leavePage() {
+    data::TzynDataModule& m = module();
+    m.SetDSFilter(m.ItemCodeTable, QString(), false);
+    m.SetDSFilter(m.TripFuelTable, QString(), false);
+}
+
+void RoadExpensePage::focusFirstControl() { ORECodeLookup->setFocus(); }
+
+// ---- RevenuePage ---------------------------------------------------------------
+
+RevenuePage::RevenuePage(TripDialogHost& host, QWidget* parent)
+    : TripLinesPage(host, data::TripPage::Revenue, LineKind::Revenue, parent) {
+    setObjectName(QStringLiteral("PageRevenueItems"));
+    db::Table& t = m_lines.table();
+    QFormLayout* form = formOf(this);
+    revItemCodeLookup = codeCombo(this, "revItemCodeLookup");
+    m_codeBinding = new ui::ComboBinding(revItemCodeLookup, t, QStringLiteral("ItemCode"));
+    revItemCodeLookup->installEventFilter(this);
+    form->addRow(QStringLiteral("Trip Code"), revItemCodeLookup);
+    revenueDescEdit = textEdit("revenueDescEdit", QStringLiteral("ItemDesc"));
+    form->addRow(QStringLiteral("Description"), revenueDescEdit);
+    RevenueDateEdit = dateEdit("RevenueDateEdit");
+    form->addRow(QStringLiteral("Date"), RevenueDateEdit);
+    RevenueQuantityEdit = numberEdit("RevenueQuantityEdit", QStringLiteral("Quantity"), 3);
+    form->addRow(QStringLiteral("Quantity"), RevenueQuantityEdit);
+    RevenueRateEdit = numberEdit("RevenueRateEdit", QStringLiteral("Rate"), 3);
+    form->addRow(QStringLiteral("Rate"), RevenueRateEdit);
+    RevenueAmountEdit = numberEdit("RevenueAmountEdit", QStringLiteral("RevenueAmount"), 3);
+    form->addRow(QStringLiteral("Amount"), RevenueAmountEdit);
+    RevenueHoursEdit = numberEdit("RevenueHoursEdit", QStringLiteral("Hours"), 1);
+    form->addRow(QStringLiteral("Hours"), RevenueHoursEdit);
+    RevenueInvoiceEdit = textEdit("RevenueInvoiceEdit", QStringLiteral("InvoiceNumber"));
+    form->addRow(QStringLiteral("Invoice"), RevenueInvoiceEdit);
+    revenueCommentEdit = textEdit("revenueCommentEdit", QStringLiteral("Comment"));
+    form->addRow(QStringLiteral("Comment"), revenueCommentEdit);
+
+    QWidget* tools = buildLineButtons("revAddBtn", "revEditBtn", "revDelBtn", "revSaveBtn", "revenueBtnClose");
+    revAddBtn = m_add;
+    revEditBtn = m_edit;
+    revDelBtn = m_del;
+    revSaveBtn = m_save;
+    revenueBtnClose = m_close;
+    DBNavigator7 = new ui::DatasetNavigator(tools);
+    DBNavigator7->setObjectName(QStringLiteral("DBNavigator7"));
+    DBNavigator7->setDataset(&t);
+    DBNavigator7->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
+    tools->layout()->addWidget(DBNavigator7);
+    ISearchTextR = new QLineEdit(tools);  // looks nothing up
+    ISearchTextR->setObjectName(QStringLiteral("ISearchTextR"));
+    tools->layout()->addWidget(ISearchTextR);
+    revenueGrid = new ui::DatasetGrid(this);
+    revenueGrid->setObjectName(QStringLiteral("revenueGrid"));
+    revenueGrid->setDataset(&t, {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
+                                 {QStringLiteral("ItemDate"), QStringLiteral("Date")},
+                                 {QStringLiteral("Quantity"), {}},
+                                 {QStringLiteral("Rate"), {}},
+                                 {QStringLiteral("RevenueAmount"), QStringLiteral("Amount")},
+                                 {QStringLiteral("Hours"), {}}});
+    layout()->addWidget(revenueGrid);
+    connect(DBNavigator7, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
+        if (b == ui::DatasetNavigator::Button::Cancel)
+            m_lines.navigatorCancel();
+    });
+}
+
+void RevenuePage::enterPage() {
+    data::TzynDataModule& m = module();
+    const std::int32_t key = currentTripKey();
+    primaryMasterIndexes();
+    m.SetDSFilter(m.TripRevenueTable, tripFilter(key), true);
+    const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("R"));
+    m.SetDSFilter(m.ItemCodeTable, QString(), false);
+    const auto [shown, values] = split(codes);
+    m_codeBinding->setItems(shown, values);
+    if (codes.empty()) {
+        ui::showError(QStringLiteral("You must define at least one trip code for revenue before you can enter "
+                                     "revenue items.\r\nGo to Utility->Enter Trip Codes on the main program menu to "
+                                     "enter trip codes"));
+    }
+    showTripInfo();
+    if (!codes.empty() && host().preferences().DataEntryAutoInsert)
+        revAddBtn->click();
+}
+
+void RevenuePage::focusFirstControl() { revItemCodeLookup->setFocus(); }
+
+}  // namespace ledgrix::entry

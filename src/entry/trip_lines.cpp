@@ -134,7 +134,7 @@ Fixed TripLines::GetTaxRate(const QString& stateId, ledgrix::Date logDate) {
     return rate;
 }
 
-bool TripLines::payAtPump(const QString& stateId, const QString& itemCode) {
+bool TripLines::payAtPump(const QString& stateId, const QString& itemCode, bool reportMissingCode) {
     db::Query& q = scratch();
     q.setSql(QStringLiteral("select ItemTaxable from \":zyn:zynItemCode.db\" where ItemCode = :code"));
     q.setParam(QStringLiteral("code"), Value(itemCode));
@@ -142,7 +142,7 @@ bool TripLines::payAtPump(const QString& stateId, const QString& itemCode) {
     const bool codeFound = !q.isEmpty();
     const bool taxable = codeFound && q.field(0).asBool();
     release(q);
-    if (!codeFound)
+    if (!codeFound && reportMissingCode)
         ui::showError(QStringLiteral("Unable to locate TripCode entry for ") + itemCode +
                       QStringLiteral(". Tax calculation may be incorrect."));
     if (!taxable || stateId.isEmpty())
@@ -155,12 +155,12 @@ bool TripLines::payAtPump(const QString& stateId, const QString& itemCode) {
     return atPump;
 }
 
-void TripLines::refreshTaxPaid(const QString& fuelItemCode) {
+void TripLines::refreshTaxPaid(const QString& fuelItemCode, bool reportMissingCode) {
     db::Table& t = table();
     if (m_kind != LineKind::Fuel || !editing())
         return;
     const QString stateId = t.field(QStringLiteral("StateID")).asString();
-    const bool atPump = payAtPump(stateId, fuelItemCode);
+    const bool atPump = payAtPump(stateId, fuelItemCode, reportMissingCode);
     const Fixed rate = atPump ? GetTaxRate(stateId, t.field(QStringLiteral("LogDate")).asDate()) : Fixed();
     const Fixed tax = taxPaidAtPump(fixedOf(t, QStringLiteral("FuelQuantity")), atPump, rate);
     db::Field taxPaid = t.field(QStringLiteral("TaxPaid"));
@@ -187,7 +187,7 @@ void TripLines::calculate(const QString& fuelItemCode) {
     write(AmountField::Amount, before.amount, after.amount);
     write(AmountField::Price, before.price, after.price);
     if (m_kind == LineKind::Fuel)
-        refreshTaxPaid(fuelItemCode);
+        refreshTaxPaid(fuelItemCode, true);
 }
 
 ledgrix::Date TripLines::tripStart() const { return data::zynDataModule().CurrentTrip.StartDate; }

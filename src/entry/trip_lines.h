@@ -71,9 +71,10 @@ public:
     // the date is empty). 0 without rows. Four decimals.
     static ledgrix::Fixed GetTaxRate(const QString& stateId, ledgrix::Date logDate);
     // The jurisdiction's PayAtPump is "Y" and the code is taxable. A code
-    // missing from the trip codes reports "Unable to locate TripCode entry
-    // for ..." and counts as not taxable.
-    static bool payAtPump(const QString& stateId, const QString& itemCode);
+    // missing from the trip codes counts as not taxable; with
+    // `reportMissingCode` it is reported ("Unable to locate TripCode entry
+    // for ...").
+    static bool payAtPump(const QString& stateId, const QString& itemCode, bool reportMissingCode = false);
 
     // Leaving a quantity, price or amount edit (FormatAndCalculate,
     // ExpenseCalculate, RevenueCalculate); writes only while the line is in
@@ -81,7 +82,7 @@ public:
     void calculate(const QString& fuelItemCode = QString());
     // TaxPaid of the fuel line from its quantity, jurisdiction, date and the
     // selected code; run when any of them changes.
-    void refreshTaxPaid(const QString& fuelItemCode);
+    void refreshTaxPaid(const QString& fuelItemCode, bool reportMissingCode = false);
 
     // Starts a new line; false when one is already being entered (warning).
     bool add();

@@ -93,8 +93,7 @@ TripLinesPage::TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind
     };
 }
 
-QWidget* TripLinesPage::buildLineButtons(const char* addName, const char* editName, const char* delName,
-                                         const char* saveName, const char* closeName) {
+void TripLinesPage::buildLineControls(const LineControlNames& names, std::vector<ui::GridColumn> columns) {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     auto* row = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* name, const char* caption) {
@@ -103,11 +102,11 @@ QWidget* TripLinesPage::buildLineButtons(const char* addName, const char* editNa
         b->setAutoDefault(false);
         row->addWidget(b);
     };
-    button(m_add, addName, "Add");
-    button(m_edit, editName, "Edit");
-    button(m_del, delName, "Del");
-    button(m_save, saveName, "Save");
-    button(m_close, closeName, "Close");
+    button(m_add, names.add, "Add");
+    button(m_edit, names.edit, "Edit");
+    button(m_del, names.del, "Del");
+    button(m_save, names.save, "Save");
+    button(m_close, names.close, "Close");
     row->addStretch(1);
     outer->addLayout(row);
     connect(m_add, &QPushButton::clicked, this, [this] { addClick(); });
@@ -116,22 +115,47 @@ QWidget* TripLinesPage::buildLineButtons(const char* addName, const char* editNa
     connect(m_save, &QPushButton::clicked, this, [this] { saveClick(); });
     connect(m_close, &QPushButton::clicked, this, [this] { closeClick(); });
 
-    auto* tools = new QWidget(this);
-    auto* toolsRow = new QHBoxLayout(tools);
-    toolsRow->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(tools);
-    return tools;
+    db::Table& t = m_lines.table();
+    auto* tools = new QHBoxLayout;
+    outer->addLayout(tools);
+    m_navigator = new ui::DatasetNavigator(this);
+    m_navigator->setObjectName(QString::fromLatin1(names.navigator));
+    m_navigator->setDataset(&t);
+    m_navigator->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
+    tools->addWidget(m_navigator);
+    connect(m_navigator, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
+        if (b == ui::DatasetNavigator::Button::Cancel)
+            m_lines.navigatorCancel();
+    });
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QString::fromLatin1(names.search));
+    m_search->setPlaceholderText(QStringLiteral("Trip #"));
+    tools->addWidget(m_search);
+    tools->addStretch(1);
+    if (names.searchLooksUp)
+        connect(m_search, &QLineEdit::textChanged, this,
+                [this](const QString& text) { TripLines::searchByTripKey(m_lines.table(), text); });
+    m_grid = new ui::DatasetGrid(this);
+    m_grid->setObjectName(QString::fromLatin1(names.grid));
+    m_grid->setDataset(&t, std::move(columns));
+    outer->addWidget(m_grid, 1);
 }
 
-QLineEdit* TripLinesPage::textEdit(const char* name, const QString& field) {
+void TripLinesPage::addRow(const QString& label, QWidget* control) {
+    if (!label.isEmpty())
+        formOf(this)->addRow(label, control);
+}
+
+QLineEdit* TripLinesPage::textEdit(const char* name, const QString& field, const QString& label) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
     new ui::EditBinding(edit, m_lines.table(), field);
+    addRow(label, edit);
     return edit;
 }
 
-QLineEdit* TripLinesPage::numberEdit(const char* name, const QString& field, int decimals) {
-    QLineEdit* edit = textEdit(name, field);
+QLineEdit* TripLinesPage::numberEdit(const char* name, const QString& field, int decimals, const QString& label) {
+    QLineEdit* edit = textEdit(name, field, label);
     edit->installEventFilter(this);
     m_numberEdits.emplace_back(edit, decimals);
     if (decimals == 3)  // the amount edits; the hours edit calculates nothing
@@ -139,9 +163,10 @@ QLineEdit* TripLinesPage::numberEdit(const char* name, const QString& field, int
     return edit;
 }
 
-QLineEdit* TripLinesPage::dateEdit(const char* name) {
+QLineEdit* TripLinesPage::dateEdit(const char* name, const QString& label) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
+    addRow(label, edit);
     // Runs before the binding's own handler: a text that is no date is
     // refused here and the field emptied, so no other date stays behind.
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] { dateLeft(edit); });
@@ -218,37 +243,27 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     setObjectName(QStringLiteral("PageFuelExpense"));
     data::TzynDataModule& m = module();
     db::Table& fuel = m_lines.table();
-    QFormLayout* form = formOf(this);
 
     StateLookup = codeCombo(this, "StateLookup");
     new ui::LookupComboBinding(StateLookup, fuel, QStringLiteral("StateID"), m.StateLookupTable,
                                QStringLiteral("StateId"), QStringLiteral("StateId"));
-    form->addRow(QStringLiteral("State"), StateLookup);
-    LogDateEdit = dateEdit("LogDateEdit");
-    form->addRow(QStringLiteral("Log Date"), LogDateEdit);
-    FuelQuantityEdit = numberEdit("FuelQuantityEdit", QStringLiteral("FuelQuantity"), 3);
-    form->addRow(QStringLiteral("Quantity"), FuelQuantityEdit);
-    PricePerUnitEdit = numberEdit("PricePerUnitEdit", QStringLiteral("PricePerUnit"), 3);
-    form->addRow(QStringLiteral("Unit Price"), PricePerUnitEdit);
-    FuelAmountEdit = numberEdit("FuelAmountEdit", QStringLiteral("AmountPaid"), 3);
-    form->addRow(QStringLiteral("Amount"), FuelAmountEdit);
-    TaxPaidEdit = textEdit("TaxPaidEdit", QStringLiteral("TaxPaid"));
+    addRow(QStringLiteral("State"), StateLookup);
+    LogDateEdit = dateEdit("LogDateEdit", QStringLiteral("Log Date"));
+    FuelQuantityEdit = numberEdit("FuelQuantityEdit", QStringLiteral("FuelQuantity"), 3, QStringLiteral("Quantity"));
+    PricePerUnitEdit = numberEdit("PricePerUnitEdit", QStringLiteral("PricePerUnit"), 3, QStringLiteral("Unit Price"));
+    FuelAmountEdit = numberEdit("FuelAmountEdit", QStringLiteral("AmountPaid"), 3, QStringLiteral("Amount"));
+    TaxPaidEdit = textEdit("TaxPaidEdit", QStringLiteral("TaxPaid"), QStringLiteral("Tax Paid"));
     TaxPaidEdit->setReadOnly(true);
-    TaxPaidEdit->setFocusPolicy(Qt::NoFocus);
-    form->addRow(QStringLiteral("Tax Paid"), TaxPaidEdit);
-    InvoiceNumberEdit = textEdit("InvoiceNumberEdit", QStringLiteral("InvoiceNumber"));
-    form->addRow(QStringLiteral("Invoice"), InvoiceNumberEdit);
-    truckStopEdit = textEdit("truckStopEdit", QStringLiteral("TruckStop"));
-    form->addRow(QStringLiteral("Truck Stop"), truckStopEdit);
-    cityEdit = textEdit("cityEdit", QStringLiteral("City"));
-    form->addRow(QStringLiteral("City"), cityEdit);
-    FuelCommentEdit = textEdit("FuelCommentEdit", QStringLiteral("Comment"));
-    form->addRow(QStringLiteral("Comment"), FuelCommentEdit);
+    TaxPaidEdit->setFocusPolicy(Qt::NoFocus);  // computed; Tab passes it by
+    InvoiceNumberEdit = textEdit("InvoiceNumberEdit", QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice"));
+    truckStopEdit = textEdit("truckStopEdit", QStringLiteral("TruckStop"), QStringLiteral("Truck Stop"));
+    cityEdit = textEdit("cityEdit", QStringLiteral("City"), QStringLiteral("City"));
+    FuelCommentEdit = textEdit("FuelCommentEdit", QStringLiteral("Comment"), QStringLiteral("Comment"));
     ItemCodeLookup = codeCombo(this, "ItemCodeLookup");
     m_codeBinding = new ui::ComboBinding(ItemCodeLookup, fuel, QStringLiteral("ItemCode"));
-    form->addRow(QStringLiteral("Trip Code"), ItemCodeLookup);
+    addRow(QStringLiteral("Trip Code"), ItemCodeLookup);
     FuelDriverLookup = codeCombo(this, "FuelDriverLookup");
-    form->addRow(QStringLiteral("Driver"), FuelDriverLookup);
+    addRow(QStringLiteral("Driver"), FuelDriverLookup);
 
     auto* stops = new QVBoxLayout;
     bodyOf(this)->addLayout(stops, 1);
@@ -280,33 +295,25 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     stops->addWidget(group);
     setTruckStopEntry(false);
 
-    QWidget* tools = buildLineButtons("FuelAddBtn", "FuelEditBtn", "FuelDelBtn", "FuelSaveBtn", "fpBtnClose");
+    buildLineControls({"FuelAddBtn", "FuelEditBtn", "FuelDelBtn", "FuelSaveBtn", "fpBtnClose", "DBNavigator5",
+                       "ISearchTextF", "fuelGrid", true},
+                      {{QStringLiteral("StateID"), QStringLiteral("State")},
+                       {QStringLiteral("LogDate"), QStringLiteral("Log Date")},
+                       {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
+                       {QStringLiteral("PricePerUnit"), QStringLiteral("Unit Price")},
+                       {QStringLiteral("AmountPaid"), QStringLiteral("Amount")},
+                       {QStringLiteral("TaxPaid"), QStringLiteral("Tax Paid")},
+                       {QStringLiteral("TruckStop"), QStringLiteral("Truck Stop")},
+                       {QStringLiteral("City"), {}},
+                       {QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice")}});
     FuelAddBtn = m_add;
     FuelEditBtn = m_edit;
     FuelDelBtn = m_del;
     FuelSaveBtn = m_save;
     fpBtnClose = m_close;
-    DBNavigator5 = new ui::DatasetNavigator(tools);
-    DBNavigator5->setObjectName(QStringLiteral("DBNavigator5"));
-    DBNavigator5->setDataset(&fuel);
-    DBNavigator5->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
-    tools->layout()->addWidget(DBNavigator5);
-    ISearchTextF = new QLineEdit(tools);
-    ISearchTextF->setObjectName(QStringLiteral("ISearchTextF"));
-    ISearchTextF->setPlaceholderText(QStringLiteral("Trip #"));
-    tools->layout()->addWidget(ISearchTextF);
-    fuelGrid = new ui::DatasetGrid(this);
-    fuelGrid->setObjectName(QStringLiteral("fuelGrid"));
-    fuelGrid->setDataset(&fuel, {{QStringLiteral("StateID"), QStringLiteral("State")},
-                                 {QStringLiteral("LogDate"), QStringLiteral("Log Date")},
-                                 {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
-                                 {QStringLiteral("PricePerUnit"), QStringLiteral("Unit Price")},
-                                 {QStringLiteral("AmountPaid"), QStringLiteral("Amount")},
-                                 {QStringLiteral("TaxPaid"), QStringLiteral("Tax Paid")},
-                                 {QStringLiteral("TruckStop"), QStringLiteral("Truck Stop")},
-                                 {QStringLiteral("City"), {}},
-                                 {QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice")}});
-    layout()->addWidget(fuelGrid);
+    DBNavigator5 = m_navigator;
+    ISearchTextF = m_search;
+    fuelGrid = m_grid;
 
     m_lines.lineStarted = [this] { selectDefaultCodeAndDriver(); };
     connect(StateLookup, &QComboBox::activated, this, [this] { StateLookupClick(); });
@@ -315,12 +322,6 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     connect(tsCityGrid, &QAbstractItemView::doubleClicked, this, [this] { tsCityGridDblClick(); });
     connect(tsAddBtn, &QPushButton::clicked, this, [this] { tsAddBtnClick(); });
     connect(tsSaveBtn, &QPushButton::clicked, this, [this] { tsSaveBtnClick(); });
-    connect(DBNavigator5, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
-        if (b == ui::DatasetNavigator::Button::Cancel)
-            m_lines.navigatorCancel();
-    });
-    connect(ISearchTextF, &QLineEdit::textChanged, this,
-            [this](const QString& text) { TripLines::searchByTripKey(m_lines.table(), text); });
 }
 
 void FuelPage::dateAccepted() { m_lines.refreshTaxPaid(selectedItemCodeValue()); }
@@ -444,60 +445,38 @@ RoadExpensePage::RoadExpensePage(TripDialogHost& host, QWidget* parent)
     setObjectName(QStringLiteral("PageRoadExpense"));
     data::TzynDataModule& m = module();
     db::Table& t = m_lines.table();
-    QFormLayout* form = formOf(this);
     ORECodeLookup = codeCombo(this, "ORECodeLookup");
     m_codeBinding = new ui::ComboBinding(ORECodeLookup, t, QStringLiteral("ItemCode"));
     ORECodeLookup->installEventFilter(this);
-    form->addRow(QStringLiteral("Trip Code"), ORECodeLookup);
-    DescriptionEdit = textEdit("DescriptionEdit", QStringLiteral("ItemDesc"));
-    form->addRow(QStringLiteral("Description"), DescriptionEdit);
-    ItemDateEdit = dateEdit("ItemDateEdit");
-    form->addRow(QStringLiteral("Date"), ItemDateEdit);
-    expenseQuantityEdit = numberEdit("expenseQuantityEdit", QStringLiteral("Quantity"), 3);
-    form->addRow(QStringLiteral("Quantity"), expenseQuantityEdit);
-    expenseRateEdit = numberEdit("expenseRateEdit", QStringLiteral("Rate"), 3);
-    form->addRow(QStringLiteral("Rate"), expenseRateEdit);
-    ItemAmountEdit = numberEdit("ItemAmountEdit", QStringLiteral("ItemAmount"), 3);
-    form->addRow(QStringLiteral("Amount"), ItemAmountEdit);
-    ItemInvoiceNumberEdit = textEdit("ItemInvoiceNumberEdit", QStringLiteral("InvoiceNumber"));
-    form->addRow(QStringLiteral("Invoice"), ItemInvoiceNumberEdit);
+    addRow(QStringLiteral("Trip Code"), ORECodeLookup);
+    DescriptionEdit = textEdit("DescriptionEdit", QStringLiteral("ItemDesc"), QStringLiteral("Description"));
+    ItemDateEdit = dateEdit("ItemDateEdit", QStringLiteral("Date"));
+    expenseQuantityEdit = numberEdit("expenseQuantityEdit", QStringLiteral("Quantity"), 3, QStringLiteral("Quantity"));
+    expenseRateEdit = numberEdit("expenseRateEdit", QStringLiteral("Rate"), 3, QStringLiteral("Rate"));
+    ItemAmountEdit = numberEdit("ItemAmountEdit", QStringLiteral("ItemAmount"), 3, QStringLiteral("Amount"));
+    ItemInvoiceNumberEdit = textEdit("ItemInvoiceNumberEdit", QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice"));
     tripDriverLookupCombo = codeCombo(this, "tripDriverLookupCombo");
     new ui::LookupComboBinding(tripDriverLookupCombo, t, QStringLiteral("DriverKey"), m.tripDriverQuery,
                                QStringLiteral("DriverKey"), QStringLiteral("Name"));
-    form->addRow(QStringLiteral("Driver"), tripDriverLookupCombo);
-    itemCommentEdit = textEdit("itemCommentEdit", QStringLiteral("Comment"));
-    form->addRow(QStringLiteral("Comment"), itemCommentEdit);
+    addRow(QStringLiteral("Driver"), tripDriverLookupCombo);
+    itemCommentEdit = textEdit("itemCommentEdit", QStringLiteral("Comment"), QStringLiteral("Comment"));
 
-    QWidget* tools = buildLineButtons("ExpAddBtn", "ExpEditBtn", "ExpDelBtn", "ExpSaveBtn", "oreBtnClose");
+    buildLineControls({"ExpAddBtn", "ExpEditBtn", "ExpDelBtn", "ExpSaveBtn", "oreBtnClose", "DBNavigator6",
+                       "ISearchTextE", "expenseGrid", true},
+                      {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
+                       {QStringLiteral("ItemDesc"), QStringLiteral("Description")},
+                       {QStringLiteral("ItemDate"), QStringLiteral("Date")},
+                       {QStringLiteral("Quantity"), {}},
+                       {QStringLiteral("Rate"), {}},
+                       {QStringLiteral("ItemAmount"), QStringLiteral("Amount")}});
     ExpAddBtn = m_add;
     ExpEditBtn = m_edit;
     ExpDelBtn = m_del;
     ExpSaveBtn = m_save;
     oreBtnClose = m_close;
-    DBNavigator6 = new ui::DatasetNavigator(tools);
-    DBNavigator6->setObjectName(QStringLiteral("DBNavigator6"));
-    DBNavigator6->setDataset(&t);
-    DBNavigator6->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
-    tools->layout()->addWidget(DBNavigator6);
-    ISearchTextE = new QLineEdit(tools);
-    ISearchTextE->setObjectName(QStringLiteral("ISearchTextE"));
-    ISearchTextE->setPlaceholderText(QStringLiteral("Trip #"));
-    tools->layout()->addWidget(ISearchTextE);
-    expenseGrid = new ui::DatasetGrid(this);
-    expenseGrid->setObjectName(QStringLiteral("expenseGrid"));
-    expenseGrid->setDataset(&t, {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
-                                 {QStringLiteral("ItemDesc"), QStringLiteral("Description")},
-                                 {QStringLiteral("ItemDate"), QStringLiteral("Date")},
-                                 {QStringLiteral("Quantity"), {}},
-                                 {QStringLiteral("Rate"), {}},
-                                 {QStringLiteral("ItemAmount"), QStringLiteral("Amount")}});
-    layout()->addWidget(expenseGrid);
-    connect(DBNavigator6, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
-        if (b == ui::DatasetNavigator::Button::Cancel)
-            m_lines.navigatorCancel();
-    });
-    connect(ISearchTextE, &QLineEdit::textChanged, this,
-            [this](const QString& text) { TripLines::searchByTripKey(m_lines.table(), text); });
+    DBNavigator6 = m_navigator;
+    ISearchTextE = m_search;
+    expenseGrid = m_grid;
 }
 
 void RoadExpensePage::enterPage() {
@@ -535,55 +514,36 @@ RevenuePage::RevenuePage(TripDialogHost& host, QWidget* parent)
     : TripLinesPage(host, data::TripPage::Revenue, LineKind::Revenue, parent) {
     setObjectName(QStringLiteral("PageRevenueItems"));
     db::Table& t = m_lines.table();
-    QFormLayout* form = formOf(this);
     revItemCodeLookup = codeCombo(this, "revItemCodeLookup");
     m_codeBinding = new ui::ComboBinding(revItemCodeLookup, t, QStringLiteral("ItemCode"));
     revItemCodeLookup->installEventFilter(this);
-    form->addRow(QStringLiteral("Trip Code"), revItemCodeLookup);
-    revenueDescEdit = textEdit("revenueDescEdit", QStringLiteral("ItemDesc"));
-    form->addRow(QStringLiteral("Description"), revenueDescEdit);
-    RevenueDateEdit = dateEdit("RevenueDateEdit");
-    form->addRow(QStringLiteral("Date"), RevenueDateEdit);
-    RevenueQuantityEdit = numberEdit("RevenueQuantityEdit", QStringLiteral("Quantity"), 3);
-    form->addRow(QStringLiteral("Quantity"), RevenueQuantityEdit);
-    RevenueRateEdit = numberEdit("RevenueRateEdit", QStringLiteral("Rate"), 3);
-    form->addRow(QStringLiteral("Rate"), RevenueRateEdit);
-    RevenueAmountEdit = numberEdit("RevenueAmountEdit", QStringLiteral("RevenueAmount"), 3);
-    form->addRow(QStringLiteral("Amount"), RevenueAmountEdit);
-    RevenueHoursEdit = numberEdit("RevenueHoursEdit", QStringLiteral("Hours"), 1);
-    form->addRow(QStringLiteral("Hours"), RevenueHoursEdit);
-    RevenueInvoiceEdit = textEdit("RevenueInvoiceEdit", QStringLiteral("InvoiceNumber"));
-    form->addRow(QStringLiteral("Invoice"), RevenueInvoiceEdit);
-    revenueCommentEdit = textEdit("revenueCommentEdit", QStringLiteral("Comment"));
-    form->addRow(QStringLiteral("Comment"), revenueCommentEdit);
+    addRow(QStringLiteral("Trip Code"), revItemCodeLookup);
+    revenueDescEdit = textEdit("revenueDescEdit", QStringLiteral("ItemDesc"), QStringLiteral("Description"));
+    RevenueDateEdit = dateEdit("RevenueDateEdit", QStringLiteral("Date"));
+    RevenueQuantityEdit = numberEdit("RevenueQuantityEdit", QStringLiteral("Quantity"), 3, QStringLiteral("Quantity"));
+    RevenueRateEdit = numberEdit("RevenueRateEdit", QStringLiteral("Rate"), 3, QStringLiteral("Rate"));
+    RevenueAmountEdit = numberEdit("RevenueAmountEdit", QStringLiteral("RevenueAmount"), 3, QStringLiteral("Amount"));
+    RevenueHoursEdit = numberEdit("RevenueHoursEdit", QStringLiteral("Hours"), 1, QStringLiteral("Hours"));
+    RevenueInvoiceEdit = textEdit("RevenueInvoiceEdit", QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice"));
+    revenueCommentEdit = textEdit("revenueCommentEdit", QStringLiteral("Comment"), QStringLiteral("Comment"));
 
-    QWidget* tools = buildLineButtons("revAddBtn", "revEditBtn", "revDelBtn", "revSaveBtn", "revenueBtnClose");
+    // The revenue search box looks nothing up.
+    buildLineControls({"revAddBtn", "revEditBtn", "revDelBtn", "revSaveBtn", "revenueBtnClose", "DBNavigator7",
+                       "ISearchTextR", "revenueGrid", false},
+                      {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
+                       {QStringLiteral("ItemDate"), QStringLiteral("Date")},
+                       {QStringLiteral("Quantity"), {}},
+                       {QStringLiteral("Rate"), {}},
+                       {QStringLiteral("RevenueAmount"), QStringLiteral("Amount")},
+                       {QStringLiteral("Hours"), {}}});
     revAddBtn = m_add;
     revEditBtn = m_edit;
     revDelBtn = m_del;
     revSaveBtn = m_save;
     revenueBtnClose = m_close;
-    DBNavigator7 = new ui::DatasetNavigator(tools);
-    DBNavigator7->setObjectName(QStringLiteral("DBNavigator7"));
-    DBNavigator7->setDataset(&t);
-    DBNavigator7->setVisibleButtons(ui::DatasetNavigator::moveButtons() | ui::DatasetNavigator::Button::Cancel);
-    tools->layout()->addWidget(DBNavigator7);
-    ISearchTextR = new QLineEdit(tools);  // looks nothing up
-    ISearchTextR->setObjectName(QStringLiteral("ISearchTextR"));
-    tools->layout()->addWidget(ISearchTextR);
-    revenueGrid = new ui::DatasetGrid(this);
-    revenueGrid->setObjectName(QStringLiteral("revenueGrid"));
-    revenueGrid->setDataset(&t, {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
-                                 {QStringLiteral("ItemDate"), QStringLiteral("Date")},
-                                 {QStringLiteral("Quantity"), {}},
-                                 {QStringLiteral("Rate"), {}},
-                                 {QStringLiteral("RevenueAmount"), QStringLiteral("Amount")},
-                                 {QStringLiteral("Hours"), {}}});
-    layout()->addWidget(revenueGrid);
-    connect(DBNavigator7, &ui::DatasetNavigator::clicked, this, [this](ui::DatasetNavigator::Button b) {
-        if (b == ui::DatasetNavigator::Button::Cancel)
-            m_lines.navigatorCancel();
-    });
+    DBNavigator7 = m_navigator;
+    ISearchTextR = m_search;
+    revenueGrid = m_grid;
 }
 
 void RevenuePage::enterPage() {

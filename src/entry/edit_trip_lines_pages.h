@@ -7,6 +7,7 @@
 
 #include "entry/trip_lines.h"
 #include "entry/trip_page.h"
+#include "platform/ui/dataset_model.h"
 
 #include <QStringList>
 #include <utility>
@@ -20,7 +21,6 @@ class QPushButton;
 class QToolButton;
 
 namespace ledgrix::ui {
-class DatasetGrid;
 class DatasetNavigator;
 class ComboBinding;
 }  // namespace ledgrix::ui
@@ -47,13 +47,27 @@ public:
 protected:
     TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind kind, QWidget* parent);
 
-    // Builds the buttons, navigator, search box and grid of the page under
-    // `prefix` names; `columns` of the grid as {field, title}.
-    QWidget* buildLineButtons(const char* addName, const char* editName, const char* delName, const char* saveName,
-                              const char* closeName);
-    QLineEdit* numberEdit(const char* name, const QString& field, int decimals);
-    QLineEdit* dateEdit(const char* name);
-    QLineEdit* textEdit(const char* name, const QString& field);
+    // Object names of the controls every page has.
+    struct LineControlNames {
+        const char* add;
+        const char* edit;
+        const char* del;
+        const char* save;
+        const char* close;
+        const char* navigator;
+        const char* search;
+        const char* grid;
+        bool searchLooksUp;  // the search box looks the trip number up
+    };
+    // The Add / Edit / Del / Save / Close buttons, the navigator with its
+    // Cancel, the search box and the grid of the page's lines, below the form.
+    void buildLineControls(const LineControlNames& names, std::vector<ui::GridColumn> columns);
+    // Controls bound to the line's fields, each in a row of the page's form
+    // under `label`, in the order of the calls (which is the Tab order).
+    void addRow(const QString& label, QWidget* control);
+    QLineEdit* numberEdit(const char* name, const QString& field, int decimals, const QString& label);
+    QLineEdit* dateEdit(const char* name, const QString& label);
+    QLineEdit* textEdit(const char* name, const QString& field, const QString& label);
     // The leaving of an amount edit runs the page's calculation.
     virtual void amountLeft() { m_lines.calculate(); }
     void dateLeft(QLineEdit* edit);
@@ -71,6 +85,9 @@ protected:
     QPushButton* m_del = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
+    ui::DatasetNavigator* m_navigator = nullptr;
+    QLineEdit* m_search = nullptr;
+    ui::DatasetGrid* m_grid = nullptr;
     QLabel* m_startLabel = nullptr;
     QLabel* m_endLabel = nullptr;
     QLabel* m_numberLabel = nullptr;

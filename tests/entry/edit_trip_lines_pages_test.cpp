@@ -127,5 +127,41 @@ TEST_F(TripLinesTest, RevenueKeyedOnTheRevenuePage) {
     EXPECT_EQ(count("select count(*) from zynTripRevenue"), 1);
 }
 
+TEST_F(TripLinesTest, TaxPaidFollowsTheJurisdictionPicked) {
+    FuelPage& page = show<FuelPage>();
+    page.FuelAddBtn->click();
+    QTest::keyClicks(page.StateLookup, QStringLiteral("IL"));
+    key(page.FuelQuantityEdit, "100");
+    EXPECT_EQ(value(page.lines().table(), "TaxPaid"), fx("25"));
+    QTest::keyClick(page.StateLookup, Qt::Key_Down);  // IL -> IN
+    EXPECT_EQ(page.lines().table().field(QStringLiteral("StateID")).asString(), QStringLiteral("IN"));
+    EXPECT_EQ(value(page.lines().table(), "TaxPaid"), Fixed());
+}
+
+// The entry controls in Tab order, read from the focus chain.
+QStringList tabOrder(QWidget* first, int count) {
+    QStringList names;
+    for (QWidget* w = first; names.size() < count; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            names << w->objectName();
+    return names;
+}
+
+TEST_F(TripLinesTest, TabFollowsTheFormAndThePagesFitTheScreen) {
+    FuelPage& fuel = show<FuelPage>();
+    EXPECT_EQ(tabOrder(fuel.StateLookup, 11),
+              QStringList({"StateLookup", "LogDateEdit", "FuelQuantityEdit", "PricePerUnitEdit", "FuelAmountEdit",
+                           "InvoiceNumberEdit", "truckStopEdit", "cityEdit", "FuelCommentEdit", "ItemCodeLookup",
+                           "FuelDriverLookup"}));
+    EXPECT_LE(fuel.minimumSizeHint().width(), 1260);
+    EXPECT_LE(fuel.minimumSizeHint().height(), 700);
+    RevenuePage& revenue = show<RevenuePage>();
+    EXPECT_EQ(tabOrder(revenue.revItemCodeLookup, 9),
+              QStringList({"revItemCodeLookup", "revenueDescEdit", "RevenueDateEdit", "RevenueQuantityEdit",
+                           "RevenueRateEdit", "RevenueAmountEdit", "RevenueHoursEdit", "RevenueInvoiceEdit",
+                           "revenueCommentEdit"}));
+    EXPECT_LE(revenue.minimumSizeHint().height(), 700);
+}
+
 }  // namespace
 }  // namespace ledgrix::entry::test

@@ -177,16 +177,27 @@ QLineEdit* TripLinesPage::dateEdit(const char* name, const QString& label) {
 void TripLinesPage::dateLeft(QLineEdit* edit) {
     db::Table& t = m_lines.table();
     const QString text = edit->text().trimmed();
-    if (!text.isEmpty() && !ui::dateFormat().parseDate(text)) {
+    if (text.isEmpty())
+        return;
+    auto* binding = edit->findChild<ui::FieldBinding*>();
+    const std::optional<ledgrix::Date> day = TripLines::typedDate(text);
+    if (!day) {
+        // Whatever the typing left in the field goes: no other date stays.
         if (m_lines.editing())
             t.field(m_lines.dateField()).clear();
-        if (auto* binding = edit->findChild<ui::FieldBinding*>())
+        if (binding)
             binding->refresh();
         ui::showError(ui::invalidValueMessage(db::FieldType::Date, text));
         edit->setFocus();
         return;
     }
-    if (!text.isEmpty() && !m_lines.checkDateInTrip()) {
+    db::Field field = t.field(m_lines.dateField());
+    if (m_lines.editing() && (field.isNull() || field.asDate() != *day)) {
+        field.setValue(Value(*day));
+        if (binding)
+            binding->refresh();
+    }
+    if (!m_lines.checkDateInTrip()) {
         edit->setFocus();
         return;
     }

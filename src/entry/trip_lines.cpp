@@ -7,6 +7,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace ledgrix::entry {
@@ -385,6 +386,17 @@ bool TripLines::checkDateInTrip() {
     if (editing())
         t.field(dateField()).clear();
     return false;
+}
+
+std::optional<ledgrix::Date> TripLines::typedDate(const QString& text) {
+    QString t = text.trimmed();
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d{6}(\\d{2})?$"));
+    if (digitsOnly.match(t).hasMatch())
+        t = t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4);
+    static const QRegularExpression threeParts(QStringLiteral("^\\d+\\D+\\d+\\D+\\d+$"));
+    if (!threeParts.match(t).hasMatch())
+        return std::nullopt;
+    return ui::dateFormat().parseDate(t);
 }
 
 void TripLines::searchByTripKey(db::Table& table, const QString& text) {

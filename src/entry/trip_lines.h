@@ -105,6 +105,11 @@ public:
     // Leaving the date edit: a date outside the trip is refused and emptied.
     bool checkDateInTrip();
 
+    // A date as typed into a date edit: month, day and year in the short
+    // date format's order, with separators or as six or eight digits
+    // ("030224", "03022024"). nullopt for a partial or impossible date.
+    static std::optional<ledgrix::Date> typedDate(const QString& text);
+
     // The search boxes: nearest line of `table` for the typed trip number.
     static void searchByTripKey(db::Table& table, const QString& text);
 

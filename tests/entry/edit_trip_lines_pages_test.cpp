@@ -53,6 +53,9 @@ TEST_F(TripLinesTest, ImpossibleDateIsRefusedAndNotStored) {
     key(page.LogDateEdit, "02/31/2024");
     EXPECT_TRUE(page.lines().table().field(QStringLiteral("LogDate")).isNull());
     EXPECT_EQ(page.LogDateEdit->text(), QString());
+    script.expect(MessageKind::Error, QStringLiteral("'03/02' is not a valid date"));
+    key(page.LogDateEdit, "03/02");  // no year: refused, not taken as this year's
+    EXPECT_TRUE(page.lines().table().field(QStringLiteral("LogDate")).isNull());
 }
 
 TEST_F(TripLinesTest, TruckStopAddedFromTheFuelPage) {
@@ -87,7 +90,7 @@ TEST_F(TripLinesTest, TollKeyedOnTheExpensePage) {
     QTest::keyClicks(page.ORECodeLookup, QStringLiteral("T"));
     EXPECT_EQ(page.ORECodeLookup->currentText(), QStringLiteral("Tolls"));
     key(page.DescriptionEdit, "Bridge toll");
-    key(page.ItemDateEdit, "03/04/2024");
+    key(page.ItemDateEdit, "03042024");  // digits alone
     key(page.expenseQuantityEdit, "2");
     key(page.expenseRateEdit, "6.25");
     page.ExpSaveBtn->click();

@@ -48,6 +48,21 @@ TEST(TaxPaidAtPump, QuantityTimesRateOnlyAtThePump) {
     EXPECT_EQ(taxPaidAtPump(blank, true, Fixed::fromRaw(2700)), Fixed());
 }
 
+TEST_F(TripLinesTest, TypedDatesNeedMonthDayAndYear) {
+    const struct {
+        const char* typed;
+        std::optional<Date> date;
+    } cases[] = {
+        {"03/02/2024", Date::fromYmd(2024, 3, 2)}, {"03022024", Date::fromYmd(2024, 3, 2)},
+        {"030224", Date::fromYmd(2024, 3, 2)},     {"3/2/24", Date::fromYmd(2024, 3, 2)},
+        {"02/31/2024", std::nullopt},               {"02/29/2023", std::nullopt},
+        {"03/02", std::nullopt},                    {"0302", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TripLines::typedDate(QString::fromLatin1(c.typed)), c.date) << c.typed;
+}
+
 TEST_F(TripLinesTest, TaxRateInForceOnThePurchaseDate) {
     EXPECT_EQ(TripLines::GetTaxRate(QStringLiteral("IL"), Date::fromYmd(2024, 2, 15)), fx("0.25"));
     EXPECT_EQ(TripLines::GetTaxRate(QStringLiteral("IL"), Date::fromYmd(2024, 4, 1)), fx("0.27"));

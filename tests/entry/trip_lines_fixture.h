@@ -1,0 +1,200 @@
+#pragma once
+// A fresh data set with one trip (key 7, 03/01/2024 - 03/05/2024) and its
+// driver, the trip, detail, code, jurisdiction, rate and truck-stop tables
+// open in a data module with its dataset rules, and a stand-in for the trip
+// dialog: it hosts one line page and answers the data module's rules for it
+// as the dialog does.
+
+#include "data/data_module.h"
+#include "data/dataset_rules.h"
+#include "data/db_tools.h"
+#include "data/dialog_registry.h"
+#include "data/tables/table_definitions.h"
+#include "data/utility_proc.h"
+#include "entry/edit_trip_lines_pages.h"
+#include "entry/trip_page.h"
+#include "platform/db/database.h"
+#include "platform/ui/app_services.h"
+#include "support/db_fixture.h"
+#include "support/message_script.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ledgrix::entry::test {
+
+// The trip dialog as the pages and the rules see it.
+class FakeTripDialog final : public TripDialogHost, public data::EditTripView {
+public:
+    TripEntryState tripState;
+    data::GlobalPreferences prefs{};
+    TripPageWidget* page = nullptr;
+    FuelPage* fuel = nullptr;
+    int returnedToTripPage = 0;
+
+    TripEntryState& state() override { return tripState; }
+    const data::GlobalPreferences& preferences() const override { return prefs; }
+    bool returnToTripPage() override {
+        ++returnedToTripPage;
+        return true;
+    }
+    data::TripPage activePage() const override { return page ? page->page() : data::TripPage::Trip; }
+    void showCalculator() override {}
+    void clearOdometerGrid() override {}
+    QWidget* dialogWidget() override { return page; }
+
+    bool isVisible() const override { return page != nullptr; }
+    bool mileageSchemePageActive() const override { return false; }
+    bool detailEntryAllowed() const override { return tripState.DetailEntryAllowed; }
+    bool tripInserting() const override { return tripState.TripInserting; }
+    void setTripInserting(bool on) override { tripState.TripInserting = on; }
+    void setTripListKey(std::int32_t key) override { tripState.TripListKey = key; }
+    void setLastChangedField(const QString& name) override { tripState.LastChangedField = name; }
+    void setDriversChanged(bool on) override { tripState.DriversChanged = on; }
+    void setTrailersChanged(bool on) override { tripState.TrailersChanged = on; }
+    void showTripNumber(std::int32_t) override {}
+    QString startOdometerText() const override { return {}; }
+    QString endOdometerText() const override { return {}; }
+    void setTotalMilesText(const QString&) override {}
+    bool selectTrailerGridVisible() const override { return false; }
+    void loadPickGrids(std::int32_t) override {}
+    void showMileageInfo(data::TripPage) override {
+        if (page)
+            page->showTripInfo();
+    }
+    void focusAddButton(data::TripPage) override {
+        if (page)
+            page->focusAddButton();
+    }
+    void setFuelDriverItems(const std::vector<std::pair<QString, QString>>& items) override {
+        if (fuel)
+            fuel->setFuelDriverItems(items);
+    }
+    std::vector<QString> fuelDriverValues() const override { return fuel ? fuel->fuelDriverValues() : std::vector<QString>{}; }
+    void selectFuelDriver(int index) override {
+        if (fuel)
+            fuel->selectFuelDriver(index);
+    }
+    QString selectedFuelDriverValue() const override { return fuel ? fuel->selectedFuelDriverValue() : QString(); }
+    QString selectedItemCodeValue() const override { return fuel ? fuel->selectedItemCodeValue() : QString(); }
+};
+
+class TripLinesTest : public ::testing::Test {
+protected:
+    TripLinesTest() {
+        for (const db::TableDef& def :
+             {data::keyTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::driverTableDef(),
+              data::trailerTableDef(), data::tripMileageTableDef(), data::tripFuelTableDef(),
+              data::tripExpenseTableDef(), data::tripRevenueTableDef(), data::itemCodeTableDef(),
+              data::tsCityTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
+              data::stateTaxRateTableDef()})
+            m_data.database().createTable(def, db::Schema::Main, true);
+        exec("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (7, 'T7', '2024-03-01', "
+             "'2024-03-05', 1)");
+        exec("insert into zyndriver (DriverKey, FirstName, LastName) values (3, 'Ann', 'Baker')");
+        exec("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 7, 3)");
+        exec("insert into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory, ItemTaxable) values "
+             "('TOLL', 'Tolls', 'V', 0), ('LH', 'Line Haul', 'R', 0)");
+        exec("insert into zynState (StateId, PayAtPump) values ('IL', 'Y'), ('IN', 'N')");
+        rate("IL", "2024-01-01", 0.25);
+        rate("IL", "2024-04-01", 0.27);
+        rate("IN", "2024-01-01", 0.33);
+        m_savedFormat = ui::dateFormat().shortDateFormat();
+        ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+        data::installDatasetRules(module, tools);
+        for (db::Table* t : tables())
+            t->open();
+        module.LoadStateList();
+        module.TripTable.first();
+        module.RefreshTripDriverQuery();
+    }
+    ~TripLinesTest() override {
+        pageWidget.reset();
+        registration.reset();
+        data::removeDatasetRules(module);
+        module.tripDriverQuery.close();
+        module.adhoc.close();
+        for (db::Table* t : tables())
+            t->close();
+        data::setDBTools(nullptr);
+        data::setDataModule(nullptr);
+        ui::dateFormat().setShortDateFormat(m_savedFormat);
+    }
+
+    std::vector<db::Table*> tables() {
+        data::TzynDataModule& m = module;
+        return {&m.KeyTable, &m.TripTable, &m.TripDriverTable, &m.DriverTable, &m.TrailerTable,
+                &m.tripMileageTable, &m.TripFuelTable, &m.TripExpenseTable, &m.TripRevenueTable,
+                &m.ItemCodeTable, &m.tsCityTable, &m.StateTable, &m.StateLookupTable, &m.StateTaxRateTable};
+    }
+
+    // Shows `page` in the stand-in dialog, which registers with the rules.
+    template <class Page>
+    Page& show() {
+        auto* p = new Page(dialog);
+        pageWidget.reset(p);
+        dialog.page = p;
+        if constexpr (std::is_same_v<Page, FuelPage>) {
+            dialog.fuel = p;
+            p->setTruckStopStates(module.StateIdList);
+        }
+        registration = std::make_unique<data::DialogRegistration<data::EditTripView>>(&dialog);
+        p->resize(1260, 700);
+        p->show();
+        p->enterPage();
+        return *p;
+    }
+
+    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        int i = 1;
+        for (const db::Value& v : values)
+            statement->bind(i++, v);
+        statement->step();
+    }
+    std::int64_t count(const char* sql) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        statement->step();
+        return statement->columnInt64(0);
+    }
+    // The first column of the first row of `sql`, as text ("" when null or none).
+    std::string scalar(const char* sql) {
+        db::Query q(QStringLiteral("probe"));
+        q.setSql(QString::fromUtf8(sql));
+        q.open();
+        const std::string text = q.isEmpty() ? std::string() : q.field(0).asString().toStdString();
+        q.close();
+        return text;
+    }
+    void rate(const char* state, const char* effective, double taxRate) {
+        exec("insert into StateTaxRate (StateId, TaxYear, TaxQuarter, EffectiveDate, TaxRate) values (?, 2024, 1, ?, ?)",
+             {db::Value(state), db::Value(QString::fromLatin1(effective)),
+              db::Value(ledgrix::Fixed::fromDouble(taxRate))});
+    }
+
+    static ledgrix::Fixed fx(const char* text) { return *ledgrix::Fixed::parse(text); }
+    std::optional<ledgrix::Fixed> value(db::Table& t, const char* field) {
+        const db::Field f = t.field(QString::fromLatin1(field));
+        if (f.isNull())
+            return std::nullopt;
+        return f.asFixed();
+    }
+    void set(db::Table& t, const char* field, const db::Value& v) { t.field(QString::fromLatin1(field)).setValue(v); }
+
+    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
+    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+    FakeTripDialog dialog;
+    std::unique_ptr<data::DialogRegistration<data::EditTripView>> registration;
+    std::unique_ptr<TripPageWidget> pageWidget;
+    QString m_savedFormat;
+};
+
+}  // namespace ledgrix::entry::test

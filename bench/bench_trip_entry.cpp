@@ -143,9 +143,11 @@ int main(int argc, char** argv) {
     double t0 = nowMs();
     {
         entry::TEditTrip dialog;
+        const double built = nowMs() - t0;
         dialog.show();
         QApplication::processEvents();
         line("open the dialog to its first trip", nowMs() - t0, 300);
+        std::printf("  of which building the dialog: %.1f ms\n", built);
         // LEDGRIX_BENCH_GRAB=<dir> saves a picture of every page on the fleet's data.
         const QString grabDir = qEnvironmentVariable("LEDGRIX_BENCH_GRAB");
         if (!grabDir.isEmpty()) {

@@ -4,8 +4,11 @@
 #include "data/db_tools.h"
 #include "entry/company_editor.h"
 #include "entry/edit_trip_header_page.h"
+#include "entry/edit_trip_lines_pages.h"
+#include "entry/edit_trip_mileage_page.h"
 #include "entry/edit_trip_pages.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -97,7 +101,11 @@ TEditTrip::TEditTrip(QWidget* owner)
     TripStatusBar->setObjectName(QStringLiteral("TripStatusBar"));
     TripStatusBar->setSizeGripEnabled(false);
     layout->addWidget(TripStatusBar);
-    buildPages();
+    {
+        // The trip and line tables are large: a page's grids read them only while it is shown.
+        const ui::DatasetGrid::ReadsOnlyWhenShownScope shownOnly;
+        buildPages();
+    }
     resize(1200, 740);
 }
 
@@ -112,21 +120,22 @@ void TEditTrip::buildPages() {
     };
     PageTripItems = new TripHeaderPage(*this, data::zynDataModule(), TripItems);
     add(PageTripItems, "Trip");
-    add(new TripPageWidget(*this, TripPage::Mileage, TripItems), "Mileage");
-    add(new TripPageWidget(*this, TripPage::Fuel, TripItems), "Fuel");
-    add(new TripPageWidget(*this, TripPage::RoadExpense, TripItems), "Other Road Expenses");
-    add(new TripPageWidget(*this, TripPage::Revenue, TripItems), "Revenue");
+    PageMileageItems = new MileagePage(*this, TripItems);
+    add(PageMileageItems, "Mileage");
+    PageFuelExpense = new FuelPage(*this, TripItems);
+    add(PageFuelExpense, "Fuel");
+    PageRoadExpense = new RoadExpensePage(*this, TripItems);
+    add(PageRoadExpense, "Other Road Expenses");
+    PageRevenueItems = new RevenuePage(*this, TripItems);
+    add(PageRevenueItems, "Revenue");
     PageTripRecap = new TripRecapPage(*this, m_flow, TripItems);
     add(PageTripRecap, "Trip Recap");
     PageTripList = new TripListPage(*this, m_flow, TripItems);
     add(PageTripList, "Trip List");
     PageTripOptions = new TripOptionsPage(*this, globalPreferencesTarget(), TripItems);
     PageTripOptions->odometerFieldsChanged = [this] { PageTripItems->setOdometerFieldState(preferences().SkipOdometerOnTrip); };
+    PageTripOptions->closeClicked = [this] { PageRoadExpense->closeClick(); };
     add(PageTripOptions, "Trip Options");
-    m_pages[1]->setObjectName(QStringLiteral("PageMileageItems"));
-    m_pages[2]->setObjectName(QStringLiteral("PageFuelExpense"));
-    m_pages[3]->setObjectName(QStringLiteral("PageRoadExpense"));
-    m_pages[4]->setObjectName(QStringLiteral("PageRevenueItems"));
 }
 
 TripPageWidget* TEditTrip::page(TripPage which) const { return m_pages[static_cast<std::size_t>(indexOf(which))]; }
@@ -162,6 +171,8 @@ void TEditTrip::FormShow() {
     data::TzynDataModule& m = data::zynDataModule();
     if (m.StateIdList.isEmpty())
         ui::showWarning(TripEntryFlow::emptyStateListText());
+    else
+        PageFuelExpense->setTruckStopStates(m.StateIdList);
     showPageQuietly(indexOf(TripPage::Trip));
     PageTripItems->TripNumberEdit->setReadOnly(true);
     m_flow.prepareShow();
@@ -233,6 +244,11 @@ void TEditTrip::TripItems_Changing(bool& allow, int pageIndex) {
     allow = true;
     if (pageIndex >= 0 && pageIndex < pageCount)
         m_pages[static_cast<std::size_t>(pageIndex)]->leavePage();
+    if (pageIndex == indexOf(TripPage::Trip)) {
+        // The Mileage page attaches its grid again when it is entered.
+        PageMileageItems->MileageGrid->setEnabled(false);
+        PageMileageItems->MileageGrid->setDataset(nullptr);
+    }
 }
 
 void TEditTrip::TripItems_Change(int pageIndex) {
@@ -351,6 +367,9 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
             return;
         case Qt::Key_W: TripStatusBar->showMessage(objectName()); return;
         case Qt::Key_X:
+            // The odometer grid takes its own Ctrl+X (it asks "Cancel entry" and starts over).
+            if (PageMileageItems->odoGrid->hasFocus())
+                return;
             PageTripItems->ctrlXCancel();
             SetActiveControl();
             return;
@@ -378,7 +397,10 @@ void TEditTrip::showCalculator() {
         calculator->popup();
 }
 
-void TEditTrip::clearOdometerGrid() { m_state.OdoGridModified = false; }
+void TEditTrip::clearOdometerGrid() {
+    PageMileageItems->clearOdoGrid();
+    m_state.OdoGridModified = false;
+}
 
 void TEditTrip::setTripListKey(std::int32_t key) {
     m_state.TripListKey = key;
@@ -394,7 +416,7 @@ QString TEditTrip::endOdometerText() const { return PageTripItems->endOdometerTe
 void TEditTrip::setTotalMilesText(const QString& text) { PageTripItems->setTotalMilesText(text); }
 bool TEditTrip::selectTrailerGridVisible() const { return PageTripItems->selectTrailerGridVisible(); }
 void TEditTrip::loadPickGrids(std::int32_t tripKey) { PageTripItems->loadPickGrids(tripKey); }
-bool TEditTrip::mileageSchemePageActive() const { return false; }
+bool TEditTrip::mileageSchemePageActive() const { return PageMileageItems->mileageSchemePageActive(); }
 
 void TEditTrip::showMileageInfo(TripPage which) {
     if (TripPageWidget* p = page(which))
@@ -406,10 +428,12 @@ void TEditTrip::focusAddButton(TripPage which) {
         p->focusAddButton();
 }
 
-void TEditTrip::setFuelDriverItems(const std::vector<std::pair<QString, QString>>&) {}
-std::vector<QString> TEditTrip::fuelDriverValues() const { return {}; }
-void TEditTrip::selectFuelDriver(int) {}
-QString TEditTrip::selectedFuelDriverValue() const { return {}; }
-QString TEditTrip::selectedItemCodeValue() const { return {}; }
+void TEditTrip::setFuelDriverItems(const std::vector<std::pair<QString, QString>>& shownAndValue) {
+    PageFuelExpense->setFuelDriverItems(shownAndValue);
+}
+std::vector<QString> TEditTrip::fuelDriverValues() const { return PageFuelExpense->fuelDriverValues(); }
+void TEditTrip::selectFuelDriver(int index) { PageFuelExpense->selectFuelDriver(index); }
+QString TEditTrip::selectedFuelDriverValue() const { return PageFuelExpense->selectedFuelDriverValue(); }
+QString TEditTrip::selectedItemCodeValue() const { return PageFuelExpense->selectedItemCodeValue(); }
 
 }  // namespace ledgrix::entry

@@ -18,6 +18,10 @@ class QStatusBar;
 
 namespace ledgrix::entry {
 
+class FuelPage;
+class MileagePage;
+class RevenuePage;
+class RoadExpensePage;
 class TripHeaderPage;
 class TripRecapPage;
 class TripListPage;
@@ -45,6 +49,10 @@ public:
     // The hint bar while the dialog is shown.
     QStatusBar* TripStatusBar = nullptr;
     TripHeaderPage* PageTripItems = nullptr;
+    MileagePage* PageMileageItems = nullptr;
+    FuelPage* PageFuelExpense = nullptr;
+    RoadExpensePage* PageRoadExpense = nullptr;
+    RevenuePage* PageRevenueItems = nullptr;
     TripRecapPage* PageTripRecap = nullptr;
     TripListPage* PageTripList = nullptr;
     TripOptionsPage* PageTripOptions = nullptr;

@@ -545,7 +545,7 @@ TripOptionsPage::TripOptionsPage(TripDialogHost& host, data::GlobalPreferences* 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     toCloseBtn = pushButton(this, "toCloseBtn", "&Close");
-    connect(toCloseBtn, &QPushButton::clicked, this, [this] { closeClick(); });
+    connect(toCloseBtn, &QPushButton::clicked, this, [this] { closeClicked ? closeClicked() : closeClick(); });
     bottom->addWidget(toCloseBtn);
     outer->addLayout(bottom);
     toStatusBar = statusBar(this, "toStatusBar");

@@ -122,6 +122,8 @@ public:
     void editDriversBtnClick(const QString& buttonName);
 
     std::function<void()> odometerFieldsChanged;
+    // "&Close" runs the Other Road Expenses page's close.
+    std::function<void()> closeClicked;
 
 private:
     data::GlobalPreferences* m_preferences;

@@ -17,6 +17,7 @@ void Dataset::Impl::requireActive() const {
 
 bool Dataset::Impl::fire(const Handler& h) {
     if (!h) return true;
+    if (scrollEventsMuted > 0 && (&h == &self.beforeScroll || &h == &self.afterScroll)) return true;
     const Handler copy = h;  // a handler may replace itself
     try {
         copy(self);
@@ -389,6 +390,9 @@ void Dataset::setFiltered(bool on) { m_impl->setFiltered(on); }
 bool Dataset::locate(const QStringList& fields, const Values& values, bool caseInsensitive) {
     return m_impl->locate(fields, values, caseInsensitive);
 }
+
+Dataset::ScrollEventsMuted::ScrollEventsMuted(Dataset& ds) : m_ds(ds) { ++m_ds.impl().scrollEventsMuted; }
+Dataset::ScrollEventsMuted::~ScrollEventsMuted() { --m_ds.impl().scrollEventsMuted; }
 
 Dataset::ControlsDisabled::ControlsDisabled(Dataset& ds) : m_ds(ds) { ++m_ds.impl().controlsDisabled; }
 

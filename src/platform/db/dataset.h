@@ -195,6 +195,21 @@ public:
         Dataset& m_ds;
     };
 
+    // A walk that only reads rows (a grid filling itself): BeforeScroll and
+    // AfterScroll do not fire, so the rules that follow the current row do
+    // not run for every row read. The walk must end on the row it began on.
+    // Nests.
+    class ScrollEventsMuted {
+    public:
+        explicit ScrollEventsMuted(Dataset& ds);
+        ~ScrollEventsMuted();
+        ScrollEventsMuted(const ScrollEventsMuted&) = delete;
+        ScrollEventsMuted& operator=(const ScrollEventsMuted&) = delete;
+
+    private:
+        Dataset& m_ds;
+    };
+
     struct Impl;
     Impl& impl() const { return *m_impl; }
 

@@ -72,6 +72,7 @@ struct Dataset::Impl {
     Values buffer;  // record buffer in Edit and Insert
     std::vector<DataSource*> sources;
     int controlsDisabled = 0;
+    int scrollEventsMuted = 0;  // ScrollEventsMuted scopes: BeforeScroll/AfterScroll do not fire
 
     QString filterText;
     Filter filter;

@@ -91,6 +91,7 @@ void DatasetModel::reload() {
         if (ds.state() == db::Dataset::State::Browse) {
             if (!ds.isEmpty()) {
                 db::Dataset::ControlsDisabled quiet(ds);
+                db::Dataset::ScrollEventsMuted reading(ds);
                 const db::Bookmark here = ds.bookmark();
                 for (ds.first(); !ds.eof(); ds.next()) {
                     m_rowOf.insert(ds.bookmark(), static_cast<int>(m_rows.size()));
@@ -266,7 +267,15 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 // ---- DatasetGrid -----------------------------------------------------------
 
-DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
+namespace {
+int s_readsOnlyWhenShownScopes = 0;
+}
+
+DatasetGrid::ReadsOnlyWhenShownScope::ReadsOnlyWhenShownScope() { ++s_readsOnlyWhenShownScopes; }
+DatasetGrid::ReadsOnlyWhenShownScope::~ReadsOnlyWhenShownScope() { --s_readsOnlyWhenShownScopes; }
+
+DatasetGrid::DatasetGrid(QWidget* parent)
+    : QTableView(parent), m_readsOnlyWhenShown(s_readsOnlyWhenShownScopes > 0) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -276,8 +285,44 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
 DatasetGrid::~DatasetGrid() = default;
 
 void DatasetGrid::setDataset(db::Dataset* dataset, std::vector<GridColumn> columns) {
+    m_dataset = dataset;
+    m_columns = std::move(columns);
+    if (m_readsOnlyWhenShown && !isVisible())
+        detach();
+    else
+        attach();
+}
+
+void DatasetGrid::setReadsOnlyWhenShown(bool on) {
+    m_readsOnlyWhenShown = on;
+    if (on && !isVisible())
+        detach();
+}
+
+void DatasetGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (m_readsOnlyWhenShown && !m_model && m_dataset)
+        attach();
+}
+
+void DatasetGrid::hideEvent(QHideEvent* event) {
+    if (m_readsOnlyWhenShown)
+        detach();
+    QTableView::hideEvent(event);
+}
+
+void DatasetGrid::detach() {
+    if (!m_model)
+        return;
     DatasetModel* old = m_model;
-    m_model = dataset ? new DatasetModel(*dataset, std::move(columns), this) : nullptr;
+    m_model = nullptr;
+    setModel(nullptr);
+    delete old;
+}
+
+void DatasetGrid::attach() {
+    DatasetModel* old = m_model;
+    m_model = m_dataset ? new DatasetModel(*m_dataset, m_columns, this) : nullptr;
     setModel(m_model);
     delete old;
     if (!m_model) return;

@@ -93,11 +93,36 @@ public:
 
     // nullptr detaches the grid.
     void setDataset(db::Dataset* dataset, std::vector<GridColumn> columns = {});
+    // nullptr while the grid reads its dataset only when shown and is hidden.
     DatasetModel* datasetModel() const { return m_model; }
     void setEditable(bool on);
+    // On: the grid reads its dataset only while it is visible; hiding drops
+    // its model and showing builds a fresh one. A grid over a large table on
+    // a page that is not shown then costs nothing when that table changes.
+    void setReadsOnlyWhenShown(bool on);
+
+    // While one lives, every grid built reads its dataset only when shown
+    // (a dialog builds its pages inside one). Nests.
+    class ReadsOnlyWhenShownScope {
+    public:
+        ReadsOnlyWhenShownScope();
+        ~ReadsOnlyWhenShownScope();
+        ReadsOnlyWhenShownScope(const ReadsOnlyWhenShownScope&) = delete;
+        ReadsOnlyWhenShownScope& operator=(const ReadsOnlyWhenShownScope&) = delete;
+    };
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void selectCurrent(int row);
+    void attach();
+    void detach();
+
+    db::Dataset* m_dataset = nullptr;
+    std::vector<GridColumn> m_columns;
+    bool m_readsOnlyWhenShown = false;
 
     DatasetModel* m_model = nullptr;
     bool m_editable = false;

@@ -2,13 +2,18 @@
 
 #include "data/db_tools.h"
 #include "platform/db/database.h"
+#include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "shell/drives.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,8 +22,13 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace ledgrix::shell {
 
@@ -40,6 +50,23 @@ QListWidget* multiList(QWidget* parent, const char* name) {
     return list;
 }
 
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, const QString& hint) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setToolTip(hint);
+    box->setStatusTip(hint);
+    return box;
+}
+
+// Runs `work` on the dialog's thread and waits for it (the worker's boxes).
+template <typename Work>
+void onDialogThread(QObject* dialog, Work work) {
+    if (QThread::currentThread() == dialog->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(dialog, work, Qt::BlockingQueuedConnection);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -56,9 +83,14 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
 
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel(QStringLiteral("Backup from:"), this), 0, 0);
+    auto* source = new QVBoxLayout;
+    RzDriveComboBox1 = new QComboBox(this);
+    RzDriveComboBox1->setObjectName(QStringLiteral("RzDriveComboBox1"));
+    source->addWidget(RzDriveComboBox1);
     sourceDirListBox = new QLineEdit(this);
     sourceDirListBox->setObjectName(QStringLiteral("sourceDirListBox"));
-    lists->addWidget(sourceDirListBox, 1, 0);
+    source->addWidget(sourceDirListBox);
+    lists->addLayout(source, 1, 0);
     lists->addWidget(new QLabel(QStringLiteral("C&urrent Databases:"), this), 2, 0);
     ListBox1 = multiList(this, "ListBox1");
     lists->addWidget(ListBox1, 3, 0);
@@ -87,17 +119,43 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     lists->addWidget(Button3, 4, 2);
     layout->addLayout(lists);
 
+    auto* settings = new QHBoxLayout;
+    RadioGroup2 = new QGroupBox(QStringLiteral("&Priority"), this);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    auto* priorityLayout = new QVBoxLayout(RadioGroup2);
+    priorityButtons = new QButtonGroup(this);
+    const QStringList priorities = {QStringLiteral("Highest (not recommended)"), QStringLiteral("High"),
+                                    QStringLiteral("Medium"), QStringLiteral("Low"), QStringLiteral("Lowest")};
+    for (int i = 0; i < priorities.size(); ++i) {
+        auto* choice = new QRadioButton(priorities[i], RadioGroup2);
+        priorityButtons->addButton(choice, i);
+        priorityLayout->addWidget(choice);
+    }
+    priorityButtons->button(static_cast<int>(BackupPriority::Medium))->setChecked(true);
+    settings->addWidget(RadioGroup2);
+
     auto* options = new QGroupBox(QStringLiteral("Additional Options"), this);
-    auto* optionsLayout = new QHBoxLayout(options);
-    CheckBox2 = new QCheckBox(QStringLiteral("Backup files &changed since"), options);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setToolTip(QStringLiteral("Only backup databases that have been modified recently"));
+    auto* optionsLayout = new QGridLayout(options);
+    CheckBox1 = checkBox(options, "CheckBox1", QStringLiteral("&ZIP files before backup"),
+                         QStringLiteral("Zip databases before backup for better compression"));
+    CheckBox2 = checkBox(options, "CheckBox2", QStringLiteral("Backup files &changed since"),
+                         QStringLiteral("Only backup databases that have been modified recently"));
     MaskEdit1 = new QLineEdit(QStringLiteral("01/01/80"), options);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setInputMask(QStringLiteral("99/99/00"));
-    optionsLayout->addWidget(CheckBox2);
-    optionsLayout->addWidget(MaskEdit1);
-    layout->addWidget(options);
+    CheckBox3 = checkBox(options, "CheckBox3", QStringLiteral("Backup files w/ &archive set only"),
+                         QStringLiteral("Only backup the file if the archive bit is set (eg, if file has not been "
+                                        "backed up)"));
+    CheckBox4 = checkBox(options, "CheckBox4", QStringLiteral("Set a&rchive bit after backup"),
+                         QStringLiteral("Set the archive bit after backup (mainly for use with the archive only "
+                                        "option)"));
+    optionsLayout->addWidget(CheckBox1, 0, 0, 1, 2);
+    optionsLayout->addWidget(CheckBox2, 1, 0);
+    optionsLayout->addWidget(MaskEdit1, 1, 1);
+    optionsLayout->addWidget(CheckBox3, 2, 0, 1, 2);
+    optionsLayout->addWidget(CheckBox4, 3, 0, 1, 2);
+    settings->addWidget(options, 1);
+    layout->addLayout(settings);
 
     auto* bars = new QGridLayout;
     const QStringList barNames = {QStringLiteral("Current file:"), QStringLiteral("Current disk:"),
@@ -135,6 +193,7 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     layout->addWidget(StatusBar1);
 
     connect(sourceDirListBox, &QLineEdit::editingFinished, this, &TBackupForm::sourceDirListBoxChange);
+    connect(RzDriveComboBox1, &QComboBox::activated, this, &TBackupForm::RzDriveComboBox1Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TBackupForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TBackupForm::BitBtn2Click);
     connect(Button1, &QPushButton::clicked, this, &TBackupForm::Button1Click);
@@ -158,8 +217,43 @@ void TBackupForm::FormActivate() {
     m_activated = true;
     SourceDir = withoutTrailingSeparator(data::DBTools().GetAliasPath(QStringLiteral("zyn")));
     sourceDirListBox->setText(SourceDir);
+    fillSourceDrives();
     fillCurrentFiles();
     TakeNamesLiterally = false;
+}
+
+void TBackupForm::fillSourceDrives() {
+    RzDriveComboBox1->clear();
+    RzDriveComboBox1->addItems(readableFileSystems());
+    // The file system that holds the folder: the longest root it starts with.
+    const QString folder = QDir(SourceDir).absolutePath() + QLatin1Char('/');
+    int best = -1;
+    for (int i = 0; i < RzDriveComboBox1->count(); ++i) {
+        QString root = RzDriveComboBox1->itemText(i);
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        if (folder.startsWith(root) && (best < 0 || root.size() > RzDriveComboBox1->itemText(best).size()))
+            best = i;
+    }
+    RzDriveComboBox1->setCurrentIndex(best);
+}
+
+void TBackupForm::RzDriveComboBox1Change() {
+    if (RzDriveComboBox1->currentText().isEmpty())
+        return;
+    sourceDirListBox->setText(RzDriveComboBox1->currentText());
+    sourceDirListBoxChange();
+}
+
+QString TBackupForm::recordFile() const {
+    if (!m_recordFile.isEmpty())
+        return m_recordFile;
+    return QFileInfo(db::defaultSession().configFile()).absoluteDir().filePath(QStringLiteral("backup_record.ini"));
+}
+
+BackupPriority TBackupForm::priority() const {
+    const int id = priorityButtons->checkedId();
+    return id < 0 ? BackupPriority::Medium : static_cast<BackupPriority>(id);
 }
 
 void TBackupForm::sourceDirListBoxChange() {
@@ -195,7 +289,8 @@ void TBackupForm::Button4Click() {
 
 void TBackupForm::setRunning(bool running) {
     m_running = running;
-    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, BitBtn1, BitBtn2})
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, BitBtn1, BitBtn2,
+                                                      RadioGroup2, CheckBox1, CheckBox2, CheckBox3, CheckBox4})
         w->setEnabled(!running);
 }
 
@@ -205,7 +300,13 @@ DiskBackup::Result TBackupForm::Button2Click() {
     for (int i = 0; i < ListBox2->count(); ++i)
         options.entries << ListBox2->item(i)->text();
     options.takeNamesLiterally = TakeNamesLiterally;
-    if (CheckBox2->isChecked()) {
+    options.compress = CheckBox1->isChecked();
+    options.archiveSetOnly = CheckBox3->isChecked();
+    options.setArchiveAfter = CheckBox4->isChecked();
+    if (options.archiveSetOnly || options.setArchiveAfter)
+        options.recordFile = recordFile();
+    options.priority = priority();
+    if (CheckBox2->isChecked() && !options.archiveSetOnly) {
         const std::optional<Date> since = ui::dateFormat().parseDate(MaskEdit1->text());
         if (!since) {
             ui::showError(QStringLiteral("\"") + MaskEdit1->text() + QStringLiteral("\" is not a valid date."), caption);
@@ -217,31 +318,16 @@ DiskBackup::Result TBackupForm::Button2Click() {
     FileSystemDrive chosen(DriveComboBox1->currentText());
     BackupDrive& drive = m_testDrive ? *m_testDrive : static_cast<BackupDrive&>(chosen);
 
-    DiskBackup::Callbacks callbacks;
-    callbacks.insertDisk = [](int disk, bool wipe) {
-        const QString text = QStringLiteral("Please insert disk #%1.").arg(disk)
-                             + (wipe ? QStringLiteral("  All data on it will be deleted.") : QString());
-        return ui::confirm(text, ui::Buttons::OkCancel, caption) == ui::Answer::Ok;
-    };
-    callbacks.fileMissing = [](const QString& entry) {
-        ui::showWarning(QStringLiteral("File not found, removing from list"), ui::Buttons::Ok, entry);
-    };
-    callbacks.diskRefused = [](const QString& text) { ui::showWarning(text, ui::Buttons::Ok, caption); };
-    callbacks.phase = [this](const QString& text) { phasePanel->setText(text); };
-    callbacks.progress = [this](const QString& file, int done, int count, int disk, int disks) {
-        filePanel->setText(QStringLiteral("Current file: ") + (file.isEmpty() ? QStringLiteral("<none>") : file));
-        diskPanel->setText(QStringLiteral("Disk %1 of %2").arg(disk).arg(disks));
-        ProgressBar3->setMaximum(std::max(count, 1));
-        ProgressBar3->setValue(done);
-        ProgressBar2->setMaximum(disks);
-        ProgressBar2->setValue(disk);
-    };
-
+    // The session's data set is checkpointed here, on the session's thread.
+    if (QString error; !DiskBackup::prepareSource(options.sourceDir, error)) {
+        ui::showError(QStringLiteral("The backup failed: ") + error, caption);
+        return DiskBackup::Result::Failed;
+    }
     setRunning(true);
     DiskBackup::Result result = DiskBackup::Result::Failed;
     {
         ui::BusyCursor busy;
-        result = m_backup.run(options, drive, callbacks);
+        result = runInWorker(options, drive);
     }
     setRunning(false);
     for (QProgressBar* bar : {ProgressBar1, ProgressBar2, ProgressBar3})
@@ -261,6 +347,69 @@ DiskBackup::Result TBackupForm::Button2Click() {
         ui::showError(QStringLiteral("The backup failed: ") + m_backup.failure(), caption);
         break;
     }
+    return result;
+}
+
+DiskBackup::Callbacks TBackupForm::workerCallbacks() {
+    // Questions block the worker until answered; progress is posted and the
+    // worker goes on.
+    DiskBackup::Callbacks callbacks;
+    callbacks.insertDisk = [this](int disk, bool wipe) {
+        const QString text = QStringLiteral("Please insert disk #%1.").arg(disk)
+                             + (wipe ? QStringLiteral("  All data on it will be deleted.") : QString());
+        bool ok = false;
+        onDialogThread(this, [&] { ok = ui::confirm(text, ui::Buttons::OkCancel, caption) == ui::Answer::Ok; });
+        return ok;
+    };
+    callbacks.fileMissing = [this](const QString& entry) {
+        onDialogThread(this, [&] {
+            ui::showWarning(QStringLiteral("File not found, removing from list"), ui::Buttons::Ok, entry);
+        });
+    };
+    callbacks.diskRefused = [this](const QString& text) {
+        onDialogThread(this, [&] { ui::showWarning(text, ui::Buttons::Ok, caption); });
+    };
+    callbacks.phase = [this](const QString& text) {
+        QMetaObject::invokeMethod(this, [this, text] { phasePanel->setText(text); });
+    };
+    callbacks.progress = [this](const QString& file, int done, int count, int disk, int disks) {
+        QMetaObject::invokeMethod(this, [=, this] {
+            filePanel->setText(QStringLiteral("Current file: ") + (file.isEmpty() ? QStringLiteral("<none>") : file));
+            diskPanel->setText(QStringLiteral("Disk %1 of %2").arg(disk).arg(disks));
+            ProgressBar3->setMaximum(std::max(count, 1));
+            ProgressBar3->setValue(done);
+            ProgressBar2->setMaximum(disks);
+            ProgressBar2->setValue(disk);
+        });
+    };
+    callbacks.fileBytes = [this](std::int64_t written, std::int64_t size) {
+        QMetaObject::invokeMethod(this, [=, this] {
+            // The bar counts KB so that large files stay within its int range.
+            ProgressBar1->setMaximum(static_cast<int>(std::max<std::int64_t>(size / 1024, 1)));
+            ProgressBar1->setValue(static_cast<int>(written / 1024));
+            bytePanel->setText(QStringLiteral("%1 of %2 bytes").arg(written).arg(size));
+        });
+    };
+    return callbacks;
+}
+
+DiskBackup::Result TBackupForm::runInWorker(BackupOptions options, BackupDrive& drive) {
+    DiskBackup::Result result = DiskBackup::Result::Failed;
+    options.sourcePrepared = true;
+    const DiskBackup::Callbacks callbacks = workerCallbacks();
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        // Linux threads take a nice value of their own; raising the priority
+        // needs the privilege, and without it the thread stays at normal.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), DiskBackup::niceValue(options.priority));
+        result = m_backup.run(options, drive, callbacks);
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    // Progress the worker posted last arrives before the result is shown.
+    QCoreApplication::sendPostedEvents(this);
     return result;
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 // Backup of the data files to removable disks (Utility > Backup). The dialog
-// chooses the files and the destination and shows the progress; the work is
-// DiskBackup's (disk_backup.h).
+// chooses the files, the destination and the options and shows the progress;
+// the work is DiskBackup's (disk_backup.h), run in a worker thread at the
+// chosen priority while the dialog stays responsive (Close stops it). The
+// worker's questions and messages are shown on the dialog's thread.
 
 #include "shell/disk_backup.h"
 
 #include <QDialog>
 #include <memory>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -35,21 +39,33 @@ public:
     void Button1Click();   // select every current file
     void Button3Click();   // select every file to back up
     void Button4Click();   // every file of the folder, each taken alone
+    void RzDriveComboBox1Change();  // the chosen file system's root becomes the folder
     // Starts the backup onto the chosen destination; the result is the run's.
     DiskBackup::Result Button2Click();
     // The destination used by Button2Click; the chosen folder when unset (tests
     // stand disks of a small capacity here).
     void setDrive(BackupDrive* drive) { m_testDrive = drive; }
+    // The record of backed-up files (the archive options); beside the engine
+    // configuration unless set.
+    void setRecordFile(const QString& file) { m_recordFile = file; }
+    QString recordFile() const;
+    BackupPriority priority() const;
 
     QString SourceDir;
     bool TakeNamesLiterally = false;
 
+    QComboBox* RzDriveComboBox1 = nullptr;  // mounted file systems the user can read
     QLineEdit* sourceDirListBox = nullptr;
     QListWidget* ListBox1 = nullptr;
     QListWidget* ListBox2 = nullptr;
     QComboBox* DriveComboBox1 = nullptr;
+    QGroupBox* RadioGroup2 = nullptr;       // "&Priority"
+    QButtonGroup* priorityButtons = nullptr;  // ids 0 (highest) to 4 (lowest)
+    QCheckBox* CheckBox1 = nullptr;         // "&ZIP files before backup"
     QCheckBox* CheckBox2 = nullptr;
     QLineEdit* MaskEdit1 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;         // "Backup files w/ &archive set only"
+    QCheckBox* CheckBox4 = nullptr;         // "Set a&rchive bit after backup"
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
@@ -76,10 +92,14 @@ protected:
 
 private:
     void fillCurrentFiles();
+    void fillSourceDrives();
     void setRunning(bool running);
+    DiskBackup::Callbacks workerCallbacks();
+    DiskBackup::Result runInWorker(BackupOptions options, BackupDrive& drive);
 
     DiskBackup m_backup;
     BackupDrive* m_testDrive = nullptr;
+    QString m_recordFile;
     bool m_activated = false;
     bool m_running = false;
 };

@@ -5,15 +5,24 @@
 #include "platform/ui/app_services.h"
 #include "shell/drives.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <memory>
+#include <signal.h>
+#include <thread>
+#include <unistd.h>
 
 namespace ledgrix::shell {
 
@@ -30,15 +39,40 @@ QString crlfLines(const QStringList& lines) {
     return text;
 }
 
-// Writes `text` into `path`; false when the file cannot be written whole.
+// Writes `text` into `path` under a temporary name, checks it and renames it
+// into place, so that the file is there whole or not at all.
 bool writeText(const QString& path, const QString& text) {
-    QFile file(path);
+    const QString partial = path + QStringLiteral(".partial");
+    QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QByteArray bytes = text.toUtf8();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    bool written = file.write(bytes) == bytes.size() && file.flush();
+    written = written && ::fsync(file.handle()) == 0;
     file.close();
-    return written && file.error() == QFileDevice::NoError && QFileInfo(path).size() == bytes.size();
+    if (!written || file.error() != QFileDevice::NoError || QFileInfo(partial).size() != bytes.size()) {
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(path);
+    return QFile::rename(partial, path);
+}
+
+// Copies `source` into `target` unchanged.
+bool storeFile(const QString& source, const QString& target, QString& error) {
+    QFile::remove(target);
+    if (!QFile::copy(source, target) || QFileInfo(target).size() != QFileInfo(source).size()) {
+        error = QStringLiteral("Unable to copy ") + source;
+        return false;
+    }
+    return true;
+}
+
+const QString StagingPrefix = QStringLiteral("ledgrix_backup_");
+
+bool onGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
 // Removes everything inside `folder` (files and sub-folders), keeping the folder.
@@ -71,6 +105,99 @@ QStringList DiskBackup::matchFiles(const QString& sourceDir, const QString& entr
                                [](const QString& n) { return n.endsWith(QStringLiteral("-shm")); }),
                 names.end());
     return names;
+}
+
+// ---- record of backed-up files
+
+BackupRecord::BackupRecord(QString recordFile, QString sourceDir)
+    : m_file(std::move(recordFile)), m_sourceDir(QDir(sourceDir).absolutePath()) {}
+
+QString BackupRecord::group() const { return QString::fromLatin1(m_sourceDir.toUtf8().toHex()); }
+
+QString BackupRecord::stamp(const QString& path) {
+    const QFileInfo info(path);
+    return QString::number(info.size()) + QLatin1Char(' ')
+           + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+bool BackupRecord::changedSinceBackup(const QString& name) const {
+    if (m_file.isEmpty())
+        return true;
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.beginGroup(group());
+    const QString recorded = settings.value(QString::fromLatin1(name.toUtf8().toHex())).toString();
+    return recorded.isEmpty() || recorded != stamp(QDir(m_sourceDir).filePath(name));
+}
+
+bool BackupRecord::update(const QStringList& names) const {
+    if (m_file.isEmpty())
+        return false;
+    QSettings settings(m_file, QSettings::IniFormat);
+    settings.beginGroup(group());
+    for (const QString& name : names)
+        settings.setValue(QString::fromLatin1(name.toUtf8().toHex()), stamp(QDir(m_sourceDir).filePath(name)));
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// ---- backup
+
+QString DiskBackup::copyName(const QString& name, bool compressed) {
+    return compressed ? name + QStringLiteral(".gz") : name;
+}
+
+std::optional<quint32> DiskBackup::crcOf(const QString& path, std::int64_t offset, std::int64_t length) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return std::nullopt;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::int64_t left = length;
+    while (left > 0) {
+        const QByteArray block = file.read(std::min<std::int64_t>(left, BlockSize));
+        if (block.isEmpty())
+            return std::nullopt;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), static_cast<uInt>(block.size()));
+        left -= block.size();
+    }
+    return static_cast<quint32>(crc);
+}
+
+void DiskBackup::removeStaleStaging() {
+    const QDir temp(QDir::tempPath());
+    for (const QFileInfo& entry : temp.entryInfoList({StagingPrefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        // "ledgrix_backup_<pid>_XXXXXX": gone when no process has that id.
+        bool ok = false;
+        const pid_t pid = static_cast<pid_t>(entry.fileName().mid(StagingPrefix.size()).section(QLatin1Char('_'), 0, 0).toLongLong(&ok));
+        if (!ok || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+int DiskBackup::niceValue(BackupPriority priority) {
+    switch (priority) {
+    case BackupPriority::Highest: return -10;
+    case BackupPriority::High: return -5;
+    case BackupPriority::Medium: return 0;
+    case BackupPriority::Low: return 10;
+    case BackupPriority::Lowest: return 19;
+    }
+    return 0;
+}
+
+void DiskBackup::pause(bool afterFile) const {
+    if (onGuiThread()) {
+        ui::processEvents();
+        return;
+    }
+    if (m_priority == BackupPriority::Highest)
+        return;
+    if (afterFile && m_priority != BackupPriority::High)
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(m_priority) - 1));
+    else
+        std::this_thread::yield();
 }
 
 QString DiskBackup::folderName(const ledgrix::DateTime& start) {
@@ -198,16 +325,32 @@ DiskBackup::Result DiskBackup::cancelled() {
 
 QStringList DiskBackup::catalogLines() const {
     QStringList lines = {QStringLiteral("#!DravNoBackup"), QStringLiteral("BackupDate ") + m_backupDateTime,
+                         m_compressed ? QStringLiteral("Compression zlib") : QStringLiteral("Compression none"),
                          QStringLiteral("NewDisk")};
     for (std::size_t d = 0; d < m_disks.size(); ++d) {
         if (d > 0)
             lines << QStringLiteral("NewDisk");
-        for (const Part& part : m_disks[d])
+        for (const Part& part : m_disks[d]) {
             lines << QStringLiteral("  File ") + m_files[static_cast<std::size_t>(part.file)].name
                          + QStringLiteral(" | ") + QString::number(part.length);
+            lines << QStringLiteral("  Sum %1").arg(part.crc, 8, 16, QLatin1Char('0'));
+        }
     }
     lines << QStringLiteral("EndFiles");
     return lines;
+}
+
+bool DiskBackup::prepareSource(const QString& sourceDir, QString& error) {
+    // A data set in the source folder: fold its log into the database file.
+    if (!db::Database::existsIn(sourceDir))
+        return true;
+    try {
+        db::defaultSession().database(sourceDir).checkpoint();
+    } catch (const db::DbError& e) {
+        error = QStringLiteral("Unable to prepare the data files for the backup: ") + e.message();
+        return false;
+    }
+    return true;
 }
 
 DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& drive, const Callbacks& callbacks) {
@@ -216,6 +359,8 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     m_failure.clear();
     m_stop = false;
     m_cancelled = false;
+    m_compressed = options.compress;
+    m_priority = options.priority;
     auto phase = [&](const QString& text) {
         if (callbacks.phase)
             callbacks.phase(text);
@@ -231,14 +376,8 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     m_backupDateTime = ui::dateFormat().formatDate(start.date) + QStringLiteral(" ")
                        + QString::fromStdString(start.time.toText());
 
-    // A data set in the source folder: fold its log into the database file.
-    if (db::Database::existsIn(options.sourceDir)) {
-        try {
-            db::defaultSession().database(options.sourceDir).checkpoint();
-        } catch (const db::DbError& e) {
-            return failed(QStringLiteral("Unable to prepare the data files for the backup: ") + e.message());
-        }
-    }
+    if (QString error; !options.sourcePrepared && !prepareSource(options.sourceDir, error))
+        return failed(error);
 
     // Scan: the files that the chosen entries stand for.
     phase(QStringLiteral("Preparing to backup data..."));
@@ -250,7 +389,10 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
                 callbacks.fileMissing(entry);
             continue;
         }
-        if (options.changedSince) {
+        if (options.archiveSetOnly) {
+            if (!BackupRecord(options.recordFile, options.sourceDir).changedSinceBackup(entry))
+                continue;
+        } else if (options.changedSince) {
             const QDate written = info.lastModified().date();
             if (ledgrix::Date::fromYmd(written.year(), written.month(), written.day()) < *options.changedSince)
                 continue;
@@ -262,9 +404,12 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     if (names.size() > MaxFiles)
         return failed(QStringLiteral("More than %1 files are chosen; back them up in smaller sets.").arg(MaxFiles));
 
-    // Compress every file into the staging folder; the sources stay as they are.
-    phase(QStringLiteral("Compressing files..."));
-    QTemporaryDir staging(QDir(QDir::tempPath()).filePath(QStringLiteral("ledgrix_backup_XXXXXX")));
+    // Copy every file into the staging folder; the sources stay as they are.
+    // The staging folder goes with `staging` on every way out of the run.
+    phase(m_compressed ? QStringLiteral("Compressing files...") : QStringLiteral("Copying files to the staging folder..."));
+    removeStaleStaging();
+    QTemporaryDir staging(QDir(QDir::tempPath()).filePath(StagingPrefix + QString::number(::getpid())
+                                                          + QStringLiteral("_XXXXXX")));
     if (!staging.isValid())
         return failed(QStringLiteral("Unable to create a staging folder in ") + QDir::tempPath());
     std::vector<std::int64_t> sizes;
@@ -275,14 +420,14 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
         file.name = names[i];
         const QString source = QDir(options.sourceDir).filePath(file.name);
         file.size = QFileInfo(source).size();
-        file.stagedPath = staging.filePath(QString::number(i) + QStringLiteral(".gz"));
+        file.stagedPath = staging.filePath(QString::number(i) + (m_compressed ? QStringLiteral(".gz") : QString()));
         QString error;
-        if (!compressFile(source, file.stagedPath, error))
+        if (!(m_compressed ? compressFile(source, file.stagedPath, error) : storeFile(source, file.stagedPath, error)))
             return failed(error);
         file.compressedSize = QFileInfo(file.stagedPath).size();
         sizes.push_back(file.compressedSize);
         m_files.push_back(file);
-        ui::processEvents();
+        pause(true);
     }
 
     // The disk in the drive now sets the size of every disk of the run.
@@ -294,11 +439,27 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
         return cancelled();
     m_diskBytes = capacity * 1024;
     m_disks = plan(sizes, m_diskBytes);
+    for (auto& disk : m_disks)
+        for (Part& part : disk) {
+            const std::optional<quint32> crc =
+                crcOf(m_files[static_cast<std::size_t>(part.file)].stagedPath, part.offset, part.length);
+            if (!crc)
+                return failed(QStringLiteral("Unable to read the copy of ") + m_files[static_cast<std::size_t>(part.file)].name);
+            part.crc = *crc;
+        }
 
     int filesDone = 0;
     for (int disk = 1; disk <= static_cast<int>(m_disks.size()); ++disk) {
         if (!prepareDisk(drive, disk, callbacks) || !writeDisk(drive, disk, callbacks, filesDone))
             return finish(false);
+    }
+    if (options.setArchiveAfter) {
+        QStringList backedUp;
+        for (const File& file : m_files)
+            backedUp << file.name;
+        if (!BackupRecord(options.recordFile, options.sourceDir).update(backedUp))
+            return failed(QStringLiteral("The backup is complete, but the record of backed-up files could not be "
+                                         "written to ") + options.recordFile);
     }
     phase(QStringLiteral("Backup complete"));
     return Result::Completed;
@@ -349,6 +510,23 @@ bool DiskBackup::prepareDisk(BackupDrive& drive, int disk, const Callbacks& call
 
 bool DiskBackup::writeDisk(BackupDrive& drive, int disk, const Callbacks& callbacks, int& filesDone) {
     const QDir folder(QDir(drive.root()).filePath(m_backupFolder));
+    if (callbacks.phase)
+        callbacks.phase(QStringLiteral("Copying files...."));
+
+    // The data first, each part read back and checked.
+    for (const Part& part : m_disks[static_cast<std::size_t>(disk - 1)]) {
+        const File& file = m_files[static_cast<std::size_t>(part.file)];
+        if (callbacks.progress)
+            callbacks.progress(file.name, filesDone, static_cast<int>(m_files.size()), disk,
+                               static_cast<int>(m_disks.size()));
+        if (!writePart(file, part, folder.filePath(copyName(file.name, m_compressed)), callbacks))
+            return false;
+        if (part.offset + part.length == file.compressedSize)
+            ++filesDone;
+        pause(true);
+    }
+
+    // Then what tells a finished backup: the catalog, and last the marker.
     if (disk == 1) {
         const QString path = folder.filePath(QStringLiteral("_lxbu.dat"));
         if (!writeText(path, crlfLines(catalogLines())))
@@ -357,44 +535,42 @@ bool DiskBackup::writeDisk(BackupDrive& drive, int disk, const Callbacks& callba
     const QString marker = folder.filePath(markerName(disk));
     if (!writeText(marker, crlfLines({m_backupDateTime})))
         return fail(QStringLiteral("Unable to write ") + marker);
-    if (callbacks.phase)
-        callbacks.phase(QStringLiteral("Copying files...."));
-
-    for (const Part& part : m_disks[static_cast<std::size_t>(disk - 1)]) {
-        const File& file = m_files[static_cast<std::size_t>(part.file)];
-        if (callbacks.progress)
-            callbacks.progress(file.name, filesDone, static_cast<int>(m_files.size()), disk,
-                               static_cast<int>(m_disks.size()));
-        QFile in(file.stagedPath);
-        if (!in.open(QIODevice::ReadOnly) || !in.seek(part.offset))
-            return fail(QStringLiteral("Unable to read the compressed copy of ") + file.name);
-        const QString target = folder.filePath(file.name + QStringLiteral(".gz"));
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return fail(QStringLiteral("Unable to write ") + target);
-        std::int64_t left = part.length;
-        while (left > 0) {
-            if (m_stop) {
-                m_cancelled = true;
-                return false;
-            }
-            const QByteArray block = in.read(std::min<std::int64_t>(left, BlockSize));
-            if (block.isEmpty())
-                return fail(QStringLiteral("Unable to read the compressed copy of ") + file.name);
-            if (out.write(block) != block.size())
-                return fail(QStringLiteral("Unable to write ") + target);
-            left -= block.size();
-            ui::processEvents();
-        }
-        out.close();
-        if (out.error() != QFileDevice::NoError || QFileInfo(target).size() != part.length)
-            return fail(QStringLiteral("Unable to write ") + target);
-        if (part.offset + part.length == file.compressedSize)
-            ++filesDone;
-    }
     if (callbacks.progress)
         callbacks.progress(QString(), filesDone, static_cast<int>(m_files.size()), disk,
                            static_cast<int>(m_disks.size()));
+    return true;
+}
+
+bool DiskBackup::writePart(const File& file, const Part& part, const QString& target, const Callbacks& callbacks) {
+    QFile in(file.stagedPath);
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(part.offset))
+        return fail(QStringLiteral("Unable to read the copy of ") + file.name);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("Unable to write ") + target);
+    std::int64_t left = part.length;
+    while (left > 0) {
+        if (m_stop) {
+            m_cancelled = true;
+            return false;
+        }
+        const QByteArray block = in.read(std::min<std::int64_t>(left, BlockSize));
+        if (block.isEmpty())
+            return fail(QStringLiteral("Unable to read the copy of ") + file.name);
+        if (out.write(block) != block.size())
+            return fail(QStringLiteral("Unable to write ") + target);
+        left -= block.size();
+        if (callbacks.fileBytes)
+            callbacks.fileBytes(part.length - left, part.length);
+        pause(false);
+    }
+    const bool flushed = out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!flushed || out.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("Unable to write ") + target);
+    // Read back: a short or changed part is a failed backup, never a finished one.
+    if (QFileInfo(target).size() != part.length || crcOf(target, 0, part.length) != part.crc)
+        return fail(QStringLiteral("The copy written to ") + target + QStringLiteral(" does not read back as written."));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/drives.h"
 
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace ledgrix::shell {
@@ -29,6 +30,18 @@ QStringList removableDrives() {
     }
     drives.sort();
     return drives;
+}
+
+QStringList readableFileSystems() {
+    QStringList roots;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        const QFileInfo root(volume.rootPath());
+        if (volume.isValid() && volume.isReady() && root.isReadable() && root.isExecutable()
+            && !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    }
+    roots.sort();
+    return roots;
 }
 
 }  // namespace ledgrix::shell

@@ -36,4 +36,8 @@ private:
 // the destination list of the backup dialog.
 QStringList removableDrives();
 
+// Mount points of the mounted file systems whose root the user can read, for
+// the source drive box of the backup dialog.
+QStringList readableFileSystems();
+
 }  // namespace ledgrix::shell

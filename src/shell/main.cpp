@@ -1,15 +1,29 @@
 // The program entry: creates the long-lived objects and runs the message loop
-// until the main window closes. No command-line argument is read.
+// until the main window closes. One command-line option:
+//   --set-viewer-code  asks at the terminal for a new access code of the raw
+//                      table viewer (twice, not echoed), stores it and ends.
 
 #include "platform/db/session.h"
 #include "platform/ui/widget_message_service.h"
 #include "shell/program_objects.h"
+#include "shell/set_access_code.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && QByteArrayView(argv[1]) == QByteArrayView("--set-viewer-code")) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("ledgrix"));
+        const ledgrix::db::Session session(ledgrix::db::Session::defaultConfigFile());
+        ledgrix::shell::ViewerAccessCode code(ledgrix::shell::ViewerAccessCode::settingsFileFor(session));
+        return ledgrix::shell::setAccessCodeFromTerminal(code, ledgrix::shell::terminalSecretReader(),
+                                                         [](const QString& text) {
+                                                             std::fprintf(stderr, "%s\n", qPrintable(text));
+                                                         });
+    }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ledgrix"));
     ledgrix::ui::installWidgetServices(QStringLiteral("Ledgrix"));

@@ -5,21 +5,49 @@
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTimer>
+#include <openssl/evp.h>
+
+#include <algorithm>
 
 namespace ledgrix::shell {
 
 namespace {
 
 const QString SaltKey = QStringLiteral("Viewer/AccessCodeSalt");
-const QString DigestKey = QStringLiteral("Viewer/AccessCodeDigest");
+const QString DigestKey = QStringLiteral("Viewer/AccessCodeKey");
+const QString IterationsKey = QStringLiteral("Viewer/AccessCodeIterations");
+// The single-round digest of earlier versions; removed when a code is stored.
+const QString OldDigestKey = QStringLiteral("Viewer/AccessCodeDigest");
+constexpr int KeyBytes = 32;
 
-QByteArray digestOf(const QByteArray& salt, const QString& code) {
-    return QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex();
+// PBKDF2-HMAC-SHA256 of the code's UTF-8 bytes, hex; empty when it fails.
+QByteArray keyOf(const QByteArray& salt, const QString& code, int iterations) {
+    const QByteArray secret = code.toUtf8();
+    QByteArray key(KeyBytes, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), static_cast<int>(secret.size()),
+                                     reinterpret_cast<const unsigned char*>(salt.constData()),
+                                     static_cast<int>(salt.size()), iterations, EVP_sha256(), KeyBytes,
+                                     reinterpret_cast<unsigned char*>(key.data()));
+    return ok == 1 ? key.toHex() : QByteArray();
+}
+
+// The settings file readable and writable by its owner only, created so
+// before anything is written into it.
+bool ownerOnly(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) {
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.close();
+    }
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // Compares without stopping at the first difference.
@@ -110,25 +138,63 @@ bool ViewerAccessCode::isSet() const {
 bool ViewerAccessCode::matches(const QString& typed) const {
     const QSettings settings(m_file, QSettings::IniFormat);
     const QByteArray stored = settings.value(DigestKey).toByteArray();
-    if (stored.isEmpty())
+    bool counted = false;
+    const int iterations = settings.value(IterationsKey).toInt(&counted);
+    if (stored.isEmpty() || !counted || iterations < 1)
         return false;
     const QByteArray salt = QByteArray::fromHex(settings.value(SaltKey).toByteArray());
-    return sameBytes(stored, digestOf(salt, typed));
+    const QByteArray key = keyOf(salt, typed, iterations);
+    return !key.isEmpty() && sameBytes(stored, key);
 }
 
-void ViewerAccessCode::store(const QString& code) {
+bool ViewerAccessCode::store(const QString& code) {
+    if (!QDir().mkpath(QFileInfo(m_file).absolutePath()) || !ownerOnly(m_file))
+        return false;
     QSettings settings(m_file, QSettings::IniFormat);
+    settings.remove(OldDigestKey);
     if (code.isEmpty()) {
         settings.remove(SaltKey);
         settings.remove(DigestKey);
+        settings.remove(IterationsKey);
+    } else {
+        QByteArray salt(16, '\0');
+        for (char& c : salt)
+            c = static_cast<char>(QRandomGenerator::system()->bounded(256));
+        const QByteArray key = keyOf(salt, code, DefaultIterations);
+        if (key.isEmpty())
+            return false;
+        settings.setValue(SaltKey, salt.toHex());
+        settings.setValue(DigestKey, key);
+        settings.setValue(IterationsKey, DefaultIterations);
+    }
+    settings.sync();
+    // QSettings replaces the file; keep the replacement private too.
+    return settings.status() == QSettings::NoError && ownerOnly(m_file);
+}
+
+// ---- wrong codes
+
+std::chrono::milliseconds AccessAttempts::delayAfter(int wrong) {
+    if (wrong <= 0)
+        return std::chrono::milliseconds(0);
+    return std::chrono::seconds(1LL << std::min(wrong - 1, 5));
+}
+
+void AccessAttempts::wrongCode() {
+    ++m_wrong;
+    const std::chrono::milliseconds delay = delayAfter(m_wrong);
+    if (m_wait) {
+        m_wait(delay);
         return;
     }
-    QByteArray salt(16, '\0');
-    for (char& c : salt)
-        c = static_cast<char>(QRandomGenerator::system()->bounded(256));
-    settings.setValue(SaltKey, salt.toHex());
-    settings.setValue(DigestKey, digestOf(salt, code));
-    settings.sync();
+    QEventLoop loop;
+    QTimer::singleShot(delay, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+AccessAttempts& accessAttempts() {
+    static AccessAttempts attempts;
+    return attempts;
 }
 
 // ---- viewer

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -27,11 +28,16 @@ const std::vector<ViewerTable>& viewerTables();
 // The file of a display name, compared upper-cased; nullopt without a pair.
 std::optional<QString> viewerTableFile(const QString& displayName);
 
-// The viewer access code as the installation keeps it: a salted SHA-256 digest
-// in an INI file beside the engine configuration ("viewer.ini"). The code
-// itself is never stored, shown or logged.
+// The viewer access code as the installation keeps it: a random 16-byte salt
+// and the PBKDF2-HMAC-SHA256 key of the code (DefaultIterations rounds, the
+// count stored beside the key) in an INI file beside the engine configuration
+// ("viewer.ini"), readable by its owner only (0600). The code itself is never
+// stored, shown or logged. A digest of an older form is not accepted: the
+// administrator sets the code again.
 class ViewerAccessCode {
 public:
+    static constexpr int DefaultIterations = 600000;
+
     explicit ViewerAccessCode(QString settingsFile);
     // The file beside the session's configuration file.
     static QString settingsFileFor(const db::Session& session);
@@ -39,12 +45,36 @@ public:
     bool isSet() const;
     // Exact comparison: case and every character count. False when none is set.
     bool matches(const QString& typed) const;
-    // Stores a new code (an empty code removes the setting).
-    void store(const QString& code);
+    // Stores a new code (an empty code removes the setting); false when the
+    // file cannot be written.
+    bool store(const QString& code);
 
 private:
     QString m_file;
 };
+
+// Wrong access codes of this run, for all viewers: after the n-th wrong code
+// in a row the caller waits 2^(n-1) seconds, at most 32; a right code starts
+// the count again. The wait is a replaceable function so that tests do not
+// sleep; the program's wait keeps the event loop running.
+class AccessAttempts {
+public:
+    using Wait = std::function<void(std::chrono::milliseconds)>;
+
+    // Counts a wrong code and waits its delay.
+    void wrongCode();
+    void rightCode() { m_wrong = 0; }
+    int wrongInARow() const { return m_wrong; }
+    // The delay after `wrong` wrong codes in a row.
+    static std::chrono::milliseconds delayAfter(int wrong);
+    // Replaces the wait; an empty function restores the program's.
+    void setWait(Wait wait) { m_wait = std::move(wait); }
+
+private:
+    int m_wrong = 0;
+    Wait m_wait;
+};
+AccessAttempts& accessAttempts();
 
 class TableViewer {
 public:

@@ -8,6 +8,19 @@
 
 namespace ledgrix::shell {
 
+void addOkCancel(QDialog& dialog, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel) {
+    auto* buttons = new QHBoxLayout;
+    ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout.addLayout(buttons);
+}
+
 TUnlockTable::TUnlockTable(ViewerAccessCode code, QWidget* owner) : QDialog(owner), m_code(std::move(code)) {
     setObjectName(QStringLiteral("UnlockTable"));
     setWindowTitle(QStringLiteral("Password"));
@@ -17,16 +30,7 @@ TUnlockTable::TUnlockTable(ViewerAccessCode code, QWidget* owner) : QDialog(owne
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
     layout->addWidget(Password);
-    auto* buttons = new QHBoxLayout;
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
+    addOkCancel(*this, *layout, OKBtn, CancelBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TUnlockTable::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TUnlockTable::CancelBtnClick);
 }
@@ -36,6 +40,16 @@ TUnlockTable::~TUnlockTable() = default;
 void TUnlockTable::OKBtnClick() {
     const bool accepted = m_code.matches(Password->text());
     Password->clear();
+    if (accepted) {
+        accessAttempts().rightCode();
+    } else {
+        // A growing wait after each wrong code, with the buttons off.
+        OKBtn->setEnabled(false);
+        CancelBtn->setEnabled(false);
+        accessAttempts().wrongCode();
+        OKBtn->setEnabled(true);
+        CancelBtn->setEnabled(true);
+    }
     done(accepted ? QDialog::Accepted : QDialog::Rejected);
 }
 

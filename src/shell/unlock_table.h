@@ -1,16 +1,22 @@
 #pragma once
 // The access dialog of the raw table viewer: the typed text is compared with
 // the installation's viewer access code. Accepted when it matches, rejected
-// otherwise and on Cancel. The typed text is shown as "*" and never kept.
+// otherwise and on Cancel. The typed text is shown as "*" and never kept. A
+// wrong code waits its delay (AccessAttempts) before the dialog closes.
 
 #include "shell/table_viewer.h"
 
 #include <QDialog>
 
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 
 namespace ledgrix::shell {
+
+// The right-aligned "OK" (default) and "Cancel" buttons of the access dialogs,
+// added to `layout`.
+void addOkCancel(QDialog& dialog, QBoxLayout& layout, QPushButton*& ok, QPushButton*& cancel);
 
 class TUnlockTable : public QDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/message_service.h"
+#include "shell/set_access_code.h"
 #include "shell/unlock_table.h"
 
 #include <QFormLayout>
@@ -40,6 +41,8 @@ TViewDataTables::TViewDataTables(QWidget* owner)
     lockBtn->setObjectName(QStringLiteral("lockBtn"));
     closeBtn = new QPushButton(QStringLiteral("&Close"), this);
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
+    codeBtn = new QPushButton(QStringLiteral("Access &Code..."), this);
+    codeBtn->setObjectName(QStringLiteral("codeBtn"));
     sortBtn = new QToolButton(this);
     sortBtn->setObjectName(QStringLiteral("sortBtn"));
     sortBtn->setText(QStringLiteral("Sort"));
@@ -55,6 +58,7 @@ TViewDataTables::TViewDataTables(QWidget* owner)
     left->addWidget(openBtn);
     left->addWidget(lockBtn);
     left->addWidget(closeBtn);
+    left->addWidget(codeBtn);
     left->addWidget(sortBtn);
     left->addWidget(DBNavigator1);
     left->addWidget(editNav);
@@ -99,6 +103,7 @@ TViewDataTables::TViewDataTables(QWidget* owner)
     connect(openBtn, &QPushButton::clicked, this, &TViewDataTables::openBtnClick);
     connect(tableList, &QListWidget::itemDoubleClicked, this, [this] { openBtnClick(); });
     connect(lockBtn, &QPushButton::clicked, this, &TViewDataTables::lockBtnClick);
+    connect(codeBtn, &QPushButton::clicked, this, &TViewDataTables::codeBtnClick);
     connect(sortBtn, &QToolButton::clicked, this, &TViewDataTables::sortBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -175,6 +180,11 @@ void TViewDataTables::done(int result) {
 bool TViewDataTables::askAccess() {
     TUnlockTable unlock(ViewerAccessCode(ViewerAccessCode::settingsFileFor(db::defaultSession())), this);
     return ui::showModal(unlock, [&unlock] { return unlock.exec(); }) == QDialog::Accepted;
+}
+
+void TViewDataTables::codeBtnClick() {
+    TSetAccessCode dialog(ViewerAccessCode(ViewerAccessCode::settingsFileFor(db::defaultSession())), this);
+    ui::showModal(dialog, [&dialog] { return dialog.exec(); });
 }
 
 void TViewDataTables::showLockState() {

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "tax/ifta_tax.h"
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 using data::TUtilityProcForm;
 
-const QString WholeMask = QStringLiteral("#######;; ");
 const QString CentsMask = QStringLiteral("#######.##;; ");
 const QString RateMask = QStringLiteral("#,##0.00;; ");
 const QString ZeroRateMask = QStringLiteral("#,##0.00;;0.00");
@@ -33,12 +33,6 @@ QString paren(const QString& mask, ledgrix::Fixed value) { return TUtilityProcFo
 
 QString longDate(ledgrix::Date date) {
     return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy"));
-}
-
-// Half up to hundredths as the report does it: whole part of (x * 100 + 0.5), / 100.
-ledgrix::Fixed hundredthsHalfUp(ledgrix::Fixed value) {
-    const std::int64_t hundredths = (value.raw() * 100 + 5000) / ledgrix::Fixed::Scale;  // toward zero
-    return ledgrix::Fixed::fromRaw(hundredths * 100);
 }
 
 // The jurisdiction columns of a line, by code without regard to case.
@@ -164,10 +158,9 @@ IftaLineFigures iftaLineFigures(const IftaSetLine& line) {
     f.taxableMiles = line.TaxWhichMilesFuel == QLatin1String("A") ? f.totalMiles
                                                                   : line.TaxableMilesLoaded + line.TaxableMilesEmpty;
     f.taxableGallons = line.TaxableGallons.rounded(0, ledgrix::Rounding::TowardZero);
-    const ledgrix::Fixed hundredths = hundredthsHalfUp(line.FuelQuantity);
-    const ledgrix::Fixed whole = RoundByFormat(WholeMask, hundredths);
-    f.taxPaidCounts = whole != ledgrix::Fixed();
-    f.taxPaidGallons = f.taxPaidCounts ? whole : hundredths;
+    // The figure the tax was computed from, so the return is consistent with it.
+    f.taxPaidGallons = IftaTaxComputation::taxPaidGallons(line.FuelQuantity);
+    f.taxPaidCounts = f.taxPaidGallons != ledgrix::Fixed();
     f.netTaxableGallons = f.taxableGallons - f.taxPaidGallons;
     f.tax = RoundByFormat(CentsMask, line.IFTAFuelTax);
     return f;

@@ -130,6 +130,10 @@ Fixed IftaTaxComputation::fleetMpg(Fixed miles, Fixed gallons) {
     return Fixed::fromRaw(hundredths * 100);
 }
 
+Fixed IftaTaxComputation::taxPaidGallons(Fixed fuelQuantity) {
+    return RoundByFormat(QStringLiteral("#######;; "), roundHalfUpHundredths(fuelQuantity));
+}
+
 Fixed IftaTaxComputation::fuelTax(Fixed netGallons, Fixed rate10) {
     return signedToCents(rateProduct(netGallons, rate10, Rounding::HalfEven));
 }
@@ -201,7 +205,7 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         }
         if (state->IFTAEntity != QLatin1String("Y")) continue;
         const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
-        const Fixed paid = RoundByFormat(QStringLiteral("#######;; "), roundHalfUpHundredths(v(l.quantity)));
+        const Fixed paid = taxPaidGallons(v(l.quantity));
         const Fixed tax = RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, v(l.rate10)));
         writeOrFail(QStringLiteral("Post error(3) on TaxCalculationTable"), [&] {
             sql::exec(m_db,

@@ -64,6 +64,10 @@ public:
     static ledgrix::Fixed taxableGallons(ledgrix::Fixed miles, ledgrix::Fixed mpg);
     // Fleet miles per gallon half up to hundredths; 0 without gallons.
     static ledgrix::Fixed fleetMpg(ledgrix::Fixed miles, ledgrix::Fixed gallons);
+    // Tax-paid gallons of a fleet line: the fuel bought half up to hundredths,
+    // then whole gallons by RoundByFormat "#######;; " (0.40 becomes 0). The
+    // quarterly report prints this same figure.
+    static ledgrix::Fixed taxPaidGallons(ledgrix::Fixed fuelQuantity);
     // net gallons x rate (ten times the rate) to four decimals, ties to even, then signed to cents.
     static ledgrix::Fixed fuelTax(ledgrix::Fixed netGallons, ledgrix::Fixed rate10);
 

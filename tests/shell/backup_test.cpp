@@ -7,6 +7,7 @@
 #include "shell/drives.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "shell/backup_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -34,13 +35,7 @@ public:
     QString root() const override { return diskRoot(m_disk); }
     std::int64_t totalBytes() const override { return m_capacity; }
     std::int64_t freeBytes() const override {
-        std::int64_t used = 0;
-        QDirIterator it(root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            used += it.fileInfo().size();
-        }
-        return m_capacity - used;
+        return m_capacity - test_support::usedBytes(root());
     }
 
 private:
@@ -49,16 +44,9 @@ private:
     int m_disk = 1;
 };
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using test_support::noise;
+using test_support::readAll;
+using test_support::writeAll;
 
 QByteArray gunzip(const QByteArray& packed) {
     z_stream zs{};
@@ -99,26 +87,11 @@ std::map<QString, QByteArray> restore(const FolderDisks& disks, const QString& f
     return files;
 }
 
-QByteArray noise(int size, quint32 seed) {
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& c : bytes)
-        c = static_cast<char>(random.bounded(256));
-    return bytes;
-}
-
 class BackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_root.isValid());
         QDir().mkpath(source());
-        m_oldFormat = ui::dateFormat().shortDateFormat();
-        ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
-        ui::dateFormat().setClock([] { return DateTime{Date::fromYmd(2005, 3, 15), TimeOfDay{14 * 3600 + 25 * 60 + 30}}; });
-    }
-    void TearDown() override {
-        ui::dateFormat().setClock({});
-        ui::dateFormat().setShortDateFormat(m_oldFormat);
     }
     QString source() const { return m_root.filePath(QStringLiteral("source")); }
     QString disksBase() const { return m_root.filePath(QStringLiteral("disks")); }
@@ -133,8 +106,8 @@ protected:
         return callbacks;
     }
 
+    test_support::BackupClock m_clock;
     QTemporaryDir m_root;
-    QString m_oldFormat;
     std::vector<std::pair<int, bool>> prompts;
 };
 
@@ -206,13 +179,18 @@ TEST_F(BackupTest, SpansSmallDisksAndRestoresByteForByte) {
 
     const QString folder = QStringLiteral("BKP_03152005_142530");
     EXPECT_EQ(folder, backup.backupFolder());
+    auto sum = [&backup](int disk, int part) {
+        return QStringLiteral("  Sum %1\r\n").arg(backup.disks()[disk][part].crc, 8, 16, QLatin1Char('0'));
+    };
     const QString expectedCatalog =
-        QStringLiteral("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nNewDisk\r\n"
-                       "  File zynTrip.db | 8192\r\nNewDisk\r\n  File zynTrip.db | 8192\r\nNewDisk\r\n"
-                       "  File zynTrip.db | %1\r\n  File zynTrip.px | %2\r\n  File zynDriver.db | %3\r\nEndFiles\r\n")
+        QStringLiteral("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nCompression zlib\r\nNewDisk\r\n"
+                       "  File zynTrip.db | 8192\r\n%4NewDisk\r\n  File zynTrip.db | 8192\r\n%5NewDisk\r\n"
+                       "  File zynTrip.db | %1\r\n%6  File zynTrip.px | %2\r\n%7  File zynDriver.db | %3\r\n%8"
+                       "EndFiles\r\n")
             .arg(tripPacked - 2 * 8192)
             .arg(backup.files()[1].compressedSize)
-            .arg(backup.files()[2].compressedSize);
+            .arg(backup.files()[2].compressedSize)
+            .arg(sum(0, 0), sum(1, 0), sum(2, 0), sum(2, 1), sum(2, 2));
     EXPECT_EQ(expectedCatalog, QString::fromUtf8(readAll(disks.diskRoot(1) + "/" + folder + "/_lxbu.dat")));
     for (int disk = 1; disk <= 3; ++disk) {
         EXPECT_EQ(QByteArray("03/15/05 14:25:30\r\n"),
@@ -290,7 +268,7 @@ TEST_F(BackupTest, DialogCompletesOnAnEmptyList) {
     script.expect(ui::MessageKind::Confirmation, "Please insert disk #1.  All data on it will be deleted.", ui::Answer::Ok)
         .expect(ui::MessageKind::Information, "Backup Complete");
     EXPECT_EQ(DiskBackup::Result::Completed, form.Button2Click());
-    EXPECT_EQ(QByteArray("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nNewDisk\r\nEndFiles\r\n"),
+    EXPECT_EQ(QByteArray("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nCompression none\r\nNewDisk\r\nEndFiles\r\n"),
               readAll(disks.diskRoot(1) + "/BKP_03152005_142530/_lxbu.dat"));
 }
 

@@ -1,5 +1,6 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "shell/set_access_code.h"
 #include "shell/table_viewer.h"
 #include "shell/unlock_table.h"
 #include "shell/view_data_tables.h"
@@ -7,11 +8,17 @@
 #include "support/message_script.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <sys/stat.h>
 
 namespace ledgrix::shell {
 namespace {
@@ -33,8 +40,12 @@ protected:
         ensureApplication();
         data::setDataModule(&module);
         data::setDBTools(&tools);
+        accessAttempts().rightCode();
+        accessAttempts().setWait([this](std::chrono::milliseconds delay) { waits.push_back(delay.count()); });
     }
     ~ViewerTest() override {
+        accessAttempts().setWait({});
+        accessAttempts().rightCode();
         tools.CloseDB();
         data::setDBTools(nullptr);
         data::setDataModule(nullptr);
@@ -68,6 +79,23 @@ protected:
         viewer.tableList->setCurrentItem(items.front());
     }
 
+    QString settingsFile() { return ViewerAccessCode::settingsFileFor(m_data.session()); }
+    // Answers the access-code dialog: types the codes and presses OK once.
+    void changeCode(const QString& current, const QString& next, const QString& confirmation, int expectedResult) {
+        script.expectModal(QStringLiteral("ledgrix::shell::TSetAccessCode"),
+                           [=](QObject& object) {
+                               auto& dialog = static_cast<TSetAccessCode&>(object);
+                               if (dialog.CurrentCode->isEnabled())
+                                   QTest::keyClicks(dialog.CurrentCode, current);
+                               QTest::keyClicks(dialog.NewCode, next);
+                               QTest::keyClicks(dialog.ConfirmCode, confirmation);
+                               dialog.OKBtn->click();
+                               EXPECT_EQ(expectedResult, dialog.result());
+                               return dialog.result();
+                           });
+    }
+
+    std::vector<long long> waits;  // milliseconds of each wait after a wrong code
     test::TempDataSet m_data;
     test::ScopedMessageScript script;
     data::TzynDataModule module;
@@ -183,6 +211,137 @@ TEST_F(ViewerTest, UnknownDisplayName) {
     TableViewer viewer([] { return false; });
     script.expect(ui::MessageKind::Error, QStringLiteral("Unable to determine table name from select list"));
     EXPECT_FALSE(viewer.openTable(QStringLiteral("Nothing")));
+}
+
+TEST_F(ViewerTest, StoredCodeIsASlowKeyInAPrivateFile) {
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains(Code.toUtf8()));
+    EXPECT_FALSE(stored.contains(Code.toUtf8().toHex()));
+    EXPECT_TRUE(stored.contains("AccessCodeIterations=600000")) << stored.toStdString();
+    struct stat info{};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(settingsFile()).constData(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777u);
+    // A digest of the single-round form is not accepted.
+    {
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.remove(QStringLiteral("Viewer/AccessCodeIterations"));
+    }
+    EXPECT_FALSE(ViewerAccessCode(settingsFile()).matches(Code));
+}
+
+TEST(AccessAttemptsRule, DelayDoublesUpToHalfAMinute) {
+    const std::pair<int, long long> cases[] = {{0, 0}, {1, 1000}, {2, 2000}, {3, 4000}, {6, 32000}, {40, 32000}};
+    for (const auto& [wrong, ms] : cases)
+        EXPECT_EQ(ms, AccessAttempts::delayAfter(wrong).count()) << wrong;
+}
+
+TEST_F(ViewerTest, EachWrongCodeWaitsLongerUntilARightOne) {
+    TViewDataTables dialog;
+    dialog.FormActivate();
+    select(dialog, QStringLiteral("Tractor"));
+    dialog.openBtnClick();
+    for (int i = 0; i < 3; ++i) {
+        typeCode(QStringLiteral("wrong"));
+        script.expect(ui::MessageKind::Error, QStringLiteral("Access Denied"));
+        dialog.lockBtnClick();
+    }
+    typeCode(Code);
+    dialog.lockBtnClick();
+    EXPECT_TRUE(dialog.viewer().unlocked());
+    dialog.lockBtnClick();  // lock again
+    typeCode(QStringLiteral("wrong"));
+    script.expect(ui::MessageKind::Error, QStringLiteral("Access Denied"));
+    dialog.lockBtnClick();
+    EXPECT_EQ((std::vector<long long>{1000, 2000, 4000, 1000}), waits);
+}
+
+TEST_F(ViewerTest, AccessCodeDialogRefusesAWrongCurrentCodeThenChangesIt) {
+    TViewDataTables dialog;
+    dialog.FormActivate();
+    script.expectModal(QStringLiteral("ledgrix::shell::TSetAccessCode"), [this](QObject& object) {
+        auto& codes = static_cast<TSetAccessCode&>(object);
+        EXPECT_TRUE(codes.CurrentCode->isEnabled());
+        QTest::keyClicks(codes.CurrentCode, QStringLiteral("guess"));
+        QTest::keyClicks(codes.NewCode, QStringLiteral("Blue-42"));
+        QTest::keyClicks(codes.ConfirmCode, QStringLiteral("Blue-42"));
+        codes.OKBtn->click();
+        EXPECT_NE(QDialog::Accepted, codes.result());
+        EXPECT_TRUE(codes.CurrentCode->text().isEmpty());
+        QTest::keyClicks(codes.CurrentCode, Code);
+        codes.OKBtn->click();
+        EXPECT_EQ(QDialog::Accepted, codes.result());
+        return codes.result();
+    });
+    script.expect(ui::MessageKind::Error, QStringLiteral("The current access code is not correct."));
+    script.expect(ui::MessageKind::Information, QStringLiteral("The access code is stored."));
+    dialog.codeBtn->click();
+    script.verify();
+    EXPECT_EQ((std::vector<long long>{1000}), waits);
+
+    const ViewerAccessCode stored(settingsFile());
+    EXPECT_TRUE(stored.matches(QStringLiteral("Blue-42")));
+    EXPECT_FALSE(stored.matches(Code));
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Blue-42"));
+
+    select(dialog, QStringLiteral("Tractor"));
+    dialog.openBtnClick();
+    typeCode(QStringLiteral("Blue-42"));
+    dialog.lockBtnClick();
+    EXPECT_TRUE(dialog.viewer().unlocked());
+}
+
+TEST_F(ViewerTest, AccessCodeDialogWithoutAStoredCodeAndAMismatch) {
+    ViewerAccessCode(settingsFile()).store(QString());
+    TViewDataTables dialog;
+    dialog.FormActivate();
+    changeCode(QString(), QStringLiteral("one"), QStringLiteral("two"), QDialog::Rejected);
+    script.expect(ui::MessageKind::Error, QStringLiteral("The new access code and its confirmation differ."));
+    dialog.codeBtn->click();
+    script.verify();
+    EXPECT_FALSE(ViewerAccessCode(settingsFile()).isSet());
+
+    changeCode(QString(), QStringLiteral("first-code"), QStringLiteral("first-code"), QDialog::Accepted);
+    script.expect(ui::MessageKind::Information, QStringLiteral("The access code is stored."));
+    dialog.codeBtn->click();
+    script.verify();
+    EXPECT_TRUE(ViewerAccessCode(settingsFile()).matches(QStringLiteral("first-code")));
+}
+
+TEST_F(ViewerTest, CommandLineReadsTheNewCodeTwice) {
+    struct Case {
+        std::vector<std::optional<QString>> typed;
+        int exitCode;
+        const char* said;
+        const char* works;  // the code that matches afterwards
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Terminal-9"), QStringLiteral("Terminal-9")}, 0, "The access code is stored.", "Terminal-9"},
+        {{QStringLiteral("Terminal-9"), QStringLiteral("Terminal-8")}, 1,
+         "The new access code and its confirmation differ.", "Gr33n-Light"},
+        {{QString(), QString()}, 1, "Type the new access code.", "Gr33n-Light"},
+        {{QStringLiteral("Terminal-9"), std::nullopt}, 1, "No access code was stored.", "Gr33n-Light"},
+    };
+    for (const Case& c : cases) {
+        ViewerAccessCode code(settingsFile());
+        ASSERT_TRUE(code.store(Code));
+        std::size_t next = 0;
+        QStringList prompts, said;
+        const int exitCode = setAccessCodeFromTerminal(
+            code,
+            [&](const QString& prompt) {
+                prompts << prompt;
+                return next < c.typed.size() ? c.typed[next++] : std::nullopt;
+            },
+            [&](const QString& text) { said << text; });
+        EXPECT_EQ(c.exitCode, exitCode) << c.said;
+        EXPECT_EQ(QStringList{QString::fromLatin1(c.said)}, said);
+        EXPECT_EQ(QStringLiteral("New viewer access code: "), prompts.value(0));
+        EXPECT_TRUE(code.matches(QString::fromLatin1(c.works))) << c.said;
+    }
 }
 
 }  // namespace

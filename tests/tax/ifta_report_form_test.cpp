@@ -7,6 +7,7 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/ui/dataset_model.h"
 #include "tax/ifta_report_data.h"
+#include "tax/ifta_tax.h"
 #include "tax/ifta_report_setup_form.h"
 #include "tax/qr_ifta.h"
 
@@ -76,8 +77,8 @@ protected:
     // The hand-worked set 1:
     //  AL  no activity, rate 0                                    -> 0.00, nothing else
     //  IL  1,000 mi; 135.7 taxable gal -> 135; 120.5 bought -> 121; net 14; tax 6.37
-    //  TX  300 + 50 non-taxable, all miles taxable -> 350 / 350; 47.4 -> 47; 0.4 bought keeps
-    //      its hundredths (prints empty, not in the total); net 46.6 -> 47; tax 9.40
+    //  TX  300 + 50 non-taxable, all miles taxable -> 350 / 350; 47.4 -> 47; 0.4 bought
+    //      rounds to 0 as in the calculation (prints empty); net 47; tax 9.40
     //  IN  400 + 100 + 50 non-taxable empty -> 550 / 500; 74.6 -> 74; 80.005 -> 80.01 -> 80;
     //      net -6; tax -1.98; surcharge 8.51 at 11.50 cents on 74.6 gal
     //  MX  outside IFTA: 250 mi, 60 gal only in the Non IFTA line
@@ -144,11 +145,33 @@ TEST_F(IftaReportTest, LineFiguresOfTheHandWorkedSet) {
     tx.FuelQuantity = *Fixed::parse("0.4");
     const IftaLineFigures f = iftaLineFigures(tx);
     EXPECT_EQ(f.taxableMiles, *Fixed::parse("350"));
-    EXPECT_EQ(f.taxPaidGallons, *Fixed::parse("0.4"));
+    EXPECT_EQ(f.taxPaidGallons, Fixed());
     EXPECT_FALSE(f.taxPaidCounts);
-    EXPECT_EQ(f.netTaxableGallons, *Fixed::parse("46.6"));
+    EXPECT_EQ(f.netTaxableGallons, *Fixed::parse("47"));
     tx.TaxWhichMilesFuel = "T";
     EXPECT_EQ(iftaLineFigures(tx).taxableMiles, *Fixed::parse("300"));
+}
+
+// The return prints the tax-paid and net gallons the tax was computed from.
+TEST_F(IftaReportTest, TaxPaidGallonsAreThoseOfTheCalculation) {
+    struct Case {
+        const char* bought;
+        const char* paid;
+        const char* net;  // of 47 taxable gallons
+    };
+    const Case cases[] = {{"0.4", "0", "47"},     {"0.40", "0", "47"},  {"0.494", "0", "47"}, {"0.495", "1", "46"},
+                          {"120.5", "121", "-74"}, {"80.005", "80", "-33"}, {"-0.4", "0", "47"}};
+    for (const Case& c : cases) {
+        IftaSetLine line;
+        line.TaxableGallons = *Fixed::parse("47");
+        line.FuelQuantity = *Fixed::parse(c.bought);
+        const Fixed calculated = IftaTaxComputation::taxPaidGallons(line.FuelQuantity);
+        const IftaLineFigures f = iftaLineFigures(line);
+        EXPECT_EQ(calculated, *Fixed::parse(c.paid)) << c.bought;
+        EXPECT_EQ(f.taxPaidGallons, calculated) << c.bought;
+        EXPECT_EQ(f.netTaxableGallons, *Fixed::parse(c.net)) << c.bought;
+        EXPECT_EQ(f.netTaxableGallons, line.TaxableGallons - calculated) << c.bought;
+    }
 }
 
 TEST_F(IftaReportTest, PageModelOfTheHandWorkedSet) {

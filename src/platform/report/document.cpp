@@ -86,6 +86,11 @@ QString Document::dump() const {
                         font += QStringLiteral(" bold");
                     if (e.font.italic)
                         font += QStringLiteral(" italic");
+                    if (!e.color.isBlack())
+                        font += QStringLiteral(" #%1%2%3")
+                                    .arg(e.color.red, 2, 16, QLatin1Char('0'))
+                                    .arg(e.color.green, 2, 16, QLatin1Char('0'))
+                                    .arg(e.color.blue, 2, 16, QLatin1Char('0'));
                     out += QStringLiteral("    text %1 %2 %3 \"%4\"\n")
                                .arg(rectText(e.rect), font, alignName(e.align),
                                     QString(e.text).replace(QLatin1Char('\n'), QStringLiteral("\\n")));

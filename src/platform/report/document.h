@@ -23,7 +23,9 @@ struct Element {
     Align align = Align::Left;
     bool wordWrap = false;
     int penWidth = 1;
+    Color color;     // ink of the text, rule or box
     QString item;    // the item's name, when it had one
+    friend bool operator==(const Element&, const Element&) = default;
 };
 
 struct PlacedBand {
@@ -35,10 +37,12 @@ struct PlacedBand {
 
     // Texts of the band's text elements, in item order.
     QStringList texts() const;
+    friend bool operator==(const PlacedBand&, const PlacedBand&) = default;
 };
 
 struct Page {
     std::vector<PlacedBand> bands;
+    friend bool operator==(const Page&, const Page&) = default;
 };
 
 class Document {
@@ -63,6 +67,7 @@ public:
     QStringList outline(BandKind kind) const;
     // Every element with its geometry and font, page by page.
     QString dump() const;
+    friend bool operator==(const Document&, const Document&) = default;
 
 private:
     QString m_name;

@@ -44,6 +44,8 @@ Qt::Alignment alignment(Align align) {
     return Qt::AlignLeft;
 }
 
+QColor ink(const Color& color) { return QColor(color.red, color.green, color.blue); }
+
 QRectF deviceRect(const Rect& r, double s) { return QRectF(r.x * s, r.y * s, r.width * s, r.height * s); }
 
 }  // namespace
@@ -58,7 +60,7 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerPoint) {
         for (const Element& e : band.elements) {
             switch (e.kind) {
             case Element::Kind::Text: {
-                painter.setPen(Qt::black);
+                painter.setPen(ink(e.color));
                 painter.setFont(deviceFont(e.font, s, painter.device()));
                 int flags = static_cast<int>(alignment(e.align)) | Qt::AlignTop | Qt::TextDontClip;
                 if (e.wordWrap)
@@ -67,12 +69,12 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerPoint) {
                 break;
             }
             case Element::Kind::Line:
-                painter.setPen(QPen(Qt::black, e.penWidth * s));
+                painter.setPen(QPen(ink(e.color), e.penWidth * s));
                 painter.drawLine(QPointF(e.rect.x * s, e.rect.y * s),
                                  QPointF(e.rect.right() * s, e.rect.bottom() * s));
                 break;
             case Element::Kind::Box:
-                painter.setPen(QPen(Qt::black, e.penWidth * s));
+                painter.setPen(QPen(ink(e.color), e.penWidth * s));
                 painter.drawRect(deviceRect(e.rect, s));
                 break;
             }

@@ -1,6 +1,7 @@
 #include "platform/report/preview_dialog.h"
 
 #include "platform/report/page_painter.h"
+#include "platform/report/prepared_report.h"
 #include "platform/report/preview.h"
 #include "platform/ui/message_service.h"
 
@@ -110,7 +111,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     bar->addStretch();
     button(QStringLiteral("Printer Setup"), QStringLiteral("Choose the printer"), &PreviewDialog::printerSetup);
     button(QStringLiteral("&Print"), QStringLiteral("Print the report"), &PreviewDialog::print);
-    button(QStringLiteral("&Save"), QStringLiteral("Save the report as a PDF file"), &PreviewDialog::saveAsPdf);
+    button(QStringLiteral("&Save"), QStringLiteral("Save the report as a PDF file or as a prepared report"),
+           &PreviewDialog::saveAsPdf);
+    button(QStringLiteral("&Load"), QStringLiteral("Load a saved prepared report"), &PreviewDialog::loadPrepared);
     button(QStringLiteral("&Close"), QStringLiteral("Close the preview"), &QDialog::reject);
 
     d->view = new PageView;
@@ -199,17 +202,62 @@ void PreviewDialog::print() {
 }
 
 void PreviewDialog::saveAsPdf() {
-    QFileDialog dialog(this, QStringLiteral("Save As"), QDir::homePath(), pdfFilter());
+    QFileDialog dialog(this, QStringLiteral("Save As"), QDir::homePath(),
+                       pdfFilter() + QStringLiteral(";;") + preparedFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(pdfSuffix());
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == preparedFilter() ? QString::fromLatin1(PreparedReportSuffix) : pdfSuffix());
+    });
     if (!d->document->name().isEmpty())
         dialog.selectFile(d->document->name() + QStringLiteral(".") + pdfSuffix());
     if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();
-    if (!files.isEmpty())
+    if (files.isEmpty())
+        return;
+    const bool prepared = dialog.selectedNameFilter() == preparedFilter()
+                          || files.front().endsWith(QStringLiteral(".") + QString::fromLatin1(PreparedReportSuffix),
+                                                    Qt::CaseInsensitive);
+    if (prepared)
+        savePreparedTo(files.front());
+    else
         saveAsPdfTo(files.front());
+}
+
+bool PreviewDialog::savePreparedTo(const QString& path) {
+    QString error;
+    if (savePreparedReport(*d->document, path, error))
+        return true;
+    ui::showError(error);
+    return false;
+}
+
+void PreviewDialog::loadPrepared() {
+    QFileDialog dialog(this, QStringLiteral("Open"), QDir::homePath(), preparedFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+        return;
+    const QStringList files = dialog.selectedFiles();
+    if (!files.isEmpty())
+        loadPreparedFrom(files.front());
+}
+
+bool PreviewDialog::loadPreparedFrom(const QString& path) {
+    QString error;
+    std::shared_ptr<const Document> loaded = loadPreparedReport(path, error);
+    if (!loaded) {
+        ui::showError(error);
+        return false;
+    }
+    d->document = std::move(loaded);
+    d->page = 0;
+    setWindowTitle(d->document->docName().isEmpty() ? QStringLiteral("Print Preview")
+                                                    : QStringLiteral("Print Preview - ") + d->document->docName());
+    refresh();
+    return true;
 }
 
 bool PreviewDialog::saveAsPdfTo(const QString& path) {

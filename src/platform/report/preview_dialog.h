@@ -35,6 +35,14 @@ public:
 
     // Writes the PDF without asking; shows an error box when it fails.
     bool saveAsPdfTo(const QString& path);
+    // The prepared report's file type ("*.lgxr", prepared_report.h).
+    static QString preparedFilter() { return QStringLiteral("Prepared Reports (*.lgxr)"); }
+    // Writes the prepared report without asking; an error box when it fails.
+    bool savePreparedTo(const QString& path);
+    // Shows the prepared report of `path` in place of the current one, from
+    // its first page; an error box (and the current report kept) when the
+    // file cannot be read.
+    bool loadPreparedFrom(const QString& path);
 
 public Q_SLOTS:
     void goToPage(int index);
@@ -51,7 +59,9 @@ public Q_SLOTS:
     void printerSetup();
     // Prints at once with the printer as set up (the default printer at first).
     void print();
+    // Save As: a PDF file or a prepared report, by the chosen file type.
     void saveAsPdf();
+    void loadPrepared();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -59,6 +59,7 @@ struct Item {
     bool autoStretch = false;
     bool wordWrap = false;
     int penWidth = 1;   // rules and boxes, points
+    Color color;        // ink of the text, rule or box
     bool visible = true;
 };
 

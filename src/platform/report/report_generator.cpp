@@ -287,6 +287,7 @@ PlacedBand Generation::layout(BandPrint& print) {
         Element element;
         element.item = item.name;
         element.penWidth = item.penWidth;
+        element.color = item.color;
         element.rect = item.rect;
         switch (item.kind) {
         case ItemKind::Text:

@@ -45,6 +45,18 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
+// Colour of a text, rule or box: 8-bit red, green and blue; black unless set.
+struct Color {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    static constexpr Color black() { return {}; }
+    static constexpr Color redInk() { return {255, 0, 0}; }
+    bool isBlack() const { return red == 0 && green == 0 && blue == 0; }
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
 enum class Orientation { Portrait, Landscape };
 
 struct Margins {

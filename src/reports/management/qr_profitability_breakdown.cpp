@@ -241,12 +241,7 @@ report::ReportDefinition TqrProfitabilityBreakdown::definition() {
     };
     lines.band = Band(QStringLiteral("QRSubDetail1"), 13);
     Band& line = lines.band;
-    line.add(report::computedText({ColCode + 20, 0, 150, 12},
-                                  [](BandPrint& p) {
-                                      return p.run().state<RunState>().codes.describe(p.text(QStringLiteral("ItemCode")).trimmed());
-                                  },
-                                  sans(9)),
-             QStringLiteral("code"));
+    line.add(report::label({ColCode + 20, 0, 150, 12}, QString(), sans(9)), QStringLiteral("code"));
     line.add(report::dataField({ColQuantity, 0, NumWidth, 12}, QStringLiteral("Quantity"), QStringLiteral("#,##0.0;;0.0"),
                                sans(9), Align::Right),
              QStringLiteral("quantity"));
@@ -266,6 +261,7 @@ report::ReportDefinition TqrProfitabilityBreakdown::definition() {
             return;
         }
         RunState& s = p.run().state<RunState>();
+        s.codes.print(p, QStringLiteral("code"), p.text(QStringLiteral("ItemCode")).trimmed());
         const auto field = [&p](const char* name) { return amountOf(p.value(QString::fromLatin1(name))); };
         s.type += Columns{roundToCents(field("Amount")), roundToCents(field("DoTDollarMile")),
                           roundToCents(field("FleetDollarMile")), roundToCents(field("Variance"))};

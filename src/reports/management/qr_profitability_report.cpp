@@ -26,6 +26,12 @@ QString ItemCodeDescriptions::describe(const QString& code) {
     return text;
 }
 
+void ItemCodeDescriptions::print(report::BandPrint& band, const QString& itemName, const QString& code) {
+    const QString text = describe(code);
+    band.setText(itemName, text);
+    band.item(itemName).color = isError(text) ? report::Color::redInk() : report::Color::black();
+}
+
 QString quotientText(const QString& mask, ledgrix::Fixed a, ledgrix::Fixed b, const QString& zeroText, bool percent) {
     const text::NumberMask parsed(mask);
     const std::optional<ledgrix::Fixed> q = quotient(percent ? a * 100 : a, b, std::min(parsed.decimals(), 4));
@@ -153,12 +159,10 @@ report::ReportDefinition TqrProfitabilityReport::definition() {
     def.groups.push_back(std::move(group));
 
     Band line(QStringLiteral("QRSubDetail1"), 13);
-    line.add(report::computedText({ColCode + 20, 0, 200, 12},
-                                  [](BandPrint& p) {
-                                      return p.run().state<RunState>().codes.describe(p.text(QStringLiteral("ItemCode")));
-                                  },
-                                  sans(9)),
-             QStringLiteral("code"));
+    line.add(report::label({ColCode + 20, 0, 200, 12}, QString(), sans(9)), QStringLiteral("code"));
+    line.beforePrint = [](BandPrint& p) {
+        p.run().state<RunState>().codes.print(p, QStringLiteral("code"), p.text(QStringLiteral("ItemCode")));
+    };
     line.add(report::dataField({ColQuantity, 0, NumWidth, 12}, QStringLiteral("Quantity"), Quantity, sans(9), Align::Right),
              QStringLiteral("quantity"));
     line.add(report::dataField({ColAmount, 0, NumWidth, 12}, QStringLiteral("Amount"), AmountMask, sans(9), Align::Right),

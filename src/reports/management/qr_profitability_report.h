@@ -25,6 +25,9 @@ class ItemCodeDescriptions {
 public:
     QString describe(const QString& code);
     static bool isError(const QString& text) { return text == ItemCodeErrorText; }
+    // Prints the description of `code` in the item `itemName` of this band turn,
+    // "** Error **" in red.
+    void print(report::BandPrint& band, const QString& itemName, const QString& code);
 
 private:
     std::map<QString, QString> m_cache;

@@ -136,7 +136,8 @@ TEST(ReportOutput, PreviewShowsModallyPagesAndSavesThroughTheScriptedFileDialog)
     });
 
     EXPECT_EQ(previewReport(counted.report), QDialog::Rejected);
-    EXPECT_EQ(seen, (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3", "Adobe PDF Files (*.pdf)", "pdf"}));
+    EXPECT_EQ(seen, (QStringList{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3",
+                                   "Adobe PDF Files (*.pdf);Prepared Reports (*.lgxr)", "pdf"}));
     EXPECT_EQ(script.failures(), QStringList());
     EXPECT_EQ(pdfPageCount(readFile(path)), 3);
     EXPECT_EQ(counted.detailCalls, 7);

@@ -10,12 +10,18 @@
 #include "reports/management/qr_profitability_report.h"
 #include "reports/management/report_work_table.h"
 
+#include "platform/report/page_painter.h"
+
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <zlib.h>
 
 namespace ledgrix::test {
 namespace {
@@ -154,6 +160,79 @@ TEST_F(Profitability, FleetTotalsWorkTableAndFigures) {
               }));
 }
 
+// The page content streams of a PDF file, inflated.
+QByteArray pdfContent(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pdf = file.readAll();
+    QByteArray content;
+    for (qsizetype at = pdf.indexOf("stream"); at >= 0; at = pdf.indexOf("stream", at)) {
+        qsizetype begin = at + 6;
+        if (pdf.mid(begin, 2) == "\r\n")
+            begin += 2;
+        else if (pdf.at(begin) == '\n')
+            ++begin;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        QByteArray out(1 << 20, '\0');
+        uLongf size = static_cast<uLongf>(out.size());
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                       reinterpret_cast<const Bytef*>(pdf.constData() + begin), static_cast<uLong>(end - begin)) == Z_OK)
+            content += out.left(static_cast<qsizetype>(size)) + "\n";
+        at = end + 9;
+    }
+    return content;
+}
+
+// Pixels of `page` inside `rect` (points, one pixel a point) that are red ink.
+int redPixels(const QImage& page, const report::Rect& rect) {
+    int red = 0;
+    for (int y = rect.y; y < rect.bottom(); ++y)
+        for (int x = rect.x; x < rect.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 160 && c.green() < 100 && c.blue() < 100;
+        }
+    return red;
+}
+
+TEST_F(Profitability, MissingTripCodePrintsItsErrorInRed) {
+    db::Table& work = module.repTempTable;
+    ASSERT_TRUE(ProfitabilityWorkTable::CreateWorkTable(work, reports::management::ReportWorkTable::dataDirectoryPrefix()));
+    work.open();
+    const FleetFigures fleet = ProfitabilityWorkTable(work, day(2026, 1, 1), day(2026, 3, 31)).buildFleetTotals();
+    TqrProfitabilityReport form(fleet);
+    const auto doc = form.generate();
+    std::vector<report::Element> codes;
+    for (const report::PlacedBand& band : doc->page(0).bands)
+        for (const report::Element& e : band.elements)
+            if (e.item == QLatin1String("code"))
+                codes.push_back(e);
+    ASSERT_EQ(5u, codes.size());
+    report::Rect errorRect, tollsRect;
+    for (const report::Element& e : codes) {
+        const bool error = e.text == QLatin1String("** Error **");
+        EXPECT_EQ(error ? report::Color::redInk() : report::Color::black(), e.color) << e.text.toStdString();
+        if (error)
+            errorRect = e.rect;
+        else if (e.text == QLatin1String("Tolls"))
+            tollsRect = e.rect;
+    }
+    ASSERT_GT(errorRect.width, 0);
+
+    // The one paint path: the page image and the PDF page carry the red.
+    const QImage page = report::renderPage(*doc, 0, 1.0);
+    EXPECT_GT(redPixels(page, errorRect), 10);
+    EXPECT_EQ(0, redPixels(page, tollsRect));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("profitability.pdf"));
+    ASSERT_TRUE(report::exportPdf(*doc, pdf));
+    const QByteArray content = pdfContent(pdf);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b1 0 0 (rg|RG|scn|SCN)\\b")).match(QString::fromLatin1(content)).hasMatch())
+        << content.left(2000).toStdString();
+}
+
 TEST_F(Profitability, RevenueOnlyPeriodHasZeroCost) {
     sql("delete from zynTripFuel");
     sql("delete from zynTripExpense");
@@ -193,6 +272,17 @@ TEST_F(Profitability, SummaryPerDriverWithDollarsPerMileAndRounding) {
     const auto doc = form.generate();
     work.cancelRange();
     master.close();
+    // The missing trip code's error in red, every other code in black.
+    int red = 0;
+    for (int p = 0; p < doc->pageCount(); ++p)
+        for (const report::PlacedBand& band : doc->page(p).bands)
+            for (const report::Element& e : band.elements)
+                if (e.item == QLatin1String("code")) {
+                    const bool error = e.text == QLatin1String("** Error **");
+                    red += error;
+                    EXPECT_EQ(error ? report::Color::redInk() : report::Color::black(), e.color) << e.text.toStdString();
+                }
+    EXPECT_EQ(1, red);
     const QStringList lines = bodyLines(*doc);
     const QString heading = QStringLiteral(" | Code | Quantity | Amount | Driver | $/Mile | Fleet | $/Mile | Variance");
     const QString note = QStringLiteral(

@@ -675,6 +675,21 @@ struct TableImpl final : Dataset::Impl, Handle {
         return parts.join(QStringLiteral(", "));
     }
 
+    // A primary key field may not be blank (null, or a text of spaces only):
+    // SQLite would store any number of such rows side by side, in tables
+    // made by older layouts as in new ones.
+    void refuseBlankKey() const {
+        const IndexLayout* pk = layout->index(QString());
+        if (!pk || !pk->def.primary) return;
+        for (const OrderColumn& c : pk->keyColumns) {
+            const Value& v = buffer[static_cast<std::size_t>(c.field)];
+            const bool blank = v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
+            if (blank)
+                throw FieldValueError(QStringLiteral("Field value required: %1 is part of the key of %2 and cannot be blank")
+                                          .arg(fields[static_cast<std::size_t>(c.field)].name, layout->def.fileName));
+        }
+    }
+
     void postRecord() override {
         requireActive();
         if (state != State::Edit && state != State::Insert) return;
@@ -689,6 +704,7 @@ struct TableImpl final : Dataset::Impl, Handle {
                 buffer[i] = Value(static_cast<std::int64_t>(sqlite3_column_int64(s, 0)));
             }
         }
+        refuseBlankKey();
         std::int64_t id = current;
         try {
             CachedStmt s(*db, inserting ? sqlInsert : sqlUpdate);

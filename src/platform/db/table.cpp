@@ -675,19 +675,22 @@ struct TableImpl final : Dataset::Impl, Handle {
         return parts.join(QStringLiteral(", "));
     }
 
-    // A primary key field may not be blank (null, or a text of spaces only):
-    // SQLite would store any number of such rows side by side, in tables
-    // made by older layouts as in new ones.
+    // A primary key may not be blank (every key field null, or a text of
+    // spaces only): SQLite would store any number of such rows side by side,
+    // in tables made by older layouts as in new ones. A key of several
+    // fields may leave some of them blank (detail lines without an item code).
     void refuseBlankKey() const {
         const IndexLayout* pk = layout->index(QString());
-        if (!pk || !pk->def.primary) return;
+        if (!pk || !pk->def.primary || pk->keyColumns.empty()) return;
+        QStringList names;
         for (const OrderColumn& c : pk->keyColumns) {
             const Value& v = buffer[static_cast<std::size_t>(c.field)];
             const bool blank = v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
-            if (blank)
-                throw FieldValueError(QStringLiteral("Field value required: %1 is part of the key of %2 and cannot be blank")
-                                          .arg(fields[static_cast<std::size_t>(c.field)].name, layout->def.fileName));
+            if (!blank) return;
+            names << fields[static_cast<std::size_t>(c.field)].name;
         }
+        throw FieldValueError(QStringLiteral("Field value required: the key of %1 (%2) cannot be blank")
+                                  .arg(layout->def.fileName, names.join(QStringLiteral(", "))));
     }
 
     void postRecord() override {

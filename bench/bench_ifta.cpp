@@ -18,6 +18,8 @@
 #include "tax/tax_rates.h"
 
 #include <QDir>
+#include "quiet_messages.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/resource.h>
@@ -32,20 +34,6 @@ namespace {
 using ledgrix::Date;
 using ledgrix::Fixed;
 using namespace ledgrix::db;
-
-// Answers every box with OK (Yes for a question) and counts them.
-class QuietMessages final : public ui::MessageService {
-public:
-    ui::Answer show(const ui::MessageBox& box) override {
-        ++shown;
-        last = box.text;
-        return box.buttons == ui::Buttons::YesNo || box.buttons == ui::Buttons::YesCancel ? ui::Answer::Yes
-                                                                                          : ui::Answer::Ok;
-    }
-    int showModal(QObject&, const std::function<int()>&) override { return 0; }
-    int shown = 0;
-    QString last;
-};
 
 // User plus system CPU time of the process, in milliseconds.
 double cpuMs() {

@@ -154,6 +154,11 @@ public:
         const char* datasetName;
         const char* keyField;
         bool mayBeMissing;  // created on demand: a missing table has no counter to check
+        // Compared with its highest key at start-up. The weight-distance
+        // detail is not: its lines take the tractor's key as their ItemKey
+        // (an issued key only for a line without a tractor), so its highest
+        // key says nothing about the counter. The rebuild still raises it.
+        bool checked = true;
     };
     // Every table whose keys come from the key table, in the order of the check
     // and the rebuild: the nineteen master, trip and calculation tables, then

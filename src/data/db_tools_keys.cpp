@@ -129,7 +129,7 @@ const std::vector<TDBTools::KeyedTable>& TDBTools::keyList()
         {"TruckHistoryDetailTable", "DetailKey", false},
         {"tsCityTable", "TSCityKey", false},
         {"TicklerTable", "TicklerKey", true},
-        {"StateCalculationTable", "ItemKey", true},
+        {"StateCalculationTable", "ItemKey", true, false},
     };
     return list;
 }
@@ -184,7 +184,7 @@ bool TDBTools::KeyTableIntegrityIsBad()
         db::Table* table = m_module.tableByName(QString::fromLatin1(keyed.datasetName));
         if (!table)
             continue;
-        if (!storedTableExists(*table))
+        if (!keyed.checked || !storedTableExists(*table))
             continue;  // no table, no keys to check
         if (!ValidateTableKey(*table, QString::fromLatin1(keyed.keyField)))
             bad = true;  // every table is checked

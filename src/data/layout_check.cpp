@@ -4,8 +4,10 @@
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
 #include "data/table_upgrades.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
+#include "platform/ui/message_service.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -89,6 +91,7 @@ bool TLayoutCheck::hasOldKeyField(const db::TableDef& def, bool isExpenseTable)
 
 void TLayoutCheck::run()
 {
+    checkLostLayout();
     ensureTables();
     openKeyTable();
     try {
@@ -106,6 +109,31 @@ void TLayoutCheck::run()
 bool TLayoutCheck::openForTest(db::Table& table)
 {
     return m_tools.CreateOrOpen(table);
+}
+
+// A table or field that the data set's layout record says it had, but that
+// is gone, is damage, not an older layout: it is named before anything is
+// created, and recreating it (empty) is the user's choice. No ends the open
+// with eDBUtilError and leaves the data set as it is.
+void TLayoutCheck::checkLostLayout()
+{
+    db::Database& database = db::defaultSession().database(QStringLiteral("zyn"));
+    const QStringList lost = database.lostFromLayoutRecord();
+    if (lost.isEmpty())
+        return;
+    const QString directory = m_tools.GetAliasPath(QStringLiteral("zyn"));
+    if (ui::showWarning(lostLayoutText(directory, lost), ui::Buttons::YesNo) != ui::Answer::Yes)
+        throw eDBUtilError(QStringLiteral("The data set in ") + directory
+                           + QStringLiteral(" was left as it is. Restore it from a backup."));
+    database.recreateLostLayout();
+}
+
+QString TLayoutCheck::lostLayoutText(const QString& directory, const QStringList& lost)
+{
+    return QStringLiteral("The data set in ") + directory
+           + QStringLiteral(" has lost tables or fields that it held:\r\n    ") + lost.join(QStringLiteral("\r\n    "))
+           + QStringLiteral("\r\nTheir rows cannot be recovered by the program; restore the data set from a backup "
+                            "to get them back.\r\nRecreate them empty and go on? (No ends without changing anything.)");
 }
 
 // Every stored table that the data directory lacks is created from its

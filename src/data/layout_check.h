@@ -11,6 +11,7 @@
 // before it stay finished.
 
 #include <QString>
+#include <QStringList>
 
 namespace ledgrix::db {
 class Table;
@@ -33,7 +34,11 @@ public:
     // auto-increment type (the expense table also: a floating-point ItemAmount).
     static bool hasOldKeyField(const db::TableDef& def, bool isExpenseTable);
 
+    // The question asked for tables and fields lost from a data set.
+    static QString lostLayoutText(const QString& directory, const QStringList& lost);
+
 private:
+    void checkLostLayout();
     void ensureTables();
     void openKeyTable();
     void rebuildKeyFieldTables();

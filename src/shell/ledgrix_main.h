@@ -103,6 +103,9 @@ private:
     void updateClock();
     void startUp();
     // The reason the reminder table did not open, or "" when it opened.
+    // Probes the data set of the alias; false after telling the user why it
+    // cannot be used (a busy data set may be retried).
+    bool dataSetOpens();
     QString testOpenReminderTable();
     bool requireCompany();
 

@@ -5,6 +5,7 @@
 
 #include "platform/db/session.h"
 #include "platform/ui/widget_message_service.h"
+#include "shell/engine_config.h"
 #include "shell/program_objects.h"
 #include "shell/set_access_code.h"
 
@@ -29,7 +30,8 @@ int main(int argc, char* argv[]) {
     ledgrix::ui::installWidgetServices(QStringLiteral("Ledgrix"));
 
     ledgrix::db::Session session(ledgrix::db::Session::defaultConfigFile());
-    session.load();
+    if (!ledgrix::shell::loadEngineConfiguration(session))
+        return 1;
     // Report work tables live in a scratch database of this run.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/ledgrix-work-XXXXXX"));
     if (work.isValid())

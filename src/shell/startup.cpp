@@ -6,11 +6,13 @@
 #include "data/db_tools.h"
 #include "data/new_data_dir_form.h"
 #include "entry/edit_company.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "shell/hint_router.h"
+#include "shell/open_failure.h"
 #include "shell/tickler_form.h"
 
 #include <QDir>
@@ -55,6 +57,32 @@ void TLedgrixMain::FormShow() {
         startUp();
     } catch (const std::exception& e) {
         ui::showError(QString::fromUtf8(e.what()));
+        // Without an open database no command could run: the program ends.
+        if (!DatabaseOpened) {
+            try {
+                data::DBTools().CloseDB();
+            } catch (...) {
+                // closing what did not open
+            }
+            terminateProgram();
+        }
+    }
+}
+
+bool TLedgrixMain::dataSetOpens() {
+    const QString directory = data::DBTools().GetAliasPath(zyn);
+    for (;;) {
+        QString reason;
+        const DataSetProblem problem = probeDataSet(zyn, reason);
+        if (problem == DataSetProblem::None)
+            return true;
+        const QString text = dataSetProblemText(problem, directory, reason);
+        if (problem != DataSetProblem::Busy) {
+            ui::showError(text);
+            return false;
+        }
+        if (ui::showWarning(text, ui::Buttons::OkCancel) != ui::Answer::Ok)
+            return false;
     }
 }
 
@@ -70,6 +98,13 @@ void TLedgrixMain::startUp() {
     // offered a new data set, but its alias is kept unless the user takes one.
     bool offerNewDataSet = !session.aliasExists(zyn);
     if (!offerNewDataSet) {
+        // A data set that is there but damaged, read-only or busy is named
+        // and the program ends; nothing is created in it.
+        if (!tools.GetAliasPath(zyn).isEmpty() && db::Database::existsIn(tools.GetAliasPath(zyn)) &&
+            !dataSetOpens()) {
+            terminateProgram();
+            return;
+        }
         try {
             tools.CheckLockFileProbParms(m_settings.programFile);
         } catch (...) {
@@ -103,7 +138,16 @@ void TLedgrixMain::startUp() {
     }
 
     module.AutoTripFilter = false;
-    if (!tools.OpenDB()) {
+    bool opened = false;
+    try {
+        opened = tools.OpenDB();
+    } catch (const std::exception& e) {
+        ui::showError(dataSetProblemText(problemOf(e), tools.GetAliasPath(zyn), reasonOf(e)));
+        tools.CloseDB();
+        terminateProgram();
+        return;
+    }
+    if (!opened) {
         ui::showError(openDatabaseErrorText(tools.lastError()));
         tools.CloseDB();
         terminateProgram();

@@ -20,6 +20,9 @@
 
 namespace ledgrix::tax {
 
+const QString RunNotStartedText =
+    QStringLiteral("The tax calculation could not be started, and nothing was written:\r\n");
+
 using ledgrix::Date;
 
 namespace {
@@ -143,7 +146,16 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
                       mdy(q.Entries.mileageMax) + QStringLiteral(". Please correct the calculation dates"));
         return result;
     }
-    if (m_rates.LoadRateArray(m_db, q.UseTemporaryRates, start, end) == 0) {
+    int rateCount = 0;
+    try {
+        rateCount = m_rates.LoadRateArray(m_db, q.UseTemporaryRates, start, end);
+    } catch (const std::exception& e) {
+        // Nothing is written yet: the run ends here and says why.
+        m_rates.DiscardRateArray();
+        ui::showError(RunNotStartedText + QString::fromUtf8(e.what()));
+        return result;
+    }
+    if (rateCount == 0) {
         ui::showError(q.UseTemporaryRates
                           ? QStringLiteral("To use temporary rates you must go through the replication process up to "
                                            "BUT NOT INCLUDING the update step for the desired time period.")
@@ -156,7 +168,14 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     const Date today = ui::dateFormat().today();
     const bool tractors = q.Scope == CalcScope::StatesAndTractors;
     const QString calcType = q.Group.isGroup ? QStringLiteral("G") : QStringLiteral("F");
-    db::Transaction transaction(m_db, db::Transaction::Mode::Immediate);
+    std::optional<db::Transaction> transaction;
+    try {
+        transaction.emplace(m_db, db::Transaction::Mode::Immediate);
+    } catch (const std::exception& e) {
+        m_rates.DiscardRateArray();
+        ui::showError(RunNotStartedText + QString::fromUtf8(e.what()));
+        return result;
+    }
     std::optional<ui::BusyCursor> busy(std::in_place);
 
     // Set headers. A key that cannot be drawn stops the run before anything is written.
@@ -225,7 +244,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         } else {
             totals.writeTruckLines();
         }
-        transaction.commit();
+        transaction->commit();
     } catch (const eDBTaxCalcError& e) {
         if (!e.shown()) ui::showError(e.message());
         failed = true;
@@ -240,7 +259,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     busy.reset();
     if (failed) {
         try {
-            transaction.rollback();
+            transaction->rollback();
         } catch (const db::DbError& e) {
             ui::showError(e.message());
         }

@@ -23,6 +23,11 @@ namespace ledgrix::tax {
 
 class TaxRateArrays;
 
+// The start of the box of a run that failed before it wrote anything (the
+// rates of the period cannot be read, the data set stays locked); the reason
+// follows.
+extern const QString RunNotStartedText;
+
 enum class CalcScope { StatesOnly, StatesAndTractors };
 
 // The first and last mileage item date and fuel log date of the data set

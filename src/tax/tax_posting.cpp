@@ -162,6 +162,13 @@ std::int64_t TaxPosting::nextCode(const QStringList& tables) const {
     return highest + 1;
 }
 
+bool TaxPosting::isPosted(const QString& table, const QString& where, const db::Values& values) const {
+    auto s = sql::prepare(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where +
+                                    QStringLiteral(" AND Posted = 1"),
+                          values);
+    return s->step() && s->column(0).toInt() > 0;
+}
+
 PostingCounts TaxPosting::post(const std::vector<PostingItem>& items, const QString& comment) {
     m_counts = {};
     m_rateSets.clear();
@@ -180,8 +187,14 @@ PostingCounts TaxPosting::post(const std::vector<PostingItem>& items, const QStr
 void TaxPosting::postIftaSet(std::int32_t id, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
     const std::int64_t code = nextCode({QStringLiteral("taxHistory"), QStringLiteral("truckhistory")});
-    if (sql::exec(m_db, QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = ?"), {db::Value(id)}) == 0)
+    if (sql::exec(m_db, QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = ? AND "
+                                       "(Posted IS NULL OR Posted <> 1)"),
+                  {db::Value(id)}) == 0) {
+        // Another post (another program on the same data set) may have posted
+        // the set since the list was read: it is not posted twice.
+        if (isPosted(QStringLiteral("taxid"), QStringLiteral("TaxCalculationID = ?"), {db::Value(id)})) return;
         throw eDBTaxPostError(QStringLiteral("Unable to position to the tax id record with id ") + QString::number(id));
+    }
 
     const db::Values ofSet{db::Value(id)};
     auto count = sql::prepare(m_db, QStringLiteral("SELECT COUNT(*) FROM taxcalculation WHERE TaxCalculationID = ?"),
@@ -261,6 +274,8 @@ void TaxPosting::postStateSet(const PostingItem& item, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
     // The lines of this set only: the set's key is its id and its state.
     const db::Values ofSet{db::Value(item.id), db::Value(item.state)};
+    if (isPosted(QStringLiteral("statecalcid"), QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet))
+        return;  // posted meanwhile by another post
     auto count = sql::prepare(
         m_db, QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ?"), ofSet);
     const bool hasLines = count->step() && count->column(0).toInt() > 0;

@@ -24,6 +24,7 @@
 
 namespace ledgrix::db {
 class Database;
+class Value;
 }
 
 namespace ledgrix::tax {
@@ -90,7 +91,8 @@ public:
 
     // Posts the sets in the order given, in one transaction, with `comment`
     // as the posting comment of every history header. A set without lines
-    // shows its error box and the post goes on. Throws eDBTaxPostError (a
+    // shows its error box and the post goes on; a set that another post has
+    // posted since the list was read is left as it is. Throws eDBTaxPostError (a
     // set's header row is missing, or the copy came out incomplete) or
     // db::DbError; then nothing has changed.
     PostingCounts post(const std::vector<PostingItem>& items, const QString& comment);
@@ -101,6 +103,8 @@ private:
     void postStateSet(const PostingItem& item, const QString& comment);
     void postRateSets();
     std::int64_t nextCode(const QStringList& tables) const;
+    // Whether the header row `where` selects in `table` is marked posted.
+    bool isPosted(const QString& table, const QString& where, const std::vector<db::Value>& values) const;
 
     db::Database& m_db;
     PostingCounts m_counts;

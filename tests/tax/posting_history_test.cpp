@@ -377,5 +377,25 @@ TEST_F(PostTaxFormTest, FailedPostSaysWhyAndNeverSuccess) {
     EXPECT_EQ(form.unpostedList->count(), 1);
 }
 
+// Two posts of one list: the second, started before the first one committed
+// (as from another program on the same data set), finds the sets posted and
+// posts nothing again.
+TEST_F(PostingTest, ASecondPostOfTheSameSetsPostsNothingTwice) {
+    handSet();
+    stateSet(7, "OR", 2);
+    const std::vector<PostingItem> list{ifta(1), stateItem(7, "OR")};
+    EXPECT_EQ(post(list, "first"), (PostingCounts{3, 4, 2}));
+    const QStringList rates = lines("StateTaxRateHistory", "DetailKey, StateId, TaxRateSetNo", "1=1", "DetailKey");
+    ASSERT_EQ(rates.size(), 2);
+
+    EXPECT_EQ(post(list, "second"), (PostingCounts{0, 0, 0}));
+    EXPECT_EQ(lines("StateTaxRateHistory", "DetailKey, StateId, TaxRateSetNo", "1=1", "DetailKey"), rates);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistory"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM truckhistory"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM statecalchistory"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistoryDetail"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM statecalchistorydetail"), 2);
+}
+
 }  // namespace
 }  // namespace ledgrix::tax::test

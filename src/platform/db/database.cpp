@@ -547,6 +547,71 @@ std::optional<TableDef> Database::readTableDef(const QString& reference, Schema 
     return l->def;
 }
 
+namespace {
+
+// Every table of the layout record with its recorded definition.
+std::vector<std::pair<QString, TableDef>> recordedLayouts(Database::Impl& d, Schema schema) {
+    std::vector<std::pair<QString, TableDef>> out;
+    if (d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty()) return out;
+    CachedStmt s(d, "SELECT table_name, definition FROM " + schemaName(schema) + "." + LayoutTable +
+                        " ORDER BY table_name COLLATE NOCASE");
+    while (s.step()) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 1));
+        if (auto def = defFromJson(QByteArray(p, sqlite3_column_bytes(s, 1)))) out.emplace_back(name, *def);
+    }
+    return out;
+}
+
+// The fields of the record that the stored table lacks.
+std::vector<FieldDef> lostFields(Database::Impl& d, Schema schema, const QString& stored, const TableDef& def) {
+    QStringList present;
+    CachedStmt s(d, "SELECT name FROM pragma_table_info(?1, ?2)");
+    s.bind(1, Value(stored));
+    s.bind(2, Value(QString::fromStdString(schemaName(schema))));
+    while (s.step()) present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    std::vector<FieldDef> lost;
+    for (const FieldDef& f : def.fields)
+        if (!present.contains(f.name, Qt::CaseInsensitive)) lost.push_back(f);
+    return lost;
+}
+
+}  // namespace
+
+QStringList Database::lostFromLayoutRecord(Schema schema) const {
+    Impl& d = *m_impl;
+    QStringList lost;
+    for (const auto& [name, def] : recordedLayouts(d, schema)) {
+        const QString stored = d.storedName(schema, name);
+        if (stored.isEmpty()) {
+            lost << def.fileName;
+            continue;
+        }
+        for (const FieldDef& f : lostFields(d, schema, stored, def)) lost << def.fileName + QStringLiteral(": ") + f.name;
+    }
+    return lost;
+}
+
+void Database::recreateLostLayout(Schema schema) {
+    Impl& d = *m_impl;
+    Transaction tx(*this);
+    for (const auto& [name, def] : recordedLayouts(d, schema)) {
+        const QString stored = d.storedName(schema, name);
+        if (stored.isEmpty()) {
+            CachedStmt s(d, "DELETE FROM " + schemaName(schema) + "." + LayoutTable + " WHERE table_name = ?1 COLLATE NOCASE");
+            s.bind(1, Value(name));
+            s.step();
+            continue;
+        }
+        for (const FieldDef& f : lostFields(d, schema, stored, def))
+            d.exec("ALTER TABLE " + schemaName(schema) + "." + quoteIdent(stored) + " ADD COLUMN " + quoteIdent(f.name) +
+                   " " + declaredType(f));
+    }
+    d.layouts.clear();
+    d.bumpAll();
+    tx.commit();
+}
+
 void Database::dropTable(const QString& reference, Schema schema) {
     Impl& d = *m_impl;
     d.requireSchema(schema);
@@ -691,7 +756,19 @@ void Database::checkpoint() {
 Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
     Database::Impl& d = db.impl();
     if (sqlite3_get_autocommit(d.db)) {
-        d.exec(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+        // Every transaction here writes: it takes the write lock up front, so
+        // that a lock held by another program is waited for (the busy
+        // timeout) instead of failing at once when a read-then-write
+        // transaction cannot upgrade its snapshot.
+        (void)mode;
+        try {
+            d.exec("BEGIN IMMEDIATE");
+        } catch (const DbError& e) {
+            if ((e.code() & 0xff) != SQLITE_BUSY && (e.code() & 0xff) != SQLITE_LOCKED) throw;
+            throw DbError(QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
+                              .arg(QDir::toNativeSeparators(d.directory)),
+                          e.code());
+        }
     } else {
         m_savepoint = QStringLiteral("ledgrix_sp%1").arg(++d.savepointSeq);
         d.exec("SAVEPOINT " + utf8(m_savepoint));
@@ -845,6 +922,17 @@ std::int64_t Statement::changes() const {
 
 std::int64_t Statement::lastInsertRowId() const {
     return m_impl->db ? sqlite3_last_insert_rowid(m_impl->db->db) : 0;
+}
+
+}  // namespace ledgrix::db
+
+namespace ledgrix::db {
+
+bool isBusy(const std::exception& error) {
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    if (!db) return false;
+    const int primary = db->code() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 }  // namespace ledgrix::db

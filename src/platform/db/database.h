@@ -53,6 +53,16 @@ public:
     void createTable(const TableDef& def, Schema schema = Schema::Main, bool replaceRows = false);
     // The definition as created (nullopt when the table is missing).
     std::optional<TableDef> readTableDef(const QString& reference, Schema schema = Schema::Main) const;
+
+    // What the data set's own layout record says it had but is gone: tables
+    // dropped and fields removed outside the program (damage, as opposed to
+    // an older layout, which never had them). Each entry is a file name
+    // ("zynTrip.db") or a file name and a field ("StateTaxRate.db: TaxRate").
+    QStringList lostFromLayoutRecord(Schema schema = Schema::Main) const;
+    // Makes what lostFromLayoutRecord() lists again, empty: a lost table's
+    // record is dropped (so that its definition creates it anew) and a lost
+    // field is added back as the record defines it.
+    void recreateLostLayout(Schema schema = Schema::Main);
     void dropTable(const QString& reference, Schema schema = Schema::Main);
     void renameTable(const QString& from, const QString& toFileName, Schema schema = Schema::Main);
     // Copies rows of `from` into `to` by matching field names (case-insensitive).
@@ -83,8 +93,15 @@ private:
 };
 
 // RAII transaction: rolls back unless committed; never throws from its
-// destructor. Nested guards become savepoints. `Immediate` takes the write
-// lock at once (BEGIN IMMEDIATE), as key issuing needs.
+// destructor. Nested guards become savepoints. The outermost guard takes the
+// write lock at once (BEGIN IMMEDIATE) in either mode, waiting up to the busy
+// timeout (3 s) for another program's lock; past that it throws DbError with
+// SQLite's busy code and the text "The data set in <dir> is in use by another
+// program. Try again in a moment." (see isBusy).
+// True for a failure that only means another program holds the data set's
+// lock for longer than the busy timeout: trying again may succeed.
+bool isBusy(const std::exception& error);
+
 class Transaction {
 public:
     enum class Mode { Deferred, Immediate };

@@ -53,6 +53,9 @@ namespace detail {
 void compileFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
                    Values& binds);
 bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, const Values& row);
+// Throws the DbError a table would raise for this filter (an unknown field, a
+// value that does not suit its field), whether or not any row is evaluated.
+void checkFilter(const Filter::Node* n, const std::vector<FieldDef>& fields);
 }  // namespace detail
 
 struct Dataset::Impl {

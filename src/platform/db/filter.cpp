@@ -4,6 +4,8 @@
 // (or = '') asks for blank; 'abc*' matches texts that begin with abc.
 #include "platform/db/dataset_int.h"
 
+#include <algorithm>
+
 namespace ledgrix::db {
 
 using namespace detail;
@@ -293,26 +295,128 @@ int filterField(const Filter::Node& n, const std::vector<FieldDef>& fields) {
     throw DbError(QStringLiteral("Field %1 in the filter does not exist").arg(n.field));
 }
 
-void compileFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
-                   Values& binds) {
+namespace {
+
+// The operands of a chain of one kind (a OR b OR c ...), however it nests,
+// gathered without recursion so that any number of alternatives compiles flat.
+std::vector<const Filter::Node*> chainTerms(const Filter::Node* n) {
+    std::vector<const Filter::Node*> terms, pending{n};
+    while (!pending.empty()) {
+        const Filter::Node* t = pending.back();
+        pending.pop_back();
+        if (t && t->kind == n->kind) {
+            pending.push_back(t->b.get());
+            pending.push_back(t->a.get());
+        } else {
+            terms.push_back(t);
+        }
+    }
+    return terms;
+}
+
+QString codePointPrefix(const QString& text, qsizetype codePoints) {
+    qsizetype i = 0;
+    for (qsizetype seen = 0; i < text.size() && seen < codePoints; ++seen)
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    return text.left(i);
+}
+
+qsizetype codePointCount(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    return n;
+}
+
+// A term that asks for one exact, non-blank value of a field once the
+// negation is applied ("F = v", or "F <> v" under NOT): alternatives of this
+// form on one field become one IN list.
+bool isPlainEquality(const Filter::Node* t, const std::vector<FieldDef>& fields, bool negate) {
+    if (!t || t->kind != Filter::Node::Kind::Compare || t->prefix || t->value.isNull()) return false;
+    const bool equality = negate ? t->op == Filter::Op::Ne : t->op == Filter::Op::Eq;
+    if (!equality) return false;
+    const FieldDef& f = fields[static_cast<std::size_t>(filterField(*t, fields))];
+    return !(isTextField(f) && anyText(*t));
+}
+
+void compileCompare(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
+                    Values& binds);
+
+// Terms joined by `op` in a balanced tree of parentheses: the nesting grows
+// with the logarithm of the count, far inside SQLite's parser and depth limits.
+void compileBalanced(const std::vector<std::string>& parts, std::size_t from, std::size_t to, const char* op,
+                     std::string& sql) {
+    if (to - from == 1) {
+        sql += parts[from];
+        return;
+    }
+    const std::size_t mid = from + (to - from) / 2;
+    sql += "(";
+    compileBalanced(parts, from, mid, op, sql);
+    sql += op;
+    compileBalanced(parts, mid, to, op, sql);
+    sql += ")";
+}
+
+void compileNode(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
+                 Values& binds) {
     if (!n) {
         sql += negate ? "0" : "1";
         return;
     }
     switch (n->kind) {
-    case Filter::Node::Kind::Not: compileFilter(n->a.get(), fields, !negate, sql, binds); return;
+    case Filter::Node::Kind::Not: compileNode(n->a.get(), fields, !negate, sql, binds); return;
     case Filter::Node::Kind::And:
-    case Filter::Node::Kind::Or: {
-        const bool isAnd = (n->kind == Filter::Node::Kind::And) != negate;
-        sql += "(";
-        compileFilter(n->a.get(), fields, negate, sql, binds);
-        sql += isAnd ? " AND " : " OR ";
-        compileFilter(n->b.get(), fields, negate, sql, binds);
-        sql += ")";
-        return;
+    case Filter::Node::Kind::Or: break;
+    case Filter::Node::Kind::Compare: compileCompare(n, fields, negate, sql, binds); return;
     }
-    case Filter::Node::Kind::Compare: break;
+    const bool isAnd = (n->kind == Filter::Node::Kind::And) != negate;
+    std::vector<std::string> parts;
+    // field index -> position in parts of its IN list and the values of that list
+    std::vector<std::pair<int, std::size_t>> lists;
+    std::vector<Values> listValues;
+    std::vector<Values> binding;  // the bound values of each part
+    for (const Filter::Node* t : chainTerms(n)) {
+        if (!isAnd && isPlainEquality(t, fields, negate)) {
+            const int fi = filterField(*t, fields);
+            const Value lit = filterLiteral(*t, fields[static_cast<std::size_t>(fi)]);
+            auto it = std::find_if(lists.begin(), lists.end(), [fi](const auto& l) { return l.first == fi; });
+            if (it == lists.end()) {
+                lists.emplace_back(fi, parts.size());
+                listValues.push_back({});
+                parts.emplace_back();
+                binding.push_back({});
+                it = lists.end() - 1;
+            }
+            listValues[static_cast<std::size_t>(it - lists.begin())].push_back(lit);
+            continue;
+        }
+        std::string part;
+        Values b;
+        compileNode(t, fields, negate, part, b);
+        parts.push_back(std::move(part));
+        binding.push_back(std::move(b));
     }
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+        const Values& values = listValues[l];
+        std::string& part = parts[lists[l].second];
+        part = quoteIdent(fields[static_cast<std::size_t>(lists[l].first)].name);
+        if (values.size() == 1) {
+            part += " = ?";
+        } else {
+            part += " IN (";
+            for (std::size_t i = 0; i < values.size(); ++i) part += i ? ",?" : "?";
+            part += ")";
+        }
+        binding[lists[l].second] = values;
+    }
+    // The parts keep their order in the text, so their values bind in order.
+    compileBalanced(parts, 0, parts.size(), isAnd ? " AND " : " OR ", sql);
+    for (const Values& b : binding) binds.insert(binds.end(), b.begin(), b.end());
+}
+
+void compileCompare(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
+                    Values& binds) {
     const int fi = filterField(*n, fields);
     const FieldDef& f = fields[static_cast<std::size_t>(fi)];
     const std::string col = quoteIdent(f.name);
@@ -330,9 +434,10 @@ void compileFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, b
         }
     }
     // A positive comparison is false for a blank field; its negation true.
-    const bool positive = (n->op == Filter::Op::Ne) == negate;  // = or <, <=, ... not negated
+    // SQLite's substr counts code points, as the row evaluation does.
     std::string lhs = col;
-    if (n->prefix && isTextField(f)) lhs = "substr(" + col + ",1," + std::to_string(lit.toString().size()) + ")";
+    if (n->prefix && isTextField(f))
+        lhs = "substr(" + col + ",1," + std::to_string(codePointCount(lit.toString())) + ")";
     const bool ne = (n->op == Filter::Op::Ne) != negate;
     if (n->op == Filter::Op::Eq || n->op == Filter::Op::Ne) {
         sql += ne ? "(" + col + " IS NULL OR " + lhs + " <> ?)" : lhs + " = ?";
@@ -340,18 +445,10 @@ void compileFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, b
         sql += negate ? "(" + col + " IS NULL OR " + lhs + " " + sqlOp(n->op, true) + " ?)"
                       : lhs + " " + sqlOp(n->op, false) + " ?";
     }
-    (void)positive;
     binds.push_back(lit);
 }
 
-bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, const Values& row) {
-    if (!n) return true;
-    switch (n->kind) {
-    case Filter::Node::Kind::Not: return !evalFilter(n->a.get(), fields, row);
-    case Filter::Node::Kind::And: return evalFilter(n->a.get(), fields, row) && evalFilter(n->b.get(), fields, row);
-    case Filter::Node::Kind::Or: return evalFilter(n->a.get(), fields, row) || evalFilter(n->b.get(), fields, row);
-    case Filter::Node::Kind::Compare: break;
-    }
+bool evalCompare(const Filter::Node* n, const std::vector<FieldDef>& fields, const Values& row) {
     const int fi = filterField(*n, fields);
     const FieldDef& f = fields[static_cast<std::size_t>(fi)];
     const Value& v = row[static_cast<std::size_t>(fi)];
@@ -364,7 +461,7 @@ bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, cons
     }
     if (v.isNull()) return n->op == Filter::Op::Ne;
     Value left = v;
-    if (n->prefix && isTextField(f)) left = Value(v.toString().left(lit.toString().size()));
+    if (n->prefix && isTextField(f)) left = Value(codePointPrefix(v.toString(), codePointCount(lit.toString())));
     const int c = compareValues(left, lit);
     switch (n->op) {
     case Filter::Op::Eq: return c == 0;
@@ -375,6 +472,38 @@ bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, cons
     case Filter::Op::Ge: return c >= 0;
     }
     return false;
+}
+
+}  // namespace
+
+void compileFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,
+                   Values& binds) {
+    compileNode(n, fields, negate, sql, binds);
+}
+
+bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, const Values& row) {
+    if (!n) return true;
+    switch (n->kind) {
+    case Filter::Node::Kind::Not: return !evalFilter(n->a.get(), fields, row);
+    case Filter::Node::Kind::And:
+    case Filter::Node::Kind::Or: {
+        // Chains built one term at a time nest on the left: walk down them in
+        // a loop rather than a recursion as deep as the number of terms.
+        const bool isAnd = n->kind == Filter::Node::Kind::And;
+        const Filter::Node* t = n;
+        for (; t && t->kind == n->kind; t = t->a.get())
+            if (evalFilter(t->b.get(), fields, row) != isAnd) return !isAnd;
+        return evalFilter(t, fields, row);
+    }
+    case Filter::Node::Kind::Compare: break;
+    }
+    return evalCompare(n, fields, row);
+}
+
+void checkFilter(const Filter::Node* n, const std::vector<FieldDef>& fields) {
+    std::string sql;
+    Values binds;
+    compileNode(n, fields, false, sql, binds);
 }
 
 }  // namespace detail

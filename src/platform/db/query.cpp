@@ -202,6 +202,7 @@ struct QueryImpl final : Dataset::Impl, Handle {
     void restrictionChanged() override {
         std::vector<int> v;
         const bool on = filtered && !filter.isEmpty();
+        if (on) checkFilter(filter.root().get(), fields);
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!on || evalFilter(filter.root().get(), fields, rows[i])) v.push_back(static_cast<int>(i));
         visible = std::move(v);

@@ -74,6 +74,15 @@ int asciiFold(QChar c) {
     return (u >= 'a' && u <= 'z') ? u - 'a' + 'A' : u;
 }
 
+// A UTF-16 unit moved so that comparing the first differing units of two
+// texts orders them by code point, as SQLite orders UTF-8 text: surrogates
+// (code points above U+FFFF) go after U+E000..U+FFFF.
+int codePointRank(int unit) {
+    if (unit >= 0xD800 && unit < 0xE000) return unit + 0x2000;
+    if (unit >= 0xE000) return unit - 0x800;
+    return unit;
+}
+
 }  // namespace
 
 const char* fieldTypeName(FieldType t) { return info(t).name; }
@@ -298,14 +307,11 @@ int compareValues(const Value& a, const Value& b, bool nocase) {
     const bool aText = a.kind() == Value::Kind::Text, bText = b.kind() == Value::Kind::Text;
     if (aText && bText) {
         const QString x = a.toString(), y = b.toString();
-        if (!nocase) {
-            const int c = x.compare(y);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
         const qsizetype n = std::min(x.size(), y.size());
         for (qsizetype i = 0; i < n; ++i) {
-            const int cx = asciiFold(x[i]), cy = asciiFold(y[i]);
-            if (cx != cy) return cx < cy ? -1 : 1;
+            const int cx = nocase ? asciiFold(x[i]) : x[i].unicode();
+            const int cy = nocase ? asciiFold(y[i]) : y[i].unicode();
+            if (cx != cy) return codePointRank(cx) < codePointRank(cy) ? -1 : 1;
         }
         return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
     }

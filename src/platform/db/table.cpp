@@ -675,6 +675,24 @@ struct TableImpl final : Dataset::Impl, Handle {
         return parts.join(QStringLiteral(", "));
     }
 
+    // A primary key may not be blank (every key field null, or a text of
+    // spaces only): SQLite would store any number of such rows side by side,
+    // in tables made by older layouts as in new ones. A key of several
+    // fields may leave some of them blank (detail lines without an item code).
+    void refuseBlankKey() const {
+        const IndexLayout* pk = layout->index(QString());
+        if (!pk || !pk->def.primary || pk->keyColumns.empty()) return;
+        QStringList names;
+        for (const OrderColumn& c : pk->keyColumns) {
+            const Value& v = buffer[static_cast<std::size_t>(c.field)];
+            const bool blank = v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
+            if (!blank) return;
+            names << fields[static_cast<std::size_t>(c.field)].name;
+        }
+        throw FieldValueError(QStringLiteral("Field value required: the key of %1 (%2) cannot be blank")
+                                  .arg(layout->def.fileName, names.join(QStringLiteral(", "))));
+    }
+
     void postRecord() override {
         requireActive();
         if (state != State::Edit && state != State::Insert) return;
@@ -689,6 +707,7 @@ struct TableImpl final : Dataset::Impl, Handle {
                 buffer[i] = Value(static_cast<std::int64_t>(sqlite3_column_int64(s, 0)));
             }
         }
+        refuseBlankKey();
         std::int64_t id = current;
         try {
             CachedStmt s(*db, inserting ? sqlInsert : sqlUpdate);

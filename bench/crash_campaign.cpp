@@ -1,0 +1,286 @@
+// Crash campaign: for each writer, copies a generated data set, starts the
+// writer in a child process, kills it with SIGKILL at a random moment, and
+// checks what the kill left behind:
+//   corrupt      PRAGMA integrity_check is not "ok" or the file does not open
+//   partial      a program invariant broke: a set header without its lines or
+//                lines without their header, marks without a set, a counter
+//                below its table's highest key, a table the writer does not
+//                touch whose row count changed
+//   false alarm  the next OpenDB shows any box (the key-table box above all)
+// Usage: ledgrix_crash_campaign [kills per writer = 100] [writer name part]
+// A writer is one entry of writers() below; trip save joins it once trip
+// entry has a logic unit to call (a function taking the database).
+
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/ui/message_service.h"
+#include "tax/ifta_run.h"
+#include "tax/tax_posting.h"
+#include "tax/tax_rates.h"
+#include "quiet_messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ledgrix;
+using namespace ledgrix::db;
+
+namespace {
+
+// The program's long-lived objects on one data directory.
+struct Program {
+    explicit Program(const QString& root, const QString& dataDir)
+        : session(QDir(root).filePath(QStringLiteral("engine.ini"))) {
+        session.addStandardAlias(QStringLiteral("zyn"), dataDir);
+        setDefaultSession(&session);
+        ui::installMessageService(&messages);
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+    }
+    ~Program() {
+        tools.CloseDB();
+        data::setDBTools(nullptr);
+        data::setDataModule(nullptr);
+        ui::installMessageService(nullptr);
+        setDefaultSession(nullptr);
+        session.closeDatabases();
+    }
+    Database& db() { return session.database(QStringLiteral("zyn")); }
+    Session session;
+    bench::QuietMessages messages;
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+};
+
+void exec(Database& db, const QString& sql, const Values& values = {}) {
+    auto s = db.prepare(sql);
+    for (std::size_t i = 0; i < values.size(); ++i) s->bind(static_cast<int>(i) + 1, values[i]);
+    while (s->step()) {
+    }
+}
+
+std::int64_t scalar(Database& db, const QString& sql) {
+    auto s = db.prepare(sql);
+    return s->step() ? s->column(0).toInt() : -1;
+}
+
+// 40 tractors, 400 trips in the first quarter of 2024 through IL, IN and OR.
+void generate(Database& db) {
+    Transaction t(db);
+    exec(db, QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, GroupCodeFrom) VALUES (1, 'Campaign', 'T')"));
+    const char* states[] = {"IL", "IN", "OR"};
+    int order = 0;
+    for (const char* s : states) {
+        const QString code = QString::fromLatin1(s);
+        exec(db, QStringLiteral("INSERT INTO zynState (StateId, StateName, IFTAEntity, FuelSurchargeTaxFlag, "
+                                "TaxWhichMiles, TaxWhichMilesFuel, WDTFlag, IFTASortOrder) VALUES (?, ?, 'Y', 'N', "
+                                "'T', 'T', ?, ?)"),
+             {Value(code), Value(code), Value(code == QLatin1String("OR") ? "T" : "N"), Value(++order)});
+        exec(db, QStringLiteral("INSERT INTO StateTaxRate (StateId, TaxYear, TaxQuarter, EffectiveDate, "
+                                "EffectiveDateEnd, TaxRate, TaxRateSetNo) VALUES (?, 2024, 1, ?, ?, '0.455', 1)"),
+             {Value(code), Value(Date::fromYmd(2024, 1, 1)), Value(Date::fromYmd(2024, 3, 31))});
+    }
+    for (int truck = 1; truck <= 40; ++truck) {
+        exec(db, QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID, TaxWeight) VALUES (?, ?, '80000')"),
+             {Value(truck), Value(QStringLiteral("T%1").arg(truck))});
+        exec(db, QStringLiteral("INSERT INTO StateTruckRate (StateId, TruckKey, TaxYear, TaxQuarter, EffectiveDate, "
+                                "EffectiveDateEnd, TaxRateLaden) VALUES ('OR', ?, 2024, 1, ?, ?, '0.1')"),
+             {Value(truck), Value(Date::fromYmd(2024, 1, 1)), Value(Date::fromYmd(2024, 3, 31))});
+    }
+    int mile = 0;
+    for (int trip = 1; trip <= 400; ++trip) {
+        const Date day = Date::fromYmd(2024, 1 + trip % 3, 1 + trip % 27);
+        exec(db, QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES (?, ?, ?, ?, ?)"),
+             {Value(trip), Value(QString::number(trip)), Value(day), Value(day), Value(1 + trip % 40)});
+        for (const char* s : states)
+            exec(db, QStringLiteral("INSERT INTO zynTripMileage (MileKey, TripKey, StateID, ItemDate, "
+                                    "TaxableMilesLoaded) VALUES (?, ?, ?, ?, '250')"),
+                 {Value(++mile), Value(trip), Value(QString::fromLatin1(s)), Value(day)});
+        exec(db, QStringLiteral("INSERT INTO zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, "
+                                "TaxPaid, ItemCode) VALUES (?, ?, 'IL', ?, '110', '50', 'TF')"),
+             {Value(trip), Value(trip), Value(day)});
+    }
+    t.commit();
+}
+
+bool runIfta(Program& p) {
+    tax::IftaRunRequest r;
+    r.PeriodType = QLatin1Char('Q');
+    r.PeriodNumber = 1;
+    r.TaxYear = 2024;
+    r.StartDate = Date::fromYmd(2024, 1, 1);
+    r.EndDate = Date::fromYmd(2024, 3, 31);
+    r.Scope = tax::CalcScope::StatesAndTractors;
+    r.Entries = tax::EntryDates::read(p.db());
+    return tax::IftaRun(p.db(), tax::rateArrays()).run(r).outcome == tax::IftaRunResult::Outcome::Completed;
+}
+
+void postAll(Program& p) {
+    tax::TaxPosting posting(p.db());
+    std::vector<tax::PostingItem> items;
+    for (const tax::UnpostedLine& line : posting.unpostedLines()) items.push_back(line.item);
+    if (!items.empty()) posting.post(items, QStringLiteral("campaign"));
+}
+
+struct Writer {
+    const char* name;
+    std::function<void(Program&)> prepare;  // in the parent, on the base copy
+    std::function<void(Program&)> write;    // in the child that is killed
+    QStringList untouched;                  // tables whose row count must not change
+};
+
+std::vector<Writer> writers() {
+    const QStringList tripTables{QStringLiteral("zynTrip"), QStringLiteral("zynTripMileage"),
+                                 QStringLiteral("zynTripFuel"), QStringLiteral("zynTruck")};
+    return {
+        {"IFTA run", nullptr, [](Program& p) { runIfta(p); }, tripTables},
+        {"posting", [](Program& p) { runIfta(p); }, postAll, tripTables},
+        {"key table rebuild", nullptr, [](Program& p) { p.tools.RebuildTableKeys(); },
+         tripTables + QStringList{QStringLiteral("taxid")}},
+    };
+}
+
+// The invariants; each broken one adds a line to `problems`.
+void checkInvariants(Database& db, const std::map<QString, std::int64_t>& counts, const QStringList& untouched,
+                     QStringList& problems) {
+    auto none = [&](const char* what, const char* sql) {
+        if (scalar(db, QString::fromLatin1(sql)) != 0) problems << QString::fromLatin1(what);
+    };
+    none("IFTA lines without their set",
+         "SELECT COUNT(*) FROM taxcalculation c WHERE NOT EXISTS (SELECT 1 FROM taxid i WHERE "
+         "i.TaxCalculationID = c.TaxCalculationID)");
+    none("IFTA set without lines", "SELECT COUNT(*) FROM taxid i WHERE (Posted IS NULL OR Posted <> 1) AND NOT EXISTS "
+                                   "(SELECT 1 FROM taxcalculation c WHERE c.TaxCalculationID = i.TaxCalculationID)");
+    none("tractor lines without their set",
+         "SELECT COUNT(*) FROM truckcalculation c WHERE NOT EXISTS (SELECT 1 FROM truckcalcid i WHERE "
+         "i.TruckCalculationID = c.TruckCalculationID)");
+    none("history lines without their header",
+         "SELECT COUNT(*) FROM taxHistoryDetail d WHERE NOT EXISTS (SELECT 1 FROM taxHistory h WHERE "
+         "h.PostingCode = d.PostingCode)");
+    none("history header without lines", "SELECT COUNT(*) FROM taxHistory h WHERE NOT EXISTS (SELECT 1 FROM "
+                                         "taxHistoryDetail d WHERE d.PostingCode = h.PostingCode)");
+    none("posted set still holding lines",
+         "SELECT COUNT(*) FROM taxid i WHERE Posted = 1 AND EXISTS (SELECT 1 FROM taxcalculation c WHERE "
+         "c.TaxCalculationID = i.TaxCalculationID)");
+    none("trip marks without a set",
+         "SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 AND NOT EXISTS (SELECT 1 FROM taxid)");
+    for (const QString& table : untouched) {
+        const auto it = counts.find(table);
+        if (it != counts.end() && scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + table) != it->second)
+            problems << table + QStringLiteral(" row count changed");
+    }
+}
+
+bool copyDataSet(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files)) {
+        QFile::remove(QDir(to).filePath(name));
+        if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const int kills = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QTemporaryDir root;
+    const QString base = QDir(root.path()).filePath(QStringLiteral("base"));
+    QDir().mkpath(base);
+    std::map<QString, std::int64_t> counts;
+    {
+        Program p(root.path(), base);
+        if (!p.tools.OpenDB()) {
+            std::fprintf(stderr, "OpenDB failed: %s\n", qPrintable(p.tools.lastError()));
+            return 1;
+        }
+        generate(p.db());
+        p.tools.RebuildTableKeys();
+        p.db().checkpoint();
+    }
+    std::mt19937 rng(20240515);
+    std::printf("%-20s %6s %8s %8s %13s\n", "writer", "kills", "corrupt", "partial", "false alarms");
+    int failures = 0;
+    for (const Writer& w : writers()) {
+        if (!only.isEmpty() && !QString::fromLatin1(w.name).contains(only, Qt::CaseInsensitive)) continue;
+        const QString prepared = QDir(root.path()).filePath(QStringLiteral("prepared"));
+        QDir(prepared).removeRecursively();
+        copyDataSet(base, prepared);
+        std::map<QString, std::int64_t> before;
+        double fullMs = 0;
+        {
+            Program p(root.path(), prepared);
+            p.tools.OpenDB();
+            if (w.prepare) w.prepare(p);
+            for (const QString& t : w.untouched) before[t] = scalar(p.db(), QStringLiteral("SELECT COUNT(*) FROM ") + t);
+            p.db().checkpoint();
+        }
+        {
+            // One uninterrupted run on a scratch copy sets the window the kills fall in.
+            const QString scratch = QDir(root.path()).filePath(QStringLiteral("scratch"));
+            QDir(scratch).removeRecursively();
+            copyDataSet(prepared, scratch);
+            Program p(root.path(), scratch);
+            p.tools.OpenDB();
+            QElapsedTimer timer;
+            timer.start();
+            w.write(p);
+            fullMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        }
+        int corrupt = 0, partial = 0, alarms = 0;
+        std::uniform_real_distribution<double> moment(0.0, fullMs * 1.2 + 5.0);
+        const QString work = QDir(root.path()).filePath(QStringLiteral("work"));
+        for (int k = 0; k < kills; ++k) {
+            QDir(work).removeRecursively();
+            copyDataSet(prepared, work);
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0) {
+                {
+                    Program p(root.path(), work);
+                    if (p.tools.OpenDB()) w.write(p);
+                }
+                _exit(0);
+            }
+            // Opening the copy in the child takes a moment of its own.
+            usleep(static_cast<useconds_t>(moment(rng) * 1000.0) + 20000);
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+
+            QStringList problems;
+            {
+                Program p(root.path(), work);
+                try {
+                    auto check = p.db().prepare(QStringLiteral("PRAGMA integrity_check"));
+                    if (!check->step() || check->column(0).toString() != QLatin1String("ok")) ++corrupt;
+                    check.reset();
+                    checkInvariants(p.db(), before, w.untouched, problems);
+                    if (p.tools.KeyTableIntegrityIsBad()) problems << QStringLiteral("counter below its highest key");
+                    if (!problems.isEmpty()) ++partial;
+                    if (!p.tools.OpenDB() || p.messages.shown > 0) ++alarms;
+                } catch (const std::exception& e) {
+                    ++corrupt;
+                    problems << QString::fromUtf8(e.what());
+                }
+            }
+            for (const QString& problem : problems) std::fprintf(stderr, "%s kill %d: %s\n", w.name, k + 1, qPrintable(problem));
+        }
+        std::printf("%-20s %6d %8d %8d %13d\n", w.name, kills, corrupt, partial, alarms);
+        failures += corrupt + partial + alarms;
+    }
+    return failures == 0 ? 0 : 1;
+}

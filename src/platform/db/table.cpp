@@ -678,6 +678,7 @@ struct TableImpl final : Dataset::Impl, Handle {
     void postRecord() override {
         requireActive();
         if (state != State::Edit && state != State::Insert) return;
+        if (!updateRecord() || (state != State::Edit && state != State::Insert)) return;
         if (!fire(self.beforePost) || (state != State::Edit && state != State::Insert)) return;
         const bool inserting = state == State::Insert;
         const bool freshBefore = listValid && seen == version();

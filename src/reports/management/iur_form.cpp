@@ -1,5 +1,6 @@
 #include "reports/management/iur_form.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -241,7 +242,7 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     rbWeeklyIntvl = new QRadioButton(QStringLiteral("Weekly Intervals"), intervalGroup);
     rbWeeklyIntvl->setObjectName(QStringLiteral("rbWeeklyIntvl"));
     rbWeeklyIntvl->setChecked(true);
-    beginningDate = new QDateEdit(intervalGroup);
+    beginningDate = new ui::DateBox(intervalGroup);
     beginningDate->setObjectName(QStringLiteral("beginningDate"));
     beginningDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     beginningDate->setCalendarPopup(true);

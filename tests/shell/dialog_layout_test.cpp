@@ -131,8 +131,7 @@ protected:
 };
 
 // Disabled until the dialogs it lists are fixed: it finds about forty
-// clipped captions (All / None / Invert buttons, interval radio buttons) and
-// two labels of the interval utilization dialog whose "&" has no buddy.
+// clipped captions (All / None / Invert buttons, interval radio buttons).
 TEST_F(DialogLayoutTest, DISABLED_EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
     CheckingMessages messages;
     for (const shell::MenuCommand* command : shell::allCommands()) {

@@ -252,10 +252,14 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     yearCombo->setObjectName(QStringLiteral("yearCombo"));
     yearCombo->setEditable(true);
     grid->addWidget(rbWeeklyIntvl, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Beginning date:"), intervalGroup), 1, 0);
+    auto* beginningLabel = new QLabel(QStringLiteral("&Beginning date:"), intervalGroup);
+    beginningLabel->setBuddy(beginningDate);  // the "&" is the box's access key
+    grid->addWidget(beginningLabel, 1, 0);
     grid->addWidget(beginningDate, 1, 1);
     grid->addWidget(rbMonthlyIntvl, 2, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Year:"), intervalGroup), 3, 0);
+    auto* yearLabel = new QLabel(QStringLiteral("&Year:"), intervalGroup);
+    yearLabel->setBuddy(yearCombo);
+    grid->addWidget(yearLabel, 3, 0);
     grid->addWidget(yearCombo, 3, 1);
 
     rgReportGroup = new QGroupBox(QStringLiteral("Report &For ..."), this);

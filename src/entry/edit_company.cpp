@@ -1,6 +1,7 @@
 #include "entry/edit_company.h"
 
 #include "data/data_module.h"
+#include "entry/phone_box.h"
 #include "entry/radio_group_box.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
@@ -390,20 +391,6 @@ void TEditCompany::done(int result) {
 
 // ---- keys
 
-bool TEditCompany::phoneKeyPress(QLineEdit* edit, QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.size() != 1)
-        return false;
-    const bool wholeTextSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
-    const CompanyEditor::PhoneKey key =
-        CompanyEditor::phoneKey(text.at(0), edit->text(), edit->cursorPosition(), wholeTextSelected);
-    if (key.clearFirst) {
-        edit->selectAll();
-        edit->del();  // as typing does: the binding writes the emptied field
-    }
-    return key.key.isNull();  // a refused key goes no further
-}
-
 bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -422,7 +409,7 @@ bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == PhoneEdit || watched == FaxEdit)
-            return phoneKeyPress(static_cast<QLineEdit*>(watched), key);
+            return phoneBoxKeyPress(*static_cast<QLineEdit*>(watched), *key);
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {

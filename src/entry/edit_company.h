@@ -115,7 +115,6 @@ private:
     QWidget* buildReportPage();
     QWidget* buildSystemPage();
     void bindPathEdit(int whichDir);
-    bool phoneKeyPress(QLineEdit* edit, QKeyEvent* event);
 
     CompanyEditor m_editor;
     QFileSystemModel* m_dirModel = nullptr;

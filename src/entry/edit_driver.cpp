@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "entry/company_editor.h"
+#include "entry/phone_box.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -100,7 +101,7 @@ void TEditDriver::focusKeyBox() { FirstNameEdit->setFocus(); }
 
 bool TEditDriver::controlKeyPress(QObject* watched, QKeyEvent* event) {
     if (watched == PhoneEdit || watched == NotifyPhone1Edit || watched == NotifyPhone2Edit)
-        return phoneKeyPress(static_cast<QLineEdit*>(watched), event);
+        return phoneBoxKeyPress(*static_cast<QLineEdit*>(watched), *event);
     return false;
 }
 

@@ -2,10 +2,12 @@
 
 #include "entry/company_editor.h"
 #include "entry/edit_truck_rates.h"
+#include "entry/phone_box.h"
 #include "platform/db/errors.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/field_binding.h"
+#include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
 
 #include <QComboBox>
@@ -368,18 +370,12 @@ bool TEditState::keyFilter(QLineEdit* edit, QKeyEvent* event) {
     const QString typed = event->text();
     if (typed.size() != 1)
         return false;
-    if (edit == PhoneEdit || edit == FaxEdit) {
-        const bool wholeTextSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
-        const CompanyEditor::PhoneKey key =
-            CompanyEditor::phoneKey(typed.at(0), edit->text(), edit->cursorPosition(), wholeTextSelected);
-        if (key.clearFirst) {
-            edit->selectAll();
-            edit->del();  // as typing does: the binding writes the emptied field
-        }
-        return key.key.isNull();
-    }
+    if (edit == PhoneEdit || edit == FaxEdit)
+        return phoneBoxKeyPress(*edit, *event);
     const int decimals = edit == WDTRateEdit ? 5 : 4;
-    return data::TUtilityProcForm::ValidReal(typed.at(0), edit->text(), decimals).isNull();
+    return ui::filteredKeyPress(*edit, *event, [decimals](QChar key, const QString& text) {
+        return !data::TUtilityProcForm::ValidReal(key, text, decimals).isNull();
+    });
 }
 
 void TEditState::runKey(int key) {

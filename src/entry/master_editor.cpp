@@ -73,9 +73,23 @@ bool ActiveIdList::replace(const QString& previous, const QString& now, bool cas
 // ---- MasterEditor
 
 MasterEditor::MasterEditor(db::Table& table, const data::GlobalPreferences* preferences)
-    : m_table(table), m_preferences(preferences) {}
+    : m_table(table), m_preferences(preferences), m_rowWatch(&table) {
+    m_rowWatch.onStateChange = [this](db::DataSource&) {
+        if (!inserting())
+            m_newRowValues.clear();
+    };
+    m_rowWatch.onUpdateRecord = [this](db::DataSource&) {
+        if (!newRowUntouched())
+            return;
+        m_table.cancel();
+        throw db::Abort();
+    };
+}
 
-MasterEditor::~MasterEditor() = default;
+MasterEditor::~MasterEditor() {
+    m_rowWatch.onStateChange = nullptr;
+    m_rowWatch.onUpdateRecord = nullptr;
+}
 
 bool MasterEditor::editing() const {
     const db::Dataset::State s = m_table.state();
@@ -84,7 +98,16 @@ bool MasterEditor::editing() const {
 
 bool MasterEditor::inserting() const { return m_table.state() == db::Dataset::State::Insert; }
 
-bool MasterEditor::holdsChange() const { return editing() && m_table.modified(); }
+bool MasterEditor::holdsChange() const { return editing() && m_table.modified() && !newRowUntouched(); }
+
+bool MasterEditor::newRowUntouched() const {
+    if (!inserting() || m_newRowValues.empty() || static_cast<int>(m_newRowValues.size()) != m_table.fieldCount())
+        return false;
+    for (int i = 0; i < m_table.fieldCount(); ++i)
+        if (!(m_table.field(i).value() == m_newRowValues[static_cast<std::size_t>(i)]))
+            return false;
+    return true;
+}
 
 QString MasterEditor::text(const QString& field) const {
     if (!m_table.active() || (!editing() && m_table.isEmpty()))
@@ -120,6 +143,10 @@ void MasterEditor::closing() {
 void MasterEditor::startNewRow() {
     m_table.append();
     setNewRowDefaults();
+    m_newRowValues.clear();
+    if (inserting())
+        for (int i = 0; i < m_table.fieldCount(); ++i)
+            m_newRowValues.push_back(m_table.field(i).value());
 }
 
 bool MasterEditor::add() {
@@ -175,8 +202,7 @@ bool MasterEditor::close() { return true; }
 void MasterEditor::cancelEntry() {
     if (!editing())
         return;
-    if (m_table.modified()
-        && ui::confirm(QStringLiteral("Cancel entry"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    if (holdsChange() && ui::confirm(QStringLiteral("Cancel entry"), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     m_table.cancel();
 }

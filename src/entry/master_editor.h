@@ -67,7 +67,13 @@ public:
 
     bool editing() const;     // Edit or Insert
     bool inserting() const;
-    bool holdsChange() const;  // editing and modified
+    // Editing and modified, not counting a new row that still holds only the
+    // defaults the editor gave it (the automatic insert's row, say).
+    bool holdsChange() const;
+    // A row the editor started (Add, automatic insert) that the user has not
+    // touched. Such a row is dropped without a word on close, on a row
+    // change and on Ctrl+X.
+    bool newRowUntouched() const;
 
     // The editor is shown: the table takes the editor's index (the previous
     // one is kept), then the editor's own preparation runs.
@@ -117,6 +123,10 @@ private:
     const data::GlobalPreferences* m_preferences;
     QString m_previousIndex;
     bool m_shown = false;
+    // The values of the row startNewRow began, while it is being inserted;
+    // a post of it unchanged (a move to another row) cancels it instead.
+    db::DataSource m_rowWatch;
+    db::Values m_newRowValues;
 };
 
 // A master editor whose Save refuses a second active row with the same

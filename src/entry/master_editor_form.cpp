@@ -1,7 +1,7 @@
 #include "entry/master_editor_form.h"
 
-#include "entry/company_editor.h"
 #include "platform/ui/field_binding.h"
+#include "platform/ui/tab_order.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -137,6 +137,7 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 }
 
 void MasterEditorForm::watchKeys() {
+    ui::setReadingTabOrder(this);
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -179,20 +180,6 @@ bool MasterEditorForm::controlKeyPress(QObject* watched, QKeyEvent* event) {
     (void)watched;
     (void)event;
     return false;
-}
-
-bool MasterEditorForm::phoneKeyPress(QLineEdit* edit, QKeyEvent* event) {
-    const QString text = event->text();
-    if (text.size() != 1)
-        return false;
-    const bool wholeTextSelected = edit->hasSelectedText() && edit->selectedText() == edit->text();
-    const CompanyEditor::PhoneKey key =
-        CompanyEditor::phoneKey(text.at(0), edit->text(), edit->cursorPosition(), wholeTextSelected);
-    if (key.clearFirst) {
-        edit->selectAll();
-        edit->del();  // as typing does: the binding writes the emptied field
-    }
-    return key.key.isNull();  // a refused key goes no further
 }
 
 bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {

@@ -59,7 +59,8 @@ protected:
     // controls. The status bar comes back through `statusBar`.
     QGridLayout* buildFrame(const Texts& texts, std::vector<ui::GridColumn> columns, QStatusBar*& statusBar,
                             const QString& statusBarName);
-    // Call once every control exists: the dialog sees keys first.
+    // Call once every control exists: the dialog sees keys first, and Tab
+    // follows the reading order of the controls.
     void watchKeys();
 
     // Controls bound to a field of `table`, named `name` (their object name).
@@ -76,10 +77,6 @@ protected:
     virtual void navigatorClicked(ui::DatasetNavigator::Button button);
     // A key pressed in `watched`; true when it goes no further.
     virtual bool controlKeyPress(QObject* watched, QKeyEvent* event);
-
-    // A phone box's key: a printable key over the wholly selected text
-    // empties the box first; then the key must fit "000-000-0000".
-    static bool phoneKeyPress(QLineEdit* edit, QKeyEvent* event);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "entry/state_agency_editor.h"
 
+#include "data/tables/table_definitions.h"
 #include "platform/core/fixed.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -120,6 +121,24 @@ bool StateAgencyEditor::rowComplete() const {
     return !fieldText("StateId").isEmpty() && !fieldText("TaxAgency").isEmpty();
 }
 
+QString StateAgencyEditor::unknownCodeText(const QString& code) {
+    return QStringLiteral("'%1' is not a state or province code. Enter a code of the jurisdiction list.").arg(code);
+}
+
+bool StateAgencyEditor::codeKnown() const {
+    const QString code = fieldText("StateId").trimmed();
+    bool known = false;
+    if (!m_module.StateIdList.isEmpty()) {
+        known = m_module.StateIdList.contains(code, Qt::CaseInsensitive);
+    } else {
+        for (const data::Jurisdiction& j : data::jurisdictions())
+            known = known || code.compare(QLatin1String(j.code), Qt::CaseInsensitive) == 0;
+    }
+    if (!known)
+        ui::showError(unknownCodeText(code));
+    return known;
+}
+
 bool StateAgencyEditor::post() {
     try {
         states().post();
@@ -205,6 +224,8 @@ bool StateAgencyEditor::save() {
         ui::showError(missingIdText());
         return false;
     }
+    if (!codeKnown())
+        return false;
     return post();
 }
 
@@ -220,6 +241,10 @@ void StateAgencyEditor::closeCheck() {
     }
     if (!rowComplete()) {
         ui::showError(missingIdText());
+        states().cancel();
+        return;
+    }
+    if (!codeKnown()) {
         states().cancel();
         return;
     }

@@ -39,6 +39,8 @@ public:
     static const QString& usedAgencyText();       // followed by the list of tables
     static const QString& deleteConfirmText();
     static const QString& wdtIgnoredText();
+    // Save / Close with a code that is not in the jurisdiction list.
+    static QString unknownCodeText(const QString& code);
 
     StateAgencyEditor(data::TzynDataModule& module, data::TDBTools& tools,
                       const data::GlobalPreferences* preferences);
@@ -93,6 +95,9 @@ public:
 private:
     QString fieldText(const char* name) const;
     bool rowComplete() const;
+    // The code is one of the jurisdiction list (StateIdList, else the list
+    // seeded into States.db); its error shown when it is not.
+    bool codeKnown() const;
     bool post();
     void narrowRates(const db::Value& stateId);
 

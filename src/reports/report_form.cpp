@@ -60,6 +60,7 @@ std::shared_ptr<const report::Document> ReportForm::generate() {
     now.date.toYmd(year, month, day);
     report::GenerateOptions options;
     options.printedAt = QDateTime(QDate(year, month, day), QTime(0, 0).addSecs(now.time.seconds));
+    options.monitor = m_monitor;
     m_lastDocument = report::generateReport(report, options);
     return m_lastDocument;
 }

@@ -61,6 +61,9 @@ public:
     // clock. Exceptions of handlers and data pass to the caller. A form whose
     // handlers move a shared dataset puts it back by overriding this.
     virtual std::shared_ptr<const report::Document> generate();
+    // The progress and stop of the generations that follow (null: none). The
+    // monitor must outlive them; a confirmed stop throws report::ReportStopped.
+    void setGenerationMonitor(report::GenerationMonitor* monitor) { m_monitor = monitor; }
     // The modal preview of a generated document.
     int showPreview(std::shared_ptr<const report::Document> document, QWidget* parent = nullptr);
     // Generates and shows the preview.
@@ -72,6 +75,7 @@ public:
 private:
     QString m_componentName;
     std::shared_ptr<const report::Document> m_lastDocument;
+    report::GenerationMonitor* m_monitor = nullptr;
 };
 
 }  // namespace ledgrix::reports

@@ -126,6 +126,27 @@ bool ReportOptionsFrame::stepItem() {
     return true;
 }
 
+void ReportOptionsFrame::beginPages() {
+    beginItems(0);  // a bar of unknown length until the first rows tell
+    ui::processEvents();
+}
+
+bool ReportOptionsFrame::stepPage(int done, int total) {
+    // Every 32nd row: often enough for a live window, rarely enough to cost nothing.
+    if (done % 32 != 0 && done != total)
+        return false;
+    if (m_progress) {
+        m_progress->setMaximum(std::max(total, 0));
+        if (total > 0)
+            m_progress->setValue(std::min(done, total));
+    }
+    ui::processEvents();
+    if (!m_stopRequested)
+        return false;
+    m_stopRequested = false;
+    return true;
+}
+
 void ReportOptionsFrame::endRun() {
     m_stopRequested = false;
     m_longRunning = false;

@@ -92,6 +92,12 @@ private:
     void beginRun();
     void beginItems(int count);
     bool stepItem();  // true when a stop was requested (the request is cleared)
+    // Page building: the bar runs from 0 over `total` rows (-1: unknown, the
+    // bar then shows activity) and Stop stays available.
+    void beginPages();
+    // `done` rows on pages; lets pending input run every 32 rows. True when a
+    // stop was requested (the request is cleared).
+    bool stepPage(int done, int total);
     void endRun();
 
     QDialog& m_dialog;

@@ -96,7 +96,24 @@ void ReportRun::step() {
 
 int ReportRun::preview(ReportForm& form, QWidget* parent) {
     busy();
-    m_document = form.generate();
+    // Page building keeps the window alive: the bar moves and Stop is heard.
+    report::GenerationMonitor monitor;
+    if (m_frame) {
+        monitor.setStopConfirmation([] { return ui::confirm(StopReportConfirmText) == ui::Answer::Yes; });
+        QObject::connect(&monitor, &report::GenerationMonitor::progressed, &monitor, [this, &monitor](int done, int total) {
+            if (m_frame->stepPage(done, total))
+                monitor.requestStop();
+        });
+        m_frame->beginPages();
+        form.setGenerationMonitor(&monitor);
+    }
+    try {
+        m_document = form.generate();
+    } catch (...) {
+        form.setGenerationMonitor(nullptr);
+        throw;
+    }
+    form.setGenerationMonitor(nullptr);
     idle();
     return form.showPreview(m_document, parent);
 }

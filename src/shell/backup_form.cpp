@@ -91,8 +91,10 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     sourceDirListBox->setObjectName(QStringLiteral("sourceDirListBox"));
     source->addWidget(sourceDirListBox);
     lists->addLayout(source, 1, 0);
-    lists->addWidget(new QLabel(QStringLiteral("C&urrent Databases:"), this), 2, 0);
+    auto* currentLabel = new QLabel(QStringLiteral("C&urrent Databases:"), this);
+    lists->addWidget(currentLabel, 2, 0);
     ListBox1 = multiList(this, "ListBox1");
+    currentLabel->setBuddy(ListBox1);  // the "&" marks the access key of the list
     lists->addWidget(ListBox1, 3, 0);
     Button1 = button(this, "Button1", QStringLiteral("&Select all"));
     lists->addWidget(Button1, 4, 0);
@@ -106,14 +108,18 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     moves->addStretch();
     lists->addLayout(moves, 3, 1);
 
-    lists->addWidget(new QLabel(QStringLiteral("Dr&ive / Directory  for Backup:"), this), 0, 2);
+    auto* driveLabel = new QLabel(QStringLiteral("Dr&ive / Directory  for Backup:"), this);
+    lists->addWidget(driveLabel, 0, 2);
     DriveComboBox1 = new QComboBox(this);
+    driveLabel->setBuddy(DriveComboBox1);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     DriveComboBox1->setEditable(true);
     DriveComboBox1->addItems(removableDrives());
     lists->addWidget(DriveComboBox1, 1, 2);
-    lists->addWidget(new QLabel(QStringLiteral("&Files to Backup:"), this), 2, 2);
+    auto* filesLabel = new QLabel(QStringLiteral("&Files to Backup:"), this);
+    lists->addWidget(filesLabel, 2, 2);
     ListBox2 = multiList(this, "ListBox2");
+    filesLabel->setBuddy(ListBox2);
     lists->addWidget(ListBox2, 3, 2);
     Button3 = button(this, "Button3", QStringLiteral("Se&lect all"));
     lists->addWidget(Button3, 4, 2);

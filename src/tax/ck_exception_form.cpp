@@ -1,5 +1,6 @@
 #include "tax/ck_exception_form.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "tax/data_error_check.h"
@@ -44,7 +45,7 @@ using ledgrix::Date;
 namespace {
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hintText) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ui::DateBox(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     edit->setCalendarPopup(true);

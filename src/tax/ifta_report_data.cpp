@@ -166,6 +166,13 @@ IftaLineFigures iftaLineFigures(const IftaSetLine& line) {
     return f;
 }
 
+std::optional<ledgrix::Fixed> balanceFromText(const QString& text) {
+    QString plain = text.trimmed();
+    plain.remove(u',');
+    if (plain.isEmpty()) return ledgrix::Fixed();
+    return ledgrix::Fixed::parse(plain.toStdString());
+}
+
 IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaReportOptions& options) {
     IftaReportTexts t;
     const IftaSetHeader& h = data.header;
@@ -236,8 +243,8 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
     t.totalLineTaxPaid = paren(SummaryMask, t.taxPaidTotal);
     t.totalTax = paren(MoneyMask, t.taxTotal);
 
-    const ledgrix::Fixed balance =
-        ledgrix::Fixed::parse(options.previousQuarterBalance.trimmed().toStdString()).value_or(ledgrix::Fixed());
+    // The dialog refuses a balance that is no number before the report runs.
+    const ledgrix::Fixed balance = balanceFromText(options.previousQuarterBalance).value_or(ledgrix::Fixed());
     t.balance = paren(MoneyMask, balance);
     t.amount = t.taxTotal + balance;  // the penalty is 0
     if (t.amount > ledgrix::Fixed())

@@ -92,6 +92,10 @@ struct IftaReportOptions {
     QString previousQuarterBalance = QStringLiteral("0.00");  // the text of the balance box
 };
 
+// The balance box's text as an amount: blank is 0, group separators are
+// allowed ("1,234.50", "-150"); nullopt for text that is no number ("abc").
+std::optional<ledgrix::Fixed> balanceFromText(const QString& text);
+
 struct IftaReportTexts {
     // page header
     QString reportBy, groupCaption, groupCode, iftaNumber;

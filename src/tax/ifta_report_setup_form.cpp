@@ -163,6 +163,11 @@ std::optional<TIFTAReportSetupForm::ChosenSet> TIFTAReportSetupForm::chosenSet()
 void TIFTAReportSetupForm::printBtnClick() {
     const std::optional<ChosenSet> set = chosenSet();
     if (!set) return;
+    if (!balanceFromText(prevQuarterBalanceDue->text())) {
+        ui::showError(QStringLiteral("'%1' is not a valid number").arg(prevQuarterBalanceDue->text().trimmed()));
+        prevQuarterBalanceDue->setFocus();
+        return;
+    }
     m_frame->print([this, set](reports::ReportRun& run) {
         run.busy();
         const std::optional<IftaReportData> chosen = readIftaReportData(sql::database(), set->id, set->calculationDate);

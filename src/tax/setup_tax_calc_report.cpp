@@ -1,5 +1,6 @@
 #include "tax/setup_tax_calc_report.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "platform/ui/check_tree.h"
@@ -25,7 +26,7 @@ namespace ledgrix::tax {
 namespace {
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ui::DateBox(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     edit->setCalendarPopup(true);

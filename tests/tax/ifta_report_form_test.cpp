@@ -10,6 +10,7 @@
 #include "tax/ifta_tax.h"
 #include "tax/ifta_report_setup_form.h"
 #include "tax/qr_ifta.h"
+#include "support/key_input.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -311,6 +312,19 @@ TEST_F(IftaReportTest, PrintPreviewsTheChosenSetWithTheDialogsOptions) {
     EXPECT_EQ(form.NonIFTAGallons, *Fixed::parse("60"));
     EXPECT_FALSE(form.GroupReport);
     EXPECT_TRUE(form.printBtn->isEnabled());
+}
+
+TEST_F(IftaReportTest, ABalanceThatIsNoNumberIsRefusedAndNothingPrints) {
+    handSet();
+    TIFTAReportSetupForm form;
+    form.FormActivate();
+    form.prevQuarterBalanceDue->selectAll();
+    ledgrix::test::clickKeys(form.prevQuarterBalanceDue, "abc");
+    script.expect(MessageKind::Error, "'abc' is not a valid number");
+    form.printBtnClick();  // no preview
+    script.verify();
+    EXPECT_EQ(balanceFromText(" 1,234.50 "), Fixed::parse("1234.5"));
+    EXPECT_EQ(balanceFromText(""), Fixed());
 }
 
 }  // namespace

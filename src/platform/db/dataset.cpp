@@ -53,6 +53,19 @@ void Dataset::Impl::notifyData(const Field* field) {
     }
 }
 
+bool Dataset::Impl::updateRecord() {
+    const std::vector<DataSource*> list = sources;
+    for (DataSource* src : list) {
+        if (std::find(sources.begin(), sources.end(), src) == sources.end() || !src->onUpdateRecord) continue;
+        try {
+            src->onUpdateRecord(*src);
+        } catch (const Abort&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Dataset::Impl::checkBrowseMode() {
     if (state == State::Edit || state == State::Insert) {
         if (modified) postRecord();

@@ -89,6 +89,10 @@ public:
     std::function<void(DataSource&)> onStateChange;
     // field is null when the whole record changed (scroll, open, cancel, post).
     std::function<void(DataSource&, const Field* field)> onDataChange;
+    // Runs before the dataset posts, ahead of BeforePost: a control whose
+    // text is no value of its field tells the user and throws Abort, and the
+    // post is refused (the dataset stays in Edit or Insert).
+    std::function<void(DataSource&)> onUpdateRecord;
 
 private:
     Dataset* m_dataset = nullptr;

@@ -122,6 +122,8 @@ struct Dataset::Impl {
     // Fires a handler; false when it threw Abort.
     bool fire(const Handler& h);
     void setState(State s);
+    // Every source's onUpdateRecord; false when one refused the post.
+    bool updateRecord();
     void notifyData(const Field* field);
     void afterScrollEvents() { notifyData(nullptr); fire(self.afterScroll); }
 

@@ -693,9 +693,29 @@ struct TableImpl final : Dataset::Impl, Handle {
                                   .arg(layout->def.fileName, names.join(QStringLiteral(", "))));
     }
 
+    // A refused duplicate in the user's words: the fields the engine names
+    // with the values that are already used ("ItemCode 'TF' is already used
+    // by another row of zynItemCode.db. Enter a value not in use.").
+    QString usedValueText(const QString& engineText) const {
+        const qsizetype at = engineText.indexOf(QStringLiteral("constraint failed: "));
+        QStringList parts;
+        if (at >= 0) {
+            for (QString column : engineText.mid(at + 19).split(u',')) {
+                column = column.trimmed().section(u'.', -1);
+                for (std::size_t i = 0; i < fields.size(); ++i)
+                    if (fields[i].name.compare(column, Qt::CaseInsensitive) == 0)
+                        parts.append(fields[i].name + QStringLiteral(" '") + buffer[i].toString() + u'\'');
+            }
+        }
+        if (parts.isEmpty()) parts.append(keyText(buffer));
+        return QStringLiteral("%1 is already used by another row of %2. Enter a value not in use.")
+            .arg(parts.join(QStringLiteral(" with ")), layout->def.fileName);
+    }
+
     void postRecord() override {
         requireActive();
         if (state != State::Edit && state != State::Insert) return;
+        if (!updateRecord() || (state != State::Edit && state != State::Insert)) return;
         if (!fire(self.beforePost) || (state != State::Edit && state != State::Insert)) return;
         const bool inserting = state == State::Insert;
         const bool freshBefore = listValid && seen == version();
@@ -718,7 +738,7 @@ struct TableImpl final : Dataset::Impl, Handle {
             else if (sqlite3_changes(db->db) == 0)
                 throw DbError(QStringLiteral("The row being edited in %1 no longer exists").arg(layout->def.fileName));
         } catch (const KeyViolation& e) {
-            throw KeyViolation(e.message() + QStringLiteral(" [") + keyText(buffer) + QStringLiteral("]"), e.code());
+            throw KeyViolation(usedValueText(e.message()), e.code());
         }
         bool orderSame = !inserting;
         if (orderSame)

@@ -3,6 +3,7 @@
 #include "platform/report/page_painter.h"
 #include "platform/report/prepared_report.h"
 #include "platform/report/preview.h"
+#include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
 #include <QComboBox>
@@ -16,10 +17,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ledgrix::report {
 
@@ -27,6 +32,7 @@ namespace {
 
 constexpr double MinZoom = 0.25;
 constexpr double MaxZoom = 4.0;
+constexpr int ZoomItems = 7;  // "Fit Page" ... "200%"; an eighth item shows another zoom
 
 // One page on grey, drawn from the page model at the preview's scale.
 class PageView final : public QWidget {
@@ -94,6 +100,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     d->next = button(QStringLiteral(">"), QStringLiteral("Next page"), &PreviewDialog::nextPage);
     d->last = button(QStringLiteral(">|"), QStringLiteral("Last page"), &PreviewDialog::lastPage);
     d->zoomBox = new QComboBox(this);
+    d->zoomBox->setObjectName(QStringLiteral("zoomBox"));
     d->zoomBox->addItems({QStringLiteral("Fit Page"), QStringLiteral("Fit Width"), QStringLiteral("50%"),
                           QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
                           QStringLiteral("200%")});
@@ -127,7 +134,15 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     layout->addLayout(bar);
     layout->addWidget(d->scroll, 1);
     layout->addWidget(d->status);
-    resize(900, 1000);
+    // Within the screen's working area, wide enough for the page at 100%
+    // (landscape pages too), so the page counter below stays on screen.
+    const int pageWidth = static_cast<int>(d->document->setup().paperWidth() * logicalDpiX() / 72.0);
+    QSize wanted(std::max(900, pageWidth + 60), 1000);
+    if (const QScreen* where = screen()) {
+        const QRect area = where->availableGeometry();
+        wanted = wanted.boundedTo(QSize(area.width() - 20, area.height() - 60));  // room for the frame
+    }
+    resize(wanted);
     refresh();
 }
 
@@ -144,6 +159,7 @@ QString PreviewDialog::pageText() const {
 }
 
 void PreviewDialog::refresh() {
+    showZoom();
     const int count = d->document->pageCount();
     d->page = std::clamp(d->page, 0, std::max(0, count - 1));
     d->view->show(count > 0 ? d->document.get() : nullptr, d->page, d->zoom * logicalDpiX() / 72.0);
@@ -152,6 +168,21 @@ void PreviewDialog::refresh() {
     d->prior->setEnabled(d->page > 0);
     d->next->setEnabled(d->page + 1 < count);
     d->last->setEnabled(d->page + 1 < count);
+}
+
+void PreviewDialog::showZoom() {
+    // The zoom's own item, or one more item at the end that holds it.
+    const QString text = QStringLiteral("%1%").arg(std::lround(d->zoom * 100));
+    int index = d->zoomBox->findText(text);
+    if (index < 0) {
+        if (d->zoomBox->count() == ZoomItems)
+            d->zoomBox->addItem(text);
+        else
+            d->zoomBox->setItemText(ZoomItems, text);
+        index = ZoomItems;
+    }
+    const QSignalBlocker quiet(d->zoomBox);
+    d->zoomBox->setCurrentIndex(index);
 }
 
 void PreviewDialog::goToPage(int index) {
@@ -210,8 +241,13 @@ void PreviewDialog::saveAsPdf() {
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter == preparedFilter() ? QString::fromLatin1(PreparedReportSuffix) : pdfSuffix());
     });
-    if (!d->document->name().isEmpty())
-        dialog.selectFile(d->document->name() + QStringLiteral(".") + pdfSuffix());
+    // The report's title and the day ("Trip Sheet 12-16-2026.pdf"), not its component name.
+    QString proposed = d->document->docName();
+    proposed.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
+    if (!proposed.trimmed().isEmpty())
+        dialog.selectFile(proposed.trimmed() + u' ' +
+                          ui::dateFormat().formatDate(ui::dateFormat().today(), QStringLiteral("mm-dd-yyyy")) +
+                          QStringLiteral(".") + pdfSuffix());
     if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();

@@ -68,6 +68,7 @@ protected:
 
 private:
     void refresh();
+    void showZoom();  // the zoom box shows the zoom
     struct Private;
     std::unique_ptr<Private> d;
 };

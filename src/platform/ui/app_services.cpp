@@ -1,6 +1,7 @@
 #include "platform/ui/app_services.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,48 @@ std::optional<ledgrix::Date> DateFormatService::parseDate(const QString& text) c
     if (yearDigits <= 2) y = expandYear(y);
     if (!ledgrix::Date::isValidYmd(y, m, d)) return std::nullopt;
     return ledgrix::Date::fromYmd(y, m, d);
+}
+
+std::optional<ledgrix::Date> DateFormatService::parseFullDate(const QString& text) const {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    std::vector<QChar> order;
+    for (const FormatToken& token : tokenize(m_shortDateFormat))
+        if (!token.letter.isNull()) order.push_back(token.letter);
+    if (order.size() != 3) order = {u'm', u'd', u'y'};
+
+    bool digitsOnly = true;
+    for (QChar c : t) digitsOnly = digitsOnly && c.isDigit();
+    if (digitsOnly) {
+        if (t.size() != 6 && t.size() != 8) return std::nullopt;
+        const int yearDigits = static_cast<int>(t.size()) - 4;
+        QStringList parts;
+        qsizetype at = 0;
+        for (QChar c : order) {
+            const int width = c == u'y' ? yearDigits : 2;
+            parts.append(t.mid(at, width));
+            at += width;
+        }
+        return parseDate(parts.join(u'/'));
+    }
+
+    // Three numbers, the year in two or four digits.
+    QStringList numbers;
+    QString run;
+    for (QChar c : t + u' ') {
+        if (c.isDigit()) {
+            run += c;
+        } else if (!run.isEmpty()) {
+            numbers.append(run);
+            run.clear();
+        }
+    }
+    if (numbers.size() != 3) return std::nullopt;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const qsizetype digits = numbers[static_cast<qsizetype>(i)].size();
+        if (order[i] == u'y' && digits != 2 && digits != 4) return std::nullopt;
+    }
+    return parseDate(t);
 }
 
 DateFormatService& dateFormat() {

@@ -39,6 +39,11 @@ public:
     // Parses month/day/year text by the short date format's order; two-digit
     // years through the window. nullopt when the text is no valid date.
     std::optional<ledgrix::Date> parseDate(const QString& text) const;
+    // A date the user typed in full: month, day and a two- or four-digit year
+    // apart ("2/3/27", "02/03/2027"), or the digits alone, two for month and
+    // day and two or four for the year ("020327", "02032027"). nullopt for a
+    // partial date ("02/3", "02/03/2") or a day that does not exist.
+    std::optional<ledgrix::Date> parseFullDate(const QString& text) const;
     int expandYear(int twoDigitYear) const;
 
 private:

@@ -44,11 +44,15 @@ FieldBinding::FieldBinding(QObject* control, db::Dataset& dataset, const QString
     : QObject(control), m_source(&dataset), m_fieldName(fieldName) {
     m_source.onDataChange = [this](db::DataSource&, const db::Field* changed) { followRecord(changed); };
     m_source.onStateChange = [this](db::DataSource&) { followRecord(nullptr); };
+    m_source.onUpdateRecord = [this](db::DataSource&) {
+        if (!updateRecord()) throw db::Abort();
+    };
 }
 
 FieldBinding::~FieldBinding() {
     m_source.onDataChange = nullptr;
     m_source.onStateChange = nullptr;
+    m_source.onUpdateRecord = nullptr;
 }
 
 std::optional<db::Field> FieldBinding::field() const {
@@ -164,13 +168,18 @@ void EditBinding::userEdited(const QString& typed) {
 void EditBinding::editFinished() {
     if (busy() || !m_edit) return;
     if (m_invalid && m_type) {
-        m_invalid = false;
-        const QString text = m_edit->text();
-        refresh();
-        showError(invalidValueMessage(*m_type, text));
+        // The typed text stays for correction; the field keeps its value.
+        showError(invalidValueMessage(*m_type, m_edit->text()));
         return;
     }
     refresh();  // the typed text in the field's own form ("3/7/26" -> "03/07/26")
+}
+
+bool EditBinding::updateRecord() {
+    if (!m_invalid || !m_type || !m_edit) return true;
+    showError(invalidValueMessage(*m_type, m_edit->text()));
+    m_edit->setFocus();
+    return false;
 }
 
 // ---- DateEditBinding ------------------------------------------------------

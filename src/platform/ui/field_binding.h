@@ -7,9 +7,11 @@
 // button sees the value. A binding is a child of its control and goes with
 // it; the dataset must outlive the control.
 //
-// Typed text that is no value of the field's type (a half-typed date) leaves
-// the field at its last valid value; leaving the control then shows an error
-// box and the field's value again.
+// Typed text that is no value of the field's type (a half-typed or impossible
+// date, letters in a number) is never written: the field keeps the value it
+// had, leaving the control shows an error box and keeps the typed text for
+// correction, and a post while such text stands is refused with the same box.
+// So no post stores a value other than the one the user typed.
 
 #include "platform/db/dataset.h"
 
@@ -66,6 +68,8 @@ protected:
     // True while showField runs or the binding writes: control signals of
     // that moment are the binding's own.
     bool busy() const { return m_showing || m_writing; }
+    // Before the dataset posts: false (after telling the user) refuses it.
+    virtual bool updateRecord() { return true; }
 
 private:
     void followRecord(const db::Field* changed);
@@ -90,9 +94,13 @@ public:
     // How the field shows while the user is not typing (a number mask, say).
     void setDisplayText(std::function<QString(const db::Field&)> format);
 
+    // The control holds typed text that is no value of the field.
+    bool invalidText() const { return m_invalid; }
+
 protected:
     void showField(const db::Field* field) override;
     void applyReadOnly(bool readOnly) override;
+    bool updateRecord() override;
 
 private:
     void userEdited(const QString& text);

@@ -68,14 +68,14 @@ std::optional<db::Value> valueFromText(db::FieldType type, const QString& text) 
     }
     switch (type) {
     case db::FieldType::Date:
-        if (auto d = dateFormat().parseDate(t)) return db::Value(*d);
+        if (auto d = dateFormat().parseFullDate(t)) return db::Value(*d);
         return std::nullopt;
     case db::FieldType::Time:
         if (auto tm = ledgrix::TimeOfDay::fromText(t.toStdString())) return db::Value(*tm);
         return std::nullopt;
     case db::FieldType::Timestamp: {
         const qsizetype blank = t.indexOf(u' ');
-        const auto d = dateFormat().parseDate(blank < 0 ? t : t.left(blank));
+        const auto d = dateFormat().parseFullDate(blank < 0 ? t : t.left(blank));
         if (!d) return std::nullopt;
         ledgrix::TimeOfDay tm;
         if (blank >= 0) {

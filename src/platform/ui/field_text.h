@@ -17,7 +17,8 @@ QString fieldDisplayText(const db::Field& field);
 QString valueDisplayText(db::FieldType type, const db::Value& value);
 
 // The value typed text stands for in a field of this type; blank text (only
-// blanks) is the blank value. nullopt when the text is no value of the type.
+// blanks) is the blank value. nullopt when the text is no value of the type;
+// a date must be typed in full (DateFormatService::parseFullDate).
 std::optional<db::Value> valueFromText(db::FieldType type, const QString& text);
 
 // What the user is told when valueFromText refuses the text.

@@ -1,6 +1,7 @@
 #include "platform/ui/widget_message_service.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/tab_order.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -74,7 +75,8 @@ Answer WidgetMessageService::show(const MessageBox& box) {
     return answerOf(mb.exec(), box.buttons);
 }
 
-int WidgetMessageService::showModal(QObject&, const std::function<int()>& exec) {
+int WidgetMessageService::showModal(QObject& dialog, const std::function<int()>& exec) {
+    if (auto* widget = qobject_cast<QWidget*>(&dialog)) setReadingTabOrder(widget);
     return exec();
 }
 

@@ -1,5 +1,6 @@
 #include "reports/management/iur_form.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -241,7 +242,7 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     rbWeeklyIntvl = new QRadioButton(QStringLiteral("Weekly Intervals"), intervalGroup);
     rbWeeklyIntvl->setObjectName(QStringLiteral("rbWeeklyIntvl"));
     rbWeeklyIntvl->setChecked(true);
-    beginningDate = new QDateEdit(intervalGroup);
+    beginningDate = new ui::DateBox(intervalGroup);
     beginningDate->setObjectName(QStringLiteral("beginningDate"));
     beginningDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     beginningDate->setCalendarPopup(true);
@@ -251,10 +252,14 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     yearCombo->setObjectName(QStringLiteral("yearCombo"));
     yearCombo->setEditable(true);
     grid->addWidget(rbWeeklyIntvl, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Beginning date:"), intervalGroup), 1, 0);
+    auto* beginningLabel = new QLabel(QStringLiteral("&Beginning date:"), intervalGroup);
+    beginningLabel->setBuddy(beginningDate);  // the "&" is the box's access key
+    grid->addWidget(beginningLabel, 1, 0);
     grid->addWidget(beginningDate, 1, 1);
     grid->addWidget(rbMonthlyIntvl, 2, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&Year:"), intervalGroup), 3, 0);
+    auto* yearLabel = new QLabel(QStringLiteral("&Year:"), intervalGroup);
+    yearLabel->setBuddy(yearCombo);
+    grid->addWidget(yearLabel, 3, 0);
     grid->addWidget(yearCombo, 3, 1);
 
     rgReportGroup = new QGroupBox(QStringLiteral("Report &For ..."), this);

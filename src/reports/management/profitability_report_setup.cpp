@@ -1,5 +1,6 @@
 #include "reports/management/profitability_report_setup.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -41,7 +42,7 @@ namespace {
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ui::DateBox(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     edit->setCalendarPopup(true);

@@ -1,5 +1,6 @@
 #include "reports/trips/mileage_totals_dialog.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -71,9 +72,9 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     auto* dateRow = new QHBoxLayout(dateGroup);
     rbDateRange = new QRadioButton(QStringLiteral("From Date"), dateGroup);
     rbDateRange->setObjectName(QStringLiteral("rbDateRange"));
-    rangeStartDate = new QDateEdit(dateGroup);
+    rangeStartDate = new ui::DateBox(dateGroup);
     rangeStartDate->setObjectName(QStringLiteral("rangeStartDate"));
-    rangeEndDate = new QDateEdit(dateGroup);
+    rangeEndDate = new ui::DateBox(dateGroup);
     rangeEndDate->setObjectName(QStringLiteral("rangeEndDate"));
     for (QDateEdit* e : {rangeStartDate, rangeEndDate}) {
         e->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));

@@ -45,7 +45,7 @@ struct Totals {
 
 struct YtdRow {
     QString name;
-    Fixed values[7];  // in ValueColumns order
+    Totals totals;  // the row's miles, gallons and cost; its ratios are computed as the Total line's
 };
 
 struct RunState {
@@ -68,6 +68,21 @@ QString costText(Fixed cost, Fixed divisor) {
 QString deadheadText(Fixed empty, Fixed miles) {
     const auto q = quotient(empty * 100, miles, 1);
     return q ? formatNumber(PercentMask, *q) : QStringLiteral("0");
+}
+
+// The text of value column `column` (ValueColumns order) for summed miles,
+// gallons and cost: the Total and year-to-date lines print through this one
+// computation, each ratio rounded once from its sums.
+QString columnText(int column, const Totals& t) {
+    switch (column) {
+    case 0: return formatNumber(MilesMask, t.loaded);
+    case 1: return formatNumber(MilesMask, t.empty);
+    case 2: return formatNumber(MilesMask, t.total);
+    case 3: return mpgText(t.total, t.gallons);
+    case 4: return costText(t.cost, t.gallons);
+    case 5: return costText(t.cost, t.total);
+    default: return deadheadText(t.empty, t.total);
+    }
 }
 
 // printf's "%8.0f" of an amount: rounded half away from zero, no decimals.
@@ -154,8 +169,8 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
         if (p.text(QStringLiteral("ItemName")).trimmed() == YtdTotalName) {
             YtdRow ytd;
             ytd.name = p.text(QStringLiteral("ItemName")).trimmed();
-            for (int i = 0; i < 7; ++i)
-                ytd.values[i] = fieldAmount(p, ValueColumns[i].field);
+            ytd.totals = {fieldAmount(p, "MilesLoaded"), fieldAmount(p, "MilesEmpty"), fieldAmount(p, "MilesTotal"),
+                          fieldAmount(p, "FuelGallons"), fieldAmount(p, "FuelCost")};
             state.ytd = ytd;
             p.suppress();
             return;
@@ -182,20 +197,13 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
     summary.add(report::hRule(0, 1, width));
     summary.add(report::label({0, 4, NameWidth, 11}, QStringLiteral("Total"), sans(8, true)), QStringLiteral("totalCaption"));
     const auto totals = [](BandPrint& p) -> const Totals& { return p.run().state<RunState>().totals; };
-    const std::function<QString(BandPrint&)> totalTexts[7] = {
-        [totals](BandPrint& p) { return formatNumber(MilesMask, totals(p).loaded); },
-        [totals](BandPrint& p) { return formatNumber(MilesMask, totals(p).empty); },
-        [totals](BandPrint& p) { return formatNumber(MilesMask, totals(p).total); },
-        [totals](BandPrint& p) { return mpgText(totals(p).total, totals(p).gallons); },
-        [totals](BandPrint& p) { return costText(totals(p).cost, totals(p).gallons); },
-        [totals](BandPrint& p) { return costText(totals(p).cost, totals(p).total); },
-        [totals](BandPrint& p) { return deadheadText(totals(p).empty, totals(p).total); },
-    };
     const char* const totalNames[7] = {"totalLoaded", "totalEmpty", "totalMiles", "totalMPG",
                                        "totalUnitCost", "totalDistCost", "totalDeadhead"};
     for (int i = 0; i < 7; ++i) {
         const Column& c = ValueColumns[i];
-        summary.add(report::computedText({c.x, 4, c.width, 11}, totalTexts[i], sans(8, true), Align::Right),
+        summary.add(report::computedText({c.x, 4, c.width, 11},
+                                         [totals, i](BandPrint& p) { return columnText(i, totals(p)); }, sans(8, true),
+                                         Align::Right),
                     QString::fromLatin1(totalNames[i]));
     }
 
@@ -210,14 +218,14 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
         const std::optional<YtdRow>& ytd = p.run().state<RunState>().ytd;
         if (!ytd)
             return QStringLiteral("*");
-        Fixed v = ytd->values[i];
-        if (forDrivers && i == 0)
-            v += overstate.ytdLoaded;
-        if (forDrivers && i == 1)
-            v += overstate.ytdEmpty;
-        if (forDrivers && i == 2)
-            v += overstate.ytdLoaded + overstate.ytdEmpty;
-        return formatNumber(QString::fromLatin1(ValueColumns[i].mask), v);
+        // The miles columns add the miles credited twice; the ratios stay the fleet's own.
+        Totals t = ytd->totals;
+        if (forDrivers && i < 3) {
+            t.loaded += overstate.ytdLoaded;
+            t.empty += overstate.ytdEmpty;
+            t.total += overstate.ytdLoaded + overstate.ytdEmpty;
+        }
+        return columnText(i, t);
     };
     summary.add(report::computedText({0, 32, NameWidth, 11},
                                      [ytdOn](BandPrint& p) -> QString {

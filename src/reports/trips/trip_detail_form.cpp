@@ -1,5 +1,6 @@
 #include "reports/trips/trip_detail_form.h"
 
+#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -35,7 +36,7 @@ namespace {
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
 QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ui::DateBox(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));  // four-digit years
     edit->setCalendarPopup(true);

@@ -240,13 +240,20 @@ TEST_F(TableTest, KeyViolationOnPostKeepsTheInsert) {
         t.post();
         FAIL() << "no key violation";
     } catch (const KeyViolation& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Key violation"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("TripKey=3"))) << e.message().toStdString();
+        // The value already used, in the user's words rather than the engine's.
+        EXPECT_EQ(e.message().toStdString(),
+                  "TripKey '3' is already used by another row of zynTrip.db. Enter a value not in use.");
     }
     EXPECT_EQ(Dataset::State::Insert, t.state());
     t.field("TripKey").setValue(8);
     t.field("TripId").setValue("T1");  // unique secondary index
-    EXPECT_THROW(t.post(), KeyViolation);
+    try {
+        t.post();
+        FAIL() << "no key violation";
+    } catch (const KeyViolation& e) {
+        EXPECT_EQ(e.message().toStdString(),
+                  "TripId 'T1' is already used by another row of zynTrip.db. Enter a value not in use.");
+    }
     t.field("TripId").setValue("T8");
     t.post();
     EXPECT_EQ(6, t.recordCount());

@@ -4,17 +4,21 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/report/report_generator.h"
 #include "platform/report/run_context.h"
+#include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace ledgrix::report {
@@ -141,6 +145,37 @@ TEST(ReportOutput, PreviewShowsModallyPagesAndSavesThroughTheScriptedFileDialog)
     EXPECT_EQ(script.failures(), QStringList());
     EXPECT_EQ(pdfPageCount(readFile(path)), 3);
     EXPECT_EQ(counted.detailCalls, 7);
+}
+
+TEST(ReportOutput, PreviewFitsTheScreenAndItsZoomBoxShowsTheZoom) {
+    CountedReport counted(1);
+    ui::ScriptedMessageService script;
+    QStringList zooms;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& object) {
+        auto& preview = static_cast<PreviewDialog&>(object);
+        const QRect area = preview.screen()->availableGeometry();
+        EXPECT_LE(preview.width(), area.width());
+        EXPECT_LE(preview.height(), area.height());
+        const auto* box = preview.findChild<QComboBox*>(QStringLiteral("zoomBox"));
+        zooms << box->currentText();
+        preview.zoomOut();
+        zooms << box->currentText();
+        preview.zoomIn();
+        zooms << box->currentText();
+        preview.saveAsPdf();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    QString proposed;
+    script.expectModal(QStringLiteral("QFileDialog"), [&](QObject& object) {
+        proposed = QFileInfo(static_cast<QFileDialog&>(object).selectedFiles().value(0)).fileName();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    ui::dateFormat().setClock([] { return DateTime{Date::fromYmd(2026, 3, 31), TimeOfDay{}}; });
+    previewReport(counted.report);
+    ui::dateFormat().setClock({});
+    EXPECT_EQ(script.failures(), QStringList());
+    EXPECT_EQ(zooms, (QStringList{"100%", "80%", "100%"}));
+    EXPECT_EQ(proposed.toStdString(), "Counted Report 03-31-2026.pdf");  // the title and the day
 }
 
 TEST(ReportOutput, PrintFromThePreviewDrawsTheModelAgainWithoutItsHandlers) {

@@ -149,7 +149,7 @@ TEST_F(DataControlsTest, TextThatIsNoDateIsRefusedOnLeaving) {
     EXPECT_EQ(State::Edit, table().state());
     pressKey(hired, Qt::Key_Return);
     EXPECT_EQ(std::string("2020-01-15"), table().field("Hired").asDate().toIso());
-    EXPECT_EQ(QString("01/15/20"), hired.text());
+    EXPECT_EQ(QString("13/45/26"), hired.text());  // kept for correction, never stored
 }
 
 TEST_F(DataControlsTest, EditOnAQueryIsReadOnly) {

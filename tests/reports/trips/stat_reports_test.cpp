@@ -10,6 +10,7 @@
 #include "reports/trips/qr_truck_stat.h"
 #include "reports/trips/report_setup_form.h"
 #include "reports/trips/statistics_work_table.h"
+#include "support/key_input.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -95,6 +96,23 @@ protected:
     Fields fields;
     reports::MainReportFields* m_previousFields = nullptr;
 };
+
+TEST_F(StatReports, TotalAndYearToDateLinesOfOneQuarterPrintTheSameMpg) {
+    // 1,900 miles on 320.1367 gallons: 5.93496..., which rounded twice would print 5.94.
+    addFuel(5, 4, "TF", day(2026, 3, 2), "10.1367", "35");
+    auto dialog = openDialog(false);
+    ledgrix::test::clickKeys(dialog->rangeStartDate, QStringLiteral("01012026"));  // typed as a clerk does
+    EXPECT_EQ(qdate(2026, 1, 1), dialog->rangeStartDate->date());
+    dialog->truckMPGBtn->click();
+    dialog->ytdComparison->setChecked(true);
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ((QStringList{"1|1,900"}), texts("totalMiles"));
+    EXPECT_EQ((QStringList{"1|1,900"}), texts("ytdMiles"));
+    EXPECT_EQ((QStringList{"1|5.93"}), texts("totalMPG"));
+    EXPECT_EQ((QStringList{"1|5.93"}), texts("ytdMPG"));
+}
 
 TEST_F(StatReports, TractorMpgQuickSetWithYearToDate) {
     auto dialog = openDialog(false);

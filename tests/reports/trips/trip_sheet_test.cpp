@@ -153,7 +153,9 @@ TEST_F(TripSheet, TwoTripsPrintTheirPagesAndRecaps) {
     EXPECT_TRUE(dialog->printBtn->isEnabled());
     EXPECT_TRUE(dialog->CloseBtn->isEnabled());
     EXPECT_FALSE(dialog->abortBtn->isEnabled());
-    EXPECT_EQ(2, dialog->prog->value());
+    // The bar went on through page building and stands at its end.
+    EXPECT_EQ(dialog->prog->maximum(), dialog->prog->value());
+    EXPECT_GT(dialog->prog->value(), 2);
 }
 
 TEST_F(TripSheet, SecondRunStartsAfresh) {

@@ -1,0 +1,135 @@
+// The editors' boxes driven as a clerk types into them: a date, a phone
+// number, Tab between boxes, and the automatic insert's untouched new row.
+#include "entry/company_editor.h"
+#include "entry/edit_driver.h"
+#include "entry/edit_truck.h"
+#include "entry/editors_fixture.h"
+#include "support/key_input.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ledgrix::entry::test {
+namespace {
+
+using ui::Answer;
+using ui::MessageKind;
+
+class TypedValuesTest : public EditorsTest {
+protected:
+    TypedValuesTest() { setGlobalPreferencesTarget(&prefs); }
+    ~TypedValuesTest() override { setGlobalPreferencesTarget(nullptr); }
+
+};
+
+TEST_F(TypedValuesTest, AnImpossibleDateIsRefusedAndNeverStoredAsAnotherDate) {
+    storeDriver(101, "JOHN", "", "SMITH");
+    for (const char* typed : {"02/31/27", "04/31/27", "02/3"}) {
+        SCOPED_TRACE(typed);
+        TEditDriver dialog;
+        ledgrix::test::showActive(dialog);
+        dialog.CDLExpireDate->setFocus();
+        ledgrix::test::clickKeys(dialog.CDLExpireDate, QString::fromLatin1(typed));
+        const QString message = QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(typed));
+        script.expect(MessageKind::Error, message);
+        ledgrix::test::moveFocus(dialog.ZipCodeEdit);  // leaving the box
+        script.verify();
+        EXPECT_EQ(dialog.CDLExpireDate->text().toStdString(), typed);  // kept for correction
+        ledgrix::test::clickKeys(dialog.ZipCodeEdit, QStringLiteral("68102"));
+        script.expect(MessageKind::Error, message);
+        ledgrix::test::clickKey(dialog.ZipCodeEdit, Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_NE(module.DriverTable.state(), db::Dataset::State::Browse);
+        module.DriverTable.cancel();
+        module.DriverTable.first();
+        EXPECT_TRUE(module.DriverTable.field(QStringLiteral("CDLExpireDate")).isNull());
+        EXPECT_TRUE(module.DriverTable.field(QStringLiteral("Zip")).isNull());
+    }
+}
+
+TEST_F(TypedValuesTest, ACorrectedDateIsStoredAsTyped) {
+    storeDriver(101, "JOHN", "", "SMITH");
+    TEditDriver dialog;
+    ledgrix::test::showActive(dialog);
+    dialog.CDLExpireDate->setFocus();
+    ledgrix::test::clickKeys(dialog.CDLExpireDate, QStringLiteral("02/31/27"));
+    script.expect(MessageKind::Error, QStringLiteral("'02/31/27' is not a valid date"));
+    ledgrix::test::moveFocus(dialog.ZipCodeEdit);
+    script.verify();
+    dialog.CDLExpireDate->setFocus();
+    ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_Backspace);
+    ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_Backspace);
+    ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_Backspace);
+    ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_Backspace);
+    ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_Backspace);
+    ledgrix::test::clickKeys(dialog.CDLExpireDate, QStringLiteral("28/27"));
+    ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(module.DriverTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(module.DriverTable.field(QStringLiteral("CDLExpireDate")).asDate(), Date::fromYmd(2027, 2, 28));
+}
+
+TEST_F(TypedValuesTest, PhoneDigitsStepOverTheDashes) {
+    storeDriver(101, "JOHN", "", "SMITH");
+    TEditDriver dialog;
+    ledgrix::test::showActive(dialog);
+    dialog.PhoneEdit->setFocus();
+    ledgrix::test::clickKeys(dialog.PhoneEdit, QStringLiteral("4025550199"));
+    EXPECT_EQ(dialog.PhoneEdit->text().toStdString(), "402-555-0199");
+    dialog.PhoneEdit->selectAll();
+    ledgrix::test::clickKeys(dialog.PhoneEdit, QStringLiteral("402-555-0188x"));  // dashes typed are taken too
+    EXPECT_EQ(dialog.PhoneEdit->text().toStdString(), "402-555-0188");
+    ledgrix::test::clickKey(dialog.PhoneEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(text(module.DriverTable, "Phone").toStdString(), "402-555-0188");
+}
+
+TEST_F(TypedValuesTest, TabFollowsTheReadingOrder) {
+    storeDriver(101, "JOHN", "", "SMITH");
+    TEditDriver dialog;
+    ledgrix::test::showActive(dialog);
+    dialog.CityEdit->setFocus();
+    ledgrix::test::clickKey(dialog.CityEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.StateLookup);
+    ledgrix::test::clickKey(dialog.StateLookup, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.ZipCodeEdit);
+}
+
+TEST_F(TypedValuesTest, AnUntouchedAutoInsertRowGoesWithoutAWord) {
+    prefs.DataEntryAutoInsert = true;
+    storeDriver(101, "JOHN", "", "SMITH");
+    storeDriver(102, "MARY", "", "JONES");
+    {
+        TEditDriver dialog;
+        ledgrix::test::showActive(dialog);
+        ASSERT_EQ(module.DriverTable.state(), db::Dataset::State::Insert);
+        dialog.CloseBtn->click();  // no "Save changes?"
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(module.DriverTable.recordCount(), 2);
+    {
+        TEditDriver dialog;
+        ledgrix::test::showActive(dialog);
+        ASSERT_EQ(module.DriverTable.state(), db::Dataset::State::Insert);
+        module.DriverTable.first();  // another grid row
+        EXPECT_EQ(module.DriverTable.state(), db::Dataset::State::Browse);
+        EXPECT_EQ(dialog.LastNameEdit->text().toStdString(), "JONES");
+        dialog.AddBtn->click();
+        ledgrix::test::clickKey(dialog.FirstNameEdit, Qt::Key_X, Qt::ControlModifier);  // no "Cancel entry"
+        EXPECT_EQ(module.DriverTable.state(), db::Dataset::State::Browse);
+        EXPECT_EQ(dialog.LastNameEdit->text(), module.DriverTable.field(QStringLiteral("LastName")).asString());
+        dialog.CloseBtn->click();
+    }
+    EXPECT_EQ(module.DriverTable.recordCount(), 2);
+    {
+        TEditTruck dialog;
+        ledgrix::test::showActive(dialog);
+        ASSERT_EQ(module.TruckTable.state(), db::Dataset::State::Insert);
+        dialog.CloseBtn->click();  // no "You must enter a Tractor ID"
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(module.TruckTable.recordCount(), 0);
+}
+
+}  // namespace
+}  // namespace ledgrix::entry::test

@@ -49,15 +49,31 @@ QString TripEntryFlow::emptyStateListText() {
 }
 
 bool TripEntryFlow::tripTablesInBrowseMode() const {
-    const Dataset* const tables[] = {&m_module.TripTable, &m_module.tripMileageTable, &m_module.TripFuelTable,
-                                     &m_module.TripExpenseTable, &m_module.TripRevenueTable};
-    for (const Dataset* ds : tables) {
-        if (ds->state() == Dataset::State::Insert)
+    const db::Table& trips = m_module.TripTable;
+    if (trips.state() == Dataset::State::Insert || (trips.state() == Dataset::State::Edit && trips.modified()))
+        return false;
+    // A new line holding nothing but its date counts as no entry: the leave
+    // check drops it, so the page keys still change page with one pending.
+    for (const DetailLine& line : detailLines()) {
+        if (line.table.state() == Dataset::State::Insert && !emptyNewLine(line))
             return false;
-        if (ds->state() == Dataset::State::Edit && ds->modified())
+        if (line.table.state() == Dataset::State::Edit && line.table.modified())
             return false;
     }
     return true;
+}
+
+std::vector<TripEntryFlow::DetailLine> TripEntryFlow::detailLines() const {
+    data::TzynDataModule& m = m_module;
+    return {{m.TripRevenueTable, "TripRevenueTable", "ItemDate"},
+            {m.TripExpenseTable, "TripExpenseTable", "ItemDate"},
+            {m.TripFuelTable, "TripFuelTable", "LogDate"},
+            {m.tripMileageTable, "TripMileageTable", "ItemDate"}};
+}
+
+bool TripEntryFlow::emptyNewLine(const DetailLine& line) const {
+    const ledgrix::Date own = line.table.field(QString::fromLatin1(line.dateField)).asDate();
+    return m_tools.RecordIsEmpty(QString::fromLatin1(line.component), own);
 }
 
 bool TripEntryFlow::anyTableEditing() const {
@@ -109,22 +125,9 @@ void TripEntryFlow::undoShow() {
 std::optional<QString> TripEntryFlow::leaveRefusal(TripEntryState& state) {
     data::TzynDataModule& m = m_module;
     state.DetailEntryAllowed = false;
-    struct Line {
-        db::Table& table;
-        const char* component;
-        const char* dateField;
-    };
-    const Line lines[] = {{m.TripRevenueTable, "TripRevenueTable", "ItemDate"},
-                          {m.TripExpenseTable, "TripExpenseTable", "ItemDate"},
-                          {m.TripFuelTable, "TripFuelTable", "LogDate"},
-                          {m.tripMileageTable, "TripMileageTable", "ItemDate"}};
-    for (const Line& line : lines) {
-        if (line.table.state() != Dataset::State::Insert)
-            continue;
-        const ledgrix::Date own = line.table.field(QString::fromLatin1(line.dateField)).asDate();
-        if (m_tools.RecordIsEmpty(QString::fromLatin1(line.component), own))
+    for (const DetailLine& line : detailLines())
+        if (line.table.state() == Dataset::State::Insert && emptyNewLine(line))
             line.table.cancel();
-    }
     m.SetDefaultIndexes();
     if (m.tsCityTable.active())
         m.SetDSFilter(m.tsCityTable, QString(), false);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ledgrix::data {
 class TzynDataModule;
@@ -28,7 +29,8 @@ public:
     static QString emptyStateListText(); // "The State lookup list is empty. ..."
 
     // True when the trip table and its four line tables each browse or sit in
-    // edit state without a change.
+    // edit state without a change; a new line holding nothing but its date
+    // counts as browsing (the leave check drops it).
     bool tripTablesInBrowseMode() const;
     // The trip row or a line table holds an insert or an edit.
     bool anyTableEditing() const;
@@ -65,6 +67,15 @@ public:
     bool tripsAtEnd() const;
 
 private:
+    // The four line tables in the order the leave check drops their empty new lines.
+    struct DetailLine {
+        db::Table& table;
+        const char* component;
+        const char* dateField;
+    };
+    std::vector<DetailLine> detailLines() const;
+    bool emptyNewLine(const DetailLine& line) const;
+
     data::TzynDataModule& m_module;
     data::TDBTools& m_tools;
 };

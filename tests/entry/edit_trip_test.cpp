@@ -3,11 +3,18 @@
 // recap's figures and jump buttons.
 
 #include "entry/edit_trip.h"
+#include "entry/edit_trip_header_page.h"
+#include "entry/edit_trip_lines_pages.h"
+#include "entry/edit_trip_mileage_page.h"
 #include "entry/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/trip_recap.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,6 +32,24 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
     void keyUp(TEditTrip& dialog, int key, Qt::KeyboardModifiers mods) { dialog.FormKeyUp(key, mods); }
+    // A key pressed and released where the focus is, as a clerk types it.
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+    }
+    void typeInto(QWidget* edit, const char* text) {
+        edit->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(edit))
+            line->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    QString stored(const char* sql) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        statement->step();
+        return statement->column(0).toString();
+    }
 };
 
 TEST_F(EditTripTest, EveryPageChangeIsRefusedWithoutTrips) {
@@ -157,6 +182,83 @@ TEST_F(EditTripTest, RecapShowsTheTripsFiguresAndItsJumpButtonsFollowTheTable) {
     EXPECT_TRUE(recap.jumpBOFbtn->isEnabled());
     EXPECT_TRUE(recap.jumpPrevBtn->isEnabled());
     EXPECT_EQ(recap.labelText(QStringLiteral("trRevPerMileLabel")), QStringLiteral("$0.00"));
+    dialog.done(QDialog::Accepted);
+}
+
+// A whole trip keyed through the dialog: the header with its driver and
+// trailer, a mileage line and a fuel receipt; narrowed dates saved again
+// widen to the lines.
+TEST_F(EditTripTest, ATripKeyedFromAddToSaveWithMileageAndFuel) {
+    storeMasterData();
+    prefs.CreateTripNoAutomatically = true;
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
+    typeInto(trip.TripIDEdit, "T1");
+    trip.TruckLookup->setFocus();
+    press(Qt::Key_Down);
+    typeInto(trip.StartDateEdit, "03/01/2026");
+    typeInto(trip.EndDateEdit, "03/05/2026");
+    trip.driverSelect->setFocus();
+    QTest::keyClick(trip.driverSelect, Qt::Key_Space);
+    trip.trailerSelect->setFocus();
+    QTest::keyClick(trip.trailerSelect, Qt::Key_Space);
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(stored("SELECT TripID || ' ' || TruckNo || ' ' || StartDate || ' ' || EndDate FROM zyntrip"),
+              QStringLiteral("T1 1 2026-03-01 2026-03-05"));
+    // An empty trip table numbers its first trip 2, as the highest number of an empty table is 1.
+    const std::int64_t key = count("SELECT TripKey FROM zyntrip");
+    EXPECT_EQ(key, 2);
+    EXPECT_EQ(count("SELECT count(*) FROM zyntripdriver WHERE TripKey = ? AND DriverKey = 1", {key}), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM zyntriptrailer WHERE TripKey = ? AND TrailerKey = 1", {key}), 1);
+
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(dialog.activePage(), TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    mileage.mileStateSelect->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeInto(mileage.mileStateSelect, "ia");
+    typeInto(mileage.mileDateEdit, "03/03/2026");
+    typeInto(mileage.TMLEdit, "120");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stored("SELECT StateID || ' ' || ItemDate || ' ' || TaxableMilesLoaded FROM zynTripMileage"),
+              QStringLiteral("IA 2026-03-03 120.0"));
+
+    press(Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(dialog.activePage(), TripPage::Fuel);
+    FuelPage& fuel = *dialog.PageFuelExpense;
+    fuel.StateLookup->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    fuel.StateLookup->setFocus();
+    QTest::keyClicks(fuel.StateLookup, QStringLiteral("IA"));
+    typeInto(fuel.LogDateEdit, "03/01/2026");
+    typeInto(fuel.FuelQuantityEdit, "100");
+    typeInto(fuel.PricePerUnitEdit, "3");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stored("SELECT StateID || ' ' || LogDate || ' ' || FuelQuantity || ' ' || AmountPaid || ' ' || "
+                     "DriverKey || ' ' || ItemCode FROM zynTripFuel"),
+              QStringLiteral("IA 2026-03-01 100.0 300.0 1 TF"));
+
+    press(Qt::Key_Escape);
+    ASSERT_EQ(dialog.activePage(), TripPage::Trip);
+    trip.TripIDEdit->setFocus();
+    press(Qt::Key_E, Qt::ControlModifier);
+    typeInto(trip.StartDateEdit, "03/02/2026");
+    typeInto(trip.EndDateEdit, "03/02/2026");
+    script.expect(MessageKind::Warning,
+                  QStringLiteral("There are detail records (mileage, fuel, expense or revenue) for this trip that have "
+                                 "dates outside of the trip dates. This will cause calculations to be incorrect and "
+                                 "reports to show incorrect data.  The trip dates are being set to 03/01/2026 and "
+                                 "03/03/2026 so that the trip dates are inclusive of all the associated detail "
+                                 "records.  You can change the detail records and then change the trip dates back to "
+                                 "their original values if this is a problem."));
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stored("SELECT StartDate || ' ' || EndDate FROM zyntrip"), QStringLiteral("2026-03-01 2026-03-03"));
     dialog.done(QDialog::Accepted);
 }
 

@@ -41,10 +41,12 @@ protected:
         for (db::Table* t : tables())
             t->open();
         module.LoadStateList();
+        data::UtilityProcForm().setStateIdList(&module.StateIdList);
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
     }
     ~TripDialogTest() override {
         setGlobalPreferencesTarget(nullptr);
+        data::UtilityProcForm().setStateIdList(nullptr);
         data::removeDatasetRules(module);
         for (db::Table* t : tables())
             t->close();

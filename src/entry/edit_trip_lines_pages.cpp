@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/utility_proc.h"
 #include "entry/master_editor_form.h"
+#include "entry/mileage_entry.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -234,10 +235,10 @@ void TripLinesPage::focusAddButton() {
 }
 
 void TripLinesPage::showTripInfo() {
-    const data::TripRecord& trip = module().CurrentTrip;
-    m_startLabel->setText(QStringLiteral("Start Date: ") + ui::dateFormat().formatDate(trip.StartDate));
-    m_endLabel->setText(QStringLiteral("End Date: ") + ui::dateFormat().formatDate(trip.EndDate));
-    m_numberLabel->setText(QStringLiteral("Trip Number: ") + QString::number(currentTripKey()));
+    const TripInfoTexts texts = MileageInfoLabels(module().CurrentTrip, currentTripKey());
+    m_startLabel->setText(texts.startDate);
+    m_endLabel->setText(texts.endDate);
+    m_numberLabel->setText(texts.tripNumber);
 }
 
 std::int32_t TripLinesPage::currentTripKey() {

@@ -847,6 +847,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         }
         const IndexLayout* ix = layout->index(name);
         if (!ix) throw DbError(QStringLiteral("Index %1 not found in %2").arg(name, layout->def.fileName));
+        if (ix == index && !rangeOn && state == State::Browse) return;  // already in that order
         if (!checkBrowseMode()) return;
         indexName = name;
         index = ix;

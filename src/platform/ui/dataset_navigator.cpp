@@ -77,10 +77,11 @@ bool DatasetNavigator::canRun(Button which) const {
     const bool table = dynamic_cast<db::Table*>(ds) != nullptr;
     switch (which) {
     case Button::First:
-    case Button::Prior: return !editing && !ds->isEmpty() && !ds->bof() && ds->recNo() > 1;
+    // By the cursor's ends only: a row's position would cost a walk of the
+    // whole set on a large table, at every change of the current row.
+    case Button::Prior: return !editing && !ds->isEmpty() && !ds->bof();
     case Button::Next:
-    case Button::Last:
-        return !editing && !ds->isEmpty() && !ds->eof() && ds->recNo() < ds->recordCount();
+    case Button::Last: return !editing && !ds->isEmpty() && !ds->eof();
     case Button::Insert: return table && !editing;
     case Button::Delete:
     case Button::Edit: return table && !editing && !ds->isEmpty();

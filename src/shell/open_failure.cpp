@@ -42,8 +42,10 @@ DataSetProblem probeDataSet(const QString& alias, QString& reason) {
         auto tables = database.prepare(QStringLiteral("select count(*) from sqlite_master"));
         tables->step();
         tables.reset();
-        db::Transaction lock(database, db::Transaction::Mode::Immediate);
-        lock.rollback();
+        // The lock is taken by hand, not through a Transaction: the start-up
+        // asks its own question about a busy data set.
+        database.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        database.execute(QStringLiteral("ROLLBACK"));
         return DataSetProblem::None;
     } catch (const std::exception& e) {
         reason = QString::fromUtf8(e.what());
@@ -66,7 +68,7 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
     case DataSetProblem::Busy:
         return QStringLiteral("The data set in ") + where +
                QStringLiteral(" is in use by another program, try again in a moment.\r\n"
-                              "Click OK to try again, or Cancel to end the program.");
+                              "Click Retry to try again, or Cancel to end the program.");
     case DataSetProblem::Damaged:
         return QStringLiteral("The data set in ") + where +
                QStringLiteral(" is damaged and cannot be opened. Nothing in it has been changed.\r\n"

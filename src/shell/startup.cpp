@@ -81,7 +81,7 @@ bool TLedgrixMain::dataSetOpens() {
             ui::showError(text);
             return false;
         }
-        if (ui::showWarning(text, ui::Buttons::OkCancel) != ui::Answer::Ok)
+        if (ui::showWarning(text, ui::Buttons::RetryCancel) != ui::Answer::Retry)
             return false;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/session.h"
+#include "platform/ui/widget_message_service.h"
 #include "shell/engine_config.h"
 #include "shell/ledgrix_main.h"
 #include "shell/open_failure.h"
@@ -57,17 +58,38 @@ TEST_F(StartupFaultsTest, ADamagedDataFileIsNamedAndTheProgramEnds) {
     EXPECT_EQ(before, f.readAll());  // nothing was created in it
 }
 
-TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersToTryAgain) {
+TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {
     makeTables();
     addCompany();
     db::Database other(dataDir());  // the other program's connection
     db::Transaction held(other, db::Transaction::Mode::Immediate);
     auto write = other.prepare(QStringLiteral("update zynCompany set Name = Name"));
     write->step();
-    script().expect(MessageKind::Warning, shell::dataSetProblemText(shell::DataSetProblem::Busy, dataDir(), QString()),
-                    Answer::Cancel);
+    // Retry probes the data set again: the same box comes back while the lock is held.
+    const QString busy = shell::dataSetProblemText(shell::DataSetProblem::Busy, dataDir(), QString());
+    script().expect(MessageKind::Warning, busy, Answer::Retry);
+    script().expect(MessageKind::Warning, busy, Answer::Cancel);
     mainWindow().FormShow();
     expectEndedWithoutDatabase();
+}
+
+TEST_F(StartupFaultsTest, AWriteThatMeetsABusyDataSetOffersRetryAndCancel) {
+    makeTables();
+    addCompany();
+    db::Database other(dataDir());
+    db::Transaction held(other, db::Transaction::Mode::Immediate);
+    ui::offerRetryWhenBusy();
+    const QString busy = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+                         QStringLiteral(" is in use by another program. Try again in a moment.");
+    script().expect(MessageKind::Warning, busy, Answer::Retry);
+    script().expect(MessageKind::Warning, busy, Answer::Cancel);
+    try {
+        db::Transaction mine(database());
+        ADD_FAILURE() << "took the lock the other program holds";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(QStringLiteral("The change was not saved: ") + busy, e.message());
+    }
+    db::setBusyRetryHook(nullptr);
 }
 
 TEST(EngineConfiguration, AnUnreadableFileIsNamedAndLoadingFails) {

@@ -761,13 +761,20 @@ Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
         // timeout) instead of failing at once when a read-then-write
         // transaction cannot upgrade its snapshot.
         (void)mode;
-        try {
-            d.exec("BEGIN IMMEDIATE");
-        } catch (const DbError& e) {
-            if ((e.code() & 0xff) != SQLITE_BUSY && (e.code() & 0xff) != SQLITE_LOCKED) throw;
-            throw DbError(QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
-                              .arg(QDir::toNativeSeparators(d.directory)),
-                          e.code());
+        for (;;) {
+            try {
+                d.exec("BEGIN IMMEDIATE");
+                break;
+            } catch (const DbError& e) {
+                if (!isBusy(e)) throw;
+                const QString text =
+                    QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
+                        .arg(QDir::toNativeSeparators(d.directory));
+                const BusyRetryHook hook = busyRetryHook();
+                if (!hook) throw DbError(text, e.code());
+                if (!hook(text))
+                    throw DbError(QStringLiteral("The change was not saved: ") + text, e.code());
+            }
         }
     } else {
         m_savepoint = QStringLiteral("ledgrix_sp%1").arg(++d.savepointSeq);
@@ -927,6 +934,19 @@ std::int64_t Statement::lastInsertRowId() const {
 }  // namespace ledgrix::db
 
 namespace ledgrix::db {
+
+namespace {
+
+BusyRetryHook& busyRetryHookSlot() {
+    static BusyRetryHook hook;
+    return hook;
+}
+
+}  // namespace
+
+BusyRetryHook busyRetryHook() { return busyRetryHookSlot(); }
+
+void setBusyRetryHook(BusyRetryHook hook) { busyRetryHookSlot() = std::move(hook); }
 
 bool isBusy(const std::exception& error) {
     const auto* db = dynamic_cast<const DbError*>(&error);

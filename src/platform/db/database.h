@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <optional>
@@ -101,6 +102,15 @@ private:
 // True for a failure that only means another program holds the data set's
 // lock for longer than the busy timeout: trying again may succeed.
 bool isBusy(const std::exception& error);
+
+// Asked, with that "in use by another program" text, when a write transaction
+// cannot take the lock within the busy timeout: true waits for it again,
+// false gives the write up (DbError "The change was not saved: ..."). With
+// none installed (the default, and every program without a window) the write
+// fails at once with the "in use" text.
+using BusyRetryHook = std::function<bool(const QString& text)>;
+void setBusyRetryHook(BusyRetryHook hook);
+BusyRetryHook busyRetryHook();
 
 class Transaction {
 public:

@@ -30,7 +30,8 @@ Answer safeAnswer(Buttons buttons) {
     case Buttons::YesNo: return Answer::No;
     case Buttons::OkCancel:
     case Buttons::YesCancel:
-    case Buttons::YesNoCancel: return Answer::Cancel;
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel: return Answer::Cancel;
     }
     return Answer::Cancel;
 }
@@ -41,7 +42,8 @@ bool offers(Buttons buttons, Answer answer) {
     case Buttons::OkCancel: return answer == Answer::Ok || answer == Answer::Cancel;
     case Buttons::YesNo: return answer == Answer::Yes || answer == Answer::No;
     case Buttons::YesCancel: return answer == Answer::Yes || answer == Answer::Cancel;
-    case Buttons::YesNoCancel: return answer != Answer::Ok;
+    case Buttons::YesNoCancel: return answer == Answer::Yes || answer == Answer::No || answer == Answer::Cancel;
+    case Buttons::RetryCancel: return answer == Answer::Retry || answer == Answer::Cancel;
     }
     return false;
 }
@@ -52,6 +54,7 @@ QString answerName(Answer answer) {
     case Answer::Cancel: return QStringLiteral("Cancel");
     case Answer::Yes: return QStringLiteral("Yes");
     case Answer::No: return QStringLiteral("No");
+    case Answer::Retry: return QStringLiteral("Retry");
     }
     return QString();
 }

@@ -15,8 +15,8 @@ class QObject;
 namespace ledgrix::ui {
 
 enum class MessageKind { Error, Warning, Information, Confirmation };
-enum class Buttons { Ok, OkCancel, YesNo, YesCancel, YesNoCancel };
-enum class Answer { Ok, Cancel, Yes, No };
+enum class Buttons { Ok, OkCancel, YesNo, YesCancel, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
 
 struct MessageBox {
     MessageKind kind = MessageKind::Information;

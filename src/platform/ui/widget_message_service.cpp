@@ -1,5 +1,6 @@
 #include "platform/ui/widget_message_service.h"
 
+#include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/tab_order.h"
 
@@ -28,12 +29,14 @@ QMessageBox::StandardButtons buttonsOf(Buttons buttons) {
     case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case Buttons::YesCancel: return QMessageBox::Yes | QMessageBox::Cancel;
     case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
 
 // The first button is the default one, as the program's boxes have it.
 QMessageBox::StandardButton defaultOf(Buttons buttons) {
+    if (buttons == Buttons::RetryCancel) return QMessageBox::Retry;
     return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? QMessageBox::Ok : QMessageBox::Yes;
 }
 
@@ -43,6 +46,7 @@ Answer answerOf(int button, Buttons buttons) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
     case QMessageBox::Cancel: return Answer::Cancel;
+    case QMessageBox::Retry: return Answer::Retry;
     default: break;
     }
     // Closed without a button: the box's harmless answer.
@@ -80,6 +84,12 @@ int WidgetMessageService::showModal(QObject& dialog, const std::function<int()>&
     return exec();
 }
 
+void offerRetryWhenBusy() {
+    db::setBusyRetryHook([](const QString& text) {
+        return showWarning(text, Buttons::RetryCancel) == Answer::Retry;
+    });
+}
+
 WidgetMessageService& installWidgetServices(const QString& applicationTitle) {
     static WidgetMessageService service;
     service.setApplicationTitle(applicationTitle);
@@ -87,6 +97,7 @@ WidgetMessageService& installWidgetServices(const QString& applicationTitle) {
     BusyCursor::setHooks([] { QGuiApplication::setOverrideCursor(Qt::WaitCursor); },
                          [] { QGuiApplication::restoreOverrideCursor(); });
     setProcessEventsHook([] { QCoreApplication::processEvents(); });
+    offerRetryWhenBusy();
     return service;
 }
 

@@ -26,9 +26,14 @@ private:
     QString m_title;
 };
 
+// Makes a write that meets a data set locked by another program ask the
+// "in use" warning with Retry (wait for the lock again) and Cancel (give the
+// write up).
+void offerRetryWhenBusy();
+
 // For the running QApplication: installs a WidgetMessageService with this
 // title, the hourglass cursor for BusyCursor and the event pump behind
-// processEvents(). Call once after the QApplication exists.
+// processEvents(), and offers Retry when a write meets a busy data set. Call once after the QApplication exists.
 WidgetMessageService& installWidgetServices(const QString& applicationTitle);
 
 }  // namespace ledgrix::ui

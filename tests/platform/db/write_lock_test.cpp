@@ -7,6 +7,8 @@
 #include "support/db_fixture.h"
 
 #include <QDir>
+#include <QStringList>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace ledgrix;
@@ -60,6 +62,48 @@ TEST_F(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
     held.rollback();
     Transaction mine(database());  // free again
     mine.commit();
+}
+
+// Installs a busy hook for one test and removes it again.
+struct ScopedBusyHook {
+    explicit ScopedBusyHook(BusyRetryHook hook) { setBusyRetryHook(std::move(hook)); }
+    ~ScopedBusyHook() { setBusyRetryHook(nullptr); }
+};
+
+TEST_F(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
+    Database other(dataDir());
+    std::optional<Transaction> held(std::in_place, other, Transaction::Mode::Immediate);
+    QStringList asked;
+    ScopedBusyHook hook([&](const QString& text) {
+        asked << text;
+        held.reset();  // the other program finishes meanwhile
+        return true;
+    });
+    Transaction mine(database());
+    auto write = database().prepare(QStringLiteral("UPDATE Counter SET Next = 7"));
+    write->step();
+    mine.commit();
+    ASSERT_EQ(1, asked.size());
+    EXPECT_TRUE(asked.front().endsWith(QStringLiteral(" is in use by another program. Try again in a moment.")));
+    EXPECT_EQ(7, next(other));
+}
+
+TEST_F(WriteLockTest, CancelGivesTheWriteUpAndSaysNothingWasSaved) {
+    Database other(dataDir());
+    Transaction held(other, Transaction::Mode::Immediate);
+    int asked = 0;
+    ScopedBusyHook hook([&](const QString&) { return ++asked, false; });
+    try {
+        Transaction mine(database());
+        ADD_FAILURE() << "took the lock the other connection holds";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(isBusy(e));
+        EXPECT_EQ(QStringLiteral("The change was not saved: The data set in ") + QDir::toNativeSeparators(dataDir()) +
+                      QStringLiteral(" is in use by another program. Try again in a moment."),
+                  e.message());
+    }
+    EXPECT_EQ(1, asked);
+    EXPECT_FALSE(database().inTransaction());
 }
 
 }  // namespace

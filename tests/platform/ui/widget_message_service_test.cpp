@@ -63,6 +63,8 @@ TEST(WidgetMessageService, BoxesHaveTheKindsIconButtonsAndTitle) {
          "QuorvaSeries Ledgrix"},
         {{MessageKind::Warning, "Proceed?", Buttons::OkCancel, "Backup"}, QMessageBox::Cancel,
          Answer::Cancel, QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, "Backup"},
+        {{MessageKind::Warning, "In use", Buttons::RetryCancel, ""}, QMessageBox::Retry, Answer::Retry,
+         QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Cancel, "QuorvaSeries Ledgrix"},
         {{MessageKind::Information, "Line one\r\nline two", Buttons::Ok, ""}, QMessageBox::Ok,
          Answer::Ok, QMessageBox::Information, QMessageBox::Ok, "QuorvaSeries Ledgrix"},
     };

@@ -71,6 +71,10 @@ ReportOptionsFrame::ReportOptionsFrame(QDialog& dialog, LongRun longRun) : QObje
 
 ReportOptionsFrame::~ReportOptionsFrame() = default;
 
+void ReportOptionsFrame::fixSize(int designedWidth, int designedHeight) {
+    m_dialog.setFixedSize(m_dialog.sizeHint().expandedTo(QSize(designedWidth, designedHeight)));
+}
+
 QHBoxLayout* ReportOptionsFrame::takeButtonRow() {
     auto* row = new QHBoxLayout;
     row->addStretch(1);

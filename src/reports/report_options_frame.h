@@ -67,6 +67,11 @@ public:
 
     void setNameKey(NameKey key) { m_nameKey = key; }
 
+    // Fixes the dialog's size at its designed size, grown where its layout
+    // needs more so that no caption, button or check box is squeezed. Call
+    // once the dialog's layout is complete.
+    void fixSize(int designedWidth, int designedHeight);
+
     // Runs one Print (runReport with this frame). Ignored while a run is going on.
     bool print(const std::function<void(ReportRun&)>& body);
     bool running() const { return m_running; }

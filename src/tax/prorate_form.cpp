@@ -112,7 +112,7 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(prorateStatusBar);
-    setFixedSize(560, 380);
+    m_frame->fixSize(560, 380);
 
     // FormCreate.
     if (reports::tripCount() > 0) {

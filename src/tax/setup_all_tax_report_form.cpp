@@ -179,7 +179,7 @@ TsetupAllTaxReportForm::TsetupAllTaxReportForm(QWidget* owner) : QDialog(owner) 
     layout->addWidget(calcIdList, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(setupAllStateStatusBar);
-    setFixedSize(720, 560);
+    m_frame->fixSize(720, 560);
 }
 
 TsetupAllTaxReportForm::~TsetupAllTaxReportForm() {

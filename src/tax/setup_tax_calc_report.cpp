@@ -108,7 +108,7 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(TaxCalcReportStatusBar);
-    setFixedSize(620, 380);
+    m_frame->fixSize(620, 380);
 }
 
 TSetupTaxCalcReport::~TSetupTaxCalcReport() = default;

@@ -52,7 +52,7 @@ TtaxRateReportSetup::TtaxRateReportSetup(QWidget* owner) : QDialog(owner) {
     layout->addWidget(taxRateListDBGrid, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(taxratereportStatusbar);
-    setFixedSize(460, 320);
+    m_frame->fixSize(460, 320);
 }
 
 TtaxRateReportSetup::~TtaxRateReportSetup() {

@@ -130,9 +130,7 @@ protected:
     }
 };
 
-// Disabled until the dialogs it lists are fixed: it finds about forty
-// clipped captions (All / None / Invert buttons, interval radio buttons).
-TEST_F(DialogLayoutTest, DISABLED_EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
+TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
     CheckingMessages messages;
     for (const shell::MenuCommand* command : shell::allCommands()) {
         if (command->kind != shell::CommandKind::Standard || !command->dialog)

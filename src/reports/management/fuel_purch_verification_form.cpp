@@ -122,7 +122,7 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(fpvStatusBar);
-    setFixedSize(640, 480);
+    m_frame->fixSize(640, 480);
 
     connect(rgFuelType->buttons(), &QButtonGroup::idClicked, this, [this] { typeClicked(); });
     connect(rgReportType->buttons(), &QButtonGroup::idClicked, this, [this] { typeClicked(); });

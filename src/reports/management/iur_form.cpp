@@ -307,7 +307,7 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(iurStatusBar);
-    setFixedSize(600, 420);
+    m_frame->fixSize(600, 420);
 
     // The two interval buttons stand opposite each other (one parent group).
     connect(beginningDate, &QDateEdit::dateChanged, this, [this] { rbWeeklyIntvl->setChecked(true); });

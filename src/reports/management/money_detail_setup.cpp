@@ -158,7 +158,7 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(statusBar);
-    setFixedSize(700, 520);
+    m_frame->fixSize(700, 520);
 
     // The week date sets the range on every change, in both twins.
     connect(beginningDate, &QDateEdit::dateChanged, this, [this] {

@@ -202,7 +202,7 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(profitabilityReportStatusBar);
-    setFixedSize(660, 460);
+    m_frame->fixSize(660, 460);
 
     connect(rbWeeklyIntvl, &QRadioButton::clicked, this, [this] { rbWeeklyIntvlClick(); });
     connect(beginningDate, &QDateEdit::dateChanged, this, [this] { beginningDateChange(); });

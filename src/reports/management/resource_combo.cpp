@@ -208,7 +208,7 @@ TResourceCombo::TResourceCombo(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(resourceComboStatusBar);
-    setFixedSize(640, 480);
+    m_frame->fixSize(640, 480);
 
     for (QPushButton* b : {dSelectAllBtn, tSelectAllBtn, trSelectAllBtn})
         connect(b, &QPushButton::clicked, this, [this] { dSelectAllBtnClick(); });

@@ -78,7 +78,7 @@ TListReportOption::TListReportOption(QWidget* owner) : QDialog(owner) {
     layout->addStretch(1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(StatusBar1);
-    setFixedSize(420, 160);
+    m_frame->fixSize(420, 160);
     connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
 }
 

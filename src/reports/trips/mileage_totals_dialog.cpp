@@ -163,7 +163,7 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(StatusBar1);
-    setFixedSize(760, 440);
+    m_frame->fixSize(760, 440);
 
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { selectAll(*unitTree); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { selectNone(*unitTree); });

@@ -186,7 +186,7 @@ TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(ReportSetupStatusBar);
-    setFixedSize(640, 480);
+    m_frame->fixSize(640, 480);
 
     m_truckSelection =
         new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::KeepOption, this);

@@ -159,7 +159,7 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(tripDetailStatusBar);
-    setFixedSize(640, 460);
+    m_frame->fixSize(640, 460);
 
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });

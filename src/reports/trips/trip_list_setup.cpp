@@ -160,7 +160,7 @@ TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(tripListStatusBar);
-    setFixedSize(600, 440);
+    m_frame->fixSize(600, 440);
 
     m_tripSelection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
     m_truckSelection = new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);

@@ -159,7 +159,7 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(StatusBar1);
-    setFixedSize(620, 420);
+    m_frame->fixSize(620, 420);
 
     // The three options are one choice: choosing one clears the other two.
     m_options = new OptionGroup(this);

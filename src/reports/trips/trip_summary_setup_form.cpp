@@ -193,7 +193,7 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(tripSummaryStatusBar);
-    setFixedSize(640, 560);
+    m_frame->fixSize(640, 560);
 
     m_tripSelection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
     m_truckSelection = new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);

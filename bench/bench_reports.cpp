@@ -5,7 +5,8 @@
 // the benchmark prints the trips in the range, the pages, the time from Print
 // to the first preview page, the total time, the time per page and the peak
 // memory, then the quarter-to-month ratio of the time per page (a report whose
-// cost is linear in its pages keeps it near 1).
+// cost is linear in its pages keeps it near 1). The IFTA quarterly report
+// lists quarters only: it prints the quarter's calculation, run untimed first.
 // A program of its own: the dialogs and the preview need a GUI application.
 #include "fleet.h"
 
@@ -21,6 +22,9 @@
 #include "reports/trips/trip_sheet_setup.h"
 #include "reports/trips/trip_summary_setup_form.h"
 #include "reports/trips/trip_trailer_analysis_form.h"
+#include "tax/ifta_report_setup_form.h"
+#include "tax/ifta_run.h"
+#include "tax/tax_rates.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,7 +100,28 @@ void setRange(Dialog& dialog, QDateEdit* start, QDateEdit* end, QDate from, QDat
 struct ReportCase {
     const char* name;
     PrintRange print;
+    PrintRange prepare = {};  // untimed work the report needs first (a calculation to print)
+    bool quarterOnly = false;  // the report lists quarters' calculations only
 };
+
+Date toDate(QDate d) { return Date::fromYmd(d.year(), d.month(), d.day()); }
+
+// The IFTA calculation "States and Tractors" of the quarter starting at
+// `from`, as the tax calculation dialog runs it; the IFTA report prints the
+// newest set.
+void calculateIfta(QDate from, QDate to) {
+    db::Database& db = db::defaultSession().database(QStringLiteral("zyn"));
+    tax::IftaRunRequest request;
+    request.PeriodType = QLatin1Char('Q');
+    request.PeriodNumber = (from.month() - 1) / 3 + 1;
+    request.TaxYear = from.year();
+    request.StartDate = toDate(from);
+    request.EndDate = toDate(to);
+    request.Scope = tax::CalcScope::StatesAndTractors;
+    request.Entries = tax::EntryDates::read(db);
+    tax::IftaRun run(db, tax::rateArrays());
+    run.run(request);
+}
 
 const std::vector<ReportCase>& reportCases() {
     using namespace reports::trips;
@@ -144,6 +169,13 @@ const std::vector<ReportCase>& reportCases() {
              d.rbDateRange->setChecked(true);
              setRange(d, d.rangeStartDate, d.rangeEndDate, from, to);
          }},
+        {"IFTA quarterly report",
+         [](QDate, QDate) {
+             tax::TIFTAReportSetupForm d;
+             d.FormActivate();
+             d.printBtnClick();
+         },
+         calculateIfta, true},
     };
     return cases;
 }
@@ -157,8 +189,8 @@ struct Figures {
 
 int tripsBetween(db::Database& db, QDate from, QDate to) {
     auto s = db.prepare(QStringLiteral("SELECT COUNT(*) FROM zynTrip WHERE StartDate >= ? AND StartDate <= ?"));
-    s->bind(1, Date::fromYmd(from.year(), from.month(), from.day()));
-    s->bind(2, Date::fromYmd(to.year(), to.month(), to.day()));
+    s->bind(1, toDate(from));
+    s->bind(2, toDate(to));
     return s->step() ? static_cast<int>(s->columnInt64(0)) : 0;
 }
 
@@ -167,6 +199,8 @@ Figures run(const ReportCase& c, TimingMessages& messages, db::Database& db, QDa
     f.trips = tripsBetween(db, from, to);
     messages.atPreview = 0;
     messages.pages = 0;
+    if (c.prepare)
+        c.prepare(from, to);
     resetPeak();
     const double start = nowMs();
     c.print(from, to);
@@ -228,11 +262,13 @@ int main(int argc, char** argv) {
                 "total ms", "ms/page", "peak MB");
     std::vector<std::pair<const char*, double>> ratios;
     for (const ReportCase& c : reportCases()) {
-        const Figures month = run(c, messages, db, monthStart, monthEnd);
-        printRow(c.name, "month", month);
+        const Figures month = c.quarterOnly ? Figures{} : run(c, messages, db, monthStart, monthEnd);
+        if (!c.quarterOnly)
+            printRow(c.name, "month", month);
         const Figures quarter = run(c, messages, db, monthStart, quarterEnd);
         printRow(c.name, "quarter", quarter);
-        ratios.emplace_back(c.name, month.perPage() > 0 ? quarter.perPage() / month.perPage() : 0);
+        if (!c.quarterOnly)
+            ratios.emplace_back(c.name, month.perPage() > 0 ? quarter.perPage() / month.perPage() : 0);
     }
     std::printf("\nquarter-to-month ratio of the time per page (target < 1.3):\n");
     for (const auto& [name, ratio] : ratios)

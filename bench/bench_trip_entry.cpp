@@ -49,50 +49,6 @@ public:
     int shown = 0;
 };
 
-// One driver and one trailer per trip, from pools the size of a large fleet's.
-void addCrews(db::Database& db, int trips) {
-    db::Transaction transaction(db);
-    auto driver = db.prepare(QStringLiteral(
-        "INSERT INTO zynDriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (?, ?, ?, 'Y')"));
-    auto trailer = db.prepare(QStringLiteral(
-        "INSERT INTO zynTrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (?, ?, 'Y')"));
-    constexpr int drivers = 600, trailers = 800;
-    for (int d = 1; d <= drivers; ++d) {
-        driver->reset();
-        driver->bind(1, d);
-        driver->bind(2, QStringLiteral("FIRST%1").arg(d));
-        driver->bind(3, QStringLiteral("LAST%1").arg(d, 4, 10, QLatin1Char('0')));
-        driver->step();
-    }
-    for (int t = 1; t <= trailers; ++t) {
-        trailer->reset();
-        trailer->bind(1, t);
-        trailer->bind(2, QStringLiteral("R%1").arg(t, 4, 10, QLatin1Char('0')));
-        trailer->step();
-    }
-    auto tripDriver = db.prepare(QStringLiteral(
-        "INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?, ?, ?)"));
-    auto tripTrailer = db.prepare(QStringLiteral(
-        "INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?, ?, ?)"));
-    for (int k = 1; k <= trips; ++k) {
-        tripDriver->reset();
-        tripDriver->bind(1, k);
-        tripDriver->bind(2, k);
-        tripDriver->bind(3, 1 + k % drivers);
-        tripDriver->step();
-        tripTrailer->reset();
-        tripTrailer->bind(1, k);
-        tripTrailer->bind(2, k);
-        tripTrailer->bind(3, 1 + k % trailers);
-        tripTrailer->step();
-    }
-    driver.reset();
-    trailer.reset();
-    tripDriver.reset();
-    tripTrailer.reset();
-    transaction.commit();
-}
-
 void line(const char* what, double ms, double target) {
     std::printf("%-52s %9.1f ms   (target < %.0f ms)\n", what, ms, target);
 }
@@ -124,7 +80,7 @@ int main(int argc, char** argv) {
     db::Database& db = session.database(QStringLiteral("zyn"));
     const double g0 = nowMs();
     const bench::FleetCounts fleet = bench::generateFleet(db, tractors, 2020, 5);
-    addCrews(db, fleet.trips);
+    bench::addCrews(db, fleet.trips);
     tools.RebuildTableKeys();
     std::printf("generated %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n", tractors, fleet.trips,
                 fleet.mileage, fleet.fuel, nowMs() - g0);

@@ -170,4 +170,47 @@ FleetCounts generateFleet(Database& db, int tractors, int firstYear, int years) 
     return g;
 }
 
+void addCrews(Database& db, int trips) {
+    Transaction transaction(db);
+    auto driver = db.prepare(QStringLiteral(
+        "INSERT INTO zynDriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (?, ?, ?, 'Y')"));
+    auto trailer = db.prepare(QStringLiteral(
+        "INSERT INTO zynTrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (?, ?, 'Y')"));
+    constexpr int drivers = 600, trailers = 800;
+    for (int d = 1; d <= drivers; ++d) {
+        driver->reset();
+        driver->bind(1, d);
+        driver->bind(2, QStringLiteral("FIRST%1").arg(d));
+        driver->bind(3, QStringLiteral("LAST%1").arg(d, 4, 10, QLatin1Char('0')));
+        driver->step();
+    }
+    for (int t = 1; t <= trailers; ++t) {
+        trailer->reset();
+        trailer->bind(1, t);
+        trailer->bind(2, QStringLiteral("R%1").arg(t, 4, 10, QLatin1Char('0')));
+        trailer->step();
+    }
+    auto tripDriver = db.prepare(QStringLiteral(
+        "INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?, ?, ?)"));
+    auto tripTrailer = db.prepare(QStringLiteral(
+        "INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?, ?, ?)"));
+    for (int k = 1; k <= trips; ++k) {
+        tripDriver->reset();
+        tripDriver->bind(1, k);
+        tripDriver->bind(2, k);
+        tripDriver->bind(3, 1 + k % drivers);
+        tripDriver->step();
+        tripTrailer->reset();
+        tripTrailer->bind(1, k);
+        tripTrailer->bind(2, k);
+        tripTrailer->bind(3, 1 + k % trailers);
+        tripTrailer->step();
+    }
+    driver.reset();
+    trailer.reset();
+    tripDriver.reset();
+    tripTrailer.reset();
+    transaction.commit();
+}
+
 }  // namespace ledgrix::bench

@@ -16,4 +16,8 @@ struct FleetCounts {
 
 FleetCounts generateFleet(db::Database& db, int tractors, int firstYear, int years);
 
+// One driver and one trailer per trip (keys 1 .. trips), from pools of 600
+// drivers and 800 trailers, the size of a large fleet's.
+void addCrews(db::Database& db, int trips);
+
 }  // namespace ledgrix::bench

@@ -187,7 +187,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         m_rates.DiscardRateArray();
         return result;
     }
-    bool failed = false;
+    bool failed = false, stopped = false;
     try {
         try {
             sql::exec(m_db, QStringLiteral("INSERT INTO taxid (TaxCalculationID, CalculationDate, TaxPeriodNumber, "
@@ -245,6 +245,8 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             totals.writeTruckLines();
         }
         transaction->commit();
+    } catch (const IftaRunStopped&) {
+        stopped = true;
     } catch (const eDBTaxCalcError& e) {
         if (!e.shown()) ui::showError(e.message());
         failed = true;
@@ -257,12 +259,18 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     }
     m_rates.DiscardRateArray();
     busy.reset();
-    if (failed) {
+    if (failed || stopped) {
         try {
             transaction->rollback();
         } catch (const db::DbError& e) {
             ui::showError(e.message());
         }
+    }
+    if (stopped) {
+        result.outcome = IftaRunResult::Outcome::Stopped;
+        return result;
+    }
+    if (failed) {
         ui::showInformation(QStringLiteral("Tax calculations were not completed successfully. Calculation set ") +
                             QString::number(result.TaxCalculationID) +
                             QStringLiteral(" is not valid and is being removed!"));

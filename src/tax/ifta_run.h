@@ -18,6 +18,7 @@
 #include <QChar>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 namespace ledgrix::tax {
 
@@ -27,6 +28,13 @@ class TaxRateArrays;
 // rates of the period cannot be read, the data set stays locked); the reason
 // follows.
 extern const QString RunNotStartedText;
+
+// Thrown out of a progress step when the user stopped the run. The run rolls
+// back all it wrote, as after a failure, and ends without a box.
+class IftaRunStopped : public std::runtime_error {
+public:
+    IftaRunStopped() : std::runtime_error("Tax calculation stopped") {}
+};
 
 enum class CalcScope { StatesOnly, StatesAndTractors };
 
@@ -56,6 +64,7 @@ struct IftaRunResult {
         EndedEarly,  // nothing written (a check refused the period); the dialog closes with Cancel
         Completed,   // the set was written; the dialog closes with OK
         Removed,     // the run failed and wrote nothing; the dialog closes with OK
+        Stopped,     // the user stopped the run and nothing is left of it; the dialog stays open
     };
     Outcome outcome = Outcome::EndedEarly;
     std::int32_t TaxCalculationID = 0;

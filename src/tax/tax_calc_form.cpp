@@ -30,6 +30,9 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <cstddef>
+#include <iterator>
+
 namespace ledgrix::tax {
 
 using ledgrix::Date;
@@ -182,6 +185,12 @@ TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     Label2->setWordWrap(true);
     Label2->installEventFilter(this);
     root->addWidget(Label2);
+    StopBtn = new QPushButton(QStringLiteral("&Stop"), this);
+    StopBtn->setObjectName(QStringLiteral("StopBtn"));
+    StopBtn->setAutoDefault(false);
+    StopBtn->setEnabled(false);
+    hint(StopBtn, QStringLiteral("Stop the tax calculation"));
+    root->addWidget(StopBtn, 0, Qt::AlignRight);
 
     auto* buttons = new QHBoxLayout;
     CalculateBtn = new QPushButton(QStringLiteral("&Calculate"), this);
@@ -224,6 +233,7 @@ TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     connect(CalculateBtn, &QPushButton::clicked, this, [this] { CalculateBtnClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(StopBtn, &QPushButton::clicked, this, [this] { StopBtnClick(); });
 }
 
 TTaxCalcForm::~TTaxCalcForm() = default;
@@ -485,6 +495,7 @@ void TTaxCalcForm::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TTaxCalcForm::done(int result) {
+    if (m_running) return;  // a run in progress keeps its dialog open
     data::TzynDataModule& module = data::zynDataModule();
     module.SetDSFilter(module.TaxCalculationTable, QString(), false);
     QDialog::done(result);
@@ -509,16 +520,52 @@ IftaRunRequest TTaxCalcForm::runRequest() const {
 }
 
 void TTaxCalcForm::CalculateBtnClick() {
+    if (m_running) return;
     CalculateBtn->setDefault(false);
     CloseBtn->setDefault(true);
     const IftaRunRequest request = runRequest();
+    // While the run goes, each progress step lets pending input through, so
+    // that Stop can be clicked; a stop unwinds the run from that step.
+    m_running = true;
+    m_stopRequested = false;
+    QWidget* const idle[] = {CalculateBtn, BitBtn1, CloseBtn, eraseBtn};
+    bool wasEnabled[std::size(idle)];
+    for (std::size_t i = 0; i < std::size(idle); ++i) {
+        wasEnabled[i] = idle[i]->isEnabled();
+        idle[i]->setEnabled(false);
+    }
+    StopBtn->setEnabled(true);
     IftaRun run(sql::database(), rateArrays(), [this](int rows) {
         m_progress = (m_progress + rows) % (CalcProgressBar->maximum() + 1);
         CalcProgressBar->setValue(m_progress);
+        ui::processEvents();
+        if (m_stopRequested) throw IftaRunStopped();
     });
     const IftaRunResult result = run.run(request);
-    if (result.outcome == IftaRunResult::Outcome::EndedEarly) reject();
-    else accept();
+    m_running = false;
+    m_stopRequested = false;
+    StopBtn->setEnabled(false);
+    for (std::size_t i = 0; i < std::size(idle); ++i) idle[i]->setEnabled(wasEnabled[i]);
+    switch (result.outcome) {
+        case IftaRunResult::Outcome::EndedEarly:
+            reject();
+            break;
+        case IftaRunResult::Outcome::Stopped:
+            // Nothing is left of the run: the dialog stays for another try.
+            m_progress = 0;
+            CalcProgressBar->setValue(CalcProgressBar->minimum());
+            CalculateBtn->setDefault(true);
+            updateRateStatus();
+            break;
+        case IftaRunResult::Outcome::Completed:
+        case IftaRunResult::Outcome::Removed:
+            accept();
+            break;
+    }
+}
+
+void TTaxCalcForm::StopBtnClick() {
+    if (m_running) m_stopRequested = true;
 }
 
 void TTaxCalcForm::BitBtn1Click() {

@@ -74,6 +74,7 @@ public:
     QPushButton* CloseBtn = nullptr;
     QPushButton* eraseBtn = nullptr;
     QPushButton* BitBtn1 = nullptr;  // "Check"
+    QPushButton* StopBtn = nullptr;  // enabled while a run is in progress
 
     // ---- event handlers
     void FormActivate();
@@ -94,6 +95,9 @@ public:
     void Label2MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& position);
     void CalculateBtnClick();
     void BitBtn1Click();
+    // Asks the run in progress to stop at its next progress step.
+    void StopBtnClick();
+    bool running() const { return m_running; }
 
     // What a press of Calculate would run now.
     IftaRunRequest runRequest() const;
@@ -117,6 +121,8 @@ private:
     bool m_activated = false;
     int m_updating = 0;  // > 0 while the dialog sets its own controls
     int m_progress = 0;
+    bool m_running = false;
+    bool m_stopRequested = false;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

@@ -1,0 +1,75 @@
+// Stop in the IFTA calculation dialog: the run unwinds at its next progress
+// step, nothing of it stays, and the dialog can calculate again.
+
+#include "tax_fixture.h"
+
+#include "tax/tax_calc_form.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace ledgrix::tax::test {
+namespace {
+
+using ui::MessageKind;
+
+// Pending input runs at each progress step, as in the program, so a queued
+// Stop click arrives while the run goes.
+class TaxCalcStopTest : public TaxTest {
+protected:
+    TaxCalcStopTest() { ui::setProcessEventsHook([] { QCoreApplication::processEvents(); }); }
+    ~TaxCalcStopTest() override { ui::setProcessEventsHook({}); }
+
+    std::int64_t rowsOf(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
+    void expectNothingWritten() {
+        EXPECT_EQ(rowsOf("taxid"), 0);
+        EXPECT_EQ(rowsOf("truckcalcid"), 0);
+        EXPECT_EQ(rowsOf("taxcalculation"), 0);
+        EXPECT_EQ(rowsOf("truckcalculation"), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+    }
+};
+
+TEST_F(TaxCalcStopTest, StopAtTheFirstStepLeavesNothingAndTheDialogCalculatesAgain) {
+    quarter();
+    const QStringList keysBefore = row(QStringLiteral("SELECT group_concat(TableName || NextKeyVal) FROM Key"));
+    TTaxCalcForm form;
+    form.show();
+    EXPECT_FALSE(form.StopBtn->isEnabled());
+    bool stopEnabledWhileRunning = false, closeDisabledWhileRunning = false;
+    QMetaObject::invokeMethod(
+        form.StopBtn,
+        [&] {
+            stopEnabledWhileRunning = form.StopBtn->isEnabled();
+            closeDisabledWhileRunning = !form.CloseBtn->isEnabled() && !form.CalculateBtn->isEnabled();
+            form.reject();  // a close while the run goes is refused
+            QTest::mouseClick(form.StopBtn, Qt::LeftButton);
+        },
+        Qt::QueuedConnection);
+    QTest::mouseClick(form.CalculateBtn, Qt::LeftButton);  // no box: a stop ends silently
+    EXPECT_TRUE(stopEnabledWhileRunning);
+    EXPECT_TRUE(closeDisabledWhileRunning);
+    EXPECT_TRUE(form.isVisible());
+    expectNothingWritten();
+    EXPECT_EQ(rowsOf("taxidtaxrateset"), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT group_concat(TableName || NextKeyVal) FROM Key")), keysBefore);
+    EXPECT_FALSE(form.StopBtn->isEnabled());
+    EXPECT_TRUE(form.CalculateBtn->isEnabled());
+    EXPECT_TRUE(form.CloseBtn->isEnabled());
+    EXPECT_EQ(form.CalcProgressBar->value(), form.CalcProgressBar->minimum());
+    EXPECT_EQ(form.RateStatusLabel->text(), "Rates found");
+
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    QTest::mouseClick(form.CalculateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(rowsOf("taxid"), 1);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1")), 0);
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test

@@ -8,17 +8,21 @@
 //                touch whose row count changed
 //   false alarm  the next OpenDB shows any box (the key-table box above all)
 // Usage: ledgrix_crash_campaign [kills per writer = 100] [writer name part]
-// A writer is one entry of writers() below; trip save joins it once trip
-// entry has a logic unit to call (a function taking the database).
+// A writer is one entry of writers() below.
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/table_rebuild.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
+#include "tax/data_error_repairs.h"
 #include "tax/ifta_run.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
+#include "shell/disk_backup.h"
+#include "shell/disk_restore.h"
+#include "shell/drives.h"
 #include "quiet_messages.h"
 
 #include <QCoreApplication>
@@ -134,11 +138,71 @@ void postAll(Program& p) {
     if (!items.empty()) posting.post(items, QStringLiteral("campaign"));
 }
 
+// Data errors for the repairs: 60 trips without any detail row, the miles of
+// 150 trips dated before their trip and 10 trips without a tractor.
+void addDataErrors(Program& p) {
+    Database& db = p.db();
+    Transaction t(db);
+    for (int trip = 401; trip <= 460; ++trip)
+        exec(db, QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES (?, ?, ?, ?, 1)"),
+             {Value(trip), Value(QString::number(trip)), Value(Date::fromYmd(2024, 2, 1)), Value(Date::fromYmd(2024, 2, 2))});
+    exec(db, QStringLiteral("UPDATE zynTripMileage SET ItemDate = ? WHERE TripKey <= 150"), {Value(Date::fromYmd(2023, 12, 1))});
+    exec(db, QStringLiteral("UPDATE zynTrip SET TruckNo = 0 WHERE TripKey BETWEEN 151 AND 160"));
+    t.commit();
+    p.tools.RebuildTableKeys();
+}
+
+void repairDataErrors(Program&) {
+    tax::FindingList list;
+    tax::DataErrorRepairs(list).FixDataErrors(tax::CheckRange{});
+}
+
+// The rebuild the layout check makes at open of a table with an older layout,
+// on the largest trip table.
+void rebuildMileage(Program& p) { data::rebuildTable(p.tools, p.module.tripMileageTable); }
+
+// The backup writes onto this folder standing for a disk (emptied before each kill).
+QString g_backupDisk;
+
+void backUp(Program& p) {
+    shell::BackupOptions options;
+    options.sourceDir = p.tools.GetAliasPath(QStringLiteral("zyn"));
+    options.entries = {QStringLiteral("ledgrix.sqlite")};
+    options.takeNamesLiterally = true;
+    options.priority = shell::BackupPriority::Highest;
+    shell::FileSystemDrive drive(g_backupDisk);
+    shell::DiskBackup::Callbacks callbacks;
+    callbacks.insertDisk = [](int, bool) { return true; };
+    shell::DiskBackup().run(options, drive, callbacks);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a killed backup left must either be refused as unfinished or restore
+// to the very bytes of the data file.
+void checkBackup(const QString& dataDir, QStringList& problems) {
+    const QStringList folders = QDir(g_backupDisk).entryList({QStringLiteral("BKP_*")}, QDir::Dirs);
+    if (folders.isEmpty()) return;
+    QTemporaryDir target;
+    shell::DiskRestore restore;
+    const auto result = restore.restore({QDir(g_backupDisk).filePath(folders.front())}, target.path());
+    if (result == shell::DiskRestore::Result::Unfinished) return;
+    if (result != shell::DiskRestore::Result::Restored)
+        problems << QStringLiteral("backup neither finished nor refused as unfinished: ") + restore.message();
+    else if (fileBytes(QDir(target.path()).filePath(QStringLiteral("ledgrix.sqlite"))) !=
+             fileBytes(QDir(dataDir).filePath(QStringLiteral("ledgrix.sqlite"))))
+        problems << QStringLiteral("backup restores to a different file");
+}
+
 struct Writer {
     const char* name;
     std::function<void(Program&)> prepare;  // in the parent, on the base copy
     std::function<void(Program&)> write;    // in the child that is killed
     QStringList untouched;                  // tables whose row count must not change
+    std::function<void(const QString& dataDir, QStringList& problems)> check = nullptr;  // what else the kill left
 };
 
 std::vector<Writer> writers() {
@@ -149,6 +213,9 @@ std::vector<Writer> writers() {
         {"posting", [](Program& p) { runIfta(p); }, postAll, tripTables},
         {"key table rebuild", nullptr, [](Program& p) { p.tools.RebuildTableKeys(); },
          tripTables + QStringList{QStringLiteral("taxid")}},
+        {"error repairs", addDataErrors, repairDataErrors, {QStringLiteral("zynTripFuel")}},
+        {"table rebuild", nullptr, rebuildMileage, tripTables},
+        {"backup", nullptr, backUp, tripTables, checkBackup},
     };
 }
 
@@ -199,6 +266,7 @@ int main(int argc, char* argv[]) {
     const int kills = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTemporaryDir root;
+    g_backupDisk = QDir(root.path()).filePath(QStringLiteral("disk"));
     const QString base = QDir(root.path()).filePath(QStringLiteral("base"));
     QDir().mkpath(base);
     std::map<QString, std::int64_t> counts;
@@ -247,17 +315,29 @@ int main(int argc, char* argv[]) {
         for (int k = 0; k < kills; ++k) {
             QDir(work).removeRecursively();
             copyDataSet(prepared, work);
+            QDir(g_backupDisk).removeRecursively();
+            QDir().mkpath(g_backupDisk);
             std::fflush(stdout);
+            int ready[2];
+            if (pipe(ready) != 0) return 2;
             const pid_t child = fork();
             if (child == 0) {
+                close(ready[0]);
                 {
                     Program p(root.path(), work);
-                    if (p.tools.OpenDB()) w.write(p);
+                    const bool opened = p.tools.OpenDB();
+                    // The kill's moment is counted from here: the writer's own work.
+                    const char go = 1;
+                    if (write(ready[1], &go, 1) != 1) _exit(2);
+                    if (opened) w.write(p);
                 }
                 _exit(0);
             }
-            // Opening the copy in the child takes a moment of its own.
-            usleep(static_cast<useconds_t>(moment(rng) * 1000.0) + 20000);
+            close(ready[1]);
+            char go = 0;
+            if (read(ready[0], &go, 1) != 1) std::fprintf(stderr, "%s kill %d: the child did not start\n", w.name, k + 1);
+            close(ready[0]);
+            usleep(static_cast<useconds_t>(moment(rng) * 1000.0));
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
 
@@ -270,6 +350,7 @@ int main(int argc, char* argv[]) {
                     check.reset();
                     checkInvariants(p.db(), before, w.untouched, problems);
                     if (p.tools.KeyTableIntegrityIsBad()) problems << QStringLiteral("counter below its highest key");
+                    if (w.check) w.check(work, problems);
                     if (!problems.isEmpty()) ++partial;
                     if (!p.tools.OpenDB() || p.messages.shown > 0) ++alarms;
                 } catch (const std::exception& e) {

@@ -25,9 +25,8 @@ void TaxRateViewer::showOpenEnded() {
 }
 
 std::vector<ui::GridColumn> TaxRateViewer::initialColumns() {
-    return {{QStringLiteral("StateId"), {}},    {QStringLiteral("EffectiveDate"), {}},
-            {QStringLiteral("EffectiveDateEnd"), {}}, {QStringLiteral("TaxYear"), {}},
-            {QStringLiteral("TaxQuarter"), {}}, {QStringLiteral("TaxRate"), {}}};
+    // The six columns under the titles "View some fields" gives them.
+    return someColumns();
 }
 
 std::vector<ui::GridColumn> TaxRateViewer::someColumns() {

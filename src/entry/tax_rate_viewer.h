@@ -31,7 +31,7 @@ public:
     // "&All states": the open-ended records (no end date) of every jurisdiction.
     void showOpenEnded();
 
-    // The grid's columns when the dialog opens: six fields titled by name.
+    // The grid's columns when the dialog opens: the six titled columns.
     static std::vector<ui::GridColumn> initialColumns();
     // The six titled columns of "View all fields" undone.
     static std::vector<ui::GridColumn> someColumns();

@@ -48,8 +48,7 @@ TEST_F(ViewTaxRateFormTest, OneJurisdictionsRatesInTheTablesOrder) {
     EXPECT_EQ(QStringLiteral("View Tax Rates"), d.windowTitle());
     EXPECT_EQ(62, d.stateLookup->count());
     EXPECT_EQ(4, d.rateGrid->datasetModel()->rowCount());
-    EXPECT_EQ(QStringList({"StateId", "EffectiveDate", "EffectiveDateEnd", "TaxYear", "TaxQuarter", "TaxRate"}),
-              headers(d));
+    EXPECT_EQ(QStringList({"State", "Eff. Date", "End Date", "Tax Year", "Quarter", "Rate"}), headers(d));
     EXPECT_EQ(90, d.rateGrid->columnWidth(1));
 
     choose(d, QStringLiteral("OR"));

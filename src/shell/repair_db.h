@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace ledgrix::data {
 class TDBTools;
@@ -19,6 +20,13 @@ class Document;
 }
 
 namespace ledgrix::shell {
+
+// Thrown out of onChecking when the user stopped the run: the tables checked
+// so far keep their repairs, the rest stay unchecked, no totals are logged.
+class RepairStopped : public std::runtime_error {
+public:
+    RepairStopped() : std::runtime_error("Check / repair stopped") {}
+};
 
 class RepairDb {
 public:

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/report/preview.h"
+#include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
 #include <QHBoxLayout>
@@ -58,8 +59,13 @@ TRepairDbForm::TRepairDbForm(QWidget* owner) : QDialog(owner), m_run(data::DBToo
     printBtn->setEnabled(false);
     closeBtn = new QPushButton(QStringLiteral("&Close"), this);
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
+    stopBtn = new QPushButton(QStringLiteral("&Stop"), this);
+    stopBtn->setObjectName(QStringLiteral("stopBtn"));
+    stopBtn->setAutoDefault(false);
+    stopBtn->setEnabled(false);
     buttons->addStretch();
     buttons->addWidget(repairBtn);
+    buttons->addWidget(stopBtn);
     buttons->addWidget(printBtn);
     buttons->addWidget(closeBtn);
     layout->addLayout(buttons);
@@ -72,12 +78,17 @@ TRepairDbForm::TRepairDbForm(QWidget* owner) : QDialog(owner), m_run(data::DBToo
     connect(repairBtn, &QPushButton::clicked, this, &TRepairDbForm::repairBtnClick);
     connect(printBtn, &QPushButton::clicked, this, &TRepairDbForm::printBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(stopBtn, &QPushButton::clicked, this, &TRepairDbForm::stopBtnClick);
     repairBtn->setFocus();
 
     m_run.onChecking = [this](const QString& name) {
         repairProgressBar->setValue(std::min(repairProgressBar->value() + 1, repairProgressBar->maximum()));
         checking->setText(QStringLiteral("Checking: ") + name);
         checking->repaint();
+        // Pending input runs between tables, so that Stop can be clicked.
+        ui::processEvents();
+        if (m_stopRequested)
+            throw RepairStopped();
     };
 }
 
@@ -113,8 +124,26 @@ void TRepairDbForm::repairBtnClick() {
     if (ui::confirm(QStringLiteral("This may take up to 10 minutes.  Are you sure?"), ui::Buttons::YesCancel)
         != ui::Answer::Yes)
         return;
+    m_running = true;
+    m_stopRequested = false;
+    repairBtn->setEnabled(false);
+    closeBtn->setEnabled(false);
+    stopBtn->setEnabled(true);
+    struct Idle {
+        TRepairDbForm& form;
+        ~Idle() {
+            form.m_running = false;
+            form.m_stopRequested = false;
+            form.stopBtn->setEnabled(false);
+            form.repairBtn->setEnabled(true);
+            form.closeBtn->setEnabled(true);
+        }
+    } idle{*this};
     try {
         m_run.run();
+    } catch (const RepairStopped&) {
+        showLog();  // what was checked before the stop, without totals
+        return;
     } catch (const data::eDBUtilError& e) {
         showLog();
         ui::showError(e.message());
@@ -133,6 +162,17 @@ std::shared_ptr<const report::Document> TRepairDbForm::logDocument() const {
     return repairLogDocument(QStringLiteral(" Database check results for data ")
                                  + data::DBTools().GetAliasPath(QStringLiteral("zyn")),
                              m_run.log());
+}
+
+void TRepairDbForm::stopBtnClick() {
+    if (m_running)
+        m_stopRequested = true;
+}
+
+void TRepairDbForm::done(int result) {
+    if (m_running)
+        return;  // a run in progress keeps its dialog open
+    QDialog::done(result);
 }
 
 void TRepairDbForm::printBtnClick() { report::showPreview(logDocument(), this); }

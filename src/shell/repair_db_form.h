@@ -23,6 +23,8 @@ public:
     void FormActivate();
     void repairBtnClick();
     void printBtnClick();
+    // Asks the run in progress to stop before its next table.
+    void stopBtnClick();
     // The printable log.
     std::shared_ptr<const report::Document> logDocument() const;
 
@@ -30,6 +32,7 @@ public:
     QPushButton* repairBtn = nullptr;
     QPushButton* printBtn = nullptr;
     QPushButton* closeBtn = nullptr;
+    QPushButton* stopBtn = nullptr;  // enabled while a run is in progress
     QProgressBar* repairProgressBar = nullptr;
     QLabel* checking = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -39,12 +42,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
 
 private:
     void showLog();
 
     RepairDb m_run;
     bool m_activated = false;
+    bool m_running = false;
+    bool m_stopRequested = false;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

@@ -224,32 +224,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int tractors = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 500) : 500;
-    QTemporaryDir root;
-    const QString dataDir = root.path() + QStringLiteral("/data");
-    QDir().mkpath(dataDir);
-    QDir().mkpath(root.path() + QStringLiteral("/work"));
-    db::Session session(root.path() + QStringLiteral("/engine.ini"));
-    session.addStandardAlias(QStringLiteral("zyn"), dataDir);
-    session.setWorkDirectory(root.path() + QStringLiteral("/work"));
-    db::setDefaultSession(&session);
     TimingMessages messages;
     ui::installMessageService(&messages);
-
-    data::TzynDataModule module;
-    data::TDBTools tools(module);
-    data::setDataModule(&module);
-    data::setDBTools(&tools);
-    if (!tools.OpenDB()) {
-        std::fprintf(stderr, "OpenDB failed: %s\n", qPrintable(tools.lastError()));
+    std::unique_ptr<bench::FleetDataSet> fleetData;
+    try {
+        fleetData = std::make_unique<bench::FleetDataSet>(tractors);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    db::Database& db = session.database(QStringLiteral("zyn"));
-    const double g0 = nowMs();
-    const bench::FleetCounts fleet = bench::generateFleet(db, tractors, 2020, 5);
-    bench::addCrews(db, fleet.trips);
-    tools.RebuildTableKeys();
+    data::TzynDataModule& module = fleetData->module;
+    data::TDBTools& tools = fleetData->tools;
+    db::Database& db = fleetData->database();
+    const bench::FleetCounts& fleet = fleetData->counts();
     std::printf("generated %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n\n", tractors, fleet.trips,
-                fleet.mileage, fleet.fuel, nowMs() - g0);
+                fleet.mileage, fleet.fuel, fleetData->generatedMs());
     module.LoadStateList();
     for (db::Table* t : {&module.TruckTable, &module.TrailerTable, &module.DriverTable, &module.TripTable,
                          &module.TripDriverTable, &module.TripTrailerTable, &module.tripMileageTable,

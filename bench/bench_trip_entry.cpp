@@ -58,32 +58,20 @@ void line(const char* what, double ms, double target) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int tractors = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 500) : 500;
-    QTemporaryDir root;
-    const QString dataDir = root.path() + QStringLiteral("/data");
-    QDir().mkpath(dataDir);
-    QDir().mkpath(root.path() + QStringLiteral("/work"));
-    db::Session session(root.path() + QStringLiteral("/engine.ini"));
-    session.addStandardAlias(QStringLiteral("zyn"), dataDir);
-    session.setWorkDirectory(root.path() + QStringLiteral("/work"));
-    db::setDefaultSession(&session);
     QuietMessages messages;
     ui::installMessageService(&messages);
-
-    data::TzynDataModule module;
-    data::TDBTools tools(module);
-    data::setDataModule(&module);
-    data::setDBTools(&tools);
-    if (!tools.OpenDB()) {
-        std::fprintf(stderr, "OpenDB failed: %s\n", qPrintable(tools.lastError()));
+    std::unique_ptr<bench::FleetDataSet> fleetData;
+    try {
+        fleetData = std::make_unique<bench::FleetDataSet>(tractors);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    db::Database& db = session.database(QStringLiteral("zyn"));
-    const double g0 = nowMs();
-    const bench::FleetCounts fleet = bench::generateFleet(db, tractors, 2020, 5);
-    bench::addCrews(db, fleet.trips);
-    tools.RebuildTableKeys();
+    data::TzynDataModule& module = fleetData->module;
+    data::TDBTools& tools = fleetData->tools;
+    const bench::FleetCounts& fleet = fleetData->counts();
     std::printf("generated %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n", tractors, fleet.trips,
-                fleet.mileage, fleet.fuel, nowMs() - g0);
+                fleet.mileage, fleet.fuel, fleetData->generatedMs());
 
     data::GlobalPreferences prefs{};
     prefs.CreateTripNoAutomatically = true;
@@ -149,9 +137,5 @@ int main(int argc, char** argv) {
     std::printf("message boxes: %d\n", messages.shown);
     data::removeDatasetRules(module);
     entry::setGlobalPreferencesTarget(nullptr);
-    tools.CloseDB();
-    data::setDBTools(nullptr);
-    data::setDataModule(nullptr);
-    db::setDefaultSession(nullptr);
     return 0;
 }

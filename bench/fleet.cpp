@@ -2,7 +2,10 @@
 
 #include "data/data_module.h"
 
+#include <QDir>
+#include <chrono>
 #include <random>
+#include <stdexcept>
 
 namespace ledgrix::bench {
 
@@ -212,5 +215,34 @@ void addCrews(Database& db, int trips) {
     tripTrailer.reset();
     transaction.commit();
 }
+
+FleetDataSet::FleetDataSet(int tractors) {
+    const QString dataDir = m_root.path() + QStringLiteral("/data");
+    QDir().mkpath(dataDir);
+    QDir().mkpath(m_root.path() + QStringLiteral("/work"));
+    m_session = std::make_unique<db::Session>(m_root.path() + QStringLiteral("/engine.ini"));
+    m_session->addStandardAlias(QStringLiteral("zyn"), dataDir);
+    m_session->setWorkDirectory(m_root.path() + QStringLiteral("/work"));
+    db::setDefaultSession(m_session.get());
+    data::setDataModule(&module);
+    data::setDBTools(&tools);
+    if (!tools.OpenDB())
+        throw std::runtime_error("OpenDB failed: " + tools.lastError().toStdString());
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    m_counts = generateFleet(database(), tractors, 2020, 5);
+    addCrews(database(), m_counts.trips);
+    tools.RebuildTableKeys();
+    m_generatedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+FleetDataSet::~FleetDataSet() {
+    tools.CloseDB();
+    data::setDBTools(nullptr);
+    data::setDataModule(nullptr);
+    db::setDefaultSession(nullptr);
+}
+
+db::Database& FleetDataSet::database() const { return m_session->database(QStringLiteral("zyn")); }
 
 }  // namespace ledgrix::bench

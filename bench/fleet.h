@@ -6,7 +6,13 @@
 // mileage lines in six jurisdictions and eight fuel purchases (one of them
 // reefer fuel). Trips are keyed 1, 2, ... in date order across the fleet.
 
+#include "data/data_module.h"
+#include "data/db_tools.h"
 #include "platform/db/database.h"
+#include "platform/db/session.h"
+
+#include <QTemporaryDir>
+#include <memory>
 
 namespace ledgrix::bench {
 
@@ -19,5 +25,34 @@ FleetCounts generateFleet(db::Database& db, int tractors, int firstYear, int yea
 // One driver and one trailer per trip (keys 1 .. trips), from pools of 600
 // drivers and 800 trailers, the size of a large fleet's.
 void addCrews(db::Database& db, int trips);
+
+// A temporary data set opened through OpenDB in a data module of its own (the
+// program's module and tools while it lives), holding the generated fleet of
+// five years from 2020 with its crews and sound key counters. Install the
+// message service first: OpenDB may show boxes. Throws std::runtime_error
+// when the data set does not open.
+class FleetDataSet {
+public:
+    explicit FleetDataSet(int tractors);
+    ~FleetDataSet();
+    FleetDataSet(const FleetDataSet&) = delete;
+    FleetDataSet& operator=(const FleetDataSet&) = delete;
+
+    db::Database& database() const;
+    const FleetCounts& counts() const { return m_counts; }
+    double generatedMs() const { return m_generatedMs; }
+
+private:
+    QTemporaryDir m_root;                   // first: outlives the session and the module
+    std::unique_ptr<db::Session> m_session;
+
+public:
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+
+private:
+    FleetCounts m_counts;
+    double m_generatedMs = 0;
+};
 
 }  // namespace ledgrix::bench

@@ -5,7 +5,9 @@
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 namespace ledgrix::data {
 
@@ -74,28 +76,83 @@ void storeCopiedRow(db::Table& table)
         throw db::DbError(QStringLiteral("Unable to store a row copied from ") + savedFileName(table.tableName()));
 }
 
+// A field the old layout may lack, with what the new row holds without it.
+struct OptionalField {
+    const char* name;
+    db::Value fallback;
+};
+
+// How an upgrade carries each saved row over: the fields every old layout
+// had, those it may lack, the rows it leaves out, and what the new layout
+// fills or derives itself.
+struct FieldCopy {
+    std::vector<const char*> fields = {};
+    std::vector<OptionalField> optional = {};
+    std::function<bool(db::Dataset& saved)> skip = {};
+    std::function<void(db::Dataset& saved, db::Table& table)> derive = {};
+};
+
+// The copy step of a rebuild: every saved row (bar the skipped ones) stored
+// in the new table by `copy`. `oldFields` is the old table's field list.
+RowCopy copyingRows(const StructureList& oldFields, FieldCopy copy)
+{
+    return [&oldFields, copy = std::move(copy)](db::Dataset& saved, db::Table& table) {
+        for (saved.first(); !saved.eof(); saved.next()) {
+            if (copy.skip && copy.skip(saved))
+                continue;
+            table.append();
+            for (const char* name : copy.fields) {
+                const QString field = QString::fromLatin1(name);
+                put(table, field, saved.field(field).value());
+            }
+            for (const OptionalField& field : copy.optional)
+                copyOrFill(saved, table, oldFields, QString::fromLatin1(field.name), field.fallback);
+            if (copy.derive)
+                copy.derive(saved, table);
+            storeCopiedRow(table);
+        }
+    };
+}
+
+// For upgrades whose old layouts always had every copied field.
+const StructureList noOldFields;
+
+// The surcharge and taxable gallons of a calculation line. Layouts before the
+// surcharge kept the taxable gallons in the surcharge field (for lines other
+// than surcharge lines); the new layout's net gallons and tax miles start at 0.
+void copySurchargeAndGallons(db::Dataset& saved, db::Table& table, bool oldHasGallons)
+{
+    put(table, QStringLiteral("NetTaxableGallons"), db::Value(0));
+    put(table, QStringLiteral("TotalTaxMiles"), db::Value(0));
+    const db::Value surcharge = saved.field(QStringLiteral("FuelSurchargeTax")).value();
+    if (oldHasGallons) {
+        put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
+        put(table, QStringLiteral("TaxableGallons"), saved.field(QStringLiteral("TaxableGallons")).value());
+    } else if (saved.field(QStringLiteral("TaxType")).asString() == QLatin1String("S")) {
+        put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
+        put(table, QStringLiteral("TaxableGallons"), db::Value(0));
+    } else {
+        put(table, QStringLiteral("FuelSurchargeTax"), db::Value(0));
+        put(table, QStringLiteral("TaxableGallons"), surcharge);
+    }
+}
+
 }  // namespace
 
 void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by StateId");
-    steps.copy = [&fields](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"StateId", "TaxAgency", "Address1", "Address2", "City", "State", "Zip", "Contact",
-                        "Email", "Phone", "Fax", "DateUpdate", "Country", "ReportCode", "UnitOfMeasure",
-                        "FuelType", "Frequency", "DueBy", "TaxMethod", "PayAtPump", "TaxBasis", "ReportType",
-                        "StateName", "IFTAFuelDescription", "IFTASortOrder", "WDTFlag", "WDTDefaultRate",
-                        "TaxRateSetNo", "FuelSurchargeTaxFlag", "FuelSurchargeRate"});
-            copyOrFill(saved, table, fields, QStringLiteral("MileageTaxType"), db::Value("S"));
-            copyOrFill(saved, table, fields, QStringLiteral("TaxWhichMiles"), db::Value("T"));
-            copyOrFill(saved, table, fields, QStringLiteral("TaxWhichMilesFuel"), db::Value("T"));
-            copyOrFill(saved, table, fields, QStringLiteral("IFTAEntity"), db::Value("Y"));
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        fields, {.fields = {"StateId", "TaxAgency", "Address1", "Address2", "City", "State", "Zip", "Contact", "Email",
+                            "Phone", "Fax", "DateUpdate", "Country", "ReportCode", "UnitOfMeasure", "FuelType",
+                            "Frequency", "DueBy", "TaxMethod", "PayAtPump", "TaxBasis", "ReportType", "StateName",
+                            "IFTAFuelDescription", "IFTASortOrder", "WDTFlag", "WDTDefaultRate", "TaxRateSetNo",
+                            "FuelSurchargeTaxFlag", "FuelSurchargeRate"},
+                 .optional = {{"MileageTaxType", db::Value("S")},
+                              {"TaxWhichMiles", db::Value("T")},
+                              {"TaxWhichMilesFuel", db::Value("T")},
+                              {"IFTAEntity", db::Value("Y")}}});
     rebuildTable(tools, tools.module().StateTable, steps);
 }
 
@@ -136,16 +193,9 @@ void UpdateTaxIdTable(TDBTools& tools)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by taxCalculationId,CalculationDate");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear",
-                        "StartDate", "EndDate", "IFTATotalMiles", "IFTATotalGallons", "CalculationType",
-                        "FleetMPG", "PeriodType"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(noOldFields, {.fields = {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber",
+                                                      "Posted", "TaxYear", "StartDate", "EndDate", "IFTATotalMiles",
+                                                      "IFTATotalGallons", "CalculationType", "FleetMPG", "PeriodType"}});
     rebuildTable(tools, tools.module().TaxIdTable, steps);
 }
 
@@ -153,17 +203,10 @@ void UpdateTruckCalcIdTable(TDBTools& tools, const StructureList& fields)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by TruckCalculationId");
-    steps.copy = [&fields](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"TruckCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear",
-                        "StartDate", "EndDate", "CalculationType", "CalculationState"});
-            copyOrFill(saved, table, fields, QStringLiteral("PeriodType"), db::Value("Q"));
-            copyOrFill(saved, table, fields, QStringLiteral("TaxCalculationID"), db::Value(0));
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(fields, {.fields = {"TruckCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted",
+                                                 "TaxYear", "StartDate", "EndDate", "CalculationType",
+                                                 "CalculationState"},
+                                      .optional = {{"PeriodType", db::Value("Q")}, {"TaxCalculationID", db::Value(0)}}});
     rebuildTable(tools, tools.module().TruckCalcIDTable, steps);
 }
 
@@ -171,18 +214,14 @@ void UpdateStateCalculationTable(TDBTools& tools)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by TaxCalculationID,StateID,ItemKey");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table, {"TaxCalculationID", "StateId", "ItemKey"});
-            put(table, QStringLiteral("LadenWeight"), saved.field(QStringLiteral("Weight")).value());
-            copyFields(saved, table,
-                       {"OdometerStart", "OdometerEnd", "TaxableMilesLoaded", "TaxableMilesEmpty",
-                        "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "LadenRate", "UnladenRate", "TaxDue",
-                        "OtherTax", "OtherTaxType", "Penalty", "Interest"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        noOldFields,
+        {.fields = {"TaxCalculationID", "StateId", "ItemKey", "OdometerStart", "OdometerEnd", "TaxableMilesLoaded",
+                    "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "LadenRate", "UnladenRate",
+                    "TaxDue", "OtherTax", "OtherTaxType", "Penalty", "Interest"},
+         .derive = [](db::Dataset& saved, db::Table& table) {
+             put(table, QStringLiteral("LadenWeight"), saved.field(QStringLiteral("Weight")).value());
+         }});
     rebuildTable(tools, tools.module().StateCalculationTable, steps);
 }
 
@@ -190,90 +229,50 @@ void UpdateEditTaxRateTable(TDBTools& tools)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by StateId,TaxYear");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate",
-                        "RefundRate", "AssessmentRate", "WeightDistanceTax", "UnloadedHighwayRate",
-                        "LoadedHighwayRate", "UnloadedOtherRate", "LoadedOtherRate", "WeightDistanceTaxRate",
-                        "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        noOldFields, {.fields = {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate",
+                                 "RefundRate", "AssessmentRate", "WeightDistanceTax", "UnloadedHighwayRate",
+                                 "LoadedHighwayRate", "UnloadedOtherRate", "LoadedOtherRate", "WeightDistanceTaxRate",
+                                 "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"}});
     rebuildTable(tools, tools.module().EditTaxRateTable, steps);
 }
 
 void UpdateTaxCalculationTable(TDBTools& tools, const StructureList& fields)
 {
+    const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by StateId,SeqNo,taxCalculationId");
-    steps.copy = [&fields](db::Dataset& saved, db::Table& table) {
-        const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"StateId", "SeqNo", "TaxCalculationID", "TaxableMilesLoaded", "TaxableMilesEmpty",
-                        "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
-                        "IFTAFuelTax", "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"});
-            put(table, QStringLiteral("NetTaxableGallons"), db::Value(0));
-            put(table, QStringLiteral("TotalTaxMiles"), db::Value(0));
-            const db::Value surcharge = saved.field(QStringLiteral("FuelSurchargeTax")).value();
-            if (hasGallons) {
-                put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
-                put(table, QStringLiteral("TaxableGallons"), saved.field(QStringLiteral("TaxableGallons")).value());
-            } else if (saved.field(QStringLiteral("TaxType")).asString() == QLatin1String("S")) {
-                put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
-                put(table, QStringLiteral("TaxableGallons"), db::Value(0));
-            } else {
-                // Layouts before the surcharge kept the taxable gallons in this field.
-                put(table, QStringLiteral("FuelSurchargeTax"), db::Value(0));
-                put(table, QStringLiteral("TaxableGallons"), surcharge);
-            }
-            copyOrFill(saved, table, fields, QStringLiteral("SortOrder"), db::Value(0));
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        fields, {.fields = {"StateId", "SeqNo", "TaxCalculationID", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                            "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
+                            "IFTAFuelTax", "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"},
+                 .optional = {{"SortOrder", db::Value(0)}},
+                 .derive = [hasGallons](db::Dataset& saved, db::Table& table) {
+                     copySurchargeAndGallons(saved, table, hasGallons);
+                 }});
     rebuildTable(tools, tools.module().TaxCalculationTable, steps);
 }
 
 void UpdateTruckCalculationTable(TDBTools& tools, const StructureList& fields)
 {
+    const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by StateId,SeqNo,truckkey,truckCalculationId");
-    steps.copy = [&fields](db::Dataset& saved, db::Table& table) {
-        const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table, {"TruckKey", "StateId", "TruckCalculationID", "SeqNo"});
-            // A line without its set number keeps it empty: the calculation
-            // pass that follows fills it from the line's tractor set.
-            copyOrFill(saved, table, fields, QStringLiteral("TaxCalculationID"), db::Value());
-            copyFields(saved, table,
-                       {"TaxableMilesLoaded", "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty",
-                        "MileageTax", "WeightDistanceTax"});
-            // A missing IFTAFuelTax marks the layout as old, so it may be absent.
-            copyOrFill(saved, table, fields, QStringLiteral("IFTAFuelTax"), db::Value(0));
-            copyFields(saved, table, {"FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"});
-            put(table, QStringLiteral("NetTaxableGallons"), db::Value(0));
-            put(table, QStringLiteral("TotalTaxMiles"), db::Value(0));
-            const db::Value surcharge = saved.field(QStringLiteral("FuelSurchargeTax")).value();
-            if (hasGallons) {
-                put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
-                put(table, QStringLiteral("TaxableGallons"), saved.field(QStringLiteral("TaxableGallons")).value());
-            } else if (saved.field(QStringLiteral("TaxType")).asString() == QLatin1String("S")) {
-                put(table, QStringLiteral("FuelSurchargeTax"), surcharge);
-                put(table, QStringLiteral("TaxableGallons"), db::Value(0));
-            } else {
-                // Layouts before the surcharge kept the taxable gallons in this field.
-                put(table, QStringLiteral("FuelSurchargeTax"), db::Value(0));
-                put(table, QStringLiteral("TaxableGallons"), surcharge);
-            }
-            copyOrFill(saved, table, fields, QStringLiteral("SortOrder"), db::Value(0));
-            copyOrFill(saved, table, fields, QStringLiteral("WDTRate"), db::Value(0));
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        fields,
+        {.fields = {"TruckKey", "StateId", "TruckCalculationID", "SeqNo", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                    "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
+                    "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"},
+         // A line without its set number keeps it empty: the calculation pass
+         // that follows fills it from the line's tractor set. A missing
+         // IFTAFuelTax marks the layout as old, so it may be absent.
+         .optional = {{"TaxCalculationID", db::Value()},
+                      {"IFTAFuelTax", db::Value(0)},
+                      {"SortOrder", db::Value(0)},
+                      {"WDTRate", db::Value(0)}},
+         .derive = [hasGallons](db::Dataset& saved, db::Table& table) {
+             copySurchargeAndGallons(saved, table, hasGallons);
+         }});
     rebuildTable(tools, tools.module().TruckCalculationTable, steps);
 }
 
@@ -332,12 +331,8 @@ void UpdateStateTaxRateTable(TDBTools& tools)
         agencies.setIndexName(QStringLiteral("idxStateId"));
         const bool hasOwnWeightDistance = saved.findField(QStringLiteral("WeightDistanceTax")).has_value();
         const bool hasOwnWeightDistanceRate = saved.findField(QStringLiteral("WeightDistanceTaxRate")).has_value();
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate", "RefundRate",
-                        "AssessmentRate", "UnloadedHighwayRate", "LoadedHighwayRate", "UnloadedOtherRate",
-                        "LoadedOtherRate", "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"});
+        // Called with the same saved row and new row as this step.
+        const auto takeAgencyFields = [&](db::Dataset&, db::Table&) {
             const db::Value stateId = saved.field(QStringLiteral("StateId")).value();
             if (agencies.findKey({stateId})) {
                 put(table, QStringLiteral("WeightDistanceTax"), agencies.field(QStringLiteral("WDTFlag")).value());
@@ -363,8 +358,13 @@ void UpdateStateTaxRateTable(TDBTools& tools)
                 else
                     missingStates += QStringLiteral("\r\n") + stateId.toString();
             }
-            storeCopiedRow(table);
-        }
+        };
+        copyingRows(noOldFields,
+                    {.fields = {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate",
+                                "RefundRate", "AssessmentRate", "UnloadedHighwayRate", "LoadedHighwayRate",
+                                "UnloadedOtherRate", "LoadedOtherRate", "TaxRateSetNo", "IFTASortOrder",
+                                "EffectiveDateEnd"},
+                     .derive = takeAgencyFields})(saved, table);
     };
     rebuildTable(tools, tools.module().StateTaxRateTable, steps);
     // Shown once the rates are safely in the new table.
@@ -378,16 +378,11 @@ void UpdateTruckTable(TDBTools& tools)
     // that follows the layout check brings the tractor key row in step.
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by truckkey");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"TruckKey", "TruckID", "FuelType", "DateAcquired", "AcquisitionType", "Make", "Model",
-                        "Comments", "DateUpdate", "License", "LicenseState", "LicenseExpire", "OthLicense",
-                        "OthLicenseExpire", "GroupCode", "Vin", "LastOdometerReading", "TaxWeight", "ActiveFlag"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        noOldFields, {.fields = {"TruckKey", "TruckID", "FuelType", "DateAcquired", "AcquisitionType", "Make", "Model",
+                                 "Comments", "DateUpdate", "License", "LicenseState", "LicenseExpire", "OthLicense",
+                                 "OthLicenseExpire", "GroupCode", "Vin", "LastOdometerReading", "TaxWeight",
+                                 "ActiveFlag"}});
     rebuildTable(tools, tools.module().TruckTable, steps);
 }
 
@@ -396,15 +391,9 @@ void UpdateTrailerTable(TDBTools& tools)
     // AvailableFromDate and AvailableToDate stay empty.
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by trailerkey");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"TrailerKey", "TrailerId", "Make", "Model", "DateAcquired", "AcquisitionType", "Type",
-                        "FuelType", "Comments", "GroupCode", "Vin", "ActiveFlag"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(noOldFields, {.fields = {"TrailerKey", "TrailerId", "Make", "Model", "DateAcquired",
+                                                      "AcquisitionType", "Type", "FuelType", "Comments", "GroupCode",
+                                                      "Vin", "ActiveFlag"}});
     rebuildTable(tools, tools.module().TrailerTable, steps);
 }
 
@@ -412,15 +401,8 @@ void UpdateTripRevenueTable(TDBTools& tools)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by revenuekey");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"RevenueKey", "TripKey", "ItemDate", "Comment", "Hours", "RevenueAmount", "Quantity", "Rate",
-                        "ItemCode"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(noOldFields, {.fields = {"RevenueKey", "TripKey", "ItemDate", "Comment", "Hours",
+                                                      "RevenueAmount", "Quantity", "Rate", "ItemCode"}});
     rebuildTable(tools, tools.module().TripRevenueTable, steps);
 }
 
@@ -428,15 +410,8 @@ void UpdateTripExpenseTable(TDBTools& tools)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by ItemEntrykey");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            table.append();
-            copyFields(saved, table,
-                       {"ItemEntryKey", "TripKey", "ItemCode", "ItemDesc", "Comment", "ItemAmount", "DriverKey",
-                        "InvoiceNumber", "ItemDate"});
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(noOldFields, {.fields = {"ItemEntryKey", "TripKey", "ItemCode", "ItemDesc", "Comment",
+                                                      "ItemAmount", "DriverKey", "InvoiceNumber", "ItemDate"}});
     rebuildTable(tools, tools.module().TripExpenseTable, steps);
 }
 
@@ -444,18 +419,16 @@ void UpdateItemCodeTable(TDBTools& tools)
 {
     RebuildSteps steps;
     steps.orderBy = QStringLiteral("order by itemcode");
-    steps.copy = [](db::Dataset& saved, db::Table& table) {
-        for (saved.first(); !saved.eof(); saved.next()) {
-            // The new table seeds the two fuel codes itself.
-            const QString code = saved.field(QStringLiteral("ItemCode")).asString();
-            if (code == QLatin1String("TF") || code == QLatin1String("RF"))
-                continue;
-            table.append();
-            copyFields(saved, table, {"ItemCode", "ItemCodeDesc", "ItemCodeCategory", "ItemTaxable"});
-            put(table, QStringLiteral("TractorFuel"), db::Value(false));
-            storeCopiedRow(table);
-        }
-    };
+    steps.copy = copyingRows(
+        noOldFields,
+        {.fields = {"ItemCode", "ItemCodeDesc", "ItemCodeCategory", "ItemTaxable"},
+         // The new table seeds the two fuel codes itself.
+         .skip =
+             [](db::Dataset& saved) {
+                 const QString code = saved.field(QStringLiteral("ItemCode")).asString();
+                 return code == QLatin1String("TF") || code == QLatin1String("RF");
+             },
+         .derive = [](db::Dataset&, db::Table& table) { put(table, QStringLiteral("TractorFuel"), db::Value(false)); }});
     rebuildTable(tools, tools.module().ItemCodeTable, steps);
 }
 

@@ -52,11 +52,7 @@ Fixed TUtilityProcForm::RoundItRight(Fixed amount)
 {
     // The digit after the cents decides: 5 or more raises the magnitude to the
     // next cent, anything less cuts it; the sign is kept.
-    const std::int64_t raw = amount.raw();
-    const std::int64_t magnitude = raw < 0 ? -raw : raw;
-    const std::int64_t belowCent = magnitude % 100;
-    const std::int64_t rounded = magnitude - belowCent + (belowCent >= 50 ? 100 : 0);
-    return Fixed::fromRaw(raw < 0 ? -rounded : rounded);
+    return amount.rounded(2, ledgrix::Rounding::HalfAwayFromZero);
 }
 
 Fixed TUtilityProcForm::Sign(Fixed amount)

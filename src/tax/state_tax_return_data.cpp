@@ -70,12 +70,9 @@ QString returnRateText(const QString& mask, Fixed rate10) {
 QString returnAmountText(const QString& mask, Fixed value) { return data::TUtilityProcForm::ParenAround(mask, value); }
 
 Fixed centsOfUnits(std::int64_t units, int decimals) {
-    std::int64_t magnitude = units < 0 ? -units : units;
-    for (int i = decimals; i < 2; ++i) magnitude *= 10;
-    std::int64_t scale = 1;
-    for (int i = 2; i < decimals; ++i) scale *= 10;
-    const std::int64_t cents = (magnitude + scale / 2) / scale;
-    return Fixed::fromRaw((units < 0 ? -cents : cents) * 100);
+    ledgrix::Int128 perOne = 1;
+    for (int i = 0; i < decimals; ++i) perOne *= 10;
+    return Fixed::fromRaw(ledgrix::roundQuotient(static_cast<ledgrix::Int128>(units) * 100, perOne, ledgrix::Rounding::HalfAwayFromZero) * 100);
 }
 
 // ---- records

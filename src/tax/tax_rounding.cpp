@@ -16,13 +16,6 @@ std::int64_t pow10(int n) {
     return p;
 }
 
-// |raw| rounded half up to a multiple of `unit`, sign kept.
-std::int64_t halfUpTo(std::int64_t raw, std::int64_t unit) {
-    const std::int64_t magnitude = raw < 0 ? -raw : raw;
-    const std::int64_t rounded = (magnitude + unit / 2) / unit * unit;
-    return raw < 0 ? -rounded : rounded;
-}
-
 }  // namespace
 
 ExactAmount ExactAmount::fromUnits(std::int64_t units, int decimals) {
@@ -52,12 +45,10 @@ QString ExactAmount::toText() const {
 }
 
 ledgrix::Fixed roundHalfUpHundredths(ledgrix::Fixed value) {
-    return ledgrix::Fixed::fromRaw(halfUpTo(value.raw(), 100));
+    return value.rounded(2, ledgrix::Rounding::HalfAwayFromZero);
 }
 
-ledgrix::Fixed roundHalfUpWhole(ledgrix::Fixed value) {
-    return ledgrix::Fixed::fromRaw(halfUpTo(value.raw(), ledgrix::Fixed::Scale));
-}
+ledgrix::Fixed roundHalfUpWhole(ledgrix::Fixed value) { return value.rounded(0, ledgrix::Rounding::HalfAwayFromZero); }
 
 ledgrix::Fixed signedToCents(ledgrix::Fixed value) { return roundHalfUpHundredths(value); }
 

@@ -3,13 +3,15 @@
 // by 10 000 (four decimals). No implicit conversion to or from floating point;
 // rounding happens only where a function names its mode.
 //
-// Overflow: raw values span about +-922 trillion units; products are computed in
-// 128 bits and throw std::overflow_error when the rounded result leaves int64.
+// Overflow: raw values span about +-922 trillion units. Every operation throws
+// std::overflow_error when its result leaves int64; products are computed in
+// 128 bits and checked after their one rounding.
 // Division by zero throws std::domain_error.
 
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -56,13 +58,15 @@ public:
 
     constexpr auto operator<=>(const Fixed&) const = default;
 
-    Fixed& operator+=(Fixed o) { m_raw += o.m_raw; return *this; }
-    Fixed& operator-=(Fixed o) { m_raw -= o.m_raw; return *this; }
+    // Sums, differences, negation and whole-number multiples throw
+    // std::overflow_error instead of wrapping.
+    Fixed& operator+=(Fixed o) { return assignChecked(__builtin_add_overflow(m_raw, o.m_raw, &m_raw)); }
+    Fixed& operator-=(Fixed o) { return assignChecked(__builtin_sub_overflow(m_raw, o.m_raw, &m_raw)); }
     friend Fixed operator+(Fixed a, Fixed b) { return a += b; }
     friend Fixed operator-(Fixed a, Fixed b) { return a -= b; }
-    friend Fixed operator-(Fixed a) { return Fixed(-a.m_raw); }
-    friend Fixed operator*(Fixed a, std::int64_t n) { return Fixed(a.m_raw * n); }
-    friend Fixed operator*(std::int64_t n, Fixed a) { return Fixed(a.m_raw * n); }
+    friend Fixed operator-(Fixed a) { return Fixed() -= a; }
+    friend Fixed operator*(Fixed a, std::int64_t n) { return a.assignChecked(__builtin_mul_overflow(a.m_raw, n, &a.m_raw)); }
+    friend Fixed operator*(std::int64_t n, Fixed a) { return a * n; }
 
     // a * b computed exactly, then rounded once to four decimals.
     static Fixed multiply(Fixed a, Fixed b, Rounding mode);
@@ -73,6 +77,12 @@ public:
 
 private:
     constexpr explicit Fixed(std::int64_t raw) : m_raw(raw) {}
+    Fixed& assignChecked(bool overflowed)
+    {
+        if (overflowed)
+            throw std::overflow_error("Fixed: result out of range");
+        return *this;
+    }
     std::int64_t m_raw = 0;
 };
 

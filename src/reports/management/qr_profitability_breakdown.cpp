@@ -130,11 +130,7 @@ void openSummaryMaster(db::Query& query) {
     query.open();
 }
 
-Fixed roundToCents(Fixed value) {
-    const Fixed sign = data::TUtilityProcForm::Sign(value);
-    const Fixed magnitude = value.abs().rounded(2, ledgrix::Rounding::HalfAwayFromZero);
-    return sign < Fixed() ? -magnitude : magnitude;
-}
+Fixed roundToCents(Fixed value) { return value.rounded(2, ledgrix::Rounding::HalfAwayFromZero); }
 
 TqrProfitabilityBreakdown::TqrProfitabilityBreakdown(db::Query& master, QObject* owner)
     : ReportForm(QStringLiteral("qrProfitabilityBreakdown"), owner),

@@ -132,3 +132,20 @@ TEST(Fixed, ArithmeticAndComparison) {
     EXPECT_LT(fx("-0.0001"), Fixed());
     EXPECT_EQ(fx("2.5"), fx("-2.5").abs());
 }
+
+TEST(Fixed, SumsDifferencesAndMultiplesThrowInsteadOfWrapping) {
+    const Fixed top = Fixed::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Fixed bottom = Fixed::fromRaw(std::numeric_limits<std::int64_t>::min());
+    const Fixed one = Fixed::fromRaw(1);
+    EXPECT_THROW(top + one, std::overflow_error);
+    EXPECT_THROW(bottom - one, std::overflow_error);
+    EXPECT_THROW(-bottom, std::overflow_error);
+    EXPECT_THROW(top * 2, std::overflow_error);
+    EXPECT_THROW(3 * bottom, std::overflow_error);
+    Fixed sum = top;
+    EXPECT_THROW(sum += one, std::overflow_error);
+    // In range, the operations are exact.
+    EXPECT_EQ((top - one + one).raw(), top.raw());
+    EXPECT_EQ((Fixed::fromInt(-7) * 3).raw(), Fixed::fromInt(-21).raw());
+    EXPECT_EQ((-top).raw(), -top.raw());
+}

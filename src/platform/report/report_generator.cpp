@@ -120,6 +120,9 @@ std::shared_ptr<const Document> Generation::run() {
             printBand(*m_def.summary, BandKind::Summary, m_def.data, Mode::Body);
         }
         finishPage(true);
+        // A row count known only as an estimate at the start: the progress ends at the rows read.
+        if (m_options.monitor && total >= 0 && m_ctx.m_rowNumber != total)
+            Q_EMIT m_options.monitor->progressed(m_ctx.m_rowNumber, m_ctx.m_rowNumber);
     }
     return m_document;
 }

@@ -2,9 +2,8 @@
 // is built; the preview's Stop and Close end the building, and Stop ends a PDF
 // export without leaving a file.
 #include "report_fixture.h"
+#include "rows_form.h"
 
-#include "platform/report/run_context.h"
-#include "reports/report_form.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
 
@@ -24,31 +23,6 @@ using reports::ReportRun;
 using ui::MessageKind;
 
 const QString PreviewClass = QStringLiteral("ledgrix::report::PreviewDialog");
-
-struct Walk {
-    int next = 0;
-};
-
-// 1,000 numbered detail rows, about 60 a page; `onRow` runs as each one prints.
-class RowsForm final : public reports::ReportForm {
-public:
-    RowsForm() : ReportForm(QStringLiteral("qrRows")) {}
-    report::ReportDefinition definition() override {
-        report::ReportDefinition def;
-        def.name = componentName();
-        def.caption = QStringLiteral("Rows");
-        def.needData = [](report::RunContext& run) { return run.state<Walk>().next++ < 1000; };
-        report::Band detail(QStringLiteral("detail"), 12);
-        detail.add(report::computedText({0, 0, 100, 12}, [](report::BandPrint& p) {
-            return QString::number(p.run().state<Walk>().next);
-        }));
-        detail.beforePrint = [this](report::BandPrint&) { onRow(++printed); };
-        def.detail = std::move(detail);
-        return def;
-    }
-    std::function<void(int)> onRow = [](int) {};
-    int printed = 0;
-};
 
 // The preview window on screen, if any.
 report::PreviewDialog* openPreview() {

@@ -25,17 +25,15 @@ class TripSheetLongRun : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        openTables({&module.TripTable, &module.TripExpenseTable, &module.TripFuelTable, &module.tripMileageTable,
-                    &module.TripRevenueTable, &module.TripDriverTable, &module.TripTrailerTable, &module.TruckTable,
-                    &module.TrailerTable, &module.DriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (1, 'Jones', 'Ann')");
+        // The tables the recap walks; the page header reads the rest by SQL.
+        openTables({&module.TripTable, &module.tripMileageTable, &module.TripFuelTable, &module.TripRevenueTable,
+                    &module.TripExpenseTable, &module.TripDriverTable, &module.TripTrailerTable});
+        sql("insert into zynTruck (TruckKey, TruckID) values (3, 'TRK3')");
         int line = 0;
         for (int trip = 1; trip <= Trips; ++trip) {
             sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-                "values (?, ?, ?, ?, 1000, 1050, 7)",
+                "values (?, ?, ?, ?, 1000, 1050, 3)",
                 {trip, QStringLiteral("T-%1").arg(trip), day(2026, 1, 5), day(2026, 1, 9)});
-            sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (?, ?, 1)", {trip, trip});
             for (int i = 0; i < LinesPerTrip; ++i)
                 sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, "
                     "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) "

@@ -68,8 +68,8 @@ void resetPeak() {
 
 // Answers every box OK (Yes for a question) and shows it on stderr; at the
 // preview notes the time (the dialog was built: its first page is drawn) and
-// the page count.
-class TimingMessages final : public ui::MessageService {
+// the page count; notes the time a preview opened on its first pages.
+class TimingMessages final : public QObject, public ui::MessageService {
 public:
     ui::Answer show(const ui::MessageBox& box) override {
         std::fprintf(stderr, "  box: %s\n", qPrintable(box.text));
@@ -78,10 +78,17 @@ public:
     }
     int showModal(QObject& dialog, const std::function<int()>&) override {
         if (auto* preview = qobject_cast<report::PreviewDialog*>(&dialog)) {
-            atPreview = nowMs();
+            if (atPreview == 0)
+                atPreview = nowMs();
             pages = preview->document().pageCount();
         }
         return 0;
+    }
+    // A preview opened on its first pages while the others are built.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && atPreview == 0 && qobject_cast<report::PreviewDialog*>(watched))
+            atPreview = nowMs();
+        return false;
     }
     double atPreview = 0;
     int pages = 0;
@@ -226,6 +233,7 @@ int main(int argc, char** argv) {
     const int tractors = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 500) : 500;
     TimingMessages messages;
     ui::installMessageService(&messages);
+    app.installEventFilter(&messages);
     std::unique_ptr<bench::FleetDataSet> fleetData;
     try {
         fleetData = std::make_unique<bench::FleetDataSet>(tractors);

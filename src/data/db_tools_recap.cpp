@@ -136,8 +136,10 @@ void TDBTools::CollectTripSummary(std::int32_t tripKey, TripSummary& s, ledgrix:
 
     closeQuery(m.tripDriverQuery);
     closeQuery(m.tripTrailerQuery);
-    m.tripDriverQuery.setSql(tripDriverAllTripsSql());
+    m.tripDriverQuery.setSql(tripDriverRecapSql());
     m.tripTrailerQuery.setSql(tripTrailerRecapSql());
+    m.tripDriverQuery.setParam(QStringLiteral("tripKey"), Value(tripKey));
+    m.tripTrailerQuery.setParam(QStringLiteral("tripKey"), Value(tripKey));
     m.tripDriverQuery.prepare();
     m.tripDriverQuery.open();
     m.tripTrailerQuery.prepare();

@@ -42,11 +42,20 @@ inline QString tripTrailerListSql() {
                           "where d.trailerKey=l.trailerkey\norder by trailerid");
 }
 
-// tripTrailerQuery of the trip recap (narrowed by a filter).
+// tripTrailerQuery of the trip recap: the trailers of the trip of :tripKey.
 inline QString tripTrailerRecapSql() {
     return QStringLiteral("select trailerid,make,model,groupcode,l.tripkey,l.trailerkey \n"
                           "from \":zyn:zyntrailer.db\" d, \":zyn:zynTripTrailer.db\" l \n"
-                          "where d.trailerKey=l.trailerkey \norder by trailerid");
+                          "where d.trailerKey=l.trailerkey and l.tripkey = :tripKey \norder by trailerid");
+}
+
+// tripDriverQuery of the trip recap: the drivers of the trip of :tripKey, in
+// the all-trips query's order. Narrowed in the statement, so that a recap
+// reads its trip's rows only, whatever the number of trips.
+inline QString tripDriverRecapSql() {
+    return tripDriverSelectLine() +
+           QStringLiteral("\nfrom \":zyn:zyndriver.db\" d, \":zyn:zynTripDriver.db\" b where d.driverKey=b.driverkey \n"
+                          "and b.tripkey = :tripKey \norder by lastname");
 }
 
 }  // namespace ledgrix::data

@@ -4,6 +4,8 @@
 #include "data/date_utils.h"
 #include "data/db_tools.h"
 #include "platform/db/errors.h"
+#include "platform/report/preview.h"
+#include "platform/report/preview_dialog.h"
 #include "platform/report/report_generator.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_form.h"
@@ -98,15 +100,30 @@ int ReportRun::preview(ReportForm& form, QWidget* parent) {
     busy();
     // Page building keeps the window alive: the bar moves and Stop is heard.
     report::GenerationMonitor monitor;
-    if (m_frame) {
-        monitor.setStopConfirmation([] { return ui::confirm(StopReportConfirmText) == ui::Answer::Yes; });
-        QObject::connect(&monitor, &report::GenerationMonitor::progressed, &monitor, [this, &monitor](int done, int total) {
+    monitor.setStopConfirmation([] { return ui::confirm(StopReportConfirmText) == ui::Answer::Yes; });
+    QObject::connect(&monitor, &report::GenerationMonitor::progressed, &monitor, [this, &monitor](int done, int total) {
+        if (m_frame) {
             if (m_frame->stepPage(done, total))
                 monitor.requestStop();
-        });
+        } else if (done % 32 == 0) {
+            ui::processEvents();
+        }
+    });
+    // The preview opens on the first finished page while the others are built.
+    std::unique_ptr<report::PreviewDialog> dialog;
+    QObject::connect(&monitor, &report::GenerationMonitor::pagesBuilt, &monitor, [&](int) {
+        if (dialog)
+            return;
+        dialog = std::make_unique<report::PreviewDialog>(monitor.document(), parent);
+        dialog->beginBuild(monitor);
+        idle();
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        ui::processEvents();
+    });
+    if (m_frame)
         m_frame->beginPages();
-        form.setGenerationMonitor(&monitor);
-    }
+    form.setGenerationMonitor(&monitor);
     try {
         m_document = form.generate();
     } catch (...) {
@@ -115,7 +132,12 @@ int ReportRun::preview(ReportForm& form, QWidget* parent) {
     }
     form.setGenerationMonitor(nullptr);
     idle();
-    return form.showPreview(m_document, parent);
+    if (!dialog)
+        return form.showPreview(m_document, parent);
+    dialog->finishBuild();
+    if (!dialog->isVisible())
+        return QDialog::Rejected;  // closed while its last rows were read
+    return report::execPreview(*dialog);
 }
 
 QString ReportRun::finish() {

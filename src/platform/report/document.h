@@ -1,8 +1,10 @@
 #pragma once
 // The page model: what one generation of a report produced, page by page, as
-// positioned texts, rules and boxes. Immutable once generated; the preview,
-// the printer and the PDF writer all draw it (page_painter.h), so they show
-// the same pages, and printing from the preview runs no report handler again.
+// positioned texts, rules and boxes. The preview, the printer and the PDF
+// writer all draw it (page_painter.h), so they show the same pages, and
+// printing from the preview runs no report handler again. A generation adds
+// finished pages while it runs (the preview may show the first ones); a page
+// once added never changes.
 //
 // Coordinates are points from the paper's top-left corner.
 
@@ -70,6 +72,9 @@ public:
     friend bool operator==(const Document&, const Document&) = default;
 
 private:
+    friend class Generation;
+    void appendPage(Page page) { m_pages.push_back(std::move(page)); }
+
     QString m_name;
     QString m_caption;
     PageSetup m_setup;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace ledgrix::report {
 
@@ -128,21 +129,42 @@ bool printDocument(const Document& document, QPrinter& printer) {
 }
 
 bool exportPdf(const Document& document, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setPageLayout(pageLayout(document.setup()));
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Ledgrix"));
-    writer.setTitle(document.docName());
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const double s = writer.resolution() / 72.0;
-    for (int p = 0; p < document.pageCount(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        paintPage(painter, document.page(p), s);
+    return exportPdf(document, path, {}) == PdfResult::Written;
+}
+
+PdfResult exportPdf(const Document& document, const QString& path,
+                    const std::function<bool(int done, int total)>& progress) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return PdfResult::Failed;
+    const int count = document.pageCount();
+    bool stopped = false;
+    bool ended = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(pageLayout(document.setup()));
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Ledgrix"));
+        writer.setTitle(document.docName());
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return PdfResult::Failed;
+        }
+        const double s = writer.resolution() / 72.0;
+        for (int p = 0; p < count && !stopped; ++p) {
+            if (p > 0)
+                writer.newPage();
+            paintPage(painter, document.page(p), s);
+            stopped = progress && !progress(p + 1, count);
+        }
+        ended = painter.end();
     }
-    return painter.end();
+    if (stopped || !ended) {
+        file.cancelWriting();
+        return stopped ? PdfResult::Stopped : PdfResult::Failed;
+    }
+    return file.commit() ? PdfResult::Written : PdfResult::Failed;
 }
 
 }  // namespace ledgrix::report

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -27,5 +28,12 @@ bool printDocument(const Document& document, QPrinter& printer);
 // Writes the document as a PDF file, one PDF page per page. False when the
 // file cannot be written.
 bool exportPdf(const Document& document, const QString& path);
+
+enum class PdfResult { Written, Failed, Stopped };
+// The same, with `progress(pagesDone, pageCount)` after each page: false stops
+// the export. The file is replaced only by a complete export: a failed or
+// stopped one leaves no file behind (and a file already there untouched).
+PdfResult exportPdf(const Document& document, const QString& path,
+                    const std::function<bool(int done, int total)>& progress);
 
 }  // namespace ledgrix::report

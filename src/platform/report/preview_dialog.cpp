@@ -1,5 +1,6 @@
 #include "platform/report/preview_dialog.h"
 
+#include "platform/report/generation_monitor.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/prepared_report.h"
 #include "platform/report/preview.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QRegularExpression>
@@ -75,6 +77,12 @@ struct PreviewDialog::Private {
     QPushButton* prior = nullptr;
     QPushButton* next = nullptr;
     QPushButton* last = nullptr;
+    QPushButton* stop = nullptr;
+    QProgressBar* bar = nullptr;
+    std::vector<QPushButton*> output;  // Printer Setup, Print, Save, Load
+    GenerationMonitor* monitor = nullptr;  // while pages are built
+    bool exporting = false;
+    bool exportStopped = false;
 };
 
 PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* parent)
@@ -116,11 +124,14 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     button(QStringLiteral("-"), QStringLiteral("Zoom out"), &PreviewDialog::zoomOut);
     button(QStringLiteral("+"), QStringLiteral("Zoom in"), &PreviewDialog::zoomIn);
     bar->addStretch();
-    button(QStringLiteral("Printer Setup"), QStringLiteral("Choose the printer"), &PreviewDialog::printerSetup);
-    button(QStringLiteral("&Print"), QStringLiteral("Print the report"), &PreviewDialog::print);
-    button(QStringLiteral("&Save"), QStringLiteral("Save the report as a PDF file or as a prepared report"),
-           &PreviewDialog::saveAsPdf);
-    button(QStringLiteral("&Load"), QStringLiteral("Load a saved prepared report"), &PreviewDialog::loadPrepared);
+    d->output = {
+        button(QStringLiteral("Printer Setup"), QStringLiteral("Choose the printer"), &PreviewDialog::printerSetup),
+        button(QStringLiteral("&Print"), QStringLiteral("Print the report"), &PreviewDialog::print),
+        button(QStringLiteral("&Save"), QStringLiteral("Save the report as a PDF file or as a prepared report"),
+               &PreviewDialog::saveAsPdf),
+        button(QStringLiteral("&Load"), QStringLiteral("Load a saved prepared report"), &PreviewDialog::loadPrepared)};
+    d->stop = button(QStringLiteral("S&top"), QStringLiteral("Stop building the report"), &PreviewDialog::stop);
+    d->stop->setObjectName(QStringLiteral("stopButton"));
     button(QStringLiteral("&Close"), QStringLiteral("Close the preview"), &QDialog::reject);
 
     d->view = new PageView;
@@ -129,11 +140,19 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     d->scroll->setBackgroundRole(QPalette::Dark);
     d->scroll->setWidget(d->view);
     d->status = new QLabel(this);
+    d->bar = new QProgressBar(this);
+    d->bar->setObjectName(QStringLiteral("progressBar"));
+    d->bar->setTextVisible(false);
+    d->bar->setMaximumWidth(240);
+    showWork(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(d->scroll, 1);
-    layout->addWidget(d->status);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(d->status, 1);
+    statusLine->addWidget(d->bar);
+    layout->addLayout(statusLine);
     // Within the screen's working area, wide enough for the page at 100%
     // (landscape pages too), so the page counter below stays on screen.
     const int pageWidth = static_cast<int>(d->document->setup().paperWidth() * logicalDpiX() / 72.0);
@@ -158,11 +177,63 @@ QString PreviewDialog::pageText() const {
     return QStringLiteral("Page %1 of %2").arg(count == 0 ? 0 : d->page + 1).arg(count);
 }
 
+QPushButton* PreviewDialog::stopButton() const { return d->stop; }
+QProgressBar* PreviewDialog::progressBar() const { return d->bar; }
+bool PreviewDialog::building() const { return d->monitor != nullptr; }
+
+void PreviewDialog::beginBuild(GenerationMonitor& monitor) {
+    d->monitor = &monitor;
+    connect(&monitor, &GenerationMonitor::pagesBuilt, this, &PreviewDialog::showPageState);
+    connect(&monitor, &GenerationMonitor::progressed, this, [this](int done, int total) {
+        d->bar->setMaximum(std::max(total, 0));
+        if (total > 0)
+            d->bar->setValue(std::min(done, total));
+    });
+    showWork(true);
+}
+
+void PreviewDialog::finishBuild() {
+    if (d->monitor)
+        disconnect(d->monitor, nullptr, this, nullptr);
+    d->monitor = nullptr;
+    showWork(false);
+    showPageState();
+}
+
+void PreviewDialog::showWork(bool working) {
+    d->stop->setVisible(working);
+    d->bar->setVisible(working);
+    d->bar->setRange(0, 0);
+    for (QPushButton* b : d->output)
+        b->setEnabled(!working);
+}
+
+void PreviewDialog::stop() {
+    if (d->exporting)
+        d->exportStopped = true;
+    else if (d->monitor)
+        d->monitor->requestStop();
+}
+
+void PreviewDialog::reject() {
+    // Closing the preview ends the generation of pages nobody will see.
+    if (d->monitor)
+        d->monitor->abort();
+    if (d->exporting)
+        d->exportStopped = true;
+    QDialog::reject();
+}
+
 void PreviewDialog::refresh() {
     showZoom();
     const int count = d->document->pageCount();
     d->page = std::clamp(d->page, 0, std::max(0, count - 1));
     d->view->show(count > 0 ? d->document.get() : nullptr, d->page, d->zoom * logicalDpiX() / 72.0);
+    showPageState();
+}
+
+void PreviewDialog::showPageState() {
+    const int count = d->document->pageCount();
     d->status->setText(pageText());
     d->first->setEnabled(d->page > 0);
     d->prior->setEnabled(d->page > 0);
@@ -297,9 +368,21 @@ bool PreviewDialog::loadPreparedFrom(const QString& path) {
 }
 
 bool PreviewDialog::saveAsPdfTo(const QString& path) {
-    if (exportPdf(*d->document, path))
+    d->exporting = true;
+    d->exportStopped = false;
+    showWork(true);
+    const PdfResult result = exportPdf(*d->document, path, [this](int done, int total) {
+        d->bar->setRange(0, total);
+        d->bar->setValue(done);
+        ui::processEvents();
+        return !d->exportStopped;
+    });
+    d->exporting = false;
+    showWork(false);
+    if (result == PdfResult::Written)
         return true;
-    ui::showError(QStringLiteral("Unable to write the file ") + QDir::toNativeSeparators(path));
+    if (result == PdfResult::Failed)
+        ui::showError(QStringLiteral("Unable to write the file ") + QDir::toNativeSeparators(path));
     return false;
 }
 
@@ -322,6 +405,10 @@ void PreviewDialog::keyPressEvent(QKeyEvent* event) {
 
 int showPreview(std::shared_ptr<const Document> document, QWidget* parent) {
     PreviewDialog dialog(std::move(document), parent);
+    return execPreview(dialog);
+}
+
+int execPreview(PreviewDialog& dialog) {
     return ui::showModal(dialog, [&dialog] { return dialog.exec(); });
 }
 

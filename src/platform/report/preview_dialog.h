@@ -3,6 +3,11 @@
 // printing and saving as a PDF file. It only draws the page model, so printing
 // from it runs no report handler again.
 //
+// It may open on the first pages of a generation still running (building()):
+// the page counter follows the pages as they come, Stop asks the generation to
+// stop and closing the preview ends it; printing and saving wait for the last
+// page. A PDF export shows its progress and Stop ends it (no file is written).
+//
 // Kept free of the value types' headers: moc reads this file.
 
 #include <QDialog>
@@ -10,10 +15,13 @@
 #include <memory>
 
 class QPrinter;
+class QProgressBar;
+class QPushButton;
 
 namespace ledgrix::report {
 
 class Document;
+class GenerationMonitor;
 
 class PreviewDialog final : public QDialog {
     Q_OBJECT
@@ -28,6 +36,15 @@ public:
     // "Page 2 of 5", as the preview's status shows it.
     QString pageText() const;
     QPrinter& printer();
+
+    // The document grows while `monitor`'s generation runs; finishBuild() when
+    // it has ended.
+    void beginBuild(GenerationMonitor& monitor);
+    void finishBuild();
+    bool building() const;
+    // Stop: shown while pages are built or a PDF file is written.
+    QPushButton* stopButton() const;
+    QProgressBar* progressBar() const;
 
     // The PDF file type of the save dialog.
     static QString pdfFilter() { return QStringLiteral("Adobe PDF Files (*.pdf)"); }
@@ -62,12 +79,16 @@ public Q_SLOTS:
     // Save As: a PDF file or a prepared report, by the chosen file type.
     void saveAsPdf();
     void loadPrepared();
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
+    void showPageState();  // page counter and paging buttons, without redrawing the page
+    void showWork(bool working);  // Stop and the bar shown, output buttons disabled
+    void stop();
     void showZoom();  // the zoom box shows the zoom
     struct Private;
     std::unique_ptr<Private> d;

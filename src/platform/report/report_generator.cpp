@@ -17,6 +17,8 @@ public:
           m_options(options),
           m_ctx(report, options.printedAt.isValid() ? options.printedAt
                                                     : QDateTime::currentDateTime()),
+          m_document(std::make_shared<Document>(report.name, report.caption, report.options.page,
+                                                std::vector<Page>{})),
           m_groupOpen(report.groups.size(), false) {
         if (m_def.pageFooter)
             m_footerReserve = designHeight(*m_def.pageFooter);
@@ -40,6 +42,7 @@ private:
 
     void startPage(bool first);
     void finishPage(bool last);
+    void commitPage(bool last);
     void breakPage();
     int bodyLimit() const {
         const PageSetup& page = m_def.options.page;
@@ -56,12 +59,11 @@ private:
     PlacedBand layout(BandPrint& print);
     QString resolveText(const Item& item, BandPrint& print) const;
 
-    Page& currentPage() { return m_pages.back(); }
-
     const ReportDefinition& m_def;
     const GenerateOptions& m_options;
     RunContext m_ctx;
-    std::vector<Page> m_pages;
+    std::shared_ptr<Document> m_document;  // the finished pages
+    Page m_page;                           // the page being filled
     std::vector<bool> m_groupOpen;  // header printed, footer not yet
     int m_footerReserve = 0;
     int m_y = 0;                    // next free position on the current page
@@ -118,9 +120,11 @@ std::shared_ptr<const Document> Generation::run() {
             printBand(*m_def.summary, BandKind::Summary, m_def.data, Mode::Body);
         }
         finishPage(true);
+        // A row count known only as an estimate at the start: the progress ends at the rows read.
+        if (m_options.monitor && total >= 0 && m_ctx.m_rowNumber != total)
+            Q_EMIT m_options.monitor->progressed(m_ctx.m_rowNumber, m_ctx.m_rowNumber);
     }
-    return std::make_shared<const Document>(m_def.name, m_def.caption, m_def.options.page,
-                                            std::move(m_pages));
+    return m_document;
 }
 
 bool Generation::fetchFirst() {
@@ -166,7 +170,7 @@ std::vector<FieldValue> Generation::groupKeys() {
 }
 
 void Generation::startPage(bool first) {
-    m_pages.emplace_back();
+    m_page = Page{};
     ++m_ctx.m_pageNumber;
     m_y = m_def.options.page.margins.top;
     m_pageHasBody = false;
@@ -186,10 +190,18 @@ void Generation::startPage(bool first) {
 }
 
 void Generation::finishPage(bool last) {
-    if (!m_def.pageFooter || (last && !m_def.options.lastPageFooter))
-        return;
-    m_y = bodyLimit();
-    printBand(*m_def.pageFooter, BandKind::PageFooter, m_def.data, Mode::Frame);
+    if (m_def.pageFooter && (!last || m_def.options.lastPageFooter)) {
+        m_y = bodyLimit();
+        printBand(*m_def.pageFooter, BandKind::PageFooter, m_def.data, Mode::Frame);
+    }
+    commitPage(last);
+}
+
+void Generation::commitPage(bool last) {
+    m_document->appendPage(std::move(m_page));
+    m_page = Page{};
+    if (!last && m_options.monitor)
+        m_options.monitor->pageFinished(m_document);
 }
 
 void Generation::breakPage() {
@@ -264,7 +276,7 @@ bool Generation::printBand(const Band& band, BandKind kind, Cursor* cursor, Mode
         m_y += placed.height;
         if (mode == Mode::Body)
             m_pageHasBody = true;
-        currentPage().bands.push_back(std::move(placed));
+        m_page.bands.push_back(std::move(placed));
         print.m_printed = true;
     }
     if (band.afterPrint)

@@ -4,9 +4,11 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/app_services.h"
 #include "reports/report_text.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -245,10 +247,84 @@ QString odometerDifference(const data::TripSummary& s) {
     return TUtilityProcForm::ParenAround(QStringLiteral("#######;;Same"), s.EndOdometer - s.StartOdometer - s.TotalMiles);
 }
 
+// The work table's rows, in their order; at the end of the rows loaded so far
+// it loads the pending trips until one adds rows or none is left.
+class TqrTripSheet::WorkRows final : public report::Cursor {
+public:
+    explicit WorkRows(db::Table& work) : m_work(work), m_rows(work) {}
+
+    void setPending(std::function<bool()> appendNext, int total, int loaded) {
+        m_appendNext = std::move(appendNext);
+        m_total = total;
+        m_loaded = loaded;
+    }
+
+    void first() override {
+        m_rows.first();
+        while (m_rows.eof() && loadNext())
+            m_rows.first();
+    }
+    void next() override {
+        if (!m_appendNext || m_work.isEmpty()) {
+            m_rows.next();
+            return;
+        }
+        const db::Bookmark at = m_work.bookmark();
+        m_rows.next();
+        while (m_rows.eof() && loadNext()) {
+            // Loading moved the table: back to the row we left, then on.
+            m_work.gotoBookmark(at);
+            m_rows.next();
+        }
+    }
+    void prior() override { m_rows.prior(); }
+    bool eof() const override { return m_rows.eof(); }
+    report::FieldValue value(const QString& field) const override { return m_rows.value(field); }
+    // While trips are pending: the rows so far scaled up to every trip.
+    int rowCount() const override {
+        const int rows = m_rows.rowCount();
+        if (!m_appendNext || m_loaded <= 0 || m_loaded >= m_total)
+            return rows;
+        return static_cast<int>(static_cast<std::int64_t>(rows) * m_total / m_loaded);
+    }
+
+private:
+    // A write makes the table list its rows afresh on the next move, so trips
+    // come in batches that grow with the rows loaded (up to MaxBatch): the
+    // first page waits for one trip, and the listing costs stay linear.
+    static constexpr int MaxBatch = 256;
+
+    bool loadNext() {
+        const int batch = std::clamp(m_loaded, 1, MaxBatch);
+        bool any = false;
+        for (int i = 0; i < batch && m_appendNext; ++i) {
+            if (!m_appendNext()) {
+                m_appendNext = nullptr;
+                break;
+            }
+            any = true;
+            if (++m_loaded % 16 == 0)
+                ui::processEvents();  // a batch keeps the window alive
+        }
+        return any;
+    }
+
+    db::Table& m_work;
+    report::DatasetCursor m_rows;
+    std::function<bool()> m_appendNext;
+    int m_total = 0;
+    int m_loaded = 0;
+};
+
 TqrTripSheet::TqrTripSheet(QObject* owner)
-    : ReportForm(QStringLiteral("qrTripSheet"), owner), m_rows(data::zynDataModule().repTempTable) {}
+    : ReportForm(QStringLiteral("qrTripSheet"), owner),
+      m_rows(std::make_unique<WorkRows>(data::zynDataModule().repTempTable)) {}
 
 TqrTripSheet::~TqrTripSheet() = default;
+
+void TqrTripSheet::setPendingTrips(std::function<bool()> appendNext, int total, int loaded) {
+    m_rows->setPending(std::move(appendNext), total, loaded);
+}
 
 bool TqrTripSheet::DoSummary(data::TripSummary& recap) {
     db::Table& work = data::zynDataModule().repTempTable;
@@ -273,7 +349,7 @@ report::ReportDefinition TqrTripSheet::definition() {
     report::ReportDefinition def;
     def.name = componentName();
     def.caption = QStringLiteral("Trip Sheet");
-    def.data = &m_rows;
+    def.data = m_rows.get();
     const int width = def.contentWidth();
 
     def.onStart = [](report::RunContext& run) { run.state<RunState>().company = companyInfo(); };

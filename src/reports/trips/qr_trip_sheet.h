@@ -18,6 +18,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace ledgrix::reports::trips {
 
@@ -51,8 +53,16 @@ public:
     // start and end dates; false when the trip is not in the trip table.
     bool DoSummary(data::TripSummary& recap);
 
+    // Trips still to be loaded into the work table: the report loads each one
+    // when its rows reach the end of the table, so the first pages are built
+    // before the last trips are read. `appendNext` appends the next trip's
+    // lines and answers false when none is left; `total` trips of which
+    // `loaded` already are (for the progress of the pages).
+    void setPendingTrips(std::function<bool()> appendNext, int total, int loaded);
+
 private:
-    report::DatasetCursor m_rows;
+    class WorkRows;
+    std::unique_ptr<WorkRows> m_rows;
 };
 
 }  // namespace ledgrix::reports::trips

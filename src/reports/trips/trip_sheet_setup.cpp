@@ -267,15 +267,19 @@ void TtripSheetSetup::runPrint(ReportRun& run) {
     if (!openWorkTable(run))
         return;
 
+    // Trips are loaded up to the first that has lines; the report loads the
+    // others as its pages reach them, so its first page does not wait for the
+    // last trip.
     run.beginItems(static_cast<int>(trips.size()));
-    for (const std::int32_t trip : trips) {
+    db::Table& work = dm().repTempTable;
+    std::size_t loaded = 0;
+    while (loaded < trips.size() && work.isEmpty()) {
         run.step();
-        BuildWorkTable(trip);
+        BuildWorkTable(trips[loaded++]);
     }
 
     ui::processEvents();
     run.idle();
-    db::Table& work = dm().repTempTable;
     work.first();
     if (work.isEmpty()) {
         ui::showError(NoDetailRecordsText);
@@ -291,6 +295,14 @@ void TtripSheetSetup::runPrint(ReportRun& run) {
         }
     });
     TqrTripSheet form(this);
+    form.setPendingTrips(
+        [this, &trips, &loaded] {
+            if (loaded >= trips.size())
+                return false;
+            BuildWorkTable(trips[loaded++]);
+            return true;
+        },
+        static_cast<int>(trips.size()), static_cast<int>(loaded));
     run.preview(form, this);
 }
 

@@ -1,10 +1,9 @@
 // Page building keeps the options dialog alive: the bar moves and a Stop
 // clicked while pages are built ends the run without a preview.
 #include "report_fixture.h"
+#include "rows_form.h"
 
-#include "platform/report/run_context.h"
 #include "platform/ui/app_services.h"
-#include "reports/report_form.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
 
@@ -19,27 +18,6 @@ namespace {
 using reports::ReportOptionsFrame;
 using reports::ReportRun;
 using ui::MessageKind;
-
-struct Walk {
-    int next = 0;
-};
-
-// 1,000 detail rows; `onRow` runs as each one prints.
-class RowsForm final : public reports::ReportForm {
-public:
-    RowsForm() : ReportForm(QStringLiteral("qrRows")) {}
-    report::ReportDefinition definition() override {
-        report::ReportDefinition def;
-        def.name = componentName();
-        def.needData = [](report::RunContext& run) { return run.state<Walk>().next++ < 1000; };
-        report::Band detail(QStringLiteral("detail"), 12);
-        detail.beforePrint = [this](report::BandPrint&) { onRow(++printed); };
-        def.detail = std::move(detail);
-        return def;
-    }
-    std::function<void(int)> onRow = [](int) {};
-    int printed = 0;
-};
 
 // Pending input runs as in the program, so a queued Stop click arrives.
 class PageStop : public ReportTest {

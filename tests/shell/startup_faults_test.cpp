@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <vector>
@@ -131,6 +132,21 @@ TEST_F(StartupFaultsTest, ADamagedDataFileIsNamedAndTheProgramEnds) {
     QFile f(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(before, f.readAll());  // nothing was created in it
+}
+
+TEST_F(StartupFaultsTest, ATruncatedDataFileIsNamedDamagedAndQuitEndsTheProgram) {
+    makeTables();
+    addCompany();
+    sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
+                       "INSERT INTO zynTrip (TripKey, TripID) SELECT v, 'T' || v FROM n"));
+    session().closeDatabases();
+    const qint64 size = QFileInfo(dataFile()).size();
+    ASSERT_TRUE(QFile::resize(dataFile(), size / 2));
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(size / 2, QFileInfo(dataFile()).size());
 }
 
 TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromTheChosenBackup) {

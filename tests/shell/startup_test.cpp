@@ -55,6 +55,21 @@ TEST(MainCaption, VersionRule) {
 
 class StartupTest : public ShellTest {
 protected:
+    // A first start whose user takes a new data set in `target` in the new-data-set dialog.
+    void firstStartCreatesDataSetIn(const QString& target) {
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
+    script().expectModal(newDataSetForm, [&](QObject& object) {
+        auto& form = static_cast<data::TnewDataDirForm&>(object);
+        form.show();
+        EXPECT_TRUE(form.selectDirectory(target));
+        form.createBtn->click();
+        return form.result();
+    });
+    script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
+    script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
+    mainWindow().FormShow();
+    }
+
     // The company editor's stand-in: saves a company row and closes.
     void companyEditorSaves() {
         script().expect(MessageKind::Information, companyRequired);
@@ -165,17 +180,7 @@ TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {
     session().deleteAlias(QStringLiteral("zyn"));
     const QString target = rootDir() + QStringLiteral("/new");
     ASSERT_TRUE(QDir().mkpath(target));
-    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
-    script().expectModal(newDataSetForm, [&](QObject& object) {
-        auto& form = static_cast<data::TnewDataDirForm&>(object);
-        form.show();
-        EXPECT_TRUE(form.selectDirectory(target));
-        form.createBtn->click();
-        return form.result();
-    });
-    script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
-    script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
-    mainWindow().FormShow();
+    firstStartCreatesDataSetIn(target);
 
     EXPECT_EQ(target + QStringLiteral("/"), tools().GetAliasPath(QStringLiteral("zyn")));
     EXPECT_EQ(QStringLiteral("Alias Location:") + target + QStringLiteral("/"), mainWindow().aliasPanel->text());
@@ -197,17 +202,7 @@ TEST_F(StartupTest, FirstStartAsksNothingAboutWorkFoldersBeforeTheCompanyEditor)
     session().setNetDir(QString());
     const QString target = rootDir() + QStringLiteral("/carrier");
     ASSERT_TRUE(QDir().mkpath(target));
-    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
-    script().expectModal(newDataSetForm, [&](QObject& object) {
-        auto& form = static_cast<data::TnewDataDirForm&>(object);
-        form.show();
-        EXPECT_TRUE(form.selectDirectory(target));
-        form.createBtn->click();
-        return form.result();
-    });
-    script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
-    script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
-    mainWindow().FormShow();
+    firstStartCreatesDataSetIn(target);
     script().verify();
 
     // The user starts the program again: the company editor is the only box.

@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QStorageInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -28,11 +29,15 @@ DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(new Q
     // The model reads folders in the background: once the folder holding the
     // entry setDirectory chose has been read, the entry is brought into view.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (m_reveal.isEmpty() || QDir::cleanPath(loaded) != QFileInfo(m_reveal).absolutePath())
+        if (m_reveal.isEmpty())
             return;
-        m_reveal.clear();
-        if (currentIndex().isValid())
-            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+        if (QDir::cleanPath(loaded) == QFileInfo(m_reveal).absolutePath())
+            m_reveal.clear();
+        // After the view has laid out the rows just read.
+        QTimer::singleShot(0, this, [this] {
+            if (currentIndex().isValid())
+                scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
     });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())

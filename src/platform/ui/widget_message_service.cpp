@@ -6,6 +6,7 @@
 #include "platform/ui/tab_order.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
@@ -86,8 +87,10 @@ Answer WidgetMessageService::show(const MessageBox& box) {
         if (buttonsOf(box.buttons) & b)
             order << b;
     for (qsizetype i = 0; i < texts.size() && i < order.size(); ++i)
-        if (QAbstractButton* button = mb.button(order[i]))
+        if (QAbstractButton* button = mb.button(order[i])) {
             button->setText(texts[i]);
+            button->setIcon(QIcon());  // the standard button's icon would say Yes or No
+        }
     return answerOf(mb.exec(), box.buttons);
 }
 

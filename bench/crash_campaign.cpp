@@ -11,8 +11,14 @@
 // A writer is one entry of writers() below.
 
 #include "data/data_module.h"
+#include "data/dataset_rules.h"
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
+#include "data/utility_proc.h"
+#include "entry/company_editor.h"
+#include "entry/trip_crew.h"
+#include "entry/trip_header.h"
+#include "entry/trip_page.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
@@ -161,6 +167,61 @@ void repairDataErrors(Program&) {
 // on the largest trip table.
 void rebuildMileage(Program& p) { data::rebuildTable(p.tools, p.module.tripMileageTable); }
 
+// Drivers and trailers for the trips the trip save keys.
+void addCrews(Program& p) {
+    Database& db = p.db();
+    Transaction t(db);
+    for (int key = 1; key <= 20; ++key) {
+        exec(db, QStringLiteral("INSERT INTO zynDriver (DriverKey, LastName, FirstName, ActiveFlag) VALUES (?, ?, 'A', 'Y')"),
+             {Value(key), Value(QStringLiteral("DRIVER%1").arg(key, 2, 10, QLatin1Char('0')))});
+        exec(db, QStringLiteral("INSERT INTO zynTrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (?, ?, 'Y')"),
+             {Value(key), Value(QStringLiteral("L%1").arg(key, 2, 10, QLatin1Char('0')))});
+    }
+    t.commit();
+    p.tools.RebuildTableKeys();
+}
+
+// 300 new trips keyed as the trip page saves them: Add with an automatic
+// number, the header fields, a driver and a trailer from the selection
+// lists, then Save (the trip and its lists in one transaction).
+void saveTrips(Program& p) {
+    data::TzynDataModule& module = p.module;
+    data::GlobalPreferences prefs{};
+    prefs.CreateTripNoAutomatically = true;
+    entry::setGlobalPreferencesTarget(&prefs);
+    data::installDatasetRules(module, p.tools);
+    // The tables the trip dialog's command opens.
+    for (db::Table* table : {&module.TruckTable, &module.TrailerTable, &module.DriverTable, &module.TripTable,
+                             &module.TripDriverTable, &module.TripTrailerTable, &module.tripMileageTable,
+                             &module.TripFuelTable, &module.TripExpenseTable, &module.TripRevenueTable})
+        if (!p.tools.CreateOrOpen(*table)) return;
+    module.LoadStateList();
+    module.DriverTable.setIndexName(QStringLiteral("LastNameIdx"));
+    module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
+    entry::TripEntryState state;
+    entry::TripCrew crew(module, state);
+    entry::TripHeader header(module, state, crew, prefs);
+    db::Table& trips = module.TripTable;
+    trips.first();
+    for (int n = 0; n < 300; ++n) {
+        if (header.add() != entry::TripHeader::AddResult::Added) break;
+        const Date day = Date::fromYmd(2024, 1 + n % 3, 1 + n % 27);
+        trips.field(QStringLiteral("TripID")).setValue(Value(QStringLiteral("W%1").arg(n)));
+        trips.field(QStringLiteral("TruckNo")).setValue(Value(1 + n % 40));
+        trips.field(QStringLiteral("StartDate")).setValue(Value(day));
+        trips.field(QStringLiteral("EndDate")).setValue(Value(day));
+        module.DriverTable.first();
+        module.DriverTable.moveBy(n % 20);
+        crew.addDriver();
+        module.TrailerTable.first();
+        module.TrailerTable.moveBy(n % 20);
+        crew.addTrailer();
+        if (!header.save()) break;
+    }
+    data::removeDatasetRules(module);
+    entry::setGlobalPreferencesTarget(nullptr);
+}
+
 // The backup writes onto this folder standing for a disk (emptied before each kill).
 QString g_backupDisk;
 
@@ -208,7 +269,11 @@ struct Writer {
 std::vector<Writer> writers() {
     const QStringList tripTables{QStringLiteral("zynTrip"), QStringLiteral("zynTripMileage"),
                                  QStringLiteral("zynTripFuel"), QStringLiteral("zynTruck")};
+    const QStringList masterTables{QStringLiteral("zynTruck"), QStringLiteral("zynDriver"),
+                                   QStringLiteral("zynTrailer"), QStringLiteral("zynTripMileage"),
+                                   QStringLiteral("zynTripFuel"), QStringLiteral("taxid")};
     return {
+        {"trip save", addCrews, saveTrips, masterTables},
         {"IFTA run", nullptr, [](Program& p) { runIfta(p); }, tripTables},
         {"posting", [](Program& p) { runIfta(p); }, postAll, tripTables},
         {"key table rebuild", nullptr, [](Program& p) { p.tools.RebuildTableKeys(); },
@@ -243,6 +308,13 @@ void checkInvariants(Database& db, const std::map<QString, std::int64_t>& counts
          "c.TaxCalculationID = i.TaxCalculationID)");
     none("trip marks without a set",
          "SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 AND NOT EXISTS (SELECT 1 FROM taxid)");
+    for (const char* lines : {"zynTripDriver", "zynTripTrailer", "zynTripMileage", "zynTripFuel"})
+        if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 l WHERE NOT EXISTS (SELECT 1 FROM zynTrip t WHERE "
+                                      "t.TripKey = l.TripKey)").arg(QString::fromLatin1(lines))) != 0)
+            problems << QString::fromLatin1(lines) + QStringLiteral(" rows without their trip");
+    none("keyed trip without its driver or trailer",
+         "SELECT COUNT(*) FROM zynTrip t WHERE TripID LIKE 'W%' AND (NOT EXISTS (SELECT 1 FROM zynTripDriver d "
+         "WHERE d.TripKey = t.TripKey) OR NOT EXISTS (SELECT 1 FROM zynTripTrailer l WHERE l.TripKey = t.TripKey))");
     for (const QString& table : untouched) {
         const auto it = counts.find(table);
         if (it != counts.end() && scalar(db, QStringLiteral("SELECT COUNT(*) FROM ") + table) != it->second)

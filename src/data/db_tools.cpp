@@ -269,7 +269,10 @@ void TDBTools::CheckCreateTempDir()
                           + LineBreak + QStringLiteral("in the Utility->Edit Company / Preferences screen.");
 
     QString folder;  // the folder to create (when missing) and store
-    if (stored.isEmpty()) {
+    if (stored.isEmpty() && QFileInfo(proposed).isDir()) {
+        // The temporary folder made with the data set: nothing to ask.
+        folder = proposed;
+    } else if (stored.isEmpty()) {
         const ui::Answer answer = ui::showWarning(
             QStringLiteral("There is no temporary directory path specified in the Company setup screen.")
                 + LineBreak + offer,

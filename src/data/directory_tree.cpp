@@ -6,6 +6,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QStorageInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -25,6 +26,19 @@ DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(new Q
                 if (current.isValid())
                     Q_EMIT directoryChanged(m_model->filePath(current));
             });
+    // The model reads folders in the background: once the folder holding the
+    // entry setDirectory chose has been read, the entry is brought into view.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        if (m_reveal.isEmpty())
+            return;
+        if (QDir::cleanPath(loaded) == QFileInfo(m_reveal).absolutePath())
+            m_reveal.clear();
+        // After the view has laid out the rows just read.
+        QTimer::singleShot(0, this, [this] {
+            if (currentIndex().isValid())
+                scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
+    });
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             Q_EMIT directoryClicked(m_model->filePath(index));
@@ -84,6 +98,7 @@ bool DirectoryTree::setDirectory(const QString& path)
     const bool same = currentIndex() == index;
     setCurrentIndex(index);
     scrollTo(index);
+    m_reveal = dir;
     if (same)
         Q_EMIT directoryChanged(m_model->filePath(index));
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The directory tree and drive list of the data set dialogs. Mounted volumes
-// stand in for drives; the tree shows directories only, from "/" down.
+// stand in for drives; the tree shows directories only, from "/" down, with
+// the chosen directory in view.
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ Q_SIGNALS:
 
 private:
     QFileSystemModel* m_model = nullptr;
+    QString m_reveal;  // chosen by setDirectory, shown once its folder is read
 };
 
 }  // namespace ledgrix::data

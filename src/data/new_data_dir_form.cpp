@@ -59,6 +59,12 @@ QString reasonOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// The full path of the directory chosen in the tree, which shows only names.
+QString chosenPathText(const QString& directory)
+{
+    return QStringLiteral("Directory: ") + QDir::toNativeSeparators(directory);
+}
+
 }  // namespace
 
 TnewDataDirForm::TnewDataDirForm(TDBTools& tools, QWidget* owner) : QDialog(owner), m_tools(tools)
@@ -114,7 +120,13 @@ TnewDataDirForm::TnewDataDirForm(TDBTools& tools, QWidget* owner) : QDialog(owne
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
 
+    chosenPath = new QLabel(this);
+    chosenPath->setObjectName(QStringLiteral("chosenPath"));
+    chosenPath->setWordWrap(true);
+    chosenPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* left = new QVBoxLayout;
+    left->addWidget(chosenPath);
     left->addWidget(newDirO, 1);
     left->addWidget(DriveComboBox1);
 
@@ -146,8 +158,10 @@ TnewDataDirForm::TnewDataDirForm(TDBTools& tools, QWidget* owner) : QDialog(owne
     layout->addWidget(StatusBar1);
 
     setLight(false);
-    DirectoryTree::fillDriveBox(*DriveComboBox1, QDir::currentPath());
-    newDirO->setDirectory(QDir::currentPath());
+    // The tree starts at the user's home, where a user may make folders.
+    DirectoryTree::fillDriveBox(*DriveComboBox1, QDir::homePath());
+    newDirO->setDirectory(QDir::homePath());
+    chosenPath->setText(chosenPathText(newDirO->directory()));
 
     connect(newDirO, &DirectoryTree::directoryChanged, this, &TnewDataDirForm::newDirOChange);
     connect(DriveComboBox1, &QComboBox::activated, this, [this] { DriveComboBox1Change(); });
@@ -200,6 +214,7 @@ void TnewDataDirForm::FormShow()
 void TnewDataDirForm::newDirOChange(const QString& directory)
 {
     m_choice.selectDirectory(directory);
+    chosenPath->setText(chosenPathText(directory));
     updateCreateButton();
     StopGoLight();
 }

@@ -35,6 +35,7 @@ public:
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* gostop = nullptr;               // the stop/go light
     QLabel* dirContains = nullptr;
+    QLabel* chosenPath = nullptr;           // the directory chosen in the tree, in full
     QCheckBox* changeAlias = nullptr;       // "Set alias to new dataset directory"
     QCheckBox* CopyStateCB = nullptr;       // "Copy current state tax files to new directory"
     QWidget* cStatPanel = nullptr;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <cstdint>
@@ -197,6 +198,7 @@ bool NewDataSet::create(const NewDataSetRequest& request, const Progress& progre
         return false;
     m_succeeded = makeTables();
     seedKeyCounters();
+    makeWorkFolders();
 
     if (request.copyStateFiles) {
         try {
@@ -209,6 +211,19 @@ bool NewDataSet::create(const NewDataSetRequest& request, const Progress& progre
     if (request.changeAlias)
         moveAlias();
     return m_succeeded;
+}
+
+// The folders a first start would otherwise ask about: the session folders
+// PRIV and NET in the user's data directory (where TDBTools'
+// CheckCreatePrivateDir and CheckCreateNetDir look) and the temporary folder
+// "temp" of the new data set (which CheckCreateTempDir then takes without a
+// question). One that cannot be made is asked about at the next start.
+void NewDataSet::makeWorkFolders()
+{
+    const QString programDir = withSeparator(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    for (const QString& folder : {programDir + QStringLiteral("PRIV"), programDir + QStringLiteral("NET"),
+                                  m_target + QStringLiteral("temp")})
+        QDir().mkpath(folder);
 }
 
 bool NewDataSet::makeFolder(const NewDataSetRequest& request)

@@ -75,6 +75,7 @@ public:
 private:
     bool makeFolder(const NewDataSetRequest& request);
     bool makeTables();
+    void makeWorkFolders();
     void seedKeyCounters();
     void copyStateTables(const Progress& progress);
     void moveAlias();

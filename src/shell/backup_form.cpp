@@ -114,7 +114,7 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     driveLabel->setBuddy(DriveComboBox1);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
     DriveComboBox1->setEditable(true);
-    DriveComboBox1->addItems(removableDrives());
+    DriveComboBox1->addItems(backupDestinations());
     lists->addWidget(DriveComboBox1, 1, 2);
     auto* filesLabel = new QLabel(QStringLiteral("&Files to Backup:"), this);
     lists->addWidget(filesLabel, 2, 2);

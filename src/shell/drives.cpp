@@ -1,5 +1,6 @@
 #include "shell/drives.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -15,21 +16,34 @@ std::int64_t FileSystemDrive::freeBytes() const {
     return info.isValid() && info.isReady() ? info.bytesAvailable() : 0;
 }
 
-QStringList removableDrives() {
-    // Removable media are mounted under these folders by the desktop's mounter.
-    static const QStringList mediaRoots = {QStringLiteral("/media/"), QStringLiteral("/run/media/"),
-                                           QStringLiteral("/mnt/")};
-    QStringList drives;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString path = volume.rootPath();
-        for (const QString& prefix : mediaRoots)
-            if (path.startsWith(prefix)) {
-                drives << path;
+QStringList userMedia(const QStringList& mountPoints, const QString& user) {
+    QStringList media;
+    if (user.isEmpty())
+        return media;
+    const QStringList roots = {QStringLiteral("/media/") + user + QLatin1Char('/'),
+                               QStringLiteral("/run/media/") + user + QLatin1Char('/')};
+    for (const QString& path : mountPoints)
+        for (const QString& root : roots)
+            if (path.startsWith(root) && path.size() > root.size() && !media.contains(path)) {
+                media << path;
                 break;
             }
-    }
-    drives.sort();
-    return drives;
+    media.sort();
+    return media;
+}
+
+QStringList backupDestinations() {
+    QStringList mountPoints;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady())
+            mountPoints << volume.rootPath();
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QFileInfo(QDir::homePath()).fileName();
+    QStringList destinations = userMedia(mountPoints, user);
+    if (destinations.isEmpty())
+        destinations << QDir::homePath();
+    return destinations;
 }
 
 QStringList readableFileSystems() {

@@ -32,9 +32,14 @@ private:
     QString m_root;
 };
 
-// Mount points of removable media (and media whose kind cannot be told), for
-// the destination list of the backup dialog.
-QStringList removableDrives();
+// The removable media mounted for `user` among `mountPoints`: those the
+// desktop's mounter puts under /media/<user>/ and /run/media/<user>/, sorted.
+QStringList userMedia(const QStringList& mountPoints, const QString& user);
+
+// What a backup is proposed to go to (and a restore to come from): the
+// removable media mounted for the user running the program, else the home
+// folder.
+QStringList backupDestinations();
 
 // Mount points of the mounted file systems whose root the user can read, for
 // the source drive box of the backup dialog.

@@ -6,6 +6,7 @@
 
 #include "data/utility_proc.h"
 #include "shell/command_runner.h"
+#include "shell/open_failure.h"
 #include "platform/ui/status_bar_target.h"
 #include "shell/table_ops.h"
 
@@ -106,6 +107,10 @@ private:
     // Probes the data set of the alias; false after telling the user why it
     // cannot be used (a busy data set may be retried).
     bool dataSetOpens();
+    // The box about a data set that cannot be used and the way out chosen:
+    // true when the user restored it, chose another data set or asked to try
+    // again; false when the program is to end.
+    bool takeWayOut(DataSetProblem problem, const QString& reason);
     QString testOpenReminderTable();
     bool requireCompany();
 

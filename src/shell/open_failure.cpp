@@ -3,8 +3,15 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/ui/choice_box.h"
+#include "platform/ui/message_service.h"
+#include "shell/disk_restore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace ledgrix::shell {
 
@@ -63,6 +70,8 @@ DataSetProblem probeDataSet(const QString& alias, QString& reason) {
 
 QString dataSetProblemText(DataSetProblem problem, const QString& directory, const QString& reason) {
     const QString where = QDir::toNativeSeparators(directory);
+    const QString otherOrQuit =
+        QStringLiteral("Click Other Data Set to open another data set, or Quit to end the program.");
     switch (problem) {
     case DataSetProblem::None: return QString();
     case DataSetProblem::Busy:
@@ -72,17 +81,148 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
     case DataSetProblem::Damaged:
         return QStringLiteral("The data set in ") + where +
                QStringLiteral(" is damaged and cannot be opened. Nothing in it has been changed.\r\n"
-                              "Restore it from your latest backup or have it repaired, or point the program at "
-                              "another data set. The program will now end.");
+                              "Click Restore from Backup to put your latest backup in its place (the damaged "
+                              "file is kept beside it), Other Data Set to open another data set, or Quit to end "
+                              "the program.");
     case DataSetProblem::ReadOnly:
         return QStringLiteral("The data set in ") + where +
                QStringLiteral(" is read-only: the program cannot save anything there.\r\n"
                               "Give your user the right to change the files in that folder, or copy the data set "
-                              "to a folder you may write to. The program will now end.");
+                              "to a folder you may write to. ") +
+               otherOrQuit;
     case DataSetProblem::Unreadable: break;
     }
     return QStringLiteral("The data set in ") + where + QStringLiteral(" cannot be opened (") + reason +
-           QStringLiteral(").\r\nThe program will now end.");
+           QStringLiteral(").\r\n") + otherOrQuit;
+}
+
+std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem) {
+    switch (problem) {
+    case DataSetProblem::None: return {};
+    case DataSetProblem::Busy: return {WayOut::Retry, WayOut::Quit};
+    case DataSetProblem::Damaged: return {WayOut::RestoreBackup, WayOut::OtherDataSet, WayOut::Quit};
+    case DataSetProblem::ReadOnly:
+    case DataSetProblem::Unreadable: break;
+    }
+    return {WayOut::OtherDataSet, WayOut::Quit};
+}
+
+QStringList dataSetProblemButtons(DataSetProblem problem) {
+    QStringList texts;
+    for (const WayOut way : dataSetProblemWayOuts(problem)) {
+        switch (way) {
+        case WayOut::Retry: texts << QStringLiteral("Retry"); break;
+        case WayOut::RestoreBackup: texts << QStringLiteral("Restore from Backup..."); break;
+        case WayOut::OtherDataSet: texts << QStringLiteral("Other Data Set..."); break;
+        case WayOut::Quit:
+            texts << (problem == DataSetProblem::Busy ? QStringLiteral("Cancel") : QStringLiteral("Quit"));
+            break;
+        }
+    }
+    return texts;
+}
+
+WayOut askDataSetWayOut(DataSetProblem problem, const QString& directory, const QString& reason) {
+    const QString text = dataSetProblemText(problem, directory, reason);
+    const std::vector<WayOut> ways = dataSetProblemWayOuts(problem);
+    if (problem == DataSetProblem::Busy)
+        return ui::showWarning(text, ui::Buttons::RetryCancel) == ui::Answer::Retry ? WayOut::Retry : WayOut::Quit;
+    // The buttons in place of Yes, No, Cancel (Ok, Cancel for two).
+    const bool three = ways.size() == 3;
+    const ui::Answer answer = ui::offerChoices(ui::MessageKind::Error, text,
+                                               three ? ui::Buttons::YesNoCancel : ui::Buttons::OkCancel,
+                                               dataSetProblemButtons(problem));
+    switch (answer) {
+    case ui::Answer::Yes:
+    case ui::Answer::Ok: return ways.front();
+    case ui::Answer::No: return three ? ways[1] : WayOut::Quit;
+    default: break;
+    }
+    return WayOut::Quit;
+}
+
+namespace {
+
+const QStringList dataFileNames = {QString::fromLatin1(db::Database::FileName),
+                                   QString::fromLatin1(db::Database::FileName) + QStringLiteral("-wal"),
+                                   QString::fromLatin1(db::Database::FileName) + QStringLiteral("-shm")};
+
+// Moves the data file and its companions aside as <name>.damaged; false (with
+// whatever was moved put back) when one cannot be moved.
+bool setDataFilesAside(const QDir& data, QString& message) {
+    QStringList moved;
+    for (const QString& name : dataFileNames) {
+        if (!QFileInfo::exists(data.filePath(name)))
+            continue;
+        const QString aside = data.filePath(name + QStringLiteral(".damaged"));
+        QFile::remove(aside);
+        if (!QFile::rename(data.filePath(name), aside)) {
+            for (const QString& back : moved)
+                QFile::rename(data.filePath(back + QStringLiteral(".damaged")), data.filePath(back));
+            message = QStringLiteral("The damaged file ") + QDir::toNativeSeparators(data.filePath(name)) +
+                      QStringLiteral(" could not be set aside; nothing was restored.");
+            return false;
+        }
+        moved << name;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool restoreDataSetFromBackup(const QString& backupFolder, const QString& dataDir, QString& message) {
+    // Restored beside the data set, so that the files move in by a rename.
+    const QDir data(dataDir);
+    QTemporaryDir work(data.filePath(QStringLiteral(".restore-XXXXXX")));
+    if (!work.isValid()) {
+        message = QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(dataDir);
+        return false;
+    }
+    DiskRestore restore;
+    if (restore.restore({backupFolder}, work.path()) != DiskRestore::Result::Restored) {
+        message = restore.message();
+        return false;
+    }
+    const QStringList files = restore.restoredFiles();
+    if (!files.contains(QString::fromLatin1(db::Database::FileName))) {
+        message = QStringLiteral("The backup in ") + QDir::toNativeSeparators(backupFolder) +
+                  QStringLiteral(" holds no data set.");
+        return false;
+    }
+    if (!setDataFilesAside(data, message))
+        return false;
+    for (const QString& name : files) {
+        const QString to = data.filePath(name);
+        if (name != QString::fromLatin1(db::Database::FileName))
+            QFile::remove(to);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (!QFile::rename(QDir(work.path()).filePath(name), to)) {
+            message = QStringLiteral("The restored file ") + QDir::toNativeSeparators(to) +
+                      QStringLiteral(" could not be put in place.");
+            return false;
+        }
+    }
+    return true;
+}
+
+QString dataSetRestoredText(const QString& dataDir) {
+    return QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir) +
+           QStringLiteral(" was restored from the backup. The damaged file is kept beside it as ") +
+           QString::fromLatin1(db::Database::FileName) + QStringLiteral(".damaged.");
+}
+
+BackupFolderChooser& backupFolderChooser() {
+    static BackupFolderChooser chooser = [](QWidget* owner, const QString& start) {
+        QFileDialog dialog(owner, QStringLiteral("Backup to restore"), start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted ||
+            dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().front();
+    };
+    return chooser;
 }
 
 }  // namespace ledgrix::shell

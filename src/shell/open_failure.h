@@ -6,7 +6,12 @@
 // a database.
 
 #include <QString>
+#include <QStringList>
 #include <exception>
+#include <functional>
+#include <vector>
+
+class QWidget;
 
 namespace ledgrix::db {
 class Database;
@@ -25,6 +30,32 @@ DataSetProblem problemOf(const std::exception& error);
 DataSetProblem probeDataSet(const QString& alias, QString& reason);
 
 // The texts of the boxes (the system's own texts); `directory` is the data set.
+// Each names what the buttons of its box do (dataSetProblemButtons).
 QString dataSetProblemText(DataSetProblem problem, const QString& directory, const QString& reason);
+
+// What the user can do about a data set that cannot be used.
+enum class WayOut { Retry, RestoreBackup, OtherDataSet, Quit };
+// The ways out the box of `problem` offers, in the order of its buttons, and
+// their texts: a busy data set Retry and Cancel; a damaged one "Restore from
+// Backup...", "Other Data Set..." and "Quit"; any other "Other Data Set..."
+// and "Quit".
+std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem);
+QStringList dataSetProblemButtons(DataSetProblem problem);
+// Shows the box of `problem` and gives the way out chosen (Quit when closed).
+WayOut askDataSetWayOut(DataSetProblem problem, const QString& directory, const QString& reason);
+
+// Puts the backup in `backupFolder` (the BKP_... folder DiskBackup wrote on
+// its first disk) in place of the data set in `dataDir`. The backup is
+// restored into a work folder first; only a finished, whole restore replaces
+// anything, and the replaced data file is kept beside it as
+// "ledgrix.sqlite.damaged" (its -wal and -shm files likewise). False with
+// `message` saying why when nothing was replaced.
+bool restoreDataSetFromBackup(const QString& backupFolder, const QString& dataDir, QString& message);
+QString dataSetRestoredText(const QString& dataDir);
+
+// Asks for the backup folder to restore (the folder dialog, started at
+// `start`); "" when cancelled. Tests put their own chooser here.
+using BackupFolderChooser = std::function<QString(QWidget* owner, const QString& start)>;
+BackupFolderChooser& backupFolderChooser();
 
 }  // namespace ledgrix::shell

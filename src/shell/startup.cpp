@@ -11,11 +11,14 @@
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "shell/drives.h"
+#include "shell/command_runner.h"
 #include "shell/hint_router.h"
 #include "shell/open_failure.h"
 #include "shell/tickler_form.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <exception>
@@ -31,6 +34,8 @@ const QString newInstallationText =
     QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");
 const QString companyRequiredText = QStringLiteral(
     "You must enter company information and preferences before continuing.  You can change your entry at any time.");
+const QString companyNeededText =
+    QStringLiteral("Ledgrix needs your company's information before it can start.  Enter it now?");
 
 QString reminderTableFailureText(const QString& dataDirectory, const QString& reason) {
     return QStringLiteral("The reminder table of the data directory ") + dataDirectory +
@@ -70,19 +75,49 @@ void TLedgrixMain::FormShow() {
 }
 
 bool TLedgrixMain::dataSetOpens() {
-    const QString directory = data::DBTools().GetAliasPath(zyn);
     for (;;) {
         QString reason;
         const DataSetProblem problem = probeDataSet(zyn, reason);
         if (problem == DataSetProblem::None)
             return true;
-        const QString text = dataSetProblemText(problem, directory, reason);
-        if (problem != DataSetProblem::Busy) {
-            ui::showError(text);
+        if (!takeWayOut(problem, reason))
             return false;
+    }
+}
+
+bool TLedgrixMain::takeWayOut(DataSetProblem problem, const QString& reason) {
+    data::TDBTools& tools = data::DBTools();
+    const QString directory = tools.GetAliasPath(zyn);
+    for (;;) {
+        switch (askDataSetWayOut(problem, directory, reason)) {
+        case WayOut::Retry: return true;
+        case WayOut::Quit: return false;
+        case WayOut::OtherDataSet: {
+            // The alias dialog opens no table; nothing of this data set is open.
+            db::defaultSession().closeDatabases();
+            const auto [drive, path] = splitDrive(QFileInfo(QDir::cleanPath(directory)).absolutePath());
+            if (shellHooks().setAlias && shellHooks().setAlias(this, drive, path)) {
+                showAliasLocation();
+                return true;
+            }
+            break;
         }
-        if (ui::showWarning(text, ui::Buttons::RetryCancel) != ui::Answer::Retry)
-            return false;
+        case WayOut::RestoreBackup: {
+            // The chooser starts on the user's removable media, where backups go.
+            const BackupFolderChooser& choose = backupFolderChooser();
+            const QString folder = choose ? choose(this, backupDestinations().front()) : QString();
+            if (folder.isEmpty())
+                break;
+            db::defaultSession().closeDatabases();
+            QString message;
+            if (restoreDataSetFromBackup(folder, directory, message)) {
+                ui::showInformation(dataSetRestoredText(directory));
+                return true;
+            }
+            ui::showError(message);
+            break;
+        }
+        }
     }
 }
 
@@ -99,7 +134,8 @@ void TLedgrixMain::startUp() {
     bool offerNewDataSet = !session.aliasExists(zyn);
     if (!offerNewDataSet) {
         // A data set that is there but damaged, read-only or busy is named
-        // and the program ends; nothing is created in it.
+        // and the user chooses what to do (restore it, take another data set,
+        // quit); nothing is created in it.
         if (!tools.GetAliasPath(zyn).isEmpty() && db::Database::existsIn(tools.GetAliasPath(zyn)) &&
             !dataSetOpens()) {
             terminateProgram();
@@ -139,13 +175,18 @@ void TLedgrixMain::startUp() {
 
     module.AutoTripFilter = false;
     bool opened = false;
-    try {
-        opened = tools.OpenDB();
-    } catch (const std::exception& e) {
-        ui::showError(dataSetProblemText(problemOf(e), tools.GetAliasPath(zyn), reasonOf(e)));
-        tools.CloseDB();
-        terminateProgram();
-        return;
+    for (;;) {
+        try {
+            opened = tools.OpenDB();
+            break;
+        } catch (const std::exception& e) {
+            tools.CloseDB();
+            // A way out the user took is tried with the probe first, as at the start.
+            if (!takeWayOut(problemOf(e), reasonOf(e)) || !dataSetOpens()) {
+                terminateProgram();
+                return;
+            }
+        }
     }
     if (!opened) {
         ui::showError(openDatabaseErrorText(tools.lastError()));
@@ -198,8 +239,11 @@ QString TLedgrixMain::testOpenReminderTable() {
 
 bool TLedgrixMain::requireCompany() {
     db::Table& company = data::zynDataModule().CompanyTable;
+    bool askedAgain = false;
     while (company.isEmpty()) {
-        ui::showInformation(companyRequiredText);
+        if (!askedAgain)
+            ui::showInformation(companyRequiredText);
+        askedAgain = false;
         std::unique_ptr<entry::TEditCompany> editor(new entry::TEditCompany(this));
         entry::EditCompany = editor.get();
         int result = 0;
@@ -211,11 +255,14 @@ bool TLedgrixMain::requireCompany() {
         }
         entry::EditCompany = nullptr;
         editor.reset();
-        // Closing the editor without a company row ends the program rather
-        // than holding the user in the editor for good.
+        // Closing the editor without a company row asks whether to enter it
+        // now; No ends the program rather than holding the user in the editor.
         if (result == QDialog::Rejected && company.isEmpty()) {
-            terminateProgram();
-            return false;
+            if (ui::confirm(companyNeededText) != ui::Answer::Yes) {
+                terminateProgram();
+                return false;
+            }
+            askedAgain = true;
         }
     }
     return true;

@@ -5,19 +5,28 @@
 
 #include "data/new_data_dir_form.h"
 #include "data/new_db.h"
+#include "support/scoped_env.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
 namespace ledgrix::data::test {
 namespace {
 
-using NewDb = DataSetTest;
+// The program's own folders (PRIV, NET) go to the test's user data directory.
+class NewDb : public DataSetTest {
+protected:
+    QTemporaryDir m_userDataRoot;
+    ledgrix::test::ScopedEnv m_userData{"XDG_DATA_HOME", m_userDataRoot.path()};
+};
 using ui::Answer;
 using ui::MessageKind;
 
@@ -50,6 +59,10 @@ TEST_F(NewDb, CreatesEveryTableOfAnEmptyDataSetAndLeavesTheAliasAlone)
     EXPECT_EQ(62, made.rowCount("States.db"));
     EXPECT_EQ(2, made.rowCount("zynItemCode.db"));
     EXPECT_EQ(21, made.rowCount("Key.DB"));  // one counter per keyed table, each at 1
+    // The folders the first start would otherwise ask about.
+    const QString programDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const QString& folder : {programDir + "/PRIV", programDir + "/NET", target + "/temp"})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     auto next = made.prepare("select NextKeyVal from Key where TableName = 'TRUCKTABLE'");
     ASSERT_TRUE(next->step());
     EXPECT_EQ(1, next->column(0).toInt());

@@ -10,6 +10,7 @@
 #include "shell/backup_support.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -287,6 +288,42 @@ TEST(BackupPriorityRule, NiceValues) {
                                                     {BackupPriority::Lowest, 19}};
     for (const auto& [priority, nice] : cases)
         EXPECT_EQ(nice, DiskBackup::niceValue(priority));
+}
+
+TEST(BackupDestination, OnlyMediaMountedForTheUser) {
+    struct Case {
+        const char* name;
+        QStringList mounts;
+        QStringList media;
+    };
+    const Case cases[] = {
+        {"the user's stick and card, sorted",
+         {QStringLiteral("/"), QStringLiteral("/run/media/clerk/CARD"), QStringLiteral("/media/clerk/STICK")},
+         {QStringLiteral("/media/clerk/STICK"), QStringLiteral("/run/media/clerk/CARD")}},
+        {"system mounts and other users' media are not offered",
+         {QStringLiteral("/mnt/wsl"), QStringLiteral("/boot/efi"), QStringLiteral("/media/boss/USB"),
+          QStringLiteral("/media/clerkson/USB"), QStringLiteral("/media/clerk/")},
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.media, userMedia(c.mounts, QStringLiteral("clerk"))) << c.name;
+}
+
+TEST(BackupDestination, WithoutMediaTheDialogProposesTheHomeFolder) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    {
+        // A test machine has no media mounted for its user, but one that has is offered them.
+        const QStringList offered = backupDestinations();
+        ASSERT_FALSE(offered.isEmpty());
+        const bool media = offered.front().startsWith(QStringLiteral("/media/")) ||
+                           offered.front().startsWith(QStringLiteral("/run/media/"));
+        EXPECT_TRUE(media || offered == QStringList{home.path()}) << offered.join(QLatin1Char(' ')).toStdString();
+        TBackupForm form;
+        EXPECT_EQ(offered.front(), form.DriveComboBox1->currentText());
+    }
+    qputenv("HOME", oldHome);
 }
 
 }  // namespace

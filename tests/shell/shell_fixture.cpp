@@ -45,6 +45,7 @@ shell::StartupSettings ShellTest::settings() const {
 void ShellTest::SetUp() {
     ensureApplication();
     DbTest::SetUp();
+    m_userData = std::make_unique<ScopedEnv>("XDG_DATA_HOME", rootDir() + QStringLiteral("/userdata"));
     QDir().mkpath(rootDir() + QStringLiteral("/program/PRIV"));
     QDir().mkpath(rootDir() + QStringLiteral("/program/NET"));
     session().setPrivateDir(rootDir() + QStringLiteral("/program/PRIV"));
@@ -54,9 +55,17 @@ void ShellTest::SetUp() {
     mainWindow().setTableOps(&m_recorder);
 }
 
+void ShellTest::restartProgram() {
+    tools().CloseDB();
+    m_objects.reset();
+    m_objects = std::make_unique<shell::ProgramObjects>(settings());
+    mainWindow().setTableOps(&m_recorder);
+}
+
 void ShellTest::TearDown() {
     m_objects.reset();
     m_script.reset();  // reports what the script missed
+    m_userData.reset();
     DbTest::TearDown();
 }
 

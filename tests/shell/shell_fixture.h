@@ -10,6 +10,7 @@
 #include "shell/table_ops.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/scoped_env.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,10 +54,14 @@ protected:
     void syncKeys();
     // Opens the database as the start-up leaves it.
     void openDatabase();
+    // The program ended and is started again: new long-lived objects.
+    void restartProgram();
 
     RecordingTableOps m_recorder;
 
 private:
+    // The program's own folders (PRIV, NET) go to the test's user data directory.
+    std::unique_ptr<ScopedEnv> m_userData;
     std::unique_ptr<ScopedMessageScript> m_script;
     std::unique_ptr<shell::ProgramObjects> m_objects;
 };

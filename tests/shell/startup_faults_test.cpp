@@ -4,6 +4,14 @@
 
 #include "shell_fixture.h"
 
+#include "backup_support.h"
+#include "data/set_alias_form.h"
+#include "platform/db/open_mode.h"
+#include "platform/ui/choice_box.h"
+#include "shell/disk_backup.h"
+#include "shell/disk_restore.h"
+#include "shell/drives.h"
+
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/widget_message_service.h"
@@ -13,6 +21,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <vector>
 
 namespace ledgrix::test {
 namespace {
@@ -20,11 +32,70 @@ namespace {
 using ui::Answer;
 using ui::MessageKind;
 
+// Keeps the button texts of every box while the script answers it.
+class ButtonTexts final : public ui::MessageService {
+public:
+    ButtonTexts() : m_script(ui::installMessageService(this)) {}
+    ~ButtonTexts() override { ui::installMessageService(m_script); }
+    ui::Answer show(const ui::MessageBox& box) override {
+        shown.push_back(ui::shownButtonTexts());
+        return m_script->show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override { return m_script->showModal(dialog, exec); }
+    mutable std::vector<QStringList> shown;
+
+private:
+    ui::MessageService* m_script;
+};
+
+// Opens the data directory read-only while it lives, as for a folder the user may not write to.
+class ReadOnlyDataSet {
+public:
+    explicit ReadOnlyDataSet(const QString& directory) {
+        db::setReadOnlyOpenHook([dir = QDir::cleanPath(directory)](const QString& d) { return d == dir; });
+    }
+    ~ReadOnlyDataSet() { db::setReadOnlyOpenHook(nullptr); }
+};
+
 class StartupFaultsTest : public ShellTest {
 protected:
+    QString dataFile() const { return QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite")); }
+    // A sound copy of the data set (its company "Test Carrier") in `name` under the root.
+    QString copyOfDataSet(const QString& name) {
+        session().closeDatabases();
+        const QString copy = rootDir() + QLatin1Char('/') + name;
+        QDir().mkpath(copy);
+        EXPECT_TRUE(QFile::copy(dataFile(), copy + QStringLiteral("/ledgrix.sqlite")));
+        return copy;
+    }
+    // A finished backup of the data set on a folder standing for a disk; its BKP_ folder.
+    QString backUpDataSet() {
+        session().closeDatabases();
+        const QString disk = rootDir() + QStringLiteral("/disk");
+        QDir().mkpath(disk);
+        shell::BackupOptions options;
+        options.sourceDir = dataDir();
+        options.entries = {QStringLiteral("ledgrix.sqlite")};
+        options.takeNamesLiterally = true;
+        shell::FileSystemDrive drive(disk);
+        shell::DiskBackup::Callbacks callbacks;
+        callbacks.insertDisk = [](int, bool) { return true; };
+        EXPECT_EQ(shell::DiskBackup::Result::Completed, shell::DiskBackup().run(options, drive, callbacks));
+        const QStringList folders = QDir(disk).entryList({QStringLiteral("BKP_*")}, QDir::Dirs);
+        return folders.isEmpty() ? QString() : QDir(disk).filePath(folders.front());
+    }
+    QString companyName() {
+        dm().CompanyTable.first();
+        return dm().CompanyTable.field(QStringLiteral("Name")).asString();
+    }
+
     void damageDataFile() {
         makeTables();
         addCompany();
+        overwriteDataFile();
+    }
+    // The header and the first page of the data file overwritten.
+    void overwriteDataFile() {
         session().closeDatabases();
         const QDir dir(dataDir());
         QFile::remove(dir.filePath(QStringLiteral("ledgrix.sqlite-wal")));
@@ -49,13 +120,120 @@ TEST_F(StartupFaultsTest, ADamagedDataFileIsNamedAndTheProgramEnds) {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    script().expect(MessageKind::Error,
-                    shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()));
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+                    Answer::Cancel);
     mainWindow().FormShow();
     expectEndedWithoutDatabase();
+    ASSERT_EQ(1u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Restore from Backup..."), QStringLiteral("Other Data Set..."),
+                           QStringLiteral("Quit")}),
+              buttons.shown.front());
     QFile f(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(before, f.readAll());  // nothing was created in it
+}
+
+TEST_F(StartupFaultsTest, ATruncatedDataFileIsNamedDamagedAndQuitEndsTheProgram) {
+    makeTables();
+    addCompany();
+    sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
+                       "INSERT INTO zynTrip (TripKey, TripID) SELECT v, 'T' || v FROM n"));
+    session().closeDatabases();
+    const qint64 size = QFileInfo(dataFile()).size();
+    ASSERT_TRUE(QFile::resize(dataFile(), size / 2));
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(size / 2, QFileInfo(dataFile()).size());
+}
+
+TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromTheChosenBackup) {
+    makeTables();
+    addCompany();
+    const QString backup = backUpDataSet();
+    ASSERT_FALSE(backup.isEmpty());
+    overwriteDataFile();
+    const QByteArray damaged = shell::test_support::readAll(dataFile());
+    QString offered;
+    shell::backupFolderChooser() = [&](QWidget*, const QString& start) {
+        offered = start;
+        return backup;
+    };
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+                    Answer::Yes);
+    script().expect(MessageKind::Information, shell::dataSetRestoredText(dataDir()));
+    mainWindow().FormShow();
+    shell::backupFolderChooser() = nullptr;
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
+    EXPECT_EQ(damaged, shell::test_support::readAll(dataFile() + QStringLiteral(".damaged")));  // kept beside it
+}
+
+TEST_F(StartupFaultsTest, AnUnfinishedBackupIsRefusedAndTheBoxComesBack) {
+    makeTables();
+    addCompany();
+    const QString backup = backUpDataSet();
+    ASSERT_TRUE(QFile::remove(QDir(backup).filePath(QStringLiteral("_lxbu.dat"))));
+    overwriteDataFile();
+    const QByteArray damaged = shell::test_support::readAll(dataFile());
+    shell::backupFolderChooser() = [&](QWidget*, const QString&) { return backup; };
+    const QString text = shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString());
+    script().expect(MessageKind::Error, text, Answer::Yes);
+    shell::DiskRestore refused;
+    QTemporaryDir scratch;
+    ASSERT_EQ(shell::DiskRestore::Result::Unfinished, refused.restore({backup}, scratch.path()));
+    script().expect(MessageKind::Error, refused.message());
+    script().expect(MessageKind::Error, text, Answer::Cancel);
+    mainWindow().FormShow();
+    shell::backupFolderChooser() = nullptr;
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(damaged, shell::test_support::readAll(dataFile()));
+}
+
+TEST_F(StartupFaultsTest, ADamagedDataSetGivesWayToAnotherDataSetChosenInTheAliasDialog) {
+    makeTables();
+    addCompany();
+    const QString other = copyOfDataSet(QStringLiteral("other"));
+    overwriteDataFile();
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+                    Answer::No);
+    script().expectModal(QStringLiteral("ledgrix::data::TSetAliasForm"), [&](QObject& object) {
+        auto& form = static_cast<data::TSetAliasForm&>(object);
+        form.show();
+        EXPECT_TRUE(form.selectDirectory(other));
+        form.selectBtn->click();
+        return form.result();
+    });
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(QDir::cleanPath(other), QDir::cleanPath(tools().GetAliasPath(QStringLiteral("zyn"))));
+    EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
+}
+
+TEST_F(StartupFaultsTest, AReadOnlyDataSetIsNamedReadOnlyAndOffersAnotherDataSetOrQuit) {
+    makeTables();
+    addCompany();
+    session().closeDatabases();
+    const QByteArray before = shell::test_support::readAll(dataFile());
+    const ReadOnlyDataSet readOnly(dataDir());
+    const ButtonTexts buttons;
+    // Another data set cancelled in the alias dialog brings the box back.
+    const QString text = shell::dataSetProblemText(shell::DataSetProblem::ReadOnly, dataDir(), QString());
+    script().expect(MessageKind::Error, text, Answer::Ok);
+    script().expectModal(QStringLiteral("ledgrix::data::TSetAliasForm"), [](QObject&) { return 0; });
+    script().expect(MessageKind::Error, text, Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    ASSERT_EQ(2u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
+    EXPECT_TRUE(text.contains(QStringLiteral(" is read-only")));
+    session().closeDatabases();
+    EXPECT_EQ(before, shell::test_support::readAll(dataFile()));
 }
 
 TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {

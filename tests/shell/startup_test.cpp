@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
+#include "support/scoped_env.h"
 
+#include "data/directory_tree.h"
 #include "data/new_data_dir_form.h"
 #include "entry/edit_company.h"
 #include "platform/db/database.h"
@@ -9,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,6 +29,8 @@ using ui::MessageKind;
 const QString newInstallation =
     QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");
 const QString newDataSetForm = QStringLiteral("ledgrix::data::TnewDataDirForm");
+const QString companyNeeded =
+    QStringLiteral("Ledgrix needs your company's information before it can start.  Enter it now?");
 const QString companyRequired = QStringLiteral(
     "You must enter company information and preferences before continuing.  You can change your entry at any time.");
 
@@ -49,6 +55,21 @@ TEST(MainCaption, VersionRule) {
 
 class StartupTest : public ShellTest {
 protected:
+    // A first start whose user takes a new data set in `target` in the new-data-set dialog.
+    void firstStartCreatesDataSetIn(const QString& target) {
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
+    script().expectModal(newDataSetForm, [&](QObject& object) {
+        auto& form = static_cast<data::TnewDataDirForm&>(object);
+        form.show();
+        EXPECT_TRUE(form.selectDirectory(target));
+        form.createBtn->click();
+        return form.result();
+    });
+    script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
+    script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
+    mainWindow().FormShow();
+    }
+
     // The company editor's stand-in: saves a company row and closes.
     void companyEditorSaves() {
         script().expect(MessageKind::Information, companyRequired);
@@ -97,13 +118,30 @@ TEST_F(StartupTest, FreshDataSetAsksForTheCompanyUntilOneIsSaved) {
     EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
 }
 
-TEST_F(StartupTest, ClosingTheCompanyEditorWithoutARowEndsTheProgram) {
+TEST_F(StartupTest, ClosingTheCompanyEditorWithoutARowAsksAndNoEndsTheProgram) {
     makeTables();
     script().expect(MessageKind::Information, companyRequired);
     script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [](QObject&) { return 0; });
+    script().expect(MessageKind::Confirmation, companyNeeded, Answer::No);
     mainWindow().FormShow();
     EXPECT_TRUE(mainWindow().terminationRequested());
+    EXPECT_FALSE(mainWindow().DatabaseOpened && dm().CompanyTable.active() && !dm().CompanyTable.isEmpty());
     EXPECT_FALSE(mainWindow().TicklerTimer->isActive());
+}
+
+TEST_F(StartupTest, ClosingTheCompanyEditorWithoutARowAndYesOpensItAgain) {
+    makeTables();
+    script().expect(MessageKind::Information, companyRequired);
+    script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [](QObject&) { return 0; });
+    script().expect(MessageKind::Confirmation, companyNeeded, Answer::Yes);
+    script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [this](QObject&) {
+        addCompany();
+        return 1;
+    });
+    mainWindow().FormShow();
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
 }
 
 TEST_F(StartupTest, BrokenReminderTableKeepsTheAliasAndShowsTheReason) {
@@ -142,17 +180,7 @@ TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {
     session().deleteAlias(QStringLiteral("zyn"));
     const QString target = rootDir() + QStringLiteral("/new");
     ASSERT_TRUE(QDir().mkpath(target));
-    script().expect(MessageKind::Confirmation, newInstallation, Answer::Yes);
-    script().expectModal(newDataSetForm, [&](QObject& object) {
-        auto& form = static_cast<data::TnewDataDirForm&>(object);
-        form.show();
-        EXPECT_TRUE(form.selectDirectory(target));
-        form.createBtn->click();
-        return form.result();
-    });
-    script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
-    script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
-    mainWindow().FormShow();
+    firstStartCreatesDataSetIn(target);
 
     EXPECT_EQ(target + QStringLiteral("/"), tools().GetAliasPath(QStringLiteral("zyn")));
     EXPECT_EQ(QStringLiteral("Alias Location:") + target + QStringLiteral("/"), mainWindow().aliasPanel->text());
@@ -164,6 +192,47 @@ TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {
     for (const char* table : {"Key.DB", "zynCompany.db", "zynTrip.db", "zynTickler.db", "States.db",
                               "StateTaxRateHistory.db"})
         EXPECT_TRUE(created.tableExists(QString::fromLatin1(table))) << table;
+}
+
+TEST_F(StartupTest, FirstStartAsksNothingAboutWorkFoldersBeforeTheCompanyEditor) {
+    // A fresh installation: no alias, no session folders (the fixture's user
+    // data directory is empty).
+    session().deleteAlias(QStringLiteral("zyn"));
+    session().setPrivateDir(QString());
+    session().setNetDir(QString());
+    const QString target = rootDir() + QStringLiteral("/carrier");
+    ASSERT_TRUE(QDir().mkpath(target));
+    firstStartCreatesDataSetIn(target);
+    script().verify();
+
+    // The user starts the program again: the company editor is the only box.
+    restartProgram();
+    script().expect(MessageKind::Information, companyRequired);
+    script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [this](QObject&) {
+        // What a clerk keys: a name, no temporary folder.
+        sql(QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name) VALUES (1, 'New Carrier')"));
+        return 1;
+    });
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    const QString programDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    EXPECT_TRUE(QFileInfo(programDir + QStringLiteral("/PRIV")).isDir());
+    EXPECT_TRUE(QFileInfo(programDir + QStringLiteral("/NET")).isDir());
+    dm().CompanyTable.first();
+    EXPECT_EQ(target + QStringLiteral("/temp"), dm().CompanyTable.field(QStringLiteral("TemporaryPath")).asString());
+}
+
+TEST_F(StartupTest, TheNewDataSetDialogStartsAtHomeAndShowsThePath) {
+    const QString home = rootDir() + QStringLiteral("/home/clerk");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/fleet")));
+    const ScopedEnv homeDir("HOME", home);
+    data::TnewDataDirForm form(tools());
+    form.show();
+    EXPECT_EQ(home, form.newDirO->directory());
+    EXPECT_EQ(QStringLiteral("Directory: ") + home, form.chosenPath->text());
+    ASSERT_TRUE(form.selectDirectory(home + QStringLiteral("/fleet")));
+    EXPECT_EQ(QStringLiteral("Directory: ") + home + QStringLiteral("/fleet"), form.chosenPath->text());
 }
 
 TEST_F(StartupTest, FirstStartAcceptedThenCancelledStillCloses) {

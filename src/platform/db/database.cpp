@@ -1,4 +1,5 @@
 #include "platform/db/db_int.h"
+#include "platform/db/open_mode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,11 @@ namespace {
 
 constexpr const char* LayoutTable = "_ledgrix_layout";
 constexpr const char* WorkFileName = "ledgrix_work.sqlite";
+
+ReadOnlyOpenHook& readOnlyOpenHook() {
+    static ReadOnlyOpenHook hook;
+    return hook;
+}
 
 void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64) {
     auto* d = static_cast<Database::Impl*>(p);
@@ -423,7 +429,10 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
         throw DbError(QStringLiteral("Directory %1 does not exist").arg(directory));
     m_impl->directory = QDir::cleanPath(dir.absolutePath());
     const std::string file = utf8(dir.absoluteFilePath(QLatin1String(FileName)));
-    int rc = sqlite3_open_v2(file.c_str(), &m_impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int mode = readOnlyOpenHook() && readOnlyOpenHook()(m_impl->directory)
+                         ? SQLITE_OPEN_READONLY
+                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(file.c_str(), &m_impl->db, mode, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = m_impl->db ? QString::fromUtf8(sqlite3_errmsg(m_impl->db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(m_impl->db);
@@ -945,6 +954,8 @@ BusyRetryHook& busyRetryHookSlot() {
 }  // namespace
 
 BusyRetryHook busyRetryHook() { return busyRetryHookSlot(); }
+
+void setReadOnlyOpenHook(ReadOnlyOpenHook hook) { readOnlyOpenHook() = std::move(hook); }
 
 void setBusyRetryHook(BusyRetryHook hook) { busyRetryHookSlot() = std::move(hook); }
 

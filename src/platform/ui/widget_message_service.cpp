@@ -1,10 +1,13 @@
 #include "platform/ui/widget_message_service.h"
 
 #include "platform/db/database.h"
+#include "platform/ui/choice_box.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/tab_order.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -76,6 +79,18 @@ Answer WidgetMessageService::show(const MessageBox& box) {
     QMessageBox mb(iconOf(box.kind), box.caption.isEmpty() ? applicationTitle() : box.caption,
                    displayText(box.text), buttonsOf(box.buttons), parent);
     mb.setDefaultButton(defaultOf(box.buttons));
+    // A box that names what its buttons do: the texts in the buttons' order.
+    const QStringList& texts = shownButtonTexts();
+    QList<QMessageBox::StandardButton> order;
+    for (const QMessageBox::StandardButton b : {QMessageBox::Retry, QMessageBox::Yes, QMessageBox::Ok,
+                                                QMessageBox::No, QMessageBox::Cancel})
+        if (buttonsOf(box.buttons) & b)
+            order << b;
+    for (qsizetype i = 0; i < texts.size() && i < order.size(); ++i)
+        if (QAbstractButton* button = mb.button(order[i])) {
+            button->setText(texts[i]);
+            button->setIcon(QIcon());  // the standard button's icon would say Yes or No
+        }
     return answerOf(mb.exec(), box.buttons);
 }
 

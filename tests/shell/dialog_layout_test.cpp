@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace ledgrix::test {
 namespace {

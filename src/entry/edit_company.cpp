@@ -1,4 +1,5 @@
 #include "entry/edit_company.h"
+#include "platform/ui/status_bar_target.h"
 
 #include "data/data_module.h"
 #include "entry/phone_box.h"
@@ -158,9 +159,7 @@ void TEditCompany::buildCompanyPanel(QWidget* panel) {
     buttons->addWidget(cancelBtn);
     box->addLayout(buttons);
 
-    EditCompanyStatusBar = new QStatusBar(panel);
-    EditCompanyStatusBar->setObjectName(QStringLiteral("EditCompanyStatusBar"));
-    EditCompanyStatusBar->setSizeGripEnabled(false);
+    EditCompanyStatusBar = ui::newStatusBar(panel, QStringLiteral("EditCompanyStatusBar"));
     box->addWidget(EditCompanyStatusBar);
 }
 
@@ -169,6 +168,9 @@ void TEditCompany::buildPreferencePages(QWidget* panel) {
     box->addWidget(heading(QStringLiteral("Preferences"), panel));
     CoOptions = new QTabWidget(panel);
     CoOptions->setObjectName(QStringLiteral("CoOptions"));
+    // The three page tabs show side by side in full, never behind scroll arrows.
+    CoOptions->setUsesScrollButtons(false);
+    CoOptions->setElideMode(Qt::ElideNone);
     box->addWidget(CoOptions, 1);
     inputPage = buildInputPage();
     reportPage = buildReportPage();
@@ -176,9 +178,7 @@ void TEditCompany::buildPreferencePages(QWidget* panel) {
     CoOptions->addTab(inputPage, QStringLiteral("Input Preferences"));
     CoOptions->addTab(reportPage, QStringLiteral("Report Preferences"));
     CoOptions->addTab(systemPage, QStringLiteral("Directories"));
-    EditPreferencesStatusBar = new QStatusBar(panel);
-    EditPreferencesStatusBar->setObjectName(QStringLiteral("EditPreferencesStatusBar"));
-    EditPreferencesStatusBar->setSizeGripEnabled(false);
+    EditPreferencesStatusBar = ui::newStatusBar(panel, QStringLiteral("EditPreferencesStatusBar"));
     box->addWidget(EditPreferencesStatusBar);
 }
 

@@ -30,7 +30,14 @@ TEditItemCodes::TEditItemCodes(QWidget* owner)
     texts.editHint = QStringLiteral("Edit the current item code");
     texts.delHint = QStringLiteral("Delete the current item code");
     texts.saveHint = QStringLiteral("Save changes to the Item Code table");
-    QGridLayout* grid = buildFrame(texts, {}, ItemCodeStatusBar, QStringLiteral("ItemCodeStatusBar"));
+    // Every field of the table, titled as the controls that edit it.
+    QGridLayout* grid = buildFrame(texts,
+                                   {{QStringLiteral("ItemCode"), QStringLiteral("Code")},
+                                    {QStringLiteral("ItemCodeDesc"), QStringLiteral("Description")},
+                                    {QStringLiteral("ItemCodeCategory"), QStringLiteral("Code Category")},
+                                    {QStringLiteral("ItemTaxable"), QStringLiteral("Taxed at pump")},
+                                    {QStringLiteral("TractorFuel"), QStringLiteral("Tractor Fuel")}},
+                                   ItemCodeStatusBar, QStringLiteral("ItemCodeStatusBar"));
     using B = ui::DatasetNavigator::Button;
     DBNavigator1->setVisibleButtons(ui::DatasetNavigator::moveButtons() | B::Post | B::Cancel | B::Refresh);
     closeBtn = CloseBtn;

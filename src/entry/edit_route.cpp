@@ -1,4 +1,5 @@
 #include "entry/edit_route.h"
+#include "platform/ui/status_bar_target.h"
 
 #include "data/data_module.h"
 #include "entry/company_editor.h"
@@ -132,9 +133,7 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     segBox->addLayout(segButtons);
     RouteEdit->addTab(PageSegmentEdit, QStringLiteral("Segment Edit"));
 
-    RouteEditStatusBar = new QStatusBar(this);
-    RouteEditStatusBar->setObjectName(QStringLiteral("RouteEditStatusBar"));
-    RouteEditStatusBar->setSizeGripEnabled(false);
+    RouteEditStatusBar = ui::newStatusBar(this, QStringLiteral("RouteEditStatusBar"));
     outer->addWidget(RouteEditStatusBar);
 
     m_route.focusRouteKey = [this] { RouteKeyEdit->setFocus(); };
@@ -155,7 +154,12 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     connect(rsEditBtn, &QPushButton::clicked, this, [this] { rsEditBtnClick(); });
     connect(rsDelBtn, &QPushButton::clicked, this, [this] { rsDelBtnClick(); });
     connect(rsSaveBtn, &QPushButton::clicked, this, [this] { rsSaveBtnClick(); });
-    connect(rsCloseBtn, &QPushButton::clicked, this, [this] { rsCloseBtnClick(); });
+    // The segment page's "&Close" closes the dialog as the route page's does,
+    // after putting the route page back.
+    connect(rsCloseBtn, &QPushButton::clicked, this, [this] {
+        rsCloseBtnClick();
+        closeBtnClick();
+    });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_route.search(text); });
     connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
 

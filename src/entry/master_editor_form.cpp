@@ -1,4 +1,5 @@
 #include "entry/master_editor_form.h"
+#include "platform/ui/status_bar_target.h"
 
 #include "platform/ui/field_binding.h"
 #include "platform/ui/tab_order.h"
@@ -128,9 +129,7 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
     connect(DBNavigator1, &ui::DatasetNavigator::clicked, this,
             [this](ui::DatasetNavigator::Button b) { navigatorClicked(b); });
 
-    statusBar = new QStatusBar(this);
-    statusBar->setObjectName(statusBarName);
-    statusBar->setSizeGripEnabled(false);
+    statusBar = ui::newStatusBar(this, statusBarName);
     m_statusBar = statusBar;
     outer->addWidget(statusBar);
     return fields;

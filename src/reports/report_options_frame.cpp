@@ -1,4 +1,5 @@
 #include "reports/report_options_frame.h"
+#include "platform/ui/status_bar_target.h"
 
 #include "data/data_module.h"
 #include "data/date_utils.h"
@@ -46,9 +47,7 @@ ReportOptionsFrame::ReportOptionsFrame(QDialog& dialog, LongRun longRun) : QObje
     m_closeBtn->setStatusTip(CloseHint);
     m_closeBtn->setAutoDefault(false);
     connect(m_closeBtn, &QPushButton::clicked, &dialog, &QDialog::reject);
-    m_statusBar = new QStatusBar(&dialog);
-    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    m_statusBar->setSizeGripEnabled(false);
+    m_statusBar = ui::newStatusBar(&dialog, QStringLiteral("StatusBar1"));
 
     if (longRun == LongRun::Yes) {
         m_progressGroup = new QGroupBox(QStringLiteral("Progress "), &dialog);

@@ -1,6 +1,7 @@
 #include "shell/hint_router.h"
 
 #include "data/utility_proc.h"
+#include "platform/ui/status_bar_target.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +20,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::StatusTip) {
-            data::UtilityProcForm().HintHandlerProc(static_cast<QStatusTipEvent*>(event)->tip());
+            const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+            // A control's hint goes to its own window's bar; a window without
+            // one (a menu, a bare box) uses the hint status bar.
+            QStatusBar* bar = watched->isWidgetType() ? ui::ownStatusBar(static_cast<QWidget*>(watched)) : nullptr;
+            if (bar)
+                bar->showMessage(data::TUtilityProcForm::longHint(tip));
+            else
+                data::UtilityProcForm().HintHandlerProc(tip);
             return true;  // shown once, not again by each parent
         }
         return QObject::eventFilter(watched, event);

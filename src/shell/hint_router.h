@@ -1,7 +1,7 @@
 #pragma once
 // The application's hint handler: every control's hint (Qt's status tip) goes
-// to the utility holder's hint status bar, which is the status bar of the form
-// that is open.
+// to the status bar of the control's own window (ui::ownStatusBar); in a
+// window without one, to the utility holder's hint status bar.
 
 namespace ledgrix::shell {
 

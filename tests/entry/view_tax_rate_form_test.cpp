@@ -79,7 +79,11 @@ TEST_F(ViewTaxRateFormTest, ToggleSwitchesBetweenEveryFieldAndSixColumns) {
     d.viewBtn->click();
     EXPECT_EQ(QStringLiteral("View some fields"), d.viewBtn->text());
     EXPECT_EQ(800, d.width());
-    EXPECT_EQ(module.StateTaxRateTable.fieldNames(), headers(d));
+    QStringList titles;  // every field in table order, its name in words
+    for (const QString& field : module.StateTaxRateTable.fieldNames())
+        titles << ui::fieldTitle(field);
+    EXPECT_EQ(titles, headers(d));
+    EXPECT_EQ(QStringLiteral("Effective Date End"), headers(d).at(16));
     EXPECT_EQ(19, d.rateGrid->datasetModel()->columnCount());
     d.viewBtn->click();
     EXPECT_EQ(QStringLiteral("View all fields"), d.viewBtn->text());

@@ -1,17 +1,36 @@
 // Every dialog the main menu shows, opened at its default size as on a
 // 1280x800 screen: it fits, no caption is clipped, no "&" shows literally,
-// and the Tab chain reaches every visible enabled input. New menu commands
-// are covered as they join the menu.
+// the Tab chain reaches every visible enabled input, its status bar is a full
+// line and shows the hints of its controls, no two sibling controls overlap,
+// a short edit shows all its text, and no grid column is titled with a
+// stored field name. New menu commands are covered as they join the menu.
 #include "shell_fixture.h"
 
+#include "data/utility_proc.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/dataset_model.h"
+#include "shell/hint_router.h"
 #include "shell/ledgrix_main.h"
 #include "shell/menu_commands.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <algorithm>
 
 namespace ledgrix::test {
 namespace {
@@ -51,6 +70,111 @@ QString nameOf(const QWidget* w) {
            (w->objectName().isEmpty() ? QStringLiteral("<unnamed>") : w->objectName());
 }
 
+// A control a user reads or operates; two such siblings must not overlap.
+bool isControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QProgressBar*>(w);
+}
+
+QStringList overlaps(QDialog& dialog) {
+    QStringList problems;
+    QList<QWidget*> parents{&dialog};
+    parents += dialog.findChildren<QWidget*>();
+    for (QWidget* parent : parents) {
+        if (!parent->isVisibleTo(&dialog) && parent != &dialog)
+            continue;
+        QList<QWidget*> controls;
+        for (QObject* child : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w && !w->isWindow() && w->isVisibleTo(&dialog) && isControl(w))
+                controls << w;
+        }
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                    problems << nameOf(controls[i]) + QStringLiteral(" overlaps ") + nameOf(controls[j]);
+    }
+    return problems;
+}
+
+// What a short edit must show whole: its mask with a digit for each blank,
+// else as many digits as it takes (up to 20; longer texts scroll).
+QString longestText(const QLineEdit& edit) {
+    const QString mask = edit.inputMask().section(u';', 0, 0);
+    if (!mask.isEmpty()) {
+        QString text;
+        for (qsizetype i = 0; i < mask.size(); ++i) {
+            const QChar c = mask[i];
+            if (c == u'\\' && i + 1 < mask.size())
+                text += mask[++i];
+            else if (QStringLiteral("<>!").contains(c))
+                continue;
+            else
+                text += QStringLiteral("AaNnXx90Dd#HhBb").contains(c) ? QChar(u'0') : c;
+        }
+        return text;
+    }
+    return edit.maxLength() <= 20 ? QString(edit.maxLength(), u'0') : QString();
+}
+
+// The edit of a combo box, spin box or grid cell is that control's business.
+bool partOfAnotherControl(const QWidget* edit, const QDialog& dialog) {
+    for (const QWidget* w = edit->parentWidget(); w && w != &dialog; w = w->parentWidget())
+        if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+            qobject_cast<const QAbstractItemView*>(w))
+            return true;
+    return false;
+}
+
+QStringList narrowEdits(QDialog& dialog) {
+    QStringList problems;
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(&dialog) || partOfAnotherControl(edit, dialog))
+            continue;
+        const QString text = longestText(*edit);
+        if (text.isEmpty())
+            continue;
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const QMargins margins = edit->textMargins();
+        const int needed =
+            edit->fontMetrics().horizontalAdvance(text) + 2 * (frame + 2) + margins.left() + margins.right();
+        if (edit->width() < needed)
+            problems << nameOf(edit) + QStringLiteral(" too narrow for \"%1\": %2 of %3 px")
+                                           .arg(text)
+                                           .arg(edit->width())
+                                           .arg(needed);
+    }
+    return problems;
+}
+
+// "ItemCode", "StateId": a stored field name, not a title.
+bool isCamelCase(const QString& name) {
+    for (qsizetype i = 0; i + 1 < name.size(); ++i)
+        if (name[i].isLower() && name[i + 1].isUpper())
+            return true;
+    return false;
+}
+
+QStringList rawColumnTitles(QDialog& dialog) {
+    QStringList problems;
+    for (ui::DatasetGrid* grid : dialog.findChildren<ui::DatasetGrid*>()) {
+        if (!grid->isVisibleTo(&dialog) || !grid->datasetModel())
+            continue;
+        const QStringList fields = grid->datasetModel()->dataset().fieldNames();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+            if (!title.contains(u' ') && isCamelCase(title) && fields.contains(title, Qt::CaseInsensitive))
+                problems << nameOf(grid) + QStringLiteral(" column titled with its field name: ") + title;
+        }
+    }
+    return problems;
+}
+
 QStringList layoutProblems(QDialog& dialog) {
     QStringList problems;
     if (dialog.width() > ScreenWidth || dialog.height() > ScreenHeight)
@@ -83,13 +207,44 @@ QStringList layoutProblems(QDialog& dialog) {
         if (!chain.contains(w))
             problems << nameOf(w) + QStringLiteral(" is left out of the Tab chain");
     }
+    for (QStatusBar* bar : dialog.findChildren<QStatusBar*>())
+        if (bar->isVisibleTo(&dialog) && bar->height() < bar->fontMetrics().height())
+            problems << nameOf(bar) + QStringLiteral(" is %1 px high, less than a line").arg(bar->height());
+    problems << overlaps(dialog) << narrowEdits(dialog) << rawColumnTitles(dialog);
+    return problems;
+}
+
+// Points the mouse at each control of the dialog that has a hint: the hint
+// shows in a status bar of the dialog, never in the main window's.
+QStringList hintProblems(QDialog& dialog, QStatusBar* mainBar) {
+    QStringList problems;
+    const QList<QStatusBar*> bars = dialog.findChildren<QStatusBar*>();
+    if (bars.isEmpty())
+        return problems;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&dialog) || w->statusTip().isEmpty())
+            continue;
+        mainBar->clearMessage();
+        for (QStatusBar* bar : bars)
+            bar->clearMessage();
+        const QPointF inside(1, 1);
+        QEnterEvent enter(inside, w->mapTo(&dialog, inside), w->mapToGlobal(inside));
+        QApplication::sendEvent(w, &enter);
+        const QString hint = data::TUtilityProcForm::longHint(w->statusTip());
+        const bool shown = std::any_of(bars.begin(), bars.end(),
+                                       [&](QStatusBar* bar) { return bar->currentMessage() == hint; });
+        if (!shown || mainBar->currentMessage() == hint)
+            problems << nameOf(w) + QStringLiteral(" shows its hint outside the dialog: ") + hint;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(w, &leave);
+    }
     return problems;
 }
 
 // Answers every box safely and checks every dialog shown modally.
 class CheckingMessages final : public ui::MessageService {
 public:
-    CheckingMessages() : m_previous(ui::installMessageService(this)) {}
+    explicit CheckingMessages(QStatusBar* mainBar) : m_mainBar(mainBar), m_previous(ui::installMessageService(this)) {}
     ~CheckingMessages() override { ui::installMessageService(m_previous); }
 
     ui::Answer show(const ui::MessageBox& box) override {
@@ -103,7 +258,7 @@ public:
         QApplication::processEvents();
         const QString className = QString::fromLatin1(dialog->metaObject()->className());
         checked << className;
-        for (const QString& p : layoutProblems(*dialog))
+        for (const QString& p : layoutProblems(*dialog) + hintProblems(*dialog, m_mainBar))
             problems << className + QStringLiteral(": ") + p;
         dialog->hide();
         return 0;
@@ -113,6 +268,7 @@ public:
     QStringList problems;
 
 private:
+    QStatusBar* m_mainBar;
     ui::MessageService* m_previous;
 };
 
@@ -131,7 +287,8 @@ protected:
 };
 
 TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
-    CheckingMessages messages;
+    shell::installHintRouter();
+    CheckingMessages messages(mainWindow().MainStatusBar);
     for (const shell::MenuCommand* command : shell::allCommands()) {
         if (command->kind != shell::CommandKind::Standard || !command->dialog)
             continue;

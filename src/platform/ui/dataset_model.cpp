@@ -8,6 +8,26 @@
 
 namespace ledgrix::ui {
 
+QString fieldTitle(const QString& fieldName) {
+    QString title;
+    for (qsizetype i = 0; i < fieldName.size(); ++i) {
+        const QChar c = fieldName[i];
+        if (c == u'_') {
+            title += u' ';
+            continue;
+        }
+        if (i > 0 && c.isUpper()) {
+            const QChar before = fieldName[i - 1];
+            const bool wordAfterCapitals =
+                before.isUpper() && i + 1 < fieldName.size() && fieldName[i + 1].isLower();
+            if (before.isLower() || before.isDigit() || wordAfterCapitals)
+                title += u' ';
+        }
+        title += c;
+    }
+    return title;
+}
+
 namespace {
 
 bool isNumeric(db::FieldType t) {
@@ -228,7 +248,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Horizontal) {
         if (section < 0 || section >= columnCount()) return {};
         const GridColumn& c = m_columns[static_cast<std::size_t>(section)].spec;
-        return c.title.isEmpty() ? c.field : c.title;
+        return c.title.isEmpty() ? fieldTitle(c.field) : c.title;
     }
     if (m_insertRow && section == rowCount() - 1) return QStringLiteral("*");
     return section == m_current ? QStringLiteral("\u25B6") : QString();

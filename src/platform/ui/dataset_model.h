@@ -20,13 +20,17 @@ namespace ledgrix::ui {
 
 struct GridColumn {
     QString field;
-    QString title;  // empty: the field name
+    QString title;  // empty: fieldTitle(field)
 };
+
+// A column title for a stored field name, its words apart: "TaxRateSetNo"
+// "Tax Rate Set No", "IFTASortOrder" "IFTA Sort Order", "StateID" "State ID".
+QString fieldTitle(const QString& fieldName);
 
 class DatasetModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // No columns: every field of the dataset, titled by name.
+    // No columns: every field of the dataset, titled by fieldTitle().
     explicit DatasetModel(db::Dataset& dataset, std::vector<GridColumn> columns = {},
                           QObject* parent = nullptr);
     ~DatasetModel() override;

@@ -36,6 +36,18 @@ private:
     bool m_old;
 };
 
+// Up to this many characters a field is a code, number or phone that the
+// clerk must see whole; a longer text may scroll.
+constexpr int ShortFieldSize = 20;
+
+// The width that shows `size` digits inside the edit's frame and margins.
+int widthForDigits(const QLineEdit& edit, int size) {
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    const QMargins margins = edit.textMargins();
+    return edit.fontMetrics().horizontalAdvance(QString(size, u'0')) + 2 * (frame + 2) + margins.left() +
+           margins.right();
+}
+
 }  // namespace
 
 // ---- FieldBinding ---------------------------------------------------------
@@ -135,8 +147,12 @@ void EditBinding::showField(const db::Field* f) {
     if (!m_edit) return;
     m_invalid = false;
     m_type = f ? std::optional(f->type()) : std::nullopt;
-    if (f && f->type() == db::FieldType::Alpha && f->size() > 0)
+    if (f && f->type() == db::FieldType::Alpha && f->size() > 0) {
         m_edit->setMaxLength(f->size());
+        // A short field asks its layout for room to show its longest text.
+        if (f->size() <= ShortFieldSize)
+            m_edit->setMinimumWidth(widthForDigits(*m_edit, f->size()));
+    }
     QString text;
     if (f) text = m_format ? m_format(*f) : fieldDisplayText(*f);
     if (m_edit->text() != text) m_edit->setText(text);

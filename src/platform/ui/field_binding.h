@@ -81,7 +81,8 @@ private:
     bool m_writing = false;
 };
 
-// A line edit on a field (text, numbers, dates, times).
+// A line edit on a field (text, numbers, dates, times). On a text field of up
+// to 20 characters the edit is made wide enough for the longest text.
 class EditBinding : public FieldBinding {
     Q_OBJECT
 public:

@@ -1,5 +1,8 @@
 #include "platform/ui/status_bar_target.h"
 
+#include <QStyle>
+#include <QWidget>
+
 namespace ledgrix::ui {
 
 void StatusBarTarget::showText(const QString& text) {
@@ -8,6 +11,28 @@ void StatusBarTarget::showText(const QString& text) {
 
 QString StatusBarTarget::text() const {
     return m_bar ? m_bar->currentMessage() : QString();
+}
+
+QStatusBar* ownStatusBar(QWidget* control) {
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        for (QObject* child : w->children())
+            if (auto* bar = qobject_cast<QStatusBar*>(child))
+                return bar;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+QStatusBar* newStatusBar(QWidget* parent, const QString& objectName) {
+    auto* bar = new QStatusBar(parent);
+    bar->setObjectName(objectName);
+    bar->setSizeGripEnabled(false);
+    // A box layout short of room squeezes every row alike; the hint line keeps its height.
+    const int frame = bar->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, bar);
+    bar->setMinimumHeight(bar->fontMetrics().height() + 2 * frame + 4);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return bar;
 }
 
 }  // namespace ledgrix::ui

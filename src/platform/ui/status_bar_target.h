@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStatusBar>
 
+class QWidget;
+
 namespace ledgrix::ui {
 
 class StatusBarTarget final : public StatusTarget {
@@ -22,5 +24,15 @@ public:
 private:
     QPointer<QStatusBar> m_bar;
 };
+
+// The status bar a control's hints belong in: the first one met among the
+// children of the control and of each of its parents up to its window, so a
+// control of a dialog reports to that dialog's own bar (or to the bar of the
+// panel it sits on). Null when its window has no bar.
+QStatusBar* ownStatusBar(QWidget* control);
+
+// A dialog's status bar: one full line of text high whatever its layout
+// grants, without a size grip.
+QStatusBar* newStatusBar(QWidget* parent, const QString& objectName);
 
 }  // namespace ledgrix::ui

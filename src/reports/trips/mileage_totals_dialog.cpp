@@ -65,7 +65,6 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     printBtn = m_frame->printBtn();
     closeBtn = m_frame->closeBtn();
     prog = m_frame->progressBar();
-    m_frame->abortBtn()->hide();  // these runs cannot be stopped
     StatusBar1 = m_frame->statusBar();
 
     auto* dateGroup = new QGroupBox(QStringLiteral("&Date Range"), this);

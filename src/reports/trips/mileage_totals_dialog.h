@@ -5,6 +5,7 @@
 // jurisdiction, and the tractors (trailers) and jurisdictions to report.
 // Print fills the work table (mileage_totals_work_table.h) with the progress
 // bar stepping once per query row, and previews one of the unit's two forms.
+// Stop ends the run in either phase; the work table is closed again.
 //
 // The dialog opens the tables it reads when it is made and closes them when
 // it goes.

@@ -477,6 +477,8 @@ report::ReportDefinition TqrTripSheet::definition() {
         Font::fixed(9));
     kindText.autoStretch = true;
     kind.header.add(kindText, QStringLiteral("kindText"));
+    // A little space between the column heads and the first line.
+    kind.header.addChild(Band(QStringLiteral("kindHeaderGap"), 3));
     def.groups.push_back(std::move(kind));
 
     Band detail(QStringLiteral("detailBand"), 11);

@@ -8,12 +8,15 @@
 //     different number of decimals, with and without thousands separators),
 //     among the rows of one item and between a total and the rows above it.
 //
-// Text widths come from the standard advance widths of Arial (the metrics of
-// Helvetica) and Courier New, so the verdict does not depend on the fonts
-// installed where the test runs. Each finding is one line, "p<page> ...".
+// Text widths are the wider of the standard advance widths of Arial (the
+// metrics of Helvetica) and Courier New and those of the face the painter
+// prints with on this machine. Each finding is one line, "p<page> ...".
 
 #include "platform/report/document.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -72,9 +75,12 @@ inline std::optional<Figure> figureOf(const QString& raw) {
     return f;
 }
 
-// Empty when the two read as one format, else why not.
+// Empty when the two read as one format, else why not. A zero may print in a
+// form of its own ("0.00" in a "$" column, "0.0", a blank).
 inline QString formatClash(const Figure& a, const Figure& b) {
-    if (a.currency != b.currency && !a.zero && !b.zero)
+    if (a.zero || b.zero)
+        return {};
+    if (a.currency != b.currency)
         return QStringLiteral("with and without $");
     if (a.decimals != b.decimals)
         return QStringLiteral("%1 and %2 decimals").arg(a.decimals).arg(b.decimals);
@@ -85,17 +91,41 @@ inline QString formatClash(const Figure& a, const Figure& b) {
 
 }  // namespace layout_detail
 
-// Width in points of one line of text as the font prints it.
+// Width in points of one line of text in the font the painter picks on this
+// machine (a substitute where the face is not installed), at 72 dots an inch.
+inline double installedTextWidth(const QString& line, const report::Font& font) {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);  // 72 dpi: one pixel a point
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    QFont f(font.family);
+    f.setStyleHint(font.fixedPitch ? QFont::Monospace : QFont::SansSerif);
+    f.setFixedPitch(font.fixedPitch);
+    f.setPointSizeF(font.size * 10);  // measured large, for whole-pixel rounding not to matter
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    return QFontMetricsF(f, &device).horizontalAdvance(line) / 10.0;
+}
+
+// Width in points of one line of text: the wider of the standard widths of
+// the report's face and the face this machine prints it with, so that a page
+// reads cleanly both where the face is installed and where it is substituted.
 inline double textWidth(const QString& line, const report::Font& font) {
-    if (font.fixedPitch || font.family.startsWith(QLatin1String("Courier")))
-        return line.size() * 0.6 * font.size;
-    const short* widths = font.bold ? layout_detail::ArialBoldWidths : layout_detail::ArialWidths;
-    double units = 0;
-    for (const QChar c : line) {
-        const ushort u = c.unicode();
-        units += (u >= 32 && u <= 126) ? widths[u - 32] : 556;
+    double standard = 0;
+    if (font.fixedPitch || font.family.startsWith(QLatin1String("Courier"))) {
+        standard = line.size() * 0.6 * font.size;
+    } else {
+        const short* widths = font.bold ? layout_detail::ArialBoldWidths : layout_detail::ArialWidths;
+        double units = 0;
+        for (const QChar c : line) {
+            const ushort u = c.unicode();
+            units += (u >= 32 && u <= 126) ? widths[u - 32] : 556;
+        }
+        standard = units * font.size / 1000.0;
     }
-    return units * font.size / 1000.0;
+    return std::max(standard, installedTextWidth(line, font));
 }
 
 // The lines a text prints in its box: its own line breaks, and word wrap at
@@ -154,7 +184,9 @@ inline layout_detail::Ink inkOf(const report::Element& e) {
 }
 
 // Every finding on the document's pages; empty when every page reads cleanly.
-inline QStringList layoutFaults(const report::Document& doc) {
+// `mixedFormatItems` names items whose rows print two formats by design (a
+// rate column where surcharge rates keep a third decimal).
+inline QStringList layoutFaults(const report::Document& doc, const QStringList& mixedFormatItems = {}) {
     using layout_detail::Ink;
     QStringList faults;
     const report::PageSetup& setup = doc.setup();
@@ -222,7 +254,7 @@ inline QStringList layoutFaults(const report::Document& doc) {
                 const auto figure = layout_detail::figureOf(e.text);
                 if (!figure || e.text.contains(QLatin1Char('\n')))
                     continue;
-                if (!e.item.isEmpty()) {
+                if (!e.item.isEmpty() && !mixedFormatItems.contains(e.item)) {
                     const QString key = band.name + QLatin1Char('.') + e.item;
                     const auto seen = itemFormats.find(key);
                     if (seen == itemFormats.end())
@@ -266,6 +298,24 @@ inline QStringList layoutFaults(const report::Document& doc) {
                 const bool upDown = a.top < b.bottom + clear && b.top < a.bottom + clear;
                 if (sideways && upDown)
                     faults << page + describe(texts[i]) + QStringLiteral(" runs into ") + describe(texts[j]);
+            }
+        // A blank line inside a block of lines (an address with a gap).
+        for (const report::PlacedBand& band : doc.page(pageIndex).bands)
+            for (const report::Element& gap : band.elements) {
+                if (gap.kind != report::Element::Kind::Text || !gap.text.trimmed().isEmpty())
+                    continue;
+                bool above = false;
+                bool below = false;
+                for (const report::Element& e : band.elements) {
+                    if (e.kind != report::Element::Kind::Text || e.text.trimmed().isEmpty() || e.rect.x != gap.rect.x ||
+                        e.rect.width != gap.rect.width || e.align != gap.align)
+                        continue;
+                    above = above || e.rect.bottom() == gap.rect.y;
+                    below = below || e.rect.y == gap.rect.bottom();
+                }
+                if (above && below)
+                    faults << page + QStringLiteral("blank line (%1.%2) inside a block of lines")
+                                         .arg(band.name.isEmpty() ? report::kindName(band.kind) : band.name, gap.item);
             }
         // Rules and box edges through texts.
         for (const Placed& t : texts)

@@ -19,9 +19,9 @@ struct Column {
 
 // Name, Address, City, State / Zip, Phone, Notify Name, Notify Phone, across
 // a landscape page: seven columns of names and addresses do not fit a portrait one.
-constexpr Column Columns[] = {{"Name", 0, 172},          {"Address", 175, 134},   {"City", 312, 76},
-                              {"State  /  Zip", 391, 68}, {"Phone", 462, 62},     {"Notify Name", 527, 124},
-                              {"Notify Phone", 654, 66}};
+constexpr Column Columns[] = {{"Name", 0, 172},          {"Address", 175, 136},   {"City", 314, 72},
+                              {"State  /  Zip", 389, 68}, {"Phone", 460, 64},     {"Notify Name", 527, 125},
+                              {"Notify Phone", 655, 65}};
 
 }  // namespace
 

@@ -98,15 +98,15 @@ report::ReportDefinition TqrTripList::definition() {
     options << tripListSortLine(m_heading.sort);
     def.pageHeader = standardHeader(def, QStringLiteral("Trip List Report"), options);
 
-    const Font head = Font::sans(8, true);
+    const Font head = Font::sans(7, true);
     const Font body = Font::sans(8);
     struct Col {
         const char* head;
         int x;
         int w;
     };
-    const Col cols[] = {{"Trip ID / Trip #", 0, 80},  {"Start / End Date", 84, 62}, {"Start / End Odometer", 150, 84},
-                        {"Driver", 238, 150},         {"Trailer", 392, 76},         {"Tractor ID", 472, 68}};
+    const Col cols[] = {{"Trip ID / Trip #", 0, 72},  {"Start / End Date", 75, 66}, {"Start / End Odometer", 144, 88},
+                        {"Driver", 236, 150},         {"Trailer", 390, 78},         {"Tractor ID", 472, 68}};
     Band columns(QStringLiteral("columnHeader"), 16);
     for (const Col& c : cols)
         columns.add(report::label({c.x, 2, c.w, 11}, QString::fromLatin1(c.head), head));

@@ -1,0 +1,68 @@
+// The management reports printed from a quarter with long names, large
+// amounts and a negative adjustment read cleanly: no text runs into another,
+// past its box or the margin, and each column keeps one number format.
+#include "layout_fleet_fixture.h"
+
+#include "reports/management/fuel_verification_data.h"
+#include "reports/management/money_detail_report.h"
+#include "reports/management/qr_fuel_purch_ver_totals.h"
+#include "reports/management/qr_fuel_purch_verification.h"
+
+namespace ledgrix::test {
+namespace {
+
+namespace mgmt = reports::management;
+
+class ManagementReportLayout : public LayoutFleetTest {
+protected:
+    void SetUp() override {
+        LayoutFleetTest::SetUp();
+        for (const char* state : {"IA", "NE", "WY"})
+            sql("insert or ignore into zynState (StateId) values (?)", {QString::fromLatin1(state)});
+        for (const char* code : {"TF", "RF"})
+            sql("insert or ignore into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) values (?, ?, 'F')",
+                {QString::fromLatin1(code), QString::fromLatin1(code)});
+    }
+};
+
+TEST_F(ManagementReportLayout, FuelPurchaseVerificationDetailAndTotals) {
+    for (mgmt::FuelSort sort : {mgmt::FuelSort::StateDateTractor, mgmt::FuelSort::TractorState}) {
+        mgmt::FuelVerificationOptions o;
+        o.start = day(2026, 1, 1);
+        o.end = day(2026, 3, 31);
+        o.sort = sort;
+        mgmt::setFuelDetailQuery(module.adhoc, o);
+        module.adhoc.prepare();
+        module.adhoc.open();
+        expectClean(mgmt::TqrFuelPurchVerification(o).generate());
+        module.adhoc.close();
+        module.adhoc.unprepare();
+
+        ASSERT_TRUE(mgmt::createFuelWorkTable(dataDir()));
+        module.repTempTable.open();
+        mgmt::fillFuelTotalsWorkTable(module.adhoc, o);
+        expectClean(mgmt::TqrFuelPurchVerTotals(o).generate());
+        module.repTempTable.close();
+    }
+}
+
+TEST_F(ManagementReportLayout, RevenueAndExpenseDetail) {
+    for (mgmt::MoneyKind kind : {mgmt::MoneyKind::Revenue, mgmt::MoneyKind::Expense}) {
+        mgmt::MoneyDetailOptions o;
+        o.kind = kind;
+        o.start = day(2026, 1, 1);
+        o.end = day(2026, 3, 31);
+        mgmt::setMoneyDetailQuery(module.adhoc, o);
+        module.adhoc.prepare();
+        module.adhoc.open();
+        if (kind == mgmt::MoneyKind::Revenue)
+            expectClean(mgmt::TqrRevenueDetail(o).generate());
+        else
+            expectClean(mgmt::TqrExpenseDetail(o).generate());
+        module.adhoc.close();
+        module.adhoc.unprepare();
+    }
+}
+
+}  // namespace
+}  // namespace ledgrix::test

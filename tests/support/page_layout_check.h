@@ -184,8 +184,9 @@ inline layout_detail::Ink inkOf(const report::Element& e) {
 }
 
 // Every finding on the document's pages; empty when every page reads cleanly.
-// `mixedFormatItems` names items whose rows print two formats by design (a
-// rate column where surcharge rates keep a third decimal).
+// `mixedFormatItems` names items whose figures keep a format of their own by
+// design (a rate column where surcharge rates keep a third decimal, labelled
+// summary figures under a column of amounts).
 inline QStringList layoutFaults(const report::Document& doc, const QStringList& mixedFormatItems = {}) {
     using layout_detail::Ink;
     QStringList faults;
@@ -226,7 +227,7 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
         std::vector<Placed> texts;
         std::vector<const report::Element*> rules;
         // Figures of the rows printed since the last header, by column anchor.
-        std::map<std::pair<int, int>, std::pair<layout_detail::Figure, QString>> rowFormats;
+        std::map<std::pair<int, int>, std::vector<std::pair<layout_detail::Figure, QString>>> rowFormats;
 
         for (const report::PlacedBand& band : doc.page(pageIndex).bands) {
             const bool rows = isRow(band.kind);
@@ -252,9 +253,9 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                     faults << page + describe(placed) + QStringLiteral(" runs past the page margin");
 
                 const auto figure = layout_detail::figureOf(e.text);
-                if (!figure || e.text.contains(QLatin1Char('\n')))
+                if (!figure || e.text.contains(QLatin1Char('\n')) || mixedFormatItems.contains(e.item))
                     continue;
-                if (!e.item.isEmpty() && !mixedFormatItems.contains(e.item)) {
+                if (!e.item.isEmpty()) {
                     const QString key = band.name + QLatin1Char('.') + e.item;
                     const auto seen = itemFormats.find(key);
                     if (seen == itemFormats.end())
@@ -269,15 +270,23 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                                                                       : e.rect.x;
                 const std::pair<int, int> column{static_cast<int>(e.align), anchor};
                 if (rows) {
-                    rowFormats[column] = {*figure, e.text};
+                    rowFormats[column].push_back({*figure, e.text});
                 } else if (totals) {
+                    // A total reads like at least one kind of row above it (a
+                    // column may carry miles on one line and miles a gallon under them).
                     const auto above = rowFormats.find(column);
-                    if (above != rowFormats.end())
-                        if (const QString clash = layout_detail::formatClash(above->second.first, *figure);
-                            !clash.isEmpty())
+                    if (above != rowFormats.end()) {
+                        QString clash;
+                        for (const auto& [rowFigure, rowText] : above->second) {
+                            clash = layout_detail::formatClash(rowFigure, *figure);
+                            if (clash.isEmpty())
+                                break;
+                        }
+                        if (!clash.isEmpty())
                             faults << page + describe(placed) +
                                           QStringLiteral(" totals rows printed like \"%1\": %2")
-                                              .arg(above->second.second, clash);
+                                              .arg(above->second.back().second, clash);
+                    }
                 }
             }
         }

@@ -4,9 +4,15 @@
 #include "layout_fleet_fixture.h"
 
 #include "reports/management/fuel_verification_data.h"
+#include "reports/management/iur_form.h"
 #include "reports/management/money_detail_report.h"
 #include "reports/management/qr_fuel_purch_ver_totals.h"
 #include "reports/management/qr_fuel_purch_verification.h"
+#include "reports/management/profitability_report_setup.h"
+#include "reports/management/resource_combo.h"
+
+#include <QDateEdit>
+#include <QRadioButton>
 
 namespace ledgrix::test {
 namespace {
@@ -61,6 +67,44 @@ TEST_F(ManagementReportLayout, RevenueAndExpenseDetail) {
             expectClean(mgmt::TqrExpenseDetail(o).generate());
         module.adhoc.close();
         module.adhoc.unprepare();
+    }
+}
+
+TEST_F(ManagementReportLayout, PerformanceTrendsByTractorAndByDriver) {
+    for (bool drivers : {false, true}) {
+        mgmt::TiurForm dialog;
+        dialog.rbMonthlyIntvl->setChecked(true);
+        dialog.beginningDate->setDate(QDate(2026, 1, 1));
+        (drivers ? dialog.rbDrivers : dialog.rbTractors)->setChecked(true);
+        script.expect(ui::MessageKind::Confirmation, QStringLiteral("Part of the interval specified is in the future. "
+                                                                    "Continue?"),
+                      ui::Answer::Yes);
+        expectCleanPages([&] { dialog.printBtnClick(); });
+    }
+}
+
+TEST_F(ManagementReportLayout, ResourceCombinations) {
+    mgmt::TResourceCombo dialog;
+    dialog.reportStartDate->setDate(QDate(2026, 1, 1));
+    dialog.reportEndDate->setDate(QDate(2026, 3, 31));
+    for (QRadioButton* combination : {dialog.cbDriverTractor, dialog.cbDriverTrailer}) {
+        combination->setChecked(true);
+        expectCleanPages([&] { dialog.printBtnClick(); });
+    }
+}
+
+TEST_F(ManagementReportLayout, ProfitabilityDetailAndSummary) {
+    for (bool summary : {false, true}) {
+        mgmt::TProfitabilityReportSetup dialog;
+        dialog.rbRevenueBetween->setChecked(true);
+        dialog.reportStartDate->setDate(QDate(2026, 1, 1));
+        dialog.reportEndDate->setDate(QDate(2026, 3, 31));
+        if (summary)
+            dialog.rbSummaryReport->setChecked(true);
+        // The fleet summary lists its labelled miles and deadhead share under the amounts.
+        expectCleanPages([&] { dialog.printBtnClick(); },
+                         {QStringLiteral("loadedMiles"), QStringLiteral("emptyMiles"), QStringLiteral("totalMiles"),
+                          QStringLiteral("deadhead")});
     }
 }
 

@@ -94,16 +94,17 @@ protected:
     }
     // Prints through `print` (the dialog's Print button) and checks the preview.
     template <typename Print>
-    void expectCleanPages(Print print) {
+    void expectCleanPages(Print print, const QStringList& mixedFormatItems = {}) {
         previewed.reset();
         expectPreview();
         print();
-        expectClean(previewed);
+        expectClean(previewed, mixedFormatItems);
     }
-    static void expectClean(const std::shared_ptr<const report::Document>& doc) {
+    static void expectClean(const std::shared_ptr<const report::Document>& doc,
+                            const QStringList& mixedFormatItems = {}) {
         ASSERT_TRUE(doc);
         ASSERT_GT(doc->pageCount(), 0);
-        EXPECT_EQ(QStringList(), layoutFaults(*doc)) << doc->name().toStdString();
+        EXPECT_EQ(QStringList(), layoutFaults(*doc, mixedFormatItems)) << doc->name().toStdString();
     }
 };
 

@@ -10,11 +10,16 @@
 #include "tax/qr_all_tax.h"
 #include "tax/qr_alltax_by_truck.h"
 #include "tax/qr_ifta.h"
+#include "tax/qr_mileage_report.h"
 #include "tax/qr_prorate_report.h"
 #include "tax/qr_tax_calc_form.h"
 #include "tax/qr_truck_pro_rate.h"
+#include "tax/select_state_tax_report.h"
 #include "tax/tax_rates.h"
 
+#include "platform/report/preview_dialog.h"
+
+#include <functional>
 #include <ostream>
 
 // Readable failure messages for Qt strings.
@@ -129,6 +134,69 @@ TEST_F(TaxReportLayout, ProrateReports) {
     r.byTractor = true;
     TqrtruckProRate tractors(r, gatherProrate(r));
     expectClean(tractors.generate());
+}
+
+// The weight-distance returns and the state mileage report, from sets of a
+// state calculation with tractors of large mileage.
+class StateReturnLayout : public TaxTest {
+protected:
+    void SetUp() override {
+        insert("zynCompany", {"CompanyKey", "Name", "Address1", "Address2", "City", "State", "Zip", "FedIdNo"},
+               {db::Value(1), db::Value("MIDWESTERN CONSOLIDATED FREIGHT LINES INC"),
+                db::Value("12345 WEST BROADWAY AVENUE"), db::Value(""), db::Value("COUNCIL BLUFFS"), db::Value("IA"),
+                db::Value("51501-1234"), db::Value("42-1234567")});
+        truck(101, "TRK-10001", "80000");
+        truck(102, "TRK-10002", "80000");
+        truck(103, "TRK-10003");
+        sql::exec(database(), QStringLiteral("UPDATE zynTruck SET License = 'IRP-123456' || TruckKey, "
+                                             "Make = 'FREIGHTLINER', FuelType = 'D', OthLicense = 'PRM-98765' || TruckKey"));
+        int id = 0;
+        for (const char* state : {"OR", "ID", "KY", "NM", "NY"}) {
+            insert("zynState",
+                   {"StateId", "StateName", "Frequency", "TaxWhichMiles", "WDTFlag", "StateAccountNumber",
+                    "StateIdNumber"},
+                   {db::Value(state), db::Value(state), db::Value("Q"), db::Value("T"), db::Value("T"),
+                    db::Value(QString::fromLatin1(state) + "-7781234"), db::Value(QString::fromLatin1(state) + "-5512")});
+            insert("statecalcid",
+                   {"TaxCalculationID", "StateId", "CalculationDate", "TaxPeriodNumber", "TaxYear", "IntervalType"},
+                   {db::Value(++id), db::Value(state), day(2024, 4, 2), db::Value(1), db::Value(2024), db::Value("Q")});
+            ids[QString::fromLatin1(state)] = id;
+            for (int truckKey : {101, 102, 103})
+                insert("statecalculation",
+                       {"TaxCalculationID", "StateId", "ItemKey", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                        "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "LadenRate", "TaxDue", "UnladenRate",
+                        "OtherTax", "LadenWeight", "UnLadenWeight"},
+                       {db::Value(id), db::Value(state), db::Value(truckKey), num("123456.7"), num("23456"),
+                        num("4321"), num("1234"), num("0.0285"), num("4187.02"), num("0.0055"), num("0"),
+                        db::Value(80000), db::Value(30000)});
+        }
+    }
+    void expectCleanPreview(const std::function<void()>& print) {
+        std::shared_ptr<const report::Document> doc;
+        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&doc](QObject& object) {
+            doc = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
+            return 0;
+        });
+        print();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(QStringList(), ledgrix::test::layoutFaults(*doc)) << doc->name().toStdString();
+    }
+    std::map<QString, std::int32_t> ids;
+};
+
+TEST_F(StateReturnLayout, Returns) {
+    TselectStateTaxReport picker;
+    expectCleanPreview([&] { picker.DoPrintOregonTaxReport(ids["OR"]); });
+    expectCleanPreview([&] { picker.DoPrintIdahoTaxReport(ids["ID"]); });
+    expectCleanPreview([&] { picker.DoPrintKentuckyTaxReport(ids["KY"]); });
+    expectCleanPreview([&] { picker.DoPrintNewMexicoTaxReport(ids["NM"]); });
+    expectCleanPreview([&] { picker.DoPrintNewYorkTaxReport(ids["NY"], 2024); });
+}
+
+TEST_F(StateReturnLayout, StateMileageReport) {
+    TqrMileageReport form(readMileageReportLines({{"KY", ids["KY"]}, {"OR", ids["OR"]}}), nullptr);
+    const auto doc = form.generate();
+    EXPECT_EQ(QStringList(), ledgrix::test::layoutFaults(*doc)) << doc->name().toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "reports/management/qr_fuel_purch_verification.h"
 #include "reports/management/profitability_report_setup.h"
 #include "reports/management/resource_combo.h"
+#include "tax/qr_tax_agency_detail_form.h"
+#include "tax/tax_rate_report_setup.h"
 
 #include <QDateEdit>
 #include <QRadioButton>
@@ -106,6 +108,26 @@ TEST_F(ManagementReportLayout, ProfitabilityDetailAndSummary) {
                          {QStringLiteral("loadedMiles"), QStringLiteral("emptyMiles"), QStringLiteral("totalMiles"),
                           QStringLiteral("deadhead")});
     }
+}
+
+// The two listings of the state table and its rates print from the same data set.
+TEST_F(ManagementReportLayout, TaxAgencyDetailAndTaxRates) {
+    sql("update zynState set TaxAgency = 'IOWA DEPARTMENT OF TRANSPORTATION', Address1 = 'MOTOR VEHICLE DIVISION', "
+        "City = 'COUNCIL BLUFFS', State = 'IA', Zip = '51501-1234', Phone = '(515) 555-0199', UnitOfMeasure = 'G', "
+        "FuelType = 'D', Frequency = 'Q', DueBy = 30, PayAtPump = 'Y', ReportType = 'I', TaxMethod = 'M', "
+        "TaxBasis = 'F', WDTFlag = 'F', FuelSurchargeTaxFlag = 'Y'");
+    tax::TqrTaxAgencyDetailForm agencies;
+    expectClean(agencies.generate());
+
+    module.StateTaxRateTable.open();
+    int order = 0;
+    for (const char* state : {"IA", "NE", "WY"})
+        sql("insert into StateTaxRate (StateId, TaxYear, TaxQuarter, EffectiveDate, TaxRate, WeightDistanceTaxRate, "
+            "TaxRateSetNo, IFTASortOrder) values (?, 2026, 1, ?, ?, 0.0125, 12, ?)",
+            {QString::fromLatin1(state), day(2026, 1, 1), amount(order == 1 ? "-0.0125" : "0.3250"), ++order});
+    tax::TtaxRateReportSetup rates;
+    rates.FormActivate();
+    expectCleanPages([&] { rates.printBtnClick(); });
 }
 
 }  // namespace

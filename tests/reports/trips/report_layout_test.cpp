@@ -5,6 +5,7 @@
 
 #include "reports/report_fields.h"
 #include "reports/trips/list_report_option.h"
+#include "reports/trips/qr_trip_analysis_form.h"
 #include "reports/trips/report_setup_form.h"
 #include "reports/trips/trip_analysis_form.h"
 #include "reports/trips/trip_detail_form.h"
@@ -88,23 +89,29 @@ TEST_F(TripReportLayout, TripDetailByTruckAndByTrip) {
 }
 
 TEST_F(TripReportLayout, MileageTotalsByTractorAndByTrailer) {
-    for (int by : {0, 1}) {
-        TTripAnalysisForm tractors;
-        tractors.rangeStartDate->setDate(QDate(2026, 1, 1));
-        tractors.rangeEndDate->setDate(QDate(2026, 3, 31));
-        tractors.rgDetailsBy->button(by)->setChecked(true);
-        expectCleanPages([&] { tractors.printBtnClick(); });
-    }
-    for (int by : {0, 1}) {
-        TTripTrailerAnalysisForm trailers;
-        trailers.rangeStartDate->setDate(QDate(2026, 1, 1));
-        trailers.rangeEndDate->setDate(QDate(2026, 3, 31));
-        trailers.rgDetailsBy->button(by)->setChecked(true);
-        script.expect(ui::MessageKind::Information,
-                          QStringLiteral("Note: This report will overstate the mileage on trips where multiple "
-                                         "trailers are assigned"));
-        expectCleanPages([&] { trailers.printBtnClick(); });
-    }
+    // Details by unit, then by state; in one list, then a page for each group.
+    const auto printEach = [this](auto makeDialog, const QString& note) {
+        const std::pair<int, bool> runs[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+        for (const auto& [by, pages] : runs) {
+            auto dialog = makeDialog();
+            dialog->rangeStartDate->setDate(QDate(2026, 1, 1));
+            dialog->rangeEndDate->setDate(QDate(2026, 3, 31));
+            dialog->rgDetailsBy->button(by)->setChecked(true);
+            dialog->cbNewPage->setChecked(pages);
+            if (!note.isEmpty())
+                script.expect(ui::MessageKind::Information, note);
+            expectCleanPages([&] { dialog->printBtnClick(); });
+        }
+    };
+    printEach([] { return std::make_unique<TTripAnalysisForm>(); }, QString());
+    printEach([] { return std::make_unique<TTripTrailerAnalysisForm>(); },
+              QStringLiteral("Note: This report will overstate the mileage on trips where multiple trailers are "
+                             "assigned"));
+}
+
+TEST_F(TripReportLayout, TripAnalysis) {
+    TqrTripAnalysisForm form;
+    expectClean(form.generate());
 }
 
 TEST_F(TripReportLayout, DriverAndTractorStatistics) {

@@ -186,13 +186,15 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
     t.iftaNumber = c.IFTANumber;
     t.name = c.Name;
     const QString cityLine = c.City + QStringLiteral(", ") + c.State + QStringLiteral("  ") + c.Zip;
-    if (c.Address1.isEmpty()) {
-        t.address2 = cityLine;
-    } else {
-        t.address1 = c.Address1;
-        t.address2 = c.Address2;
-        t.address3 = cityLine;
-    }
+    // The block's lines close up: a blank address line leaves no gap.
+    QStringList lines;
+    for (const QString& line : {c.Address1, c.Address2})
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    lines << cityLine;
+    t.address1 = lines.value(0);
+    t.address2 = lines.value(1);
+    t.address3 = lines.value(2);
     t.quarterText = QString::number(h.TaxPeriodNumber) +
                     TUtilityProcForm::AppropriateLabel(static_cast<int>(h.TaxPeriodNumber)) +
                     QStringLiteral(" Quarter of ") + QString::number(h.TaxYear);

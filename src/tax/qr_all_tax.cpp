@@ -157,14 +157,13 @@ Band captionBand(const QString& name) {
 void addCompanyLines(Band& band, int y, int width) {
     const reports::CompanyInfo company = reports::companyInfo();
     const QString cityLine = company.city + QStringLiteral(", ") + company.state + QStringLiteral("  ") + company.zip;
-    QString lines[3];
-    if (company.address1.isEmpty()) {
-        lines[1] = cityLine;
-    } else {
-        lines[0] = company.address1;
-        lines[1] = company.address2;
-        lines[2] = cityLine;
-    }
+    // The block's lines close up: a blank address line leaves no gap.
+    QStringList filled;
+    for (const QString& line : {company.address1, company.address2})
+        if (!line.trimmed().isEmpty())
+            filled << line;
+    filled << cityLine;
+    const QString lines[3] = {filled.value(0), filled.value(1), filled.value(2)};
     const Font body = Font::sans(9);
     band.add(report::label({0, y, width, 14}, company.name, Font::sans(11, true), Align::Center),
              QStringLiteral("companyName"));

@@ -21,13 +21,13 @@ struct Column {
     QString IftaPrintedLine::*text;
 };
 const Column Columns[] = {
-    {"state", 0, 70, "State", "", &IftaPrintedLine::state},
-    {"taxRate", 72, 42, "Tax", "Rate", &IftaPrintedLine::rate},
-    {"totalMiles", 116, 52, "Total", "Miles", &IftaPrintedLine::totalMiles},
-    {"taxMiles", 170, 52, "Total", "Tax Miles", &IftaPrintedLine::taxMiles},
-    {"taxableGallons", 224, 50, "Taxable", "Gallons", &IftaPrintedLine::taxableGallons},
-    {"taxPaidGallons", 276, 50, "Tax Paid", "Gallons", &IftaPrintedLine::taxPaidGallons},
-    {"netGallons", 328, 52, "Net Taxable", "Gallons", &IftaPrintedLine::netGallons},
+    {"state", 0, 62, "State", "", &IftaPrintedLine::state},
+    {"taxRate", 64, 42, "Tax", "Rate", &IftaPrintedLine::rate},
+    {"totalMiles", 108, 52, "Total", "Miles", &IftaPrintedLine::totalMiles},
+    {"taxMiles", 162, 52, "Total", "Tax Miles", &IftaPrintedLine::taxMiles},
+    {"taxableGallons", 216, 50, "Taxable", "Gallons", &IftaPrintedLine::taxableGallons},
+    {"taxPaidGallons", 268, 50, "Tax Paid", "Gallons", &IftaPrintedLine::taxPaidGallons},
+    {"netGallons", 320, 60, "Net Taxable", "Gallons", &IftaPrintedLine::netGallons},
     {"taxDue", 382, 54, "Tax", "Due", &IftaPrintedLine::taxDue},
     {"interest", 438, 40, "Interest", "", nullptr},
     {"totalDue", 480, 60, "Total Due", "", &IftaPrintedLine::totalDue},

@@ -64,7 +64,7 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
     Band header(QStringLiteral("pageHeader"), 96);
     header.add(report::label({0, 0, 200, 14}, QStringLiteral("New York"), Font::sans(12, true)));
     header.add(report::label({0, 14, 260, 14}, QStringLiteral("Highway Use Tax Report"), Font::sans(11, true)));
-    header.add(report::label({300, 0, 300, 14}, readReturnCompany().Name, Font::sans(11, true)),
+    header.add(report::label({300, 0, def.contentWidth() - 300, 14}, readReturnCompany().Name, Font::sans(11, true)),
                QStringLiteral("companyName"));
     form::pair(header, 600, 14, 60, QStringLiteral("Tax Year"), QString::number(m_data.taxYear),
                QStringLiteral("taxYear"), 50);

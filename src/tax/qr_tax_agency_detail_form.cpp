@@ -133,7 +133,7 @@ report::ReportDefinition TqrTaxAgencyDetailForm::definition() {
         detail.add(report::label({280, y, 90, 12}, QString::fromLatin1(c.caption), bold));
         const char* name = c.name;
         const auto decode = c.decode;
-        detail.add(report::computedText({372, y, 90, 12},
+        detail.add(report::computedText({372, y, 74, 12},
                                         [name, decode](BandPrint&) {
                                             const QString code = field(name);
                                             return decode ? decode(code) : code;
@@ -147,7 +147,7 @@ report::ReportDefinition TqrTaxAgencyDetailForm::definition() {
                                  "Unloaded Hghwy. Rate", "Loaded Hghwy. Rate", "Special Tax Rate"};
     y = 2;
     for (const char* caption : rates) {
-        detail.add(report::label({width - 76, y, 76, 12}, QString::fromLatin1(caption), Font::sans(8), Align::Right));
+        detail.add(report::label({width - 92, y, 92, 12}, QString::fromLatin1(caption), Font::sans(8), Align::Right));
         y += 12;
     }
     detail.add(report::hRule(0, 128, width), QStringLiteral("closingRule"));

@@ -163,7 +163,8 @@ TEST_F(AllTaxReport, FleetLinesRatesAndTotalsByJurisdiction) {
     EXPECT_EQ((QStringList{"1|61.27"}), itemTexts(*doc, "totalDueTotal"));
     // Page header and the set's details.
     EXPECT_EQ((QStringList{"1|1 Main St"}), itemTexts(*doc, "address1"));
-    EXPECT_EQ((QStringList{"1|Salem, OR  97301"}), itemTexts(*doc, "address3"));
+    // Without a second address line the city line closes up under the first.
+    EXPECT_EQ((QStringList{"1|Salem, OR  97301"}), itemTexts(*doc, "address2"));
     EXPECT_EQ((QStringList{"1|Report"}), itemTexts(*doc, "reportKind"));
     EXPECT_EQ(QStringList{}, itemTexts(*doc, "groupCode"));  // empty: not printed
     EXPECT_EQ((QStringList{"1|1st Quarter of 2024"}), itemTexts(*doc, "periodLine"));

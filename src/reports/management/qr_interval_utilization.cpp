@@ -18,9 +18,11 @@ using report::Font;
 using text::formatNumber;
 
 constexpr int Intervals = IntervalTable::Count;
-constexpr int NameWidth = 88;
-constexpr int ColumnX = 90;
-constexpr int ColumnStep = 46;
+// The name column takes what twelve interval columns and the total leave of
+// the landscape width, so that long driver names fit.
+constexpr int ColumnStep = 41;
+constexpr int ColumnX = 720 - 70 - IntervalTable::Count * ColumnStep;
+constexpr int NameWidth = ColumnX - 2;
 constexpr int TotalX = ColumnX + Intervals * ColumnStep;
 constexpr int TotalWidth = 70;
 

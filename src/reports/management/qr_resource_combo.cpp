@@ -44,9 +44,11 @@ std::optional<Fixed> share(Fixed part, Fixed whole) {
     return Fixed::divide(part * 100, whole, ledgrix::Rounding::HalfAwayFromZero);
 }
 
-// Column positions: first resource, second resource, loaded, empty, total, deadhead, travel.
-constexpr int ColFirst = 0, ColSecond = 150, ColLoaded = 300, ColEmpty = 350, ColTotal = 400, ColDeadhead = 450,
-              ColTravel = 495, NumWidth = 45;
+// Column positions across a landscape page (long driver names beside tractor
+// or trailer ids, then five figures): first resource, second resource, loaded,
+// empty, total, deadhead, travel.
+constexpr int ColFirst = 0, ColSecond = 198, ColLoaded = 396, ColEmpty = 462, ColTotal = 528, ColDeadhead = 594,
+              ColTravel = 660, NumWidth = 64, NameWidth = ColSecond - ColFirst - 4;
 
 Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
 
@@ -73,6 +75,7 @@ report::ReportDefinition TqrResourceCombo::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("Resource Combination Report");
     def.data = &m_rows;
+    def.options.page.orientation = report::Orientation::Landscape;
     const int width = def.contentWidth();
     const ResourceCombination combination = m_captions.combination;
 
@@ -93,14 +96,14 @@ report::ReportDefinition TqrResourceCombo::definition() {
         group.header.add(report::label({x, 4, w, 12}, upper, sans(9, true), align), name + QStringLiteral("Upper"));
         group.header.add(report::label({x, 16, w, 12}, lower, sans(9, true), align), name + QStringLiteral("Lower"));
     };
-    group.header.add(report::computedText({ColFirst, 16, 140, 12},
+    group.header.add(report::computedText({ColFirst, 16, NameWidth, 12},
                                           [](BandPrint& p) {
                                               return data::TUtilityProcForm::ProperCase(
                                                   p.text(QStringLiteral("Resource1")).trimmed());
                                           },
                                           sans(9, true)),
                      QStringLiteral("resource1Caption"));
-    group.header.add(report::computedText({ColSecond, 16, 140, 12},
+    group.header.add(report::computedText({ColSecond, 16, NameWidth, 12},
                                           [](BandPrint& p) {
                                               return data::TUtilityProcForm::ProperCase(
                                                   p.text(QStringLiteral("Resource2")).trimmed());
@@ -158,7 +161,7 @@ report::ReportDefinition TqrResourceCombo::definition() {
 
     // One line per pair.
     Band detail(QStringLiteral("QRSubDetail1"), 12);
-    detail.add(report::computedText({ColFirst, 0, 145, 12},
+    detail.add(report::computedText({ColFirst, 0, NameWidth, 12},
                                     [](BandPrint& p) {
                                         RunState& s = p.run().state<RunState>();
                                         const QString key = p.text(QStringLiteral("Resource1SKey"));
@@ -169,7 +172,7 @@ report::ReportDefinition TqrResourceCombo::definition() {
                                     },
                                     sans(9)),
                QStringLiteral("resource1"));
-    detail.add(report::dataField({ColSecond, 0, 145, 12}, QStringLiteral("Resource2Skey"), {}, sans(9)),
+    detail.add(report::dataField({ColSecond, 0, NameWidth, 12}, QStringLiteral("Resource2Skey"), {}, sans(9)),
                QStringLiteral("resource2"));
     number(detail, ColLoaded, QStringLiteral("loaded"), [](BandPrint& p) { return formatNumber(Miles, amount(p, "Resource2MilesLoaded")); });
     number(detail, ColEmpty, QStringLiteral("empty"), [](BandPrint& p) { return formatNumber(Miles, amount(p, "Resource2MilesEmpty")); });

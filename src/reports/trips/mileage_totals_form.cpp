@@ -107,8 +107,9 @@ Band totalsBand(const QString& name, bool pagePerGroup) {
     total(NonTaxTotalCol, QStringLiteral("totalNonTaxable"), miles, &Totals::nonTaxable);
     total(MilesRunCol, QStringLiteral("totalMiles"), QStringLiteral("#,###,###;;0"), &Totals::miles);
     total(GallonsCol, QStringLiteral("totalGallons"),
-          pagePerGroup ? QStringLiteral("###,###,##0.0;;0") : QStringLiteral("###,###,##0.00;;0"), &Totals::gallons);
-    total(CostCol, QStringLiteral("totalCost"), QStringLiteral("###,###,##0.00;;0.00"), &Totals::cost);
+          pagePerGroup ? QStringLiteral("###,###,##0.0") : QStringLiteral("###,###,##0.00;;0.00"), &Totals::gallons);
+    // The cost total prints as the cost lines above it do.
+    total(CostCol, QStringLiteral("totalCost"), QStringLiteral("$###,###,##0.00"), &Totals::cost);
     band.add(report::label({UnitCol.x, 17, 400, 11}, ReeferFuelNote, small()), QStringLiteral("note"));
     return band;
 }

@@ -17,15 +17,17 @@ struct Column {
     int width;
 };
 
-// Name, Address, City, State / Zip, Phone, Notify Name, Notify Phone.
-constexpr Column Columns[] = {{"Name", 0, 100},         {"Address", 102, 112},    {"City", 216, 62},
-                              {"State  /  Zip", 280, 52}, {"Phone", 334, 58},     {"Notify Name", 394, 88},
-                              {"Notify Phone", 484, 56}};
+// Name, Address, City, State / Zip, Phone, Notify Name, Notify Phone, across
+// a landscape page: seven columns of names and addresses do not fit a portrait one.
+constexpr Column Columns[] = {{"Name", 0, 172},          {"Address", 175, 136},   {"City", 314, 72},
+                              {"State  /  Zip", 389, 68}, {"Phone", 460, 64},     {"Notify Name", 527, 125},
+                              {"Notify Phone", 655, 65}};
 
 }  // namespace
 
 QString driverListName(const QString& lastName, const QString& firstName, const QString& middleName) {
-    return lastName + QStringLiteral(", ") + firstName + middleName.left(1);
+    const QString initial = middleName.trimmed().left(1);
+    return lastName + QStringLiteral(", ") + firstName + (initial.isEmpty() ? QString() : QLatin1Char(' ') + initial);
 }
 
 TqrDriverList::TqrDriverList(QObject* owner)
@@ -38,6 +40,7 @@ report::ReportDefinition TqrDriverList::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("Driver List");
     def.data = &m_rows;
+    def.options.page.orientation = report::Orientation::Landscape;
     def.pageHeader = standardHeader(def, QStringLiteral("Driver List"));
     const Font head = Font::sans(8, true);
     const Font body = Font::sans(8);
@@ -71,8 +74,8 @@ report::ReportDefinition TqrDriverList::definition() {
         detail.add(report::computedText({c.x, f.line * 11, c.width, 11}, text(f.field), body),
                    QString::fromLatin1(f.field));
     }
-    detail.add(report::computedText({Columns[3].x, 0, 14, 11}, text("State"), body), QStringLiteral("State"));
-    detail.add(report::computedText({Columns[3].x + 16, 0, Columns[3].width - 16, 11}, text("Zip"), body),
+    detail.add(report::computedText({Columns[3].x, 0, 16, 11}, text("State"), body), QStringLiteral("State"));
+    detail.add(report::computedText({Columns[3].x + 18, 0, Columns[3].width - 18, 11}, text("Zip"), body),
                QStringLiteral("Zip"));
     def.detail = std::move(detail);
     def.pageFooter = standardFooter(def, componentName());

@@ -8,7 +8,7 @@
 
 namespace ledgrix::reports::trips {
 
-// "Last, First" and the middle name's first letter, with no blank before it.
+// "Last, First" and, after a blank, the middle name's first letter.
 QString driverListName(const QString& lastName, const QString& firstName, const QString& middleName);
 
 class TqrDriverList final : public ReportForm {

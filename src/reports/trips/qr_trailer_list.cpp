@@ -21,15 +21,15 @@ struct Column {
 };
 
 constexpr Column Columns[] = {
-    {"Trailer ID", "TrailerId", 0, 64},
-    {"Vehicle Identification No.", "Vin", 66, 100},
-    {"Fuel Type", "FuelType", 168, 46},
-    {"Make", "Make", 216, 62},
-    {"Model", "Model", 280, 62},
-    {"Acquisition Date", "DateAcquired", 344, 56},
-    {"AcquisitonType", "AcquisitionType", 402, 58},
-    {"Group", "GroupCode", 462, 36},
-    {"Trailer Type", "Type", 500, 40},
+    {"Trailer ID", "TrailerId", 0, 58},
+    {"Vehicle Identification No.", "Vin", 60, 100},
+    {"Fuel Type", "FuelType", 162, 40},
+    {"Make", "Make", 204, 50},
+    {"Model", "Model", 256, 58},
+    {"Acquisition Date", "DateAcquired", 316, 66},
+    {"AcquisitonType", "AcquisitionType", 384, 60},
+    {"Group", "GroupCode", 446, 38},
+    {"Trailer Type", "Type", 486, 54},
 };
 
 }  // namespace

@@ -98,15 +98,15 @@ report::ReportDefinition TqrTripList::definition() {
     options << tripListSortLine(m_heading.sort);
     def.pageHeader = standardHeader(def, QStringLiteral("Trip List Report"), options);
 
-    const Font head = Font::sans(8, true);
+    const Font head = Font::sans(7, true);
     const Font body = Font::sans(8);
     struct Col {
         const char* head;
         int x;
         int w;
     };
-    const Col cols[] = {{"Trip ID / Trip #", 0, 90},  {"Start / End Date", 95, 70}, {"Start / End Odometer", 170, 90},
-                        {"Driver", 265, 110},         {"Trailer", 380, 80},         {"Tractor ID", 465, 75}};
+    const Col cols[] = {{"Trip ID / Trip #", 0, 72},  {"Start / End Date", 75, 66}, {"Start / End Odometer", 144, 88},
+                        {"Driver", 236, 150},         {"Trailer", 390, 78},         {"Tractor ID", 472, 68}};
     Band columns(QStringLiteral("columnHeader"), 16);
     for (const Col& c : cols)
         columns.add(report::label({c.x, 2, c.w, 11}, QString::fromLatin1(c.head), head));
@@ -114,19 +114,19 @@ report::ReportDefinition TqrTripList::definition() {
     def.columnHeader = std::move(columns);
 
     Band detail(QStringLiteral("detailBand"), 24);
-    detail.add(report::dataField({0, 0, 90, 11}, QStringLiteral("TripID"), {}, body), QStringLiteral("TripID"));
-    detail.add(report::dataField({0, 11, 90, 11}, QStringLiteral("TripKey"), {}, body), QStringLiteral("TripKey"));
-    detail.add(report::dataField({95, 0, 70, 11}, QStringLiteral("StartDate"), {}, body), QStringLiteral("StartDate"));
-    detail.add(report::dataField({95, 11, 70, 11}, QStringLiteral("EndDate"), {}, body), QStringLiteral("EndDate"));
-    detail.add(report::dataField({170, 0, 90, 11}, QStringLiteral("StartOdometer"), {}, body, Align::Right),
+    detail.add(report::dataField({cols[0].x, 0, cols[0].w, 11}, QStringLiteral("TripID"), {}, body), QStringLiteral("TripID"));
+    detail.add(report::dataField({cols[0].x, 11, cols[0].w, 11}, QStringLiteral("TripKey"), {}, body), QStringLiteral("TripKey"));
+    detail.add(report::dataField({cols[1].x, 0, cols[1].w, 11}, QStringLiteral("StartDate"), {}, body), QStringLiteral("StartDate"));
+    detail.add(report::dataField({cols[1].x, 11, cols[1].w, 11}, QStringLiteral("EndDate"), {}, body), QStringLiteral("EndDate"));
+    detail.add(report::dataField({cols[2].x, 0, cols[2].w, 11}, QStringLiteral("StartOdometer"), {}, body, Align::Right),
                QStringLiteral("StartOdometer"));
-    detail.add(report::dataField({170, 11, 90, 11}, QStringLiteral("EndOdometer"), {}, body, Align::Right),
+    detail.add(report::dataField({cols[2].x, 11, cols[2].w, 11}, QStringLiteral("EndOdometer"), {}, body, Align::Right),
                QStringLiteral("EndOdometer"));
-    detail.add(report::computedText({265, 0, 110, 11}, [](BandPrint& p) { return tripListDriver(rowTrip(p)); }, body),
+    detail.add(report::computedText({cols[3].x, 0, cols[3].w, 11}, [](BandPrint& p) { return tripListDriver(rowTrip(p)); }, body),
                QStringLiteral("driver"));
-    detail.add(report::computedText({380, 0, 80, 11}, [](BandPrint& p) { return tripListTrailer(rowTrip(p)); }, body),
+    detail.add(report::computedText({cols[4].x, 0, cols[4].w, 11}, [](BandPrint& p) { return tripListTrailer(rowTrip(p)); }, body),
                QStringLiteral("trailer"));
-    detail.add(report::dataField({465, 0, 75, 11}, QStringLiteral("TruckID"), {}, body), QStringLiteral("TruckID"));
+    detail.add(report::dataField({cols[5].x, 0, cols[5].w, 11}, QStringLiteral("TruckID"), {}, body), QStringLiteral("TruckID"));
     def.detail = std::move(detail);
     def.pageFooter = standardFooter(def, componentName());
     return def;

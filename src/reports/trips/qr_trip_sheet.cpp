@@ -504,7 +504,7 @@ report::ReportDefinition TqrTripSheet::definition() {
     caption(130, 136, 40, QStringLiteral("Amount"));
     cell(170, 136, 70, QStringLiteral("revenueAmount"), value(&TripSheetRecap::revenueAmount));
     // Mileage and profitability on the right.
-    const int right = 360;
+    const int right = 350;
     caption(right, 26, 150, QStringLiteral("Mileage"), true);
     const struct {
         const char* text;
@@ -519,8 +519,8 @@ report::ReportDefinition TqrTripSheet::definition() {
     };
     int y = 40;
     for (const auto& m : miles) {
-        caption(right, y, 125, QString::fromLatin1(m.text));
-        cell(right + 125, y, width - right - 125, QString::fromLatin1(m.name), value(m.member));
+        caption(right, y, 136, QString::fromLatin1(m.text));
+        cell(right + 136, y, width - right - 136, QString::fromLatin1(m.name), value(m.member));
         y += 14;
     }
     caption(right, 116, 150, QStringLiteral("Trip Profitability"), true);
@@ -536,8 +536,8 @@ report::ReportDefinition TqrTripSheet::definition() {
     };
     y = 130;
     for (const auto& m : profit) {
-        caption(right, y, 125, QString::fromLatin1(m.text));
-        cell(right + 125, y, width - right - 125, QString::fromLatin1(m.name), value(m.member));
+        caption(right, y, 136, QString::fromLatin1(m.text));
+        cell(right + 136, y, width - right - 136, QString::fromLatin1(m.name), value(m.member));
         y += 14;
     }
     trip.footer = std::move(recap);
@@ -553,6 +553,8 @@ report::ReportDefinition TqrTripSheet::definition() {
         Font::fixed(9));
     kindText.autoStretch = true;
     kind.header.add(kindText, QStringLiteral("kindText"));
+    // A little space between the column heads and the first line.
+    kind.header.addChild(Band(QStringLiteral("kindHeaderGap"), 3));
     def.groups.push_back(std::move(kind));
 
     Band detail(QStringLiteral("detailBand"), 11);

@@ -23,8 +23,6 @@ using text::formatNumber;
 const QString LineMiles = QStringLiteral("######;; ");
 const QString LineCost = QStringLiteral("######.00;; ");
 const QString PriceMask = QStringLiteral("###.00;; ");
-const QString SubtotalMask = QStringLiteral("###,###;; ");
-const QString TotalCostMask = QStringLiteral("###,###.00;; ");
 
 // The six amounts a line, a subtotal and the total carry.
 struct Sums {
@@ -150,7 +148,7 @@ report::ReportDefinition TqrTripSummaryForm::definition() {
 
     // Column header, with the odometer captions beneath the trip dates on request.
     const Font head = sans(7, true);
-    Band columns(QStringLiteral("columnHeader"), settings.includeOdometer ? 36 : 26);
+    Band columns(QStringLiteral("columnHeader"), settings.includeOdometer ? 44 : 26);
     const auto headAt = [&columns, &head](const Col& c, int line, const char* text) {
         columns.add(report::label({c.x, 1 + line * 10, c.w, 9}, QString::fromLatin1(text), head,
                                   c.x >= 252 ? Align::Right : Align::Left));
@@ -257,8 +255,8 @@ report::ReportDefinition TqrTripSummaryForm::definition() {
     for (int i = 0; i < 10; ++i)
         subtotal.add(report::computedText({Figures[i].x, 1, Figures[i].w, 9},
                                           [i](BandPrint& p) {
-                                              return figureTexts(p.run().state<RunState>().tractor, SubtotalMask,
-                                                                 SubtotalMask)[i];
+                                              return figureTexts(p.run().state<RunState>().tractor, LineMiles,
+                                                                 LineCost)[i];
                                           },
                                           sans(7, true), Align::Right),
                      QString::fromLatin1(subNames[i]));
@@ -278,7 +276,7 @@ report::ReportDefinition TqrTripSummaryForm::definition() {
                                              if (i == 9)
                                                  return BlankIfNearZero(
                                                      formatNumber(QStringLiteral("##,###.##"), pricePerGallon(s)));
-                                             return figureTexts(s, SubtotalMask, TotalCostMask)[i];
+                                             return figureTexts(s, LineMiles, LineCost)[i];
                                          },
                                          sans(7, true), Align::Right),
                     QString::fromLatin1(totNames[i]));

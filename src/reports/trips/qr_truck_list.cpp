@@ -21,14 +21,14 @@ struct Column {
 };
 
 constexpr Column Columns[] = {
-    {"Tractor ID", "TruckID", 0, 0, 70},
-    {"Vehicle Identification No.", "Vin", 0, 72, 100},
-    {"Fuel Type", "FuelType", 0, 174, 50},
-    {"Tax Weight", "TaxWeight", 0, 226, 50},
-    {"Make", "Make", 0, 278, 70},
-    {"Model", "Model", 0, 350, 70},
-    {"Acquisition Date", "DateAcquired", 0, 422, 56},
-    {"AcquisitonType", "AcquisitionType", 0, 480, 60},
+    {"Tractor ID", "TruckID", 0, 0, 60},
+    {"Vehicle Identification No.", "Vin", 0, 62, 100},
+    {"Fuel Type", "FuelType", 0, 164, 40},
+    {"Tax Weight", "TaxWeight", 0, 206, 44},
+    {"Make", "Make", 0, 252, 68},
+    {"Model", "Model", 0, 322, 82},
+    {"Acquisition Date", "DateAcquired", 0, 406, 68},
+    {"AcquisitonType", "AcquisitionType", 0, 476, 64},
     {"License", "License", 1, 72, 100},
     {"State", "LicenseState", 1, 174, 30},
     {"Expire Dt.", "LicenseExpire", 1, 206, 56},

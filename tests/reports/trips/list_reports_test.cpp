@@ -53,7 +53,7 @@ TEST_F(ListReports, DriversByNameOnlyActiveUnlessUnticked) {
     expectPreview();
     dialog->printBtnClick();
     ASSERT_TRUE(previewed);
-    EXPECT_EQ((QStringList{"1|Adams, Zoe", "1|Young, AlB"}), itemTexts(*previewed, "name"));
+    EXPECT_EQ((QStringList{"1|Adams, Zoe", "1|Young, Al B"}), itemTexts(*previewed, "name"));
     EXPECT_EQ((QStringList{"1|1 Elm"}), itemTexts(*previewed, "Address1"));
     EXPECT_EQ((QStringList{"1|Apt 2"}), itemTexts(*previewed, "Address2"));
     EXPECT_EQ((QStringList{"1|Dad"}), itemTexts(*previewed, "NotifyName2"));
@@ -66,7 +66,7 @@ TEST_F(ListReports, DriversByNameOnlyActiveUnlessUnticked) {
     dialog->cbListActive->setChecked(false);
     expectPreview();
     dialog->printBtnClick();
-    EXPECT_EQ((QStringList{"1|Adams, Zoe", "1|Baker, Inactive", "1|Cole, Blank", "1|Young, AlB"}),
+    EXPECT_EQ((QStringList{"1|Adams, Zoe", "1|Baker, Inactive", "1|Cole, Blank", "1|Young, Al B"}),
               itemTexts(*previewed, "name"));
 }
 

@@ -127,7 +127,7 @@ TEST_F(MileageTotals, TractorThenStateListWithRunningTotalsAndGrandTotal) {
                   "1|OR|T2|200|0| 200 |0|0| 0 | 200 | 40.00 ",
               }),
               bandTexts(*doc, BandKind::Detail));
-    EXPECT_EQ((QStringList{"1|Totals|380|30|410|5|10|15|425|100.13|300.00|" + Note}),
+    EXPECT_EQ((QStringList{"1|Totals|380|30|410|5|10|15|425|100.13|$300.00|" + Note}),
               bandTexts(*doc, BandKind::Summary));
     EXPECT_EQ(1, bandTexts(*doc, BandKind::ColumnHeader).size());
     EXPECT_TRUE(bandTexts(*doc, BandKind::PageFooter).first().endsWith(QStringLiteral("|qrTripDetailByTruck")));
@@ -148,9 +148,9 @@ TEST_F(MileageTotals, StateThenTractorPagePerState) {
               }),
               bandTexts(*doc, BandKind::Detail));
     EXPECT_EQ((QStringList{
-                  "1|Totals|0|0|0|0|0|0|0|40.0|120.00|" + Note,
-                  "2|Totals|330|30|360|5|0|5|365|60.1|180.00|" + Note,
-                  "3|Totals|50|0|50|0|10|10|60|0|0.00|" + Note,
+                  "1|Totals|0|0|0|0|0|0|0|40.0|$120.00|" + Note,
+                  "2|Totals|330|30|360|5|0|5|365|60.1|$180.00|" + Note,
+                  "3|Totals|50|0|50|0|10|10|60|0.0|$0.00|" + Note,
               }),
               bandTexts(*doc, BandKind::GroupFooter));
     EXPECT_TRUE(bandTexts(*doc, BandKind::Summary).isEmpty());
@@ -163,8 +163,8 @@ TEST_F(MileageTotals, TractorPagePerTractor) {
                            {QStringLiteral("Sorted by Tractor then State"), QString(), false});
     ASSERT_EQ(2, doc->pageCount());
     EXPECT_EQ((QStringList{
-                  "1|Totals|180|30|210|5|10|15|225|60.1|180.00|" + Note,
-                  "2|Totals|200|0|200|0|0|0|200|40.0|120.00|" + Note,
+                  "1|Totals|180|30|210|5|10|15|225|60.1|$180.00|" + Note,
+                  "2|Totals|200|0|200|0|0|0|200|40.0|$120.00|" + Note,
               }),
               bandTexts(*doc, BandKind::GroupFooter));
 }
@@ -224,7 +224,7 @@ TEST_F(MileageTotals, TrailersCountEachTripForEveryTrailer) {
                   "1|WA|TRB|50|0| 50 |0|10| 10 | 385 | 90.13 ",
               }),
               bandTexts(*doc, BandKind::Detail));
-    EXPECT_EQ((QStringList{"1|Totals|500|40|540|10|20|30|570|140.25|420.00|" + Note}),
+    EXPECT_EQ((QStringList{"1|Totals|500|40|540|10|20|30|570|140.25|$420.00|" + Note}),
               bandTexts(*doc, BandKind::Summary));
     EXPECT_TRUE(doc->outline(BandKind::ColumnHeader).first().contains(QStringLiteral("Trailer ID")));
 }
@@ -235,9 +235,9 @@ TEST_F(MileageTotals, TrailerPagePerState) {
                            {QStringLiteral("Sorted by State then Trailer"), QString(), true});
     EXPECT_EQ(3, doc->pageCount());
     EXPECT_EQ((QStringList{
-                  "1|Totals|0|0|0|0|0|0|0|40.0|120.00|" + Note,
-                  "2|Totals|400|40|440|10|0|10|450|100.3|300.00|" + Note,
-                  "3|Totals|100|0|100|0|20|20|120|0|0.00|" + Note,
+                  "1|Totals|0|0|0|0|0|0|0|40.0|$120.00|" + Note,
+                  "2|Totals|400|40|440|10|0|10|450|100.3|$300.00|" + Note,
+                  "3|Totals|100|0|100|0|20|20|120|0.0|$0.00|" + Note,
               }),
               bandTexts(*doc, BandKind::GroupFooter));
 }
@@ -309,7 +309,7 @@ TEST_F(MileageTotals, TractorDialogProposesAndPrintsSelectedTractorOnPagesOfItsO
     dialog.printBtnClick();
     ASSERT_TRUE(previewed);
     EXPECT_EQ(1, previewed->pageCount());
-    EXPECT_EQ((QStringList{"1|Totals|180|30|210|5|10|15|225|60.1|180.00|" + Note}),
+    EXPECT_EQ((QStringList{"1|Totals|180|30|210|5|10|15|225|60.1|$180.00|" + Note}),
               bandTexts(*previewed, BandKind::GroupFooter));
     EXPECT_FALSE(module.repTempTable.active());
     EXPECT_TRUE(dialog.printBtn->isEnabled());

@@ -1,0 +1,142 @@
+// Every trip report printed from a quarter of a small carrier with long names,
+// large amounts and a negative adjustment reads cleanly: no text runs into
+// another, past its box or the margin, and each column keeps one number format.
+#include "layout_fleet_fixture.h"
+
+#include "reports/report_fields.h"
+#include "reports/trips/list_report_option.h"
+#include "reports/trips/qr_trip_analysis_form.h"
+#include "reports/trips/report_setup_form.h"
+#include "reports/trips/trip_analysis_form.h"
+#include "reports/trips/trip_detail_form.h"
+#include "reports/trips/trip_list_setup.h"
+#include "reports/trips/trip_sheet_setup.h"
+#include "reports/trips/trip_summary_setup_form.h"
+#include "reports/trips/trip_trailer_analysis_form.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace ledgrix::test {
+namespace {
+
+using namespace reports::trips;
+
+class Fields final : public reports::MainReportFields {
+public:
+    QString reportName() const override { return QString(); }
+    bool reportForDrivers() const override { return drivers; }
+    void setReportForDrivers(bool on) override { drivers = on; }
+    bool drivers = false;
+};
+
+class TripReportLayout : public LayoutFleetTest {
+protected:
+    void SetUp() override {
+        LayoutFleetTest::SetUp();
+        m_previousFields = reports::installMainReportFields(&fields);
+    }
+    void TearDown() override { reports::installMainReportFields(m_previousFields); }
+
+    Fields fields;
+    reports::MainReportFields* m_previousFields = nullptr;
+};
+
+TEST_F(TripReportLayout, Lists) {
+    for (const char* list : {"driverlist", "trucklist", "trailerlist"}) {
+        TListReportOption dialog;
+        dialog.setReportName(QString::fromLatin1(list));
+        dialog.FormActivate();
+        expectCleanPages([&] { dialog.printBtnClick(); });
+    }
+}
+
+TEST_F(TripReportLayout, TripSheet) {
+    TtripSheetSetup dialog;
+    dialog.FormShow();
+    dialog.cbPrintSelect->setChecked(true);
+    expectCleanPages([&] { dialog.printBtnClick(); });
+}
+
+TEST_F(TripReportLayout, TripListAndSummary) {
+    module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));
+    TtripListSetup list;
+    list.FormCreate();
+    list.reportStartDate->setDate(QDate(2026, 1, 1));
+    list.reportEndDate->setDate(QDate(2026, 3, 31));
+    expectCleanPages([&] { list.printBtnClick(); });
+
+    TTripSummarySetupForm summary;
+    summary.FormCreate();
+    summary.reportStartDate->setDate(QDate(2026, 1, 1));
+    summary.reportEndDate->setDate(QDate(2026, 3, 31));
+    summary.cbIncludeOdometer->setChecked(true);
+    expectCleanPages([&] { summary.printBtnClick(); });
+}
+
+TEST_F(TripReportLayout, TripDetailByTruckAndByTrip) {
+    for (int by : {0, 1}) {
+        TTripDetailForm dialog;
+        dialog.rangeStartDate->setDate(QDate(2026, 1, 1));
+        dialog.rangeEndDate->setDate(QDate(2026, 3, 31));
+        dialog.rbDetailBy->button(by)->setChecked(true);
+        expectCleanPages([&] { dialog.printBtnClick(); });
+    }
+}
+
+TEST_F(TripReportLayout, MileageTotalsByTractorAndByTrailer) {
+    // Details by unit, then by state; in one list, then a page for each group.
+    const auto printEach = [this](auto makeDialog, const QString& note) {
+        const std::pair<int, bool> runs[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+        for (const auto& [by, pages] : runs) {
+            auto dialog = makeDialog();
+            dialog->rangeStartDate->setDate(QDate(2026, 1, 1));
+            dialog->rangeEndDate->setDate(QDate(2026, 3, 31));
+            dialog->rgDetailsBy->button(by)->setChecked(true);
+            dialog->cbNewPage->setChecked(pages);
+            if (!note.isEmpty())
+                script.expect(ui::MessageKind::Information, note);
+            expectCleanPages([&] { dialog->printBtnClick(); });
+        }
+    };
+    printEach([] { return std::make_unique<TTripAnalysisForm>(); }, QString());
+    printEach([] { return std::make_unique<TTripTrailerAnalysisForm>(); },
+              QStringLiteral("Note: This report will overstate the mileage on trips where multiple trailers are "
+                             "assigned"));
+}
+
+TEST_F(TripReportLayout, TripAnalysis) {
+    TqrTripAnalysisForm form;
+    expectClean(form.generate());
+}
+
+TEST_F(TripReportLayout, DriverAndTractorStatistics) {
+    const struct {
+        bool drivers;
+        QPushButton* TReportSetupForm::*button;
+    } runs[] = {{false, &TReportSetupForm::truckMPGBtn},
+                {false, &TReportSetupForm::truckPerfBtn},
+                {true, &TReportSetupForm::driverMPGBtn},
+                {true, &TReportSetupForm::driverPerfBtn}};
+    for (const auto& run : runs) {
+        fields.drivers = run.drivers;
+        TReportSetupForm dialog;
+        dialog.FormCreate();
+        dialog.rangeStartDate->setDate(QDate(2026, 1, 1));
+        dialog.rangeEndDate->setDate(QDate(2026, 3, 31));
+        (dialog.*run.button)->click();
+        if (run.drivers)
+            script.expect(ui::MessageKind::Information,
+                          QStringLiteral("Note: This report will overstate the mileage on trips where multiple "
+                                         "drivers are assigned"));
+        dialog.ytdComparison->setChecked(true);
+        expectCleanPages([&] { dialog.printBtnClick(); });
+    }
+}
+
+}  // namespace
+}  // namespace ledgrix::test

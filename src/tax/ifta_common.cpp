@@ -27,6 +27,9 @@ void StateTableInfo::load(db::Database& db) {
 
 const StateInfo* StateTableInfo::find(const QString& stateId) const {
     if (stateId.isEmpty()) return nullptr;
+    // Codes are stored upper-cased, as the rows mostly hold them: such a code
+    // is found without building its upper-cased copy.
+    if (const auto exact = m_states.find(stateId); exact != m_states.end()) return &exact->second;
     const auto it = m_states.find(stateId.toUpper());
     return it == m_states.end() ? nullptr : &it->second;
 }

@@ -138,29 +138,93 @@ Fixed IftaTaxComputation::fuelTax(Fixed netGallons, Fixed rate10) {
     return signedToCents(rateProduct(netGallons, rate10, Rounding::HalfEven));
 }
 
-void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
-    const std::int32_t setId = r.TaxCalculationID;
-    const QString setText = QString::number(setId);
+namespace {
+
+// The tractor lines of a run, in key order, with a look-up by (TruckKey, StateId, SeqNo).
+class TruckLineIndex {
+public:
+    void build(std::vector<SetLine>& lines) {
+        m_lines = &lines;
+        for (std::size_t i = 0; i < lines.size(); ++i) m_byKey.emplace(Key{lines[i].truck, lines[i].state, lines[i].seq}, i);
+    }
+    SetLine* find(std::int32_t truck, const QString& code, int seq) {
+        const auto it = m_byKey.find({truck, code, seq});
+        return it == m_byKey.end() ? nullptr : &(*m_lines)[it->second];
+    }
+
+private:
+    using Key = std::tuple<std::int32_t, QString, int>;
+    std::vector<SetLine>* m_lines = nullptr;
+    std::map<Key, std::size_t> m_byKey;
+};
+
+}  // namespace
+
+// One computation: the numbered steps of CalculateIFTATaxes over the state
+// they share (the request, the agency rows, the set's lines, the fleet MPG).
+class IftaTaxComputation::Steps {
+public:
+    Steps(IftaTaxComputation& owner, const IftaComputationRequest& request)
+        : m_db(owner.m_db), m_rates(owner.m_rates), m_progress(owner.m_progress), r(request),
+          setId(request.TaxCalculationID), setText(QString::number(request.TaxCalculationID)),
+          groupCondition(request.Group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString()),
+          groupValue(request.Group.isGroup ? db::Value(request.Group.code) : db::Value()) {
+        states.load(m_db);
+    }
+
+    void run() {
+        fleetTotals();
+        writeSetHeader();
+        if (r.Group.isGroup) writeGroupTotals();
+        taxSetLines();
+        completeJurisdictions();
+        takeTruckLines();
+        foldWeightDistanceTaxes();
+        if (!truckLines) return;
+        taxTruckLines();
+        storeTruckLines(m_db, r.TruckCalculationID, setId, *truckLines, truckLines == &storedTruckLines);
+    }
+
+private:
+    db::Database& m_db;
+    TaxRateArrays& m_rates;
+    const ProgressStep& m_progress;
+    const IftaComputationRequest& r;
+    const std::int32_t setId;
+    const QString setText;
+    const QString groupCondition;  // " AND GroupCode = ?" in a group calculation
+    const db::Value groupValue;
     StateTableInfo states;
-    states.load(m_db);
-    auto step = [&](int n) {
+    std::vector<SetLine> lines;
+    Fixed totalMiles, totalGallons, mpg;
+    std::vector<SetLine> storedTruckLines;
+    std::vector<SetLine>* truckLines = nullptr;
+    TruckLineIndex truckIndex;
+
+    void step(int n) {
         if (m_progress) m_progress(n);
-    };
+    }
+
+    bool setLineExists(const db::Values& key) {
+        return lineExists(m_db, QStringLiteral("taxcalculation"),
+                          QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key);
+    }
 
     // 1. Fleet totals over every line of the set.
-    std::vector<SetLine> lines = readLines(m_db, false, setId, r.Group);
-    Fixed totalMiles, totalGallons;
-    for (const SetLine& l : lines) {
-        if (!states.find(l.state))
-            fail(QStringLiteral("Unable to locate the state tax agency record for state .") + l.state +
-                 QStringLiteral("\r\nThis error should never occur. IFTA calculations will be terminated at this time."));
-        totalMiles += v(l.tme) + v(l.tml) + v(l.ntml) + v(l.ntme);
-        totalGallons += roundHalfUpHundredths(v(l.quantity));
+    void fleetTotals() {
+        lines = readLines(m_db, false, setId, r.Group);
+        for (const SetLine& l : lines) {
+            if (!states.find(l.state))
+                fail(QStringLiteral("Unable to locate the state tax agency record for state .") + l.state +
+                     QStringLiteral("\r\nThis error should never occur. IFTA calculations will be terminated at this time."));
+            totalMiles += v(l.tme) + v(l.tml) + v(l.ntml) + v(l.ntme);
+            totalGallons += roundHalfUpHundredths(v(l.quantity));
+        }
+        mpg = fleetMpg(totalMiles, totalGallons);
     }
-    const Fixed mpg = fleetMpg(totalMiles, totalGallons);
 
     // 2. Set header.
-    {
+    void writeSetHeader() {
         std::int64_t changed = 0;
         writeOrFail(QStringLiteral("Post error(1) on TaxIdTable"), [&] {
             changed = sql::exec(m_db,
@@ -176,10 +240,9 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
     }
 
     // 3. Group totals.
-    if (r.Group.isGroup) {
+    void writeGroupTotals() {
         data::TzynDataModule& module = data::zynDataModule();
-        if (!data::DBTools().CreateOrOpen(module.TaxIDGroupTable))
-            throw eDBTaxCalcError(QStringLiteral("taxidgroup.db"));
+        if (!data::DBTools().CreateOrOpen(module.TaxIDGroupTable)) throw eDBTaxCalcError(QStringLiteral("taxidgroup.db"));
         writeOrFail(QStringLiteral("Post error(2) on TaxIdGroupTable"), [&] {
             sql::exec(m_db,
                       QStringLiteral("INSERT INTO taxidgroup (TaxCalculationID, GroupCode, IFTATotalMiles, "
@@ -189,49 +252,71 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         data::DBTools().CloseTable(module.TaxIDGroupTable);
     }
 
-    // 4. Fuel tax of every rate line of an IFTA member.
-    std::map<QString, Surcharge> surcharges;  // by StateId
-    for (const SetLine& l : lines) {
+    // The agency row of a line the fuel tax applies to: a rate line (not the
+    // surcharge line) of an IFTA member; nullptr for any other line. A line
+    // without its agency row shows "...for state X" + `missingEnding`, and
+    // Cancel ends the computation.
+    const StateInfo* taxedState(const SetLine& l, const QString& missingEnding) {
         if (l.taxType == QLatin1String("S") || l.seq == surchargeLineNumber(m_rates.GetStateRateCount(l.state)))
-            continue;
+            return nullptr;
         const StateInfo* state = states.find(l.state);
         if (!state) {
-            const QString text = QStringLiteral("Unable to locate state tax record for state ") + l.state +
-                                 QStringLiteral(". This error should never occur. IFTA calculations will be "
-                                                "terminated at this time.");
+            const QString text = QStringLiteral("Unable to locate state tax record for state ") + l.state + missingEnding;
             if (ui::messages().show({MessageKind::Error, text, Buttons::OkCancel, QString()}) == Answer::Cancel)
                 throw eDBTaxCalcError(text);
-            continue;
+            return nullptr;
         }
-        if (state->IFTAEntity != QLatin1String("Y")) continue;
-        const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
-        const Fixed paid = taxPaidGallons(v(l.quantity));
-        const Fixed tax = RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, v(l.rate10)));
-        writeOrFail(QStringLiteral("Post error(3) on TaxCalculationTable"), [&] {
-            sql::exec(m_db,
-                      QStringLiteral("UPDATE taxcalculation SET IFTAFuelTax = ?, TaxableGallons = ? WHERE StateId = ? "
-                                     "AND SeqNo = ? AND TaxCalculationID = ?"),
-                      {db::Value(tax), db::Value(gallons), db::Value(l.state), db::Value(l.seq), db::Value(setId)});
-        });
-        if (state->chargesSurcharge() && l.seq >= 1) {
-            auto [it, first] = surcharges.try_emplace(l.state);
-            Surcharge& s = it->second;
-            if (first) s.groupCode = l.groupCode;
-            const taxRateStructureRecord* entry = m_rates.stateEntry(l.state, l.seq);
-            const Fixed own = entry ? entry->FuelSurchargeRate : Fixed();
-            s.gallons += gallons;
-            s.amount += ExactAmount::rateTimes(own, gallons);
-            s.lastRate10 = own;
-        }
-        step(1);
+        return state->IFTAEntity == QLatin1String("Y") ? state : nullptr;
     }
-    for (const auto& [code, s] : surcharges) {
+
+    // A taxed rate line numbered 1 and up of a jurisdiction that charges a
+    // surcharge adds its gallons, its surcharge and its miles to `s`.
+    void addToSurcharge(Surcharge& s, bool first, const SetLine& l, Fixed gallons) {
+        if (first) s.groupCode = l.groupCode;
+        const taxRateStructureRecord* entry = m_rates.stateEntry(l.state, l.seq);
+        const Fixed own = entry ? entry->FuelSurchargeRate : Fixed();
+        s.gallons += gallons;
+        s.amount += ExactAmount::rateTimes(own, gallons);
+        s.lastRate10 = own;
+        s.tml += v(l.tml);
+        s.tme += v(l.tme);
+        s.ntml += v(l.ntml);
+        s.ntme += v(l.ntme);
+    }
+
+    // 4. Fuel tax of every rate line of an IFTA member, then the surcharge lines.
+    void taxSetLines() {
+        std::map<QString, Surcharge> surcharges;  // by StateId
+        const QString missingEnding = QStringLiteral(
+            ". This error should never occur. IFTA calculations will be terminated at this time.");
+        for (const SetLine& l : lines) {
+            const StateInfo* state = taxedState(l, missingEnding);
+            if (!state) continue;
+            const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
+            const Fixed paid = taxPaidGallons(v(l.quantity));
+            const Fixed tax = RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, v(l.rate10)));
+            writeOrFail(QStringLiteral("Post error(3) on TaxCalculationTable"), [&] {
+                sql::exec(m_db,
+                          QStringLiteral("UPDATE taxcalculation SET IFTAFuelTax = ?, TaxableGallons = ? WHERE StateId = ? "
+                                         "AND SeqNo = ? AND TaxCalculationID = ?"),
+                          {db::Value(tax), db::Value(gallons), db::Value(l.state), db::Value(l.seq), db::Value(setId)});
+            });
+            if (state->chargesSurcharge() && l.seq >= 1) {
+                auto [it, first] = surcharges.try_emplace(l.state);
+                addToSurcharge(it->second, first, l, gallons);
+            }
+            step(1);
+        }
+        for (const auto& [code, s] : surcharges) writeSetSurcharge(code, s);
+    }
+
+    // The surcharge line of a jurisdiction: updated when stored, else made.
+    void writeSetSurcharge(const QString& code, const Surcharge& s) {
         const StateInfo& state = *states.find(code);
         const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
         const db::Values key{db::Value(code), db::Value(seq), db::Value(setId)};
         writeOrFail(QStringLiteral("Post error(4) on TaxCalculationTable"), [&] {
-            if (lineExists(m_db, QStringLiteral("taxcalculation"),
-                           QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key))
+            if (setLineExists(key))
                 sql::exec(m_db,
                           QStringLiteral("UPDATE taxcalculation SET SortOrder = ?, TaxableGallons = ?, TaxRate = ?, "
                                          "TaxType = 'S', FuelSurchargeTax = ? WHERE StateId = ? AND SeqNo = ? AND "
@@ -249,9 +334,14 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
     }
 
     // 5. A line for every jurisdiction of the state table.
-    const QString groupCondition = r.Group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
-    const db::Value groupValue = r.Group.isGroup ? db::Value(r.Group.code) : db::Value();
-    for (const auto& [upper, state] : states.all()) {
+    void completeJurisdictions() {
+        for (const auto& [upper, state] : states.all()) {
+            completeJurisdiction(state);
+            step(1);
+        }
+    }
+
+    void completeJurisdiction(const StateInfo& state) {
         const QString& code = state.StateId;
         const QString line1Failure =
             QStringLiteral("An error occurred while creating a tax calculation record in the IFTA routine (Message 1). "
@@ -267,8 +357,7 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
                       values);
         });
         const db::Values key1{db::Value(code), db::Value(1), db::Value(setId)};
-        if (!lineExists(m_db, QStringLiteral("taxcalculation"),
-                        QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key1)) {
+        if (!setLineExists(key1)) {
             StateRateResult rate;
             m_rates.GetStateRate(code, r.StartDate, rate);
             writeOrFail(line1Failure, [&] {
@@ -279,55 +368,40 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
                            sortOrderValue(state)});
             });
         }
-        if (state.chargesSurcharge()) {
-            const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
-            const db::Values key{db::Value(code), db::Value(seq), db::Value(setId)};
-            if (!lineExists(m_db, QStringLiteral("taxcalculation"),
-                            QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key))
-                writeOrFail(QStringLiteral("An error occurred while creating a tax calculation record in the IFTA "
-                                           "routine (Message 2).\r\nState is %1\r\nnewTaxId is %2\r\nseqno  is %3")
-                                .arg(code, setText)
-                                .arg(seq),
-                            [&] {
-                                sql::exec(m_db,
-                                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
-                                                         "FuelSurchargeTax, TaxRate, TaxType, SortOrder, GroupCode) "
-                                                         "VALUES (?, ?, ?, 0, ?, 'S', ?, ?)"),
-                                          {key[0], key[1], key[2],
-                                           state.FuelSurchargeRate10
-                                               ? exactText(ExactAmount::plainRate(*state.FuelSurchargeRate10))
-                                               : db::Value(),
-                                           sortOrderValue(state), groupValue});
-                            });
-        }
-        step(1);
+        if (!state.chargesSurcharge()) return;
+        const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
+        const db::Values key{db::Value(code), db::Value(seq), db::Value(setId)};
+        if (setLineExists(key)) return;
+        writeOrFail(QStringLiteral("An error occurred while creating a tax calculation record in the IFTA "
+                                   "routine (Message 2).\r\nState is %1\r\nnewTaxId is %2\r\nseqno  is %3")
+                        .arg(code, setText)
+                        .arg(seq),
+                    [&] {
+                        sql::exec(m_db,
+                                  QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
+                                                 "FuelSurchargeTax, TaxRate, TaxType, SortOrder, GroupCode) "
+                                                 "VALUES (?, ?, ?, 0, ?, 'S', ?, ?)"),
+                                  {key[0], key[1], key[2],
+                                   state.FuelSurchargeRate10 ? exactText(ExactAmount::plainRate(*state.FuelSurchargeRate10))
+                                                             : db::Value(),
+                                   sortOrderValue(state), groupValue});
+                    });
     }
 
     // The tractor lines: those the run holds in memory, or the stored ones.
-    std::vector<SetLine> storedTruckLines;
-    std::vector<SetLine>* truckLines = nullptr;
-    if (r.TruckCalculationID != 0) {
+    void takeTruckLines() {
+        if (r.TruckCalculationID == 0) return;
         if (r.TruckLines) {
             truckLines = r.TruckLines;
         } else {
             storedTruckLines = readLines(m_db, true, r.TruckCalculationID, r.Group);
             truckLines = &storedTruckLines;
         }
+        truckIndex.build(*truckLines);
     }
-    using TruckLineKey = std::tuple<std::int32_t, QString, int>;  // (TruckKey, StateId, SeqNo)
-    std::map<TruckLineKey, std::size_t> byKey;
-    if (truckLines)
-        for (std::size_t i = 0; i < truckLines->size(); ++i) {
-            const SetLine& l = (*truckLines)[i];
-            byKey.emplace(TruckLineKey{l.truck, l.state, l.seq}, i);
-        }
-    auto truckLine = [&](std::int32_t truck, const QString& code, int seq) -> SetLine* {
-        const auto it = byKey.find({truck, code, seq});
-        return it == byKey.end() ? nullptr : &(*truckLines)[it->second];
-    };
 
     // 6. Weight-distance states, run silently and folded into the sets.
-    {
+    void foldWeightDistanceTaxes() {
         data::TzynDataModule& module = data::zynDataModule();
         data::TDBTools& tools = data::DBTools();
         if (!tools.CreateOrOpen(module.StateCalcIdTable) || !tools.CreateOrOpen(module.StateCalculationTable))
@@ -336,19 +410,7 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         stateTaxes.setUseTemporaryRates(r.UseTemporaryRates);
         if (r.WeightDistanceMiles) stateTaxes.setPeriodMiles(r.StartDate, r.EndDate, *r.WeightDistanceMiles);
         else stateTaxes.prefetchMiles(r.StartDate, r.EndDate);
-        if (truckLines) {
-            // New Mexico taxes the miles of this tractor set's lines (surcharge lines repeat them).
-            std::map<std::int32_t, StateMileageTaxes::TractorMiles> newMexico;
-            for (const SetLine& l : *truckLines) {
-                if (l.state != QLatin1String("NM") || l.taxType == QLatin1String("S")) continue;
-                StateMileageTaxes::TractorMiles& m = newMexico[l.truck];
-                m.tml += v(l.tml);
-                m.tme += v(l.tme);
-                m.ntml += v(l.ntml);
-                m.ntme += v(l.ntme);
-            }
-            stateTaxes.setTractorSetMiles(r.TruckCalculationID, std::move(newMexico));
-        }
+        if (truckLines) stateTaxes.setTractorSetMiles(r.TruckCalculationID, newMexicoTractorMiles());
         using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
         struct WdtState {
             const char* code;
@@ -371,118 +433,128 @@ void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& r) {
         for (const WdtState& w : wdtStates) {
             const QString code = QString::fromLatin1(w.code);
             const std::int32_t stateSet = (stateTaxes.*w.routine)(r.PeriodLetter, r.PeriodNumber, r.StartDate, r.EndDate, true);
-            ExactAmount total;
-            if (stateSet > 0) {
-                auto s = sql::prepare(m_db,
-                                      QStringLiteral("SELECT ItemKey, CAST(ROUND(TaxDue * 100000) AS INTEGER), "
-                                                     "CAST(ROUND(OtherTax * 100000) AS INTEGER), "
-                                                     "CAST(ROUND(LadenRate * 100000) AS INTEGER) FROM statecalculation "
-                                                     "WHERE TaxCalculationID = ? AND StateId = ? ORDER BY ItemKey"),
-                                      {db::Value(stateSet), db::Value(code)});
-                while (s->step()) {
-                    ExactAmount due = ExactAmount::fromUnits(sql::intOr0(*s, 1), 5);
-                    if (code == QLatin1String("NY")) due += ExactAmount::fromUnits(sql::intOr0(*s, 2), 5);
-                    total += due;
-                    // The tractor's first line in the state carries its weight-distance tax.
-                    if (SetLine* l = truckLine(static_cast<std::int32_t>(sql::intOr0(*s, 0)), code, 1)) {
-                        l->weightDistanceTax = due;
-                        l->wdtRate = ExactAmount::fromUnits(sql::intOr0(*s, 3), 5);
-                    }
-                }
-            }
-            if (total > ExactAmount()) {
-                const db::Values key{db::Value(code), db::Value(1), db::Value(setId)};
-                if (lineExists(m_db, QStringLiteral("taxcalculation"),
-                               QStringLiteral("StateId = ? AND SeqNo = ? AND TaxCalculationID = ?"), key))
-                    writeOrFail(QString::fromLatin1(w.existingFailure), [&] {
-                        sql::exec(m_db,
-                                  QStringLiteral("UPDATE taxcalculation SET WeightDistanceTax = ? WHERE StateId = ? AND "
-                                                 "SeqNo = ? AND TaxCalculationID = ?"),
-                                  {exactText(total), key[0], key[1], key[2]});
-                    });
-                else
-                    writeOrFail(QString::fromLatin1(w.appendedFailure), [&] {
-                        sql::exec(m_db,
-                                  QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
-                                                 "IFTAFuelTax, TaxType, WeightDistanceTax, GroupCode) "
-                                                 "VALUES (?, ?, ?, 0, 'F', ?, ?)"),
-                                  {key[0], key[1], key[2], exactText(total), groupValue});
-                    });
-            }
+            const ExactAmount total = stateSet > 0 ? foldStateSet(code, stateSet) : ExactAmount();
+            if (total > ExactAmount())
+                writeWeightDistanceTotal(code, total, QString::fromLatin1(w.existingFailure),
+                                         QString::fromLatin1(w.appendedFailure));
         }
         tools.CloseTable(module.StateCalcIdTable);
         tools.CloseTable(module.StateCalculationTable);
     }
 
-    // 7. Fuel tax of every tractor line.
-    if (!truckLines) return;
-    std::map<std::pair<std::int32_t, QString>, Surcharge> truckSurcharges;
-    for (SetLine& l : *truckLines) {
-        if (l.taxType == QLatin1String("S") || l.seq == surchargeLineNumber(m_rates.GetStateRateCount(l.state)))
-            continue;
-        const StateInfo* state = states.find(l.state);
-        if (!state) {
-            const QString text = QStringLiteral("Unable to locate state tax record for state ") + l.state +
-                                 QStringLiteral(". Click \"Cancel\" to terminate IFTA calculations. Click \"Ok\" "
-                                                "attempt to continue.");
-            if (ui::messages().show({MessageKind::Error, text, Buttons::OkCancel, QString()}) == Answer::Cancel)
-                throw eDBTaxCalcError(text);
-            continue;
+    // New Mexico taxes the miles of this tractor set's lines (surcharge lines repeat them).
+    std::map<std::int32_t, StateMileageTaxes::TractorMiles> newMexicoTractorMiles() const {
+        std::map<std::int32_t, StateMileageTaxes::TractorMiles> newMexico;
+        for (const SetLine& l : *truckLines) {
+            if (l.state != QLatin1String("NM") || l.taxType == QLatin1String("S")) continue;
+            StateMileageTaxes::TractorMiles& m = newMexico[l.truck];
+            m.tml += v(l.tml);
+            m.tme += v(l.tme);
+            m.ntml += v(l.ntml);
+            m.ntme += v(l.ntme);
         }
-        if (state->IFTAEntity != QLatin1String("Y")) continue;
-        const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
-        const Fixed paid = roundHalfUpWhole(v(l.quantity));
-        l.iftaFuelTax = fuelTax(gallons - paid, v(l.rate10));
-        l.taxableGallons = gallons;
-        if (!l.sortOrder) l.sortOrder = state->IFTASortOrder;
-        if (state->chargesSurcharge() && l.seq >= 1) {
-            auto [it, first] = truckSurcharges.try_emplace({l.truck, l.state});
-            Surcharge& s = it->second;
-            if (first) s.groupCode = l.groupCode;
-            const taxRateStructureRecord* entry = m_rates.stateEntry(l.state, l.seq);
-            const Fixed own = entry ? entry->FuelSurchargeRate : Fixed();
-            s.gallons += gallons;
-            s.amount += ExactAmount::rateTimes(own, gallons);
-            s.lastRate10 = own;
-            s.tml += v(l.tml);
-            s.tme += v(l.tme);
-            s.ntml += v(l.ntml);
-            s.ntme += v(l.ntme);
-        }
-        step(1);
+        return newMexico;
     }
+
+    // The tax due of a state routine's set, each tractor's on its first line
+    // in the state; returns the total.
+    ExactAmount foldStateSet(const QString& code, std::int32_t stateSet) {
+        ExactAmount total;
+        auto s = sql::prepare(m_db,
+                              QStringLiteral("SELECT ItemKey, CAST(ROUND(TaxDue * 100000) AS INTEGER), "
+                                             "CAST(ROUND(OtherTax * 100000) AS INTEGER), "
+                                             "CAST(ROUND(LadenRate * 100000) AS INTEGER) FROM statecalculation "
+                                             "WHERE TaxCalculationID = ? AND StateId = ? ORDER BY ItemKey"),
+                              {db::Value(stateSet), db::Value(code)});
+        while (s->step()) {
+            ExactAmount due = ExactAmount::fromUnits(sql::intOr0(*s, 1), 5);
+            if (code == QLatin1String("NY")) due += ExactAmount::fromUnits(sql::intOr0(*s, 2), 5);
+            total += due;
+            if (!truckLines) continue;
+            if (SetLine* l = truckIndex.find(static_cast<std::int32_t>(sql::intOr0(*s, 0)), code, 1)) {
+                l->weightDistanceTax = due;
+                l->wdtRate = ExactAmount::fromUnits(sql::intOr0(*s, 3), 5);
+            }
+        }
+        return total;
+    }
+
+    void writeWeightDistanceTotal(const QString& code, ExactAmount total, const QString& existingFailure,
+                                  const QString& appendedFailure) {
+        const db::Values key{db::Value(code), db::Value(1), db::Value(setId)};
+        if (setLineExists(key))
+            writeOrFail(existingFailure, [&] {
+                sql::exec(m_db,
+                          QStringLiteral("UPDATE taxcalculation SET WeightDistanceTax = ? WHERE StateId = ? AND "
+                                         "SeqNo = ? AND TaxCalculationID = ?"),
+                          {exactText(total), key[0], key[1], key[2]});
+            });
+        else
+            writeOrFail(appendedFailure, [&] {
+                sql::exec(m_db,
+                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
+                                         "IFTAFuelTax, TaxType, WeightDistanceTax, GroupCode) "
+                                         "VALUES (?, ?, ?, 0, 'F', ?, ?)"),
+                          {key[0], key[1], key[2], exactText(total), groupValue});
+            });
+    }
+
+    // 7. Fuel tax of every tractor line, then each tractor's surcharge lines.
+    void taxTruckLines() {
+        std::map<std::pair<std::int32_t, QString>, Surcharge> truckSurcharges;
+        const QString missingEnding = QStringLiteral(
+            ". Click \"Cancel\" to terminate IFTA calculations. Click \"Ok\" attempt to continue.");
+        for (SetLine& l : *truckLines) {
+            const StateInfo* state = taxedState(l, missingEnding);
+            if (!state) continue;
+            const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
+            const Fixed paid = roundHalfUpWhole(v(l.quantity));
+            l.iftaFuelTax = fuelTax(gallons - paid, v(l.rate10));
+            l.taxableGallons = gallons;
+            if (!l.sortOrder) l.sortOrder = state->IFTASortOrder;
+            if (state->chargesSurcharge() && l.seq >= 1) {
+                auto [it, first] = truckSurcharges.try_emplace({l.truck, l.state});
+                addToSurcharge(it->second, first, l, gallons);
+            }
+            step(1);
+        }
+        fillTruckSurchargeLines(truckSurcharges);
+    }
+
     // Each tractor's surcharge line: filled once from its rate lines, made when missing.
-    std::vector<SetLine> added;
-    for (const auto& [key, s] : truckSurcharges) {
-        const auto& [truck, code] = key;
-        const StateInfo& state = *states.find(code);
-        const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
-        SetLine* line = truckLine(truck, code, seq);
-        if (!line) {
-            line = &added.emplace_back();
-            line->truck = truck;
-            line->state = code;
-            line->seq = seq;
-            line->groupCode = s.groupCode;
-            line->creationMessage = 0;
+    void fillTruckSurchargeLines(const std::map<std::pair<std::int32_t, QString>, Surcharge>& truckSurcharges) {
+        std::vector<SetLine> added;
+        for (const auto& [key, s] : truckSurcharges) {
+            const auto& [truck, code] = key;
+            const StateInfo& state = *states.find(code);
+            const int seq = surchargeLineNumber(m_rates.GetStateRateCount(code));
+            SetLine* line = truckIndex.find(truck, code, seq);
+            if (!line) {
+                line = &added.emplace_back();
+                line->truck = truck;
+                line->state = code;
+                line->seq = seq;
+                line->groupCode = s.groupCode;
+                line->creationMessage = 0;
+            }
+            line->tml = s.tml + v(line->tml);
+            line->tme = s.tme + v(line->tme);
+            line->ntml = s.ntml + v(line->ntml);
+            line->ntme = s.ntme + v(line->ntme);
+            line->sortOrder = state.IFTASortOrder;
+            line->taxableGallons = s.gallons;
+            line->rate10 = s.lastRate10;
+            line->taxType = QStringLiteral("S");
+            line->fuelSurchargeTax = s.amount;
         }
-        line->tml = s.tml + v(line->tml);
-        line->tme = s.tme + v(line->tme);
-        line->ntml = s.ntml + v(line->ntml);
-        line->ntme = s.ntme + v(line->ntme);
-        line->sortOrder = state.IFTASortOrder;
-        line->taxableGallons = s.gallons;
-        line->rate10 = s.lastRate10;
-        line->taxType = QStringLiteral("S");
-        line->fuelSurchargeTax = s.amount;
-    }
-    if (!added.empty()) {
+        if (added.empty()) return;
         truckLines->insert(truckLines->end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
         std::sort(truckLines->begin(), truckLines->end(), [](const SetLine& a, const SetLine& b) {
             return std::tie(a.truck, a.state, a.seq) < std::tie(b.truck, b.state, b.seq);
         });
     }
-    storeTruckLines(m_db, r.TruckCalculationID, setId, *truckLines, truckLines == &storedTruckLines);
-}
+};
+
+void IftaTaxComputation::CalculateIFTATaxes(const IftaComputationRequest& request) { Steps(*this, request).run(); }
 
 }  // namespace ledgrix::tax

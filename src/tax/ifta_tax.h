@@ -72,6 +72,7 @@ public:
     static ledgrix::Fixed fuelTax(ledgrix::Fixed netGallons, ledgrix::Fixed rate10);
 
 private:
+    class Steps;  // the numbered steps of one computation
     db::Database& m_db;
     TaxRateArrays& m_rates;
     ProgressStep m_progress;

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -303,6 +304,63 @@ void showNoAgencyRow(const QString& code, int rows) {
     for (int i = 0; i < rows; ++i) ui::showInformation(text);
 }
 
+std::size_t rowsWithAmount(const PeriodActivity::Mileage& g) { return static_cast<std::size_t>(g.rowsWithMiles); }
+std::size_t rowsWithAmount(const PeriodActivity::Fuel& g) { return static_cast<std::size_t>(g.rowsWithQuantity); }
+
+// How a pass names the rows it leaves out: the endings of "Mileage entry k
+// for trip t" and "Fuel entry k for trip t".
+struct LeftOutWording {
+    QString mileage;
+    QString fuel;
+};
+
+// The groups [begin, end) of one trip's mileage (fuel) rows, in order: each
+// steps the progress by its rows; a group without a jurisdiction is left out,
+// and the first such group with miles (quantity) names every left-out row of
+// the trip once, whatever its day; every other group goes to `count`.
+template <class Group, class Count>
+void walkGroups(db::Database& db, const PeriodActivity& a, const std::vector<Group>& groups, std::size_t begin,
+                std::size_t end, const PeriodActivity::Trip& trip, const QString& tripText, const QString& ending,
+                const ProgressStep& progress, Count count) {
+    constexpr bool fuel = std::is_same_v<Group, PeriodActivity::Fuel>;
+    bool noStateShown = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Group& g = groups[i];
+        if (progress) progress(g.rows);
+        if (g.state.isEmpty()) {
+            if (rowsWithAmount(g) > 0 && !std::exchange(noStateShown, true))
+                for (const std::int64_t key : rowsWithoutState(db, fuel, trip.key, a.start, a.end))
+                    ui::showError((fuel ? QStringLiteral("Fuel entry ") : QStringLiteral("Mileage entry ")) +
+                                  QString::number(key) + QStringLiteral(" for trip ") + tripText + ending);
+            continue;
+        }
+        count(g);
+    }
+}
+
+// The walk of both passes: trip by trip, `trip(trip, tripText)` first, then
+// its mileage groups to `mileage(trip, group)` and its fuel groups to
+// `fuel(trip, group)`; each pass keys its lines by what it totals them by.
+template <class Trip, class Mileage, class Fuel>
+void walkPeriod(db::Database& db, const PeriodActivity& a, const ProgressStep& progress, const LeftOutWording& wording,
+                Trip onTrip, Mileage onMileage, Fuel onFuel) {
+    for (const PeriodActivity::Trip& trip : a.trips) {
+        const QString tripText = QString::number(trip.key);
+        onTrip(trip, tripText);
+        walkGroups(db, a, a.mileage, trip.mileageBegin, trip.mileageEnd, trip, tripText, wording.mileage, progress,
+                   [&](const PeriodActivity::Mileage& g) { onMileage(trip, g); });
+        walkGroups(db, a, a.fuel, trip.fuelBegin, trip.fuelEnd, trip, tripText, wording.fuel, progress,
+                   [&](const PeriodActivity::Fuel& g) { onFuel(trip, g); });
+    }
+}
+
+QString leftOutEnding(const char* amount, const char* tail) {
+    return QStringLiteral(" has no state specified but ") + QLatin1String(amount) +
+           QStringLiteral(" and is NOT being included in this calculation. You should correct the problem as it may "
+                          "affect other reports as well. ") +
+           QLatin1String(tail);
+}
+
 // Accumulated values of one line, written once at the end of a pass. Columns
 // not yet given a value stay null.
 struct LineValues {
@@ -450,23 +508,11 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
         }
         return it->second;
     };
-    for (const PeriodActivity::Trip& trip : a.trips) {
-        const QString tripText = QString::number(trip.key);
-        bool noStateShown = false;
-        for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
-            const PeriodActivity::Mileage& g = a.mileage[i];
-            if (m_progress) m_progress(g.rows);
-            if (g.state.isEmpty()) {
-                // One look-up per trip names every such row of it, whatever its day.
-                if (g.rowsWithMiles > 0 && !std::exchange(noStateShown, true))
-                    for (const std::int64_t key : rowsWithoutState(m_db, false, trip.key, start, end))
-                        ui::showError(QStringLiteral("Mileage entry ") + QString::number(key) + QStringLiteral(" for trip ") +
-                                      tripText +
-                                      QStringLiteral(" has no state specified but does have mileage and is NOT being "
-                                                     "included in this calculation. You should correct the problem as "
-                                                     "it may affect other reports as well. CTBS/M"));
-                continue;
-            }
+    const LeftOutWording wording{leftOutEnding("does have mileage", "CTBS/M"),
+                                 leftOutEnding("does have fuel quantity", "CTBS/F")};
+    walkPeriod(
+        m_db, a, m_progress, wording, [](const PeriodActivity::Trip&, const QString&) {},
+        [&](const PeriodActivity::Trip& trip, const PeriodActivity::Mileage& g) {
             const StateInfo* state = m_states.find(g.state);
             // Miles in a jurisdiction without its agency row are counted (as an
             // IFTA member) and reported, never dropped.
@@ -479,28 +525,15 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                 for (int r = 0; r < g.rows; ++r)
                     if (ui::messages().show({MessageKind::Error, text, Buttons::OkCancel, QString()}) == Answer::Cancel)
                         throw eDBTaxCalcError(text);
-                continue;
+                return;
             }
             rateSets.emplace(g.state, rate.TaxRateSetNo);
             LineValues& l = line(g.state, rate.SeqNo, trip, 1);
             l.addMiles(g);
             l.taxType = QStringLiteral("F");
             l.rate10 = rate.TaxRate;
-        }
-        noStateShown = false;
-        for (std::size_t i = trip.fuelBegin; i < trip.fuelEnd; ++i) {
-            const PeriodActivity::Fuel& g = a.fuel[i];
-            if (m_progress) m_progress(g.rows);
-            if (g.state.isEmpty()) {
-                if (g.rowsWithQuantity > 0 && !std::exchange(noStateShown, true))
-                    for (const std::int64_t key : rowsWithoutState(m_db, true, trip.key, start, end))
-                        ui::showError(QStringLiteral("Fuel entry ") + QString::number(key) + QStringLiteral(" for trip ") +
-                                      tripText +
-                                      QStringLiteral(" has no state specified but does have fuel quantity and is NOT "
-                                                     "being included in this calculation. You should correct the "
-                                                     "problem as it may affect other reports as well. CTBS/F"));
-                continue;
-            }
+        },
+        [&](const PeriodActivity::Trip& trip, const PeriodActivity::Fuel& g) {
             const StateInfo* state = m_states.find(g.state);
             const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);
             if (!rate.Found) {
@@ -512,7 +545,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                               QStringLiteral(" corresponding to date ") + mdy(g.date) +
                               QStringLiteral(" (fuel). Entry skipped. CTBS/F");
                 for (int r = 0; r < g.rows; ++r) ui::showError(text);
-                continue;
+                return;
             }
             LineValues& l = line(g.state, rate.SeqNo, trip, 2);
             bool surcharge = false;
@@ -522,8 +555,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
             l.rate10 = rate.TaxRate;
             l.taxType = QStringLiteral("F");
             if (surcharge) line(g.state, surchargeLineNumber(m_rates.GetStateRateCount(g.state)), trip, 3);
-        }
-    }
+        });
 
     auto insert = sql::prepare(
         m_db, QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, TaxableMilesLoaded, "
@@ -575,28 +607,20 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         }
         return it->second;
     };
-    for (const PeriodActivity::Trip& trip : a.trips) {
-        const QString tripText = QString::number(trip.key);
-        if (!trip.truckNo || !trucks.count(*trip.truckNo))
-            fail(QStringLiteral("Unable to locate tractor record for tractor with key # ") +
-                 (trip.truckNo ? QString::number(*trip.truckNo) : QString()) + QStringLiteral(". Trip key is ") + tripText +
-                 QStringLiteral(" Calculating taxes by tractor cannot be done until the problem is corrected."));
-        const std::int32_t truck = *trip.truckNo;
-        bool noStateShown = false;
-        for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
-            const PeriodActivity::Mileage& g = a.mileage[i];
-            if (m_progress) m_progress(g.rows);
-            if (g.state.isEmpty()) {
-                // One look-up per trip names every such row of it, whatever its day.
-                if (g.rowsWithMiles > 0 && !std::exchange(noStateShown, true))
-                    for (const std::int64_t key : rowsWithoutState(m_db, false, trip.key, start, end))
-                        ui::showError(QStringLiteral("Mileage entry ") + QString::number(key) + QStringLiteral(" for trip ") +
-                                      tripText +
-                                      QStringLiteral(" has no state specified but does have mileage and is NOT being "
-                                                     "included in this calculation. You should correct the problem as "
-                                                     "it may affect other reports as well. CTBT/M"));
-                continue;
-            }
+    const LeftOutWording wording{leftOutEnding("does have mileage", "CTBT/M"),
+                                 leftOutEnding("has fuel quantity", "CTBT/F")};
+    std::int32_t truck = 0;
+    walkPeriod(
+        m_db, a, m_progress, wording,
+        [&](const PeriodActivity::Trip& trip, const QString& tripText) {
+            if (!trip.truckNo || !trucks.count(*trip.truckNo))
+                fail(QStringLiteral("Unable to locate tractor record for tractor with key # ") +
+                     (trip.truckNo ? QString::number(*trip.truckNo) : QString()) + QStringLiteral(". Trip key is ") +
+                     tripText +
+                     QStringLiteral(" Calculating taxes by tractor cannot be done until the problem is corrected."));
+            truck = *trip.truckNo;
+        },
+        [&](const PeriodActivity::Trip&, const PeriodActivity::Mileage& g) {
             const StateInfo* state = m_states.find(g.state);
             if (!state) showNoAgencyRow(g.state, g.rows);
             const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);  // not found: line 0, rate 0
@@ -604,21 +628,8 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             LineValues& l = line(truck, g.state, rate.SeqNo, 1);
             l.addMiles(g);
             l.rate10 = rate.TaxRate;
-        }
-        noStateShown = false;
-        for (std::size_t i = trip.fuelBegin; i < trip.fuelEnd; ++i) {
-            const PeriodActivity::Fuel& g = a.fuel[i];
-            if (m_progress) m_progress(g.rows);
-            if (g.state.isEmpty()) {
-                if (g.rowsWithQuantity > 0 && !std::exchange(noStateShown, true))
-                    for (const std::int64_t key : rowsWithoutState(m_db, true, trip.key, start, end))
-                        ui::showError(QStringLiteral("Fuel entry ") + QString::number(key) + QStringLiteral(" for trip ") +
-                                      tripText +
-                                      QStringLiteral(" has no state specified but has fuel quantity and is NOT being "
-                                                     "included in this calculation. You should correct the problem as "
-                                                     "it may affect other reports as well. CTBT/F"));
-                continue;
-            }
+        },
+        [&](const PeriodActivity::Trip&, const PeriodActivity::Fuel& g) {
             const StateInfo* state = m_states.find(g.state);
             if (!state) showNoAgencyRow(g.state, g.rows);
             const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);
@@ -635,8 +646,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
                 s.hasSurcharge = true;
                 s.surcharge += ExactAmount::rateTimes(rate.FuelSurchargeRate, g.signedQuantity);
             }
-        }
-    }
+        });
 
     recordRateSets(m_db, rateSets, truckCalculationId, QStringLiteral("T"));
     m_truckCalculationId = truckCalculationId;

@@ -25,6 +25,12 @@ ReadOnlyOpenHook& readOnlyOpenHook() {
 
 void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64) {
     auto* d = static_cast<Database::Impl*>(p);
+    if (d->lastWrittenCounter && d->lastWrittenTable == table && d->lastWrittenSchema == dbName) {
+        ++*d->lastWrittenCounter;
+        return;
+    }
+    d->lastWrittenSchema = dbName;
+    d->lastWrittenTable = table;
     static thread_local std::string key;
     key.assign(dbName);
     key += '.';
@@ -33,7 +39,8 @@ void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     auto it = d->counters.find(key);
     if (it != d->counters.end()) ++*it->second;
-    else d->counters.emplace(key, std::make_unique<std::uint64_t>(1));
+    else it = d->counters.emplace(key, std::make_unique<std::uint64_t>(1)).first;
+    d->lastWrittenCounter = it->second.get();
 }
 
 void onRollback(void* p) { static_cast<Database::Impl*>(p)->bumpAll(); }
@@ -429,10 +436,12 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
         throw DbError(QStringLiteral("Directory %1 does not exist").arg(directory));
     m_impl->directory = QDir::cleanPath(dir.absolutePath());
     const std::string file = utf8(dir.absoluteFilePath(QLatin1String(FileName)));
+    // A connection is used by one thread at a time (the program's main
+    // thread), so SQLite need not lock it around every call.
     const int mode = readOnlyOpenHook() && readOnlyOpenHook()(m_impl->directory)
                          ? SQLITE_OPEN_READONLY
                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(file.c_str(), &m_impl->db, mode, nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &m_impl->db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = m_impl->db ? QString::fromUtf8(sqlite3_errmsg(m_impl->db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(m_impl->db);

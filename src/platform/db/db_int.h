@@ -126,7 +126,12 @@ struct Database::Impl {
     QString directory;
     QString workDirectory;
     std::uint64_t epoch = 1;
-    std::unordered_map<std::string, std::unique_ptr<std::uint64_t>> counters;
+    std::unordered_map<std::string, std::unique_ptr<std::uint64_t>> counters;  // never erased
+    // The counter of the table the last written row belonged to, by its
+    // schema and name as SQLite reported them: a bulk write bumps one
+    // counter row after row without building its key each time.
+    std::string lastWrittenSchema, lastWrittenTable;
+    std::uint64_t* lastWrittenCounter = nullptr;
     std::unordered_map<std::string, std::shared_ptr<const detail::TableLayout>> layouts;
     detail::Effects* capture = nullptr;  // filled by the authorizer while we prepare
     int savepointSeq = 0;

@@ -233,8 +233,9 @@ std::string_view columnView(sqlite3_stmt* s, int col) {
     return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
 }
 
-Value fixedFromColumn(sqlite3_stmt* s, int col) {
-    if (sqlite3_column_type(s, col) == SQLITE_INTEGER) {
+// `type`: the column's storage class, as sqlite3_column_type gave it.
+Value fixedFromColumn(sqlite3_stmt* s, int col, int type) {
+    if (type == SQLITE_INTEGER) {
         const sqlite3_int64 n = sqlite3_column_int64(s, col);
         if (n > std::numeric_limits<std::int64_t>::max() / Fixed::Scale ||
             n < std::numeric_limits<std::int64_t>::min() / Fixed::Scale)
@@ -265,7 +266,7 @@ Value readColumn(sqlite3_stmt* s, int col, FieldType t) {
         return Value(static_cast<std::int64_t>(sqlite3_column_int64(s, col)));
     case FieldType::Number:
     case FieldType::Money:
-    case FieldType::Float: return fixedFromColumn(s, col);
+    case FieldType::Float: return fixedFromColumn(s, col, type);
     case FieldType::Date: {
         if (type == SQLITE_INTEGER) return Value(Date::fromDayCount(sqlite3_column_int(s, col)));
         std::string_view v = columnView(s, col);
@@ -297,7 +298,7 @@ Value readColumnUntyped(sqlite3_stmt* s, int col) {
     switch (sqlite3_column_type(s, col)) {
     case SQLITE_NULL: return Value();
     case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(s, col)));
-    case SQLITE_FLOAT: return fixedFromColumn(s, col);
+    case SQLITE_FLOAT: return fixedFromColumn(s, col, SQLITE_FLOAT);
     default: return Value(columnText(s, col));
     }
 }

@@ -121,6 +121,10 @@ struct TableImpl final : Dataset::Impl, Handle {
     // cursor keeps moving the same way.
     static constexpr int BlockSize = 128;
     std::string sqlBlock;
+    // Forward read-ahead in index order: the rows after a row's order key,
+    // one seek in the index ("" when the order has a descending or NOCASE
+    // column, which a row-value bound cannot follow).
+    std::string sqlBlockAfter;
     std::vector<std::pair<std::int64_t, Values>> block;  // sorted by rowid
     std::uint64_t blockVersion = 0;
     int run = 0;  // consecutive steps in one direction (sign = direction)
@@ -240,6 +244,15 @@ struct TableImpl final : Dataset::Impl, Handle {
         sqlQualify = selectFrom + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
         sqlQualifyId = "SELECT rowid FROM " + q + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
         sqlFindKey.clear();
+        sqlBlockAfter.clear();
+        std::string cols, marks;
+        for (const OrderColumn& c : index->order) {
+            if (c.desc || c.nocase) return;
+            if (!cols.empty()) { cols += ", "; marks += ", "; }
+            cols += columnName(*layout, c);
+            marks += "?";
+        }
+        sqlBlockAfter = selectFrom + whereAnd("(" + cols + ") > (" + marks + ")") + " " + index->orderBy + " LIMIT ?";
     }
 
     void restrictionChanged() override {
@@ -284,7 +297,8 @@ struct TableImpl final : Dataset::Impl, Handle {
     }
 
     // Makes ids[p] current, reading ahead in the direction of travel.
-    void fetchAt(int p, int dir) {
+    // `previous` is the row `previousRow` holds (0: none), the row the cursor moves from.
+    void fetchAt(int p, int dir, std::int64_t previous, const Values& previousRow) {
         const std::int64_t id = ids[static_cast<std::size_t>(p)];
         run = (dir > 0) == (run > 0) ? run + dir : dir;
         if (blockVersion == version()) {
@@ -305,16 +319,26 @@ struct TableImpl final : Dataset::Impl, Handle {
         const int from = dir > 0 ? p : std::max(0, p - len + 1);
         const int to = dir > 0 ? std::min(n, p + len) : p + 1;
         block.clear();
-        {
-            CachedStmt s(*db, sqlBlock);
-            for (int i = 0; i < BlockSize; ++i)
-                sqlite3_bind_int64(s, i + 1, from + i < to ? ids[static_cast<std::size_t>(from + i)] : 0);
+        auto readBlock = [&](CachedStmt& s) {
             while (s.step()) {
                 Values r(fields.size());
                 for (std::size_t i = 0; i < fields.size(); ++i)
                     r[i] = readColumn(s, static_cast<int>(i) + 1, fields[i].type);
                 block.emplace_back(sqlite3_column_int64(s, 0), std::move(r));
             }
+        };
+        if (dir > 0 && previous != 0 && !sqlBlockAfter.empty() && !orderKeyHasNull(previousRow)) {
+            // The rows after the previous one in index order: one seek, then
+            // the index in order. What the list does not hold is not used.
+            CachedStmt s(*db, sqlBlockAfter);
+            const int next = bindAll(s, whereBinds);
+            sqlite3_bind_int(s, bindAll(s, orderKey(previousRow, previous), next), to - from);
+            readBlock(s);
+        } else {
+            CachedStmt s(*db, sqlBlock);
+            for (int i = 0; i < BlockSize; ++i)
+                sqlite3_bind_int64(s, i + 1, from + i < to ? ids[static_cast<std::size_t>(from + i)] : 0);
+            readBlock(s);
         }
         std::sort(block.begin(), block.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         blockVersion = version();
@@ -351,6 +375,12 @@ struct TableImpl final : Dataset::Impl, Handle {
         for (const OrderColumn& c : index->order)
             key.push_back(c.field < 0 ? Value(rowid) : vals[static_cast<std::size_t>(c.field)]);
         return key;
+    }
+
+    bool orderKeyHasNull(const Values& vals) const {
+        for (const OrderColumn& c : index->order)
+            if (c.field >= 0 && vals[static_cast<std::size_t>(c.field)].isNull()) return true;
+        return false;
     }
 
     // First row at or after `key` (over the leading order columns) in order: its rowid, 0 for none.
@@ -477,9 +507,10 @@ struct TableImpl final : Dataset::Impl, Handle {
         ensurePos();
         const int target = between ? pos : pos + 1;
         if (target < static_cast<int>(ids.size())) {
+            const std::int64_t previous = between ? 0 : current;
             pos = target;
             current = ids[static_cast<std::size_t>(pos)];
-            fetchAt(pos, 1);
+            fetchAt(pos, 1, previous, row);
             between = false;
             bof = eof = false;
             return true;
@@ -495,7 +526,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         if (target >= 0 && target < static_cast<int>(ids.size())) {
             pos = target;
             current = ids[static_cast<std::size_t>(pos)];
-            fetchAt(pos, -1);
+            fetchAt(pos, -1, 0, row);
             between = false;
             bof = eof = false;
             return true;

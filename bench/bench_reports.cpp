@@ -1,5 +1,7 @@
 // Report speed on a large fleet: the 500-tractor data set of the IFTA benchmark
-// (or `bench_reports <tractors>` for a smaller one), with a driver and a
+// (or `bench_reports <tractors>` for a smaller one; `bench_reports <tractors>
+// <text>` runs only the reports whose name holds the text, `-<text>` all the
+// others), with a driver and a
 // trailer per trip. Each report that reads trips, mileage or fuel is printed
 // through its options dialog for one month and for one quarter; for each run
 // the benchmark prints the rows the report reads in the range (trips, mileage
@@ -346,7 +348,7 @@ std::pair<QDate, QDate> span(const ReportCase& c, QDate from, QDate to) {
     return {QDate(from.year(), 1, 1), QDate(from.year(), 12, 31)};
 }
 
-Figures run(const ReportCase& c, TimingMessages& messages, db::Database& db, QDate from, QDate to) {
+Figures runOnce(const ReportCase& c, TimingMessages& messages, db::Database& db, QDate from, QDate to) {
     Figures f;
     const auto [first, last] = span(c, from, to);
     f.rows = rowsRead(db, c.reads, first, last);
@@ -363,6 +365,20 @@ Figures run(const ReportCase& c, TimingMessages& messages, db::Database& db, QDa
     f.pages = messages.pages;
     f.peakMb = peakKb() / 1024;
     return f;
+}
+
+// The best of up to three runs while they take under 10 s together: the
+// machines are shared, and a run's first pass also warms the caches.
+Figures run(const ReportCase& c, TimingMessages& messages, db::Database& db, QDate from, QDate to) {
+    Figures best = runOnce(c, messages, db, from, to);
+    double spent = best.total;
+    for (int i = 1; i < 3 && spent < 10000; ++i) {
+        const Figures again = runOnce(c, messages, db, from, to);
+        spent += again.total;
+        if (again.total < best.total)
+            best = again;
+    }
+    return best;
 }
 
 void printRow(const char* name, const char* range, const Figures& f) {
@@ -412,7 +428,13 @@ int main(int argc, char** argv) {
         double perPage, perRow;
     };
     std::vector<Ratio> ratios;
+    QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool skip = only.startsWith(QLatin1Char('-'));
+    if (skip)
+        only.remove(0, 1);
     for (const ReportCase& c : reportCases()) {
+        if (QString::fromLatin1(c.name).contains(only) == skip)
+            continue;
         const Figures month = c.quarterOnly ? Figures{} : run(c, messages, db, monthStart, monthEnd);
         if (!c.quarterOnly)
             printRow(c.name, c.intervals ? "12 weeks" : "month", month);

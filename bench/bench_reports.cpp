@@ -6,10 +6,12 @@
 // through its options dialog for one month and for one quarter; for each run
 // the benchmark prints the rows the report reads in the range (trips, mileage
 // and fuel lines, or revenue and expense lines), the pages, the time from
-// Print to the first preview page, the total time, the time per page and the
-// peak memory, then the quarter-to-month ratio of the time per page (a report
-// whose cost is linear in its pages keeps it near 1) and of the time per row
-// read (the figure of a summary whose pages do not grow with its rows). The
+// Print to the first preview page, the total time, the time per page, the
+// processor time (total and per page and per 1000 rows: steadier than the
+// clock on a shared machine) and the peak memory, then the quarter-to-month
+// ratio of the time per page (a report whose cost is linear in its pages keeps
+// it near 1), of the processor time per page, and of the processor time per
+// row read (the figure of a summary whose pages do not grow with its rows). The
 // tax reports print calculation sets of quarters: each prints the quarter's
 // "States and Tractors" calculation, run untimed first. Performance trends has
 // twelve intervals: twelve weeks from the month's start, then the twelve
@@ -56,6 +58,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -301,9 +304,11 @@ const std::vector<ReportCase>& reportCases() {
 struct Figures {
     int rows = 0, pages = 0;
     double firstPage = 0, total = 0;
+    double cpu = 0;  // the process's processor time: less sensitive than `total` to a loaded machine
     long peakMb = 0;
     double perPage() const { return pages > 0 ? total / pages : 0; }
-    double perThousandRows() const { return rows > 0 ? total * 1000 / rows : 0; }
+    double cpuPerPage() const { return pages > 0 ? cpu / pages : 0; }
+    double cpuPerThousandRows() const { return rows > 0 ? cpu * 1000 / rows : 0; }
 };
 
 int countBetween(db::Database& db, const char* table, const char* dateField, QDate from, QDate to) {
@@ -358,8 +363,10 @@ Figures runOnce(const ReportCase& c, TimingMessages& messages, db::Database& db,
         c.prepare(from, to);
     resetPeak();
     printPressed = 0;
+    const std::clock_t cpuStart = std::clock();
     c.print(from, to);
     const double end = nowMs();
+    f.cpu = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     f.total = end - printPressed;
     f.firstPage = messages.atPreview > 0 ? messages.atPreview - printPressed : 0;
     f.pages = messages.pages;
@@ -382,8 +389,8 @@ Figures run(const ReportCase& c, TimingMessages& messages, db::Database& db, QDa
 }
 
 void printRow(const char* name, const char* range, const Figures& f) {
-    std::printf("%-27s %-9s %8d %6d %11.0f %10.0f %8.1f %9.1f %8ld\n", name, range, f.rows, f.pages, f.firstPage,
-                f.total, f.perPage(), f.perThousandRows(), f.peakMb);
+    std::printf("%-27s %-9s %8d %6d %11.0f %10.0f %8.1f %8.0f %8.1f %9.1f %8ld\n", name, range, f.rows, f.pages,
+                f.firstPage, f.total, f.perPage(), f.cpu, f.cpuPerPage(), f.cpuPerThousandRows(), f.peakMb);
     std::fflush(stdout);
 }
 
@@ -421,11 +428,11 @@ int main(int argc, char** argv) {
 
     // A month and the quarter it starts, in the fleet's last year.
     const QDate monthStart(2024, 4, 1), monthEnd(2024, 4, 30), quarterEnd(2024, 6, 30);
-    std::printf("%-27s %-9s %8s %6s %11s %10s %8s %9s %8s\n", "report", "range", "rows", "pages", "1st page ms",
-                "total ms", "ms/page", "ms/1000r", "peak MB");
+    std::printf("%-27s %-9s %8s %6s %11s %10s %8s %8s %8s %9s %8s\n", "report", "range", "rows", "pages",
+                "1st page ms", "total ms", "ms/page", "cpu ms", "cpu/page", "cpu/1000r", "peak MB");
     struct Ratio {
         const char* name;
-        double perPage, perRow;
+        double perPage, cpuPerPage, cpuPerRow;
     };
     std::vector<Ratio> ratios;
     QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -442,11 +449,12 @@ int main(int argc, char** argv) {
         printRow(c.name, c.intervals ? "12 months" : "quarter", quarter);
         if (!c.quarterOnly)
             ratios.push_back({c.name, ratio(quarter.perPage(), month.perPage()),
-                              ratio(quarter.perThousandRows(), month.perThousandRows())});
+                              ratio(quarter.cpuPerPage(), month.cpuPerPage()),
+                              ratio(quarter.cpuPerThousandRows(), month.cpuPerThousandRows())});
     }
-    std::printf("\nquarter-to-month ratio (target < 1.3):  per page  per row\n");
+    std::printf("\nquarter-to-month ratio (target < 1.3):  per page  cpu per page  cpu per row\n");
     for (const Ratio& r : ratios)
-        std::printf("  %-37s %5.2f    %5.2f\n", r.name, r.perPage, r.perRow);
+        std::printf("  %-37s %5.2f    %5.2f         %5.2f\n", r.name, r.perPage, r.cpuPerPage, r.cpuPerRow);
 
     tools.CloseDB();
     data::setDBTools(nullptr);

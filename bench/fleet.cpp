@@ -216,6 +216,52 @@ void addCrews(Database& db, int trips) {
     transaction.commit();
 }
 
+int addMoneyLines(Database& db) {
+    Transaction transaction(db);
+    db.prepare(QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) "
+                              "VALUES ('LH', 'Line Haul', 'R'), ('TL', 'Tolls', 'V')"))
+        ->step();
+    auto revenue = db.prepare(QStringLiteral(
+        "INSERT INTO zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode, DriverKey, "
+        "ItemDesc) VALUES (?, ?, ?, ?, ?, ?, 'LH', ?, 'Line haul')"));
+    auto expense = db.prepare(QStringLiteral(
+        "INSERT INTO zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, DriverKey, ItemDate, "
+        "Quantity, Rate) VALUES (?, ?, 'TL', 'Tolls', ?, ?, ?, ?, ?)"));
+    auto trips = db.prepare(QStringLiteral(
+        "SELECT t.TripKey, t.StartDate, d.DriverKey FROM zynTrip t JOIN zynTripDriver d ON d.TripKey = t.TripKey "
+        "ORDER BY t.TripKey"));
+    int lines = 0;
+    while (trips->step()) {
+        const std::int64_t key = trips->columnInt64(0);
+        const Value start = trips->column(1), driver = trips->column(2);
+        const std::int64_t miles = 800 + key % 1700;
+        revenue->reset();
+        revenue->bind(1, key);
+        revenue->bind(2, key);
+        revenue->bind(3, start);
+        revenue->bind(4, thousandths(miles * 2150));
+        revenue->bind(5, thousandths(miles * 1000));
+        revenue->bind(6, thousandths(2150));
+        revenue->bind(7, driver);
+        revenue->step();
+        expense->reset();
+        expense->bind(1, key);
+        expense->bind(2, key);
+        expense->bind(3, thousandths(miles * 60));
+        expense->bind(4, driver);
+        expense->bind(5, start);
+        expense->bind(6, thousandths(1000));
+        expense->bind(7, thousandths(miles * 60));
+        expense->step();
+        lines += 2;
+    }
+    trips.reset();
+    revenue.reset();
+    expense.reset();
+    transaction.commit();
+    return lines;
+}
+
 FleetDataSet::FleetDataSet(int tractors) {
     const QString dataDir = m_root.path() + QStringLiteral("/data");
     QDir().mkpath(dataDir);

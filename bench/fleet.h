@@ -26,6 +26,11 @@ FleetCounts generateFleet(db::Database& db, int tractors, int firstYear, int yea
 // drivers and 800 trailers, the size of a large fleet's.
 void addCrews(db::Database& db, int trips);
 
+// A line haul revenue line (code "LH") and a toll expense line (code "TL") on
+// each trip, dated the trip's start and charged to its driver of addCrews.
+// Returns the lines written.
+int addMoneyLines(db::Database& db);
+
 // A temporary data set opened through OpenDB in a data module of its own (the
 // program's module and tools while it lives), holding the generated fleet of
 // five years from 2020 with its crews and sound key counters. Install the

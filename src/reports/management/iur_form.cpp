@@ -123,22 +123,23 @@ std::int32_t trendDriverKey(const QString& nodeText) {
 }
 
 IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::Date start, ledgrix::Date end) {
-    // A driver's lines are those of trips with a trip-driver row of the driver;
-    // EXISTS counts a trip once even when it lists the driver twice.
-    const QString owner =
-        forDrivers ? QStringLiteral("exists (select 1 from \":zyn:zynTripDriver.db\" d "
-                                    "where d.TripKey = t.TripKey and d.DriverKey = :item)")
-                   : QStringLiteral("k.TruckID = :item");
-    const QString truckJoin =
-        forDrivers ? QString() : QStringLiteral(" join \":zyn:zynTruck.db\" k on k.TruckKey = t.TruckNo");
+    // The item's trips first, then their lines by trip key: the lines of one
+    // interval are a small part of the fleet's, and a fuel date has no index.
+    // A driver's lines are those of trips with a trip-driver row of the
+    // driver; DISTINCT counts a trip once even when it lists the driver twice.
+    const QString trips =
+        forDrivers ? QStringLiteral("(select distinct TripKey from \":zyn:zynTripDriver.db\" where DriverKey = :item) d "
+                                    "cross join \":zyn:zynTrip.db\" t on t.TripKey = d.TripKey ")
+                   : QStringLiteral("\":zyn:zynTruck.db\" k cross join \":zyn:zynTrip.db\" t on t.TruckNo = k.TruckKey ");
+    const QString owner = forDrivers ? QString() : QStringLiteral(" and k.TruckID = :item");
     const db::Value itemValue = forDrivers ? db::Value(item.key) : db::Value(item.truckId);
 
     IntervalTotals totals;
     db::Query& q = dm().adhoc;
-    q.setSql(QStringLiteral("select sum(f.FuelQuantity), count(f.LogDate) from \":zyn:zynTripFuel.db\" f "
-                            "join \":zyn:zynTrip.db\" t on t.TripKey = f.TripKey") +
-             truckJoin +
-             QStringLiteral(" where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end and ") + owner);
+    q.setSql(QStringLiteral("select sum(f.FuelQuantity), count(f.LogDate) from ") + trips +
+             QStringLiteral("cross join \":zyn:zynTripFuel.db\" f on f.TripKey = t.TripKey "
+                            "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end") +
+             owner);
     q.setParam(QStringLiteral("start"), db::Value(start));
     q.setParam(QStringLiteral("end"), db::Value(end));
     q.setParam(QStringLiteral("item"), itemValue);
@@ -148,9 +149,11 @@ IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::D
             totals.fuel = q.field(0).asFixed();
     }
     q.setSql(QStringLiteral("select sum(m.TaxableMilesLoaded), sum(m.TaxableMilesEmpty), "
-                            "sum(m.NonTaxableMilesLoaded), sum(m.NonTaxableMilesEmpty), count(m.ItemDate) "
-                            "from \":zyn:zynTripMileage.db\" m join \":zyn:zynTrip.db\" t on t.TripKey = m.TripKey") +
-             truckJoin + QStringLiteral(" where m.ItemDate >= :start and m.ItemDate <= :end and ") + owner);
+                            "sum(m.NonTaxableMilesLoaded), sum(m.NonTaxableMilesEmpty), count(m.ItemDate) from ") +
+             trips +
+             QStringLiteral("cross join \":zyn:zynTripMileage.db\" m on m.TripKey = t.TripKey "
+                            "where m.ItemDate >= :start and m.ItemDate <= :end") +
+             owner);
     q.setParam(QStringLiteral("start"), db::Value(start));
     q.setParam(QStringLiteral("end"), db::Value(end));
     q.setParam(QStringLiteral("item"), itemValue);

@@ -1,5 +1,6 @@
 #include "reports/trips/mileage_totals_work_table.h"
 
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "reports/report_run.h"
 
@@ -206,6 +207,8 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o,
 }
 
 void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& rows) {
+    // One transaction for the lot: a commit per row would cost more than the rows.
+    db::Transaction unit(work.database());
     for (const MileageTotalsRow& row : rows) {
         work.append();
         work.field(QStringLiteral("StateId")).setValue(db::Value(row.stateId));
@@ -224,6 +227,7 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
         work.field(QStringLiteral("StateName")).setValue(db::Value(row.stateName.left(20)));
         work.post();
     }
+    unit.commit();
 }
 
 }  // namespace ledgrix::reports::trips

@@ -1,7 +1,6 @@
 #include "reports/trips/qr_trip_detail_form.h"
 
 #include "data/data_module.h"
-#include "data/db_tools.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
@@ -56,6 +55,28 @@ QString truckIdOf(std::int64_t truckKey) {
     q.close();
     q.unprepare();
     return id;
+}
+
+// Whether the trip has mileage or fuel lines dated outside the range: the
+// answer of TDBTools::TripIsSplit for a trip that exists, without its look-up
+// in the trip table. That table is the one the report walks, and a move there
+// would make the walk's next step rebuild its cursor.
+bool linesOutside(std::int64_t tripKey, ledgrix::Date start, ledgrix::Date end) {
+    db::Query q(QStringLiteral("tripDetailSplit"));
+    q.setSql(QStringLiteral(
+        "select exists (select 1 from \":zyn:zynTripMileage.db\" where TripKey = :tripKey "
+        "and (ItemDate < :startDay or ItemDate > :endDay)) or "
+        "exists (select 1 from \":zyn:zynTripFuel.db\" where TripKey = :tripKey "
+        "and (LogDate < :startDay or LogDate > :endDay))"));
+    q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
+    q.setParam(QStringLiteral("startDay"), db::Value(start));
+    q.setParam(QStringLiteral("endDay"), db::Value(end));
+    q.prepare();
+    q.open();
+    const bool outside = !q.isEmpty() && q.field(0).asInt() != 0;
+    q.close();
+    q.unprepare();
+    return outside;
 }
 
 std::int64_t intOf(const report::FieldValue& v) {
@@ -214,8 +235,7 @@ report::ReportDefinition TqrTripDetailForm::definition() {
         }
         s.partial.clear();
         if (heading.byDateRange) {
-            const auto tripKey = static_cast<std::int32_t>(intOf(p.value(QStringLiteral("TripKey"))));
-            if (data::DBTools().TripIsSplit(tripKey, heading.startDate, heading.endDate))
+            if (linesOutside(intOf(p.value(QStringLiteral("TripKey"))), heading.startDate, heading.endDate))
                 s.partial = QStringLiteral("Partial");
         }
     };

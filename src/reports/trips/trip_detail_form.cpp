@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ledgrix::reports::trips {
 
@@ -322,12 +323,23 @@ void TTripDetailForm::runPrint(ReportRun& run) {
 
     db::Table& trips = dm().TripTable;
     run.openTable(trips);
-    if (options.tripKeys) {
-        db::Filter accepted = db::Filter::equals(QStringLiteral("TripKey"), db::Value(options.tripKeys->front()));
-        for (std::size_t i = 1; i < options.tripKeys->size(); ++i)
-            accepted = accepted || db::Filter::equals(QStringLiteral("TripKey"), db::Value((*options.tripKeys)[i]));
-        run.setFilter(trips, accepted);
+    // Only trips with work lines print: the walk skips the trip keys outside
+    // the lines' span instead of visiting the whole trip table.
+    db::Filter accepted;
+    if (!rows.empty()) {
+        const auto [lowest, highest] = std::minmax_element(
+            rows.begin(), rows.end(), [](const TripDetailRow& a, const TripDetailRow& b) { return a.tripKey < b.tripKey; });
+        accepted = db::Filter::compare(QStringLiteral("TripKey"), db::Filter::Op::Ge, db::Value(lowest->tripKey)) &&
+                   db::Filter::compare(QStringLiteral("TripKey"), db::Filter::Op::Le, db::Value(highest->tripKey));
     }
+    if (options.tripKeys) {
+        db::Filter chosen = db::Filter::equals(QStringLiteral("TripKey"), db::Value(options.tripKeys->front()));
+        for (std::size_t i = 1; i < options.tripKeys->size(); ++i)
+            chosen = chosen || db::Filter::equals(QStringLiteral("TripKey"), db::Value((*options.tripKeys)[i]));
+        accepted = accepted.isEmpty() ? chosen : (accepted && chosen);
+    }
+    if (!accepted.isEmpty())
+        run.setFilter(trips, accepted);
     const int sort = rgSortOption->checkedId();
     run.setIndex(trips, sort == 2 ? QStringLiteral("TripKeyStartDateidx") : QStringLiteral("TruckNoStartEndDateIdx"));
     work.first();

@@ -1,5 +1,6 @@
 #include "reports/trips/trip_detail_work_table.h"
 
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -189,6 +190,8 @@ std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredD
 }
 
 bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
+    // One transaction for the lot: a commit per row would cost more than the rows.
+    db::Transaction unit(work.database());
     for (const TripDetailRow& row : rows) {
         try {
             work.append();
@@ -216,10 +219,12 @@ bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
         } catch (const db::DbError&) {
             if (work.state() == db::Dataset::State::Insert)
                 work.cancel();
+            unit.rollback();  // the rows are not printed; no lock is held while the box is up
             ui::showError(keyViolationText(row.hasMiles ? QStringLiteral("mileage") : QStringLiteral("fuel"), row));
             return false;
         }
     }
+    unit.commit();
     return true;
 }
 

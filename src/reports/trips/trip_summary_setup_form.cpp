@@ -5,6 +5,8 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
@@ -363,9 +365,15 @@ void TTripSummarySetupForm::runPrint(ReportRun& run) {
     }
 
     run.beginItems(static_cast<int>(keys.size()));
-    for (const std::int32_t key : keys) {
-        run.step();
-        BuildWorkTable(key, start, end);
+    {
+        // One builder and one transaction for the run's rows.
+        TripSummaryWorkTable rows(work);
+        db::Transaction unit(work.database());
+        for (const std::int32_t key : keys) {
+            run.step();
+            rows.append(key, start, end);
+        }
+        unit.commit();
     }
 
     TripSummarySettings settings;

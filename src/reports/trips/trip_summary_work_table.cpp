@@ -81,14 +81,9 @@ bool TripSummaryWorkTable::append(std::int32_t tripKey, ledgrix::Date start, led
             gallons += lines->field(2).asFixed();
         }
     }
-    for (const char* table : {"zynTripRevenue.db", "zynTripExpense.db"}) {
-        TripLines lines(QStringLiteral("select ItemDate from \":zyn:") + QLatin1String(table) +
-                            QStringLiteral("\" where TripKey = :tripKey"),
-                        tripKey);
-        for (; !lines->eof(); lines->next())
-            if (!inRange(lines->field(0).asDate(), start, end))
-                split = split || reachesOutside;
-    }
+    // A revenue or expense line outside the range splits a trip that reaches outside.
+    if (reachesOutside && !split && moneyOutside(start, end).count(tripKey) > 0)
+        split = true;
 
     m_work.setIndexName(QString());
     m_work.append();
@@ -110,6 +105,27 @@ bool TripSummaryWorkTable::append(std::int32_t tripKey, ledgrix::Date start, led
     set("TruckKey", db::Value(trip->field(3).value()));
     m_work.post();
     return true;
+}
+
+const std::unordered_set<std::int32_t>& TripSummaryWorkTable::moneyOutside(ledgrix::Date start, ledgrix::Date end) {
+    if (m_moneyRange && m_moneyRange->first == start && m_moneyRange->second == end)
+        return m_moneyOutside;
+    m_moneyOutside.clear();
+    for (const char* table : {"zynTripRevenue.db", "zynTripExpense.db"}) {
+        db::Query lines(QStringLiteral("tripSummaryMoney"));
+        lines.setSql(QStringLiteral("select distinct TripKey from \":zyn:") + QLatin1String(table) +
+                     QStringLiteral("\" where ItemDate is null or ItemDate < :start or ItemDate > :end"));
+        lines.setParam(QStringLiteral("start"), db::Value(start));
+        lines.setParam(QStringLiteral("end"), db::Value(end));
+        lines.prepare();
+        lines.open();
+        for (lines.first(); !lines.eof(); lines.next())
+            m_moneyOutside.insert(static_cast<std::int32_t>(lines.field(0).asInt()));
+        lines.close();
+        lines.unprepare();
+    }
+    m_moneyRange = std::make_pair(start, end);
+    return m_moneyOutside;
 }
 
 }  // namespace ledgrix::reports::trips

@@ -8,6 +8,9 @@
 #include "platform/core/date.h"
 
 #include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <utility>
 
 namespace ledgrix::db {
 class Table;
@@ -24,7 +27,14 @@ public:
     bool append(std::int32_t tripKey, ledgrix::Date rangeStart, ledgrix::Date rangeEnd);
 
 private:
+    // The trips with a revenue or expense line dated outside the range (or
+    // undated). Those tables have no trip key index: one object appending the
+    // rows of a run reads them once for the run instead of once per trip.
+    const std::unordered_set<std::int32_t>& moneyOutside(ledgrix::Date rangeStart, ledgrix::Date rangeEnd);
+
     db::Table& m_work;
+    std::optional<std::pair<ledgrix::Date, ledgrix::Date>> m_moneyRange;
+    std::unordered_set<std::int32_t> m_moneyOutside;
 };
 
 }  // namespace ledgrix::reports::trips

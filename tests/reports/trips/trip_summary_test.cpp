@@ -157,6 +157,39 @@ TEST_F(TripSummary, WithoutDateRangeTheSpanOfTheTripsAndNoSplit) {
     EXPECT_EQ(QStringList(), texts("option2"));
 }
 
+TEST_F(TripSummary, RevenueOrExpenseOutsideTheRangeSplitsOnlyATripReachingOutside) {
+    openTables({&module.TripRevenueTable, &module.TripExpenseTable});
+    const auto revenue = [this](int key, int trip, ledgrix::Date date) {
+        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, ItemCode) values (?, ?, ?, ?, 'LH')",
+            {key, trip, date, amount("100")});
+    };
+    const auto expense = [this](int key, int trip, ledgrix::Date date) {
+        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemAmount, ItemDate) values (?, ?, 'TL', ?, ?)",
+            {key, trip, amount("12"), date});
+    };
+    revenue(1, 2, day(2026, 3, 1));  // trip 2 lies inside the range: no split
+    addTrip(6, "S-06", 2, day(2026, 6, 28), day(2026, 7, 2));
+    addMiles(7, 6, day(2026, 6, 29), 10, 0, 0, 0);
+    revenue(2, 6, day(2026, 7, 1));
+    addTrip(7, "S-07", 2, day(2026, 6, 27), day(2026, 7, 3));
+    addMiles(8, 7, day(2026, 6, 28), 10, 0, 0, 0);
+    expense(1, 7, day(2026, 7, 2));
+    addTrip(8, "S-08", 1, day(2026, 6, 26), day(2026, 7, 4));
+    addMiles(9, 8, day(2026, 6, 27), 10, 0, 0, 0);
+    revenue(3, 8, day(2026, 6, 27));
+    expense(2, 8, day(2026, 6, 30));
+    auto dialog = openDialog();
+    dialog->sortItems[2]->setChecked(true);
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    expectItems({
+        {"TripId", {"1|S-01", "1|S-02", "1|S-03", "1|S-04", "1|S-06", "1|S-07", "1|S-08"}},
+        {"endDate",
+         {"1|04/05/26", "1|04/12/26", "1|05/03/26", "1|06/02/26", "1|06/30/26*", "1|06/30/26*", "1|07/04/26"}},
+    });
+}
+
 TEST_F(TripSummary, NoGallonsLeavesThePricesEmpty) {
     auto dialog = openDialog();
     dialog->cbTripRange->setChecked(true);

@@ -26,14 +26,12 @@ DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(new Q
                 if (current.isValid())
                     Q_EMIT directoryChanged(m_model->filePath(current));
             });
-    // The model reads folders in the background: once the folder holding the
-    // entry setDirectory chose has been read, the entry is brought into view.
+    // The model reads folders in the background, each folder above the entry
+    // setDirectory chose in its own time and order: as each one arrives the
+    // entry is brought into view again, after the view has laid out its rows.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (m_reveal.isEmpty())
+        if (!m_revealPending.removeAll(QDir::cleanPath(loaded)))
             return;
-        if (QDir::cleanPath(loaded) == QFileInfo(m_reveal).absolutePath())
-            m_reveal.clear();
-        // After the view has laid out the rows just read.
         QTimer::singleShot(0, this, [this] {
             if (currentIndex().isValid())
                 scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
@@ -92,13 +90,16 @@ bool DirectoryTree::setDirectory(const QString& path)
     const QModelIndex index = m_model->index(dir);
     if (!index.isValid())
         return false;
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+    m_revealPending.clear();
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
         expand(parent);
+        if (m_model->canFetchMore(parent))
+            m_revealPending << QDir::cleanPath(m_model->filePath(parent));
+    }
     // The same entry again still counts as a choice (the dialog evaluates it anew).
     const bool same = currentIndex() == index;
     setCurrentIndex(index);
     scrollTo(index);
-    m_reveal = dir;
     if (same)
         Q_EMIT directoryChanged(m_model->filePath(index));
     return true;

@@ -37,7 +37,9 @@ Q_SIGNALS:
 
 private:
     QFileSystemModel* m_model = nullptr;
-    QString m_reveal;  // chosen by setDirectory, shown once its folder is read
+    // Folders above the entry setDirectory chose that the model is still
+    // reading: the entry is brought into view again as each one arrives.
+    QStringList m_revealPending;
 };
 
 }  // namespace ledgrix::data

@@ -6,6 +6,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/text_note.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,8 +81,7 @@ TnewDataDirForm::TnewDataDirForm(TDBTools& tools, QWidget* owner) : QDialog(owne
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setPlainText(memoLines.join(QLatin1Char('\n')));
-    Memo1->setReadOnly(true);
+    ui::setNoteLines(*Memo1, memoLines);
     Memo1->setEnabled(false);
 
     gostop = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/text_note.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,8 +71,7 @@ TSetAliasForm::TSetAliasForm(QWidget* owner) : QDialog(owner)
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setPlainText(memoLines.join(QLatin1Char('\n')));
-    Memo1->setReadOnly(true);
+    ui::setNoteLines(*Memo1, memoLines);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->installEventFilter(this);
 

@@ -34,6 +34,8 @@ const QString newInstallationText =
     QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");
 const QString companyRequiredText = QStringLiteral(
     "You must enter company information and preferences before continuing.  You can change your entry at any time.");
+const QString restartText =
+    QStringLiteral("Ledgrix will now close.  Start it again to work in the new data set.");
 const QString companyNeededText =
     QStringLiteral("Ledgrix needs your company's information before it can start.  Enter it now?");
 
@@ -157,9 +159,11 @@ void TLedgrixMain::startUp() {
             // The new data set is opened once, so that its layout and keys are
             // sound, and the program closes: the user starts it again to work there.
             if (data::MakeNewDatabase(false, this)) {
-                if (tools.OpenDB())
+                if (tools.OpenDB()) {
                     showAliasLocation();
-                else
+                    // The program closes next: without a word it would look like a crash.
+                    ui::showInformation(restartText);
+                } else
                     ui::showError(openDatabaseErrorText(tools.lastError()));
             }
             tools.CloseDB();

@@ -67,6 +67,8 @@ protected:
     });
     script().expect(MessageKind::Information, QStringLiteral("All tables were created successfully"));
     script().expect(MessageKind::Information, QStringLiteral("Data files were created"));
+    script().expect(MessageKind::Information,
+                    QStringLiteral("Ledgrix will now close.  Start it again to work in the new data set."));
     mainWindow().FormShow();
     }
 

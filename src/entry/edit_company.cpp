@@ -3,7 +3,7 @@
 
 #include "data/data_module.h"
 #include "entry/phone_box.h"
-#include "entry/radio_group_box.h"
+#include "platform/ui/radio_group_box.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 
@@ -195,9 +195,9 @@ QWidget* TEditCompany::buildInputPage() {
         new ui::CheckBinding(control, company, QString::fromLatin1(field));
         box->addWidget(control);
     };
-    auto radio = [&](RadioGroupBox*& control, const char* name, const char* field, const char* caption,
+    auto radio = [&](ui::RadioGroupBox*& control, const char* name, const char* field, const char* caption,
                      const QStringList& items, const QStringList& letters, const QString& tip) {
-        control = new RadioGroupBox(QString::fromUtf8(caption), items, page);
+        control = new ui::RadioGroupBox(QString::fromUtf8(caption), items, page);
         control->setObjectName(QString::fromLatin1(name));
         hint(control, tip);
         for (int i = 0; i < control->itemCount(); ++i)
@@ -239,7 +239,7 @@ QWidget* TEditCompany::buildReportPage() {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("reportPage"));
     auto* box = new QVBoxLayout(page);
-    DBRadioGroup1 = new RadioGroupBox(QStringLiteral("Print Mode"),
+    DBRadioGroup1 = new ui::RadioGroupBox(QStringLiteral("Print Mode"),
                                       {QStringLiteral("Portrait"), QStringLiteral("Landscape")}, page);
     DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
     new ui::RadioGroupBinding(DBRadioGroup1->buttons(), company, QStringLiteral("PrintMode"),
@@ -262,7 +262,7 @@ QWidget* TEditCompany::buildSystemPage() {
     page->setObjectName(QStringLiteral("systemPage"));
     auto* box = new QVBoxLayout(page);
 
-    rgWhichDir = new RadioGroupBox(QStringLiteral("Select or Create which directory:"),
+    rgWhichDir = new ui::RadioGroupBox(QStringLiteral("Select or Create which directory:"),
                                    {QStringLiteral("Temporary Directory"), QStringLiteral("Default Data Location")},
                                    page);
     rgWhichDir->setObjectName(QStringLiteral("rgWhichDir"));

@@ -27,11 +27,10 @@ class QWidget;
 
 namespace ledgrix::ui {
 class EditBinding;
+class RadioGroupBox;
 }
 
 namespace ledgrix::entry {
-
-class RadioGroupBox;
 
 class TEditCompany : public QDialog {
     Q_OBJECT
@@ -72,15 +71,15 @@ public:
     QCheckBox* SkipOdometerEdit = nullptr;
     QCheckBox* AutoInsertEdit = nullptr;
     QCheckBox* CheckFuelAgainstMileage = nullptr;
-    RadioGroupBox* DefaultMileageEntryEdit = nullptr;
-    RadioGroupBox* GroupCodeFromEdit = nullptr;
-    RadioGroupBox* UseDateEdit = nullptr;
+    ui::RadioGroupBox* DefaultMileageEntryEdit = nullptr;
+    ui::RadioGroupBox* GroupCodeFromEdit = nullptr;
+    ui::RadioGroupBox* UseDateEdit = nullptr;
 
-    RadioGroupBox* DBRadioGroup1 = nullptr;  // "Print Mode"
+    ui::RadioGroupBox* DBRadioGroup1 = nullptr;  // "Print Mode"
     QCheckBox* DBCheckBox2 = nullptr;        // "Report Full State Name on IFTA Report"
     QCheckBox* DBCheckBox1 = nullptr;        // "Report Fuel Type on IFTA Report"
 
-    RadioGroupBox* rgWhichDir = nullptr;
+    ui::RadioGroupBox* rgWhichDir = nullptr;
     QLabel* whichDirLabel = nullptr;
     QLineEdit* TempPathEdit = nullptr;
     QPushButton* createNewDirBtn = nullptr;

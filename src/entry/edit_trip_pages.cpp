@@ -7,7 +7,7 @@
 #include "entry/edit_trailer.h"
 #include "entry/edit_truck.h"
 #include "entry/edit_truck_stop_form.h"
-#include "entry/radio_group_box.h"
+#include "platform/ui/radio_group_box.h"
 #include "entry/trip_entry_flow.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
@@ -486,7 +486,7 @@ TripOptionsPage::TripOptionsPage(TripDialogHost& host, data::GlobalPreferences* 
     check(AutoInsertEdit, "AutoInsertEdit", "Auto insert in Trip Entry", "DataEntryAutoInsert");
     check(CheckFuelAgainstMileage, "CheckFuelAgainstMileage", "Check fuel against mileage entry",
           "ckFuelAgainstMileage");
-    DefaultMileageEntryEdit = new RadioGroupBox(
+    DefaultMileageEntryEdit = new ui::RadioGroupBox(
         QStringLiteral("Default Mileage Entry Type"),
         {QStringLiteral("Mileage"), QStringLiteral("Odometer Leaving State"), QStringLiteral("Route")}, input);
     DefaultMileageEntryEdit->setObjectName(QStringLiteral("DefaultMileageEntryEdit"));

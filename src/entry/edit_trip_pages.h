@@ -18,9 +18,12 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 
+namespace ledgrix::ui {
+class RadioGroupBox;
+}
+
 namespace ledgrix::entry {
 
-class RadioGroupBox;
 class TripEntryFlow;
 
 class TripRecapPage final : public TripPageWidget {
@@ -105,7 +108,7 @@ public:
     QCheckBox* SkipOdometerEdit = nullptr;
     QCheckBox* AutoInsertEdit = nullptr;
     QCheckBox* CheckFuelAgainstMileage = nullptr;
-    RadioGroupBox* DefaultMileageEntryEdit = nullptr;
+    ui::RadioGroupBox* DefaultMileageEntryEdit = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* editDriversBtn = nullptr;
     QPushButton* editTractorsBtn = nullptr;

@@ -9,8 +9,8 @@
 #include "data/data_module.h"
 #include "data/date_utils.h"
 #include "data/db_tools.h"
-#include "entry/odometer.h"
-#include "entry/radio_group_box.h"
+#include "platform/ui/odometer.h"
+#include "platform/ui/radio_group_box.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/report_generator.h"
 #include "platform/report/run_context.h"
@@ -54,12 +54,12 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hintTex
     return edit;
 }
 
-entry::TOdometer* counter(QWidget* parent, const QString& name) {
-    auto* odometer = new entry::TOdometer(parent);
+ui::TOdometer* counter(QWidget* parent, const QString& name) {
+    auto* odometer = new ui::TOdometer(parent);
     odometer->setObjectName(name);
-    odometer->setAnimationType(entry::TAnimationType::atSynchronous);
+    odometer->setAnimationType(ui::TAnimationType::atSynchronous);
     odometer->SetFrameInterval(30);
-    odometer->SetBaseType(entry::TBaseType::btDecimal);
+    odometer->SetBaseType(ui::TBaseType::btDecimal);
     odometer->SetDigitCount(4);
     odometer->setIncTopToBottom(false);
     odometer->SetValue(0);
@@ -135,7 +135,7 @@ TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     rangeLayout->addWidget(rangeEndDate, 5, 1);
     controls->addWidget(gbRangeDates);
 
-    rgErrorLevel = new entry::RadioGroupBox(
+    rgErrorLevel = new ui::RadioGroupBox(
         QStringLiteral("Error Level to Report"),
         {QStringLiteral("All Errors"), QStringLiteral("Warnings and Fatal Errors"), QStringLiteral("Fatal Errors Only")},
         this);

@@ -22,10 +22,10 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 
-namespace ledgrix::entry {
+namespace ledgrix::ui {
 class RadioGroupBox;
 class TOdometer;
-}  // namespace ledgrix::entry
+}  // namespace ledgrix::ui
 
 namespace ledgrix::report {
 class Document;
@@ -53,7 +53,7 @@ public:
     QRadioButton* rbDateRange = nullptr;
     QDateEdit* rangeStartDate = nullptr;
     QDateEdit* rangeEndDate = nullptr;
-    entry::RadioGroupBox* rgErrorLevel = nullptr;
+    ui::RadioGroupBox* rgErrorLevel = nullptr;
     QPushButton* checkBtn = nullptr;
     QPushButton* closeBtn = nullptr;
     QCheckBox* cbFixErrors = nullptr;
@@ -63,8 +63,8 @@ public:
     QPushButton* abortBtn = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QProgressBar* ckProgress = nullptr;
-    entry::TOdometer* wCountO = nullptr;
-    entry::TOdometer* eCountO = nullptr;
+    ui::TOdometer* wCountO = nullptr;
+    ui::TOdometer* eCountO = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
     // ---- event handlers

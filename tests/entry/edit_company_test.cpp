@@ -1,7 +1,7 @@
 #include "company_fixture.h"
 
 #include "entry/edit_company.h"
-#include "entry/radio_group_box.h"
+#include "platform/ui/radio_group_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 
 #include "tax_fixture.h"
 
-#include "entry/odometer.h"
-#include "entry/radio_group_box.h"
+#include "platform/ui/odometer.h"
+#include "platform/ui/radio_group_box.h"
 #include "platform/report/document.h"
 #include "tax/ck_exception_form.h"
 #include "tax/tax_calc_form.h"
@@ -50,7 +50,7 @@ protected:
         insert("zynTripDriver", {"TripDriverNo", "TripKey", "DriverKey"}, {db::Value(50), db::Value(2), db::Value(1)});
     }
     void open(TckExceptionForm& form) {
-        for (entry::TOdometer* counter : {form.eCountO, form.wCountO}) counter->setFrameWait({});
+        for (ui::TOdometer* counter : {form.eCountO, form.wCountO}) counter->setFrameWait({});
         form.show();
     }
     QStringList memoLines(const TckExceptionForm& form) const { return form.listLines(); }

@@ -22,7 +22,7 @@
 
 class QTimer;
 
-namespace ledgrix::entry {
+namespace ledgrix::ui {
 
 enum class TAnimationType { atNone, atSynchronous, atAsynchronous };
 enum class TBaseType { btBinary, btDecimal, btHexadecimal };
@@ -128,4 +128,4 @@ private:
     std::function<void(int)> m_wait;
 };
 
-}  // namespace ledgrix::entry
+}  // namespace ledgrix::ui

@@ -1,4 +1,4 @@
-#include "entry/odometer.h"
+#include "platform/ui/odometer.h"
 
 #include <QFont>
 #include <QPaintEvent>
@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
-namespace ledgrix::entry {
+namespace ledgrix::ui {
 
 namespace {
 
@@ -257,4 +257,4 @@ void TOdometer::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect(), m_display, event->rect());
 }
 
-}  // namespace ledgrix::entry
+}  // namespace ledgrix::ui

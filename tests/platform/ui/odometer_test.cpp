@@ -1,13 +1,13 @@
 // The rolling-digit counter: limits and digit texts by base, which writes roll
 // and which draw at once, and the strip rows each frame copies.
 
-#include "entry/odometer.h"
+#include "platform/ui/odometer.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace ledgrix::entry {
+namespace ledgrix::ui {
 namespace {
 
 void ensureApplication() {
@@ -162,4 +162,4 @@ TEST_F(OdometerTest, AsynchronousStepsRunOnTheTimerAndStopOnTheNextWrite) {
 }
 
 }  // namespace
-}  // namespace ledgrix::entry
+}  // namespace ledgrix::ui

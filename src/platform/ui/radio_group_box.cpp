@@ -1,10 +1,10 @@
-#include "entry/radio_group_box.h"
+#include "platform/ui/radio_group_box.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace ledgrix::entry {
+namespace ledgrix::ui {
 
 RadioGroupBox::RadioGroupBox(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), m_buttons(new QButtonGroup(this)) {
@@ -24,4 +24,4 @@ int RadioGroupBox::itemCount() const { return static_cast<int>(m_buttons->button
 
 int RadioGroupBox::itemIndex() const { return m_buttons->checkedId(); }
 
-}  // namespace ledgrix::entry
+}  // namespace ledgrix::ui

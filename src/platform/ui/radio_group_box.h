@@ -9,7 +9,7 @@
 class QButtonGroup;
 class QRadioButton;
 
-namespace ledgrix::entry {
+namespace ledgrix::ui {
 
 class RadioGroupBox final : public QGroupBox {
 public:
@@ -25,4 +25,4 @@ private:
     QButtonGroup* m_buttons;
 };
 
-}  // namespace ledgrix::entry
+}  // namespace ledgrix::ui

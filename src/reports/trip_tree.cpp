@@ -41,6 +41,22 @@ int fillTripTree(ui::CheckTree& tree) {
     return count;
 }
 
+int fillTractorTree(ui::CheckTree& tree) {
+    tree.clearNodes();
+    db::Query query(QStringLiteral("tractorTree"));
+    query.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+    query.prepare();
+    query.open();
+    int count = 0;
+    for (query.first(); !query.eof(); query.next()) {
+        tree.addNode(query.field(1).asString(), static_cast<int>(query.field(0).asInt()));
+        ++count;
+    }
+    query.close();
+    query.unprepare();
+    return count;
+}
+
 int tripCount() {
     db::Query query(QStringLiteral("tripCount"));
     query.setSql(QStringLiteral("select count(*) from \":zyn:zynTrip.db\""));
@@ -50,6 +66,33 @@ int tripCount() {
     query.close();
     query.unprepare();
     return count;
+}
+
+}  // namespace ledgrix::reports
+
+namespace ledgrix::reports {
+
+ledgrix::Date earliestTripStart() {
+    db::Query query(QStringLiteral("tripEarliest"));
+    query.setSql(QStringLiteral("select min(StartDate) from \":zyn:zynTrip.db\""));
+    query.prepare();
+    query.open();
+    const ledgrix::Date earliest = query.field(0).asDate();
+    query.close();
+    query.unprepare();
+    return earliest;
+}
+
+QString tripIdByStartDate(bool latest) {
+    db::Query query(QStringLiteral("tripIdByStartDate"));
+    query.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" order by StartDate ") +
+                 (latest ? QStringLiteral("desc") : QStringLiteral("asc")) + QStringLiteral(", TripKey limit 1"));
+    query.prepare();
+    query.open();
+    const QString id = query.isEmpty() ? QString() : query.field(0).asString();
+    query.close();
+    query.unprepare();
+    return id;
 }
 
 }  // namespace ledgrix::reports

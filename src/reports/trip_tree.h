@@ -5,6 +5,8 @@
 // "<last>, <first>(<driver key>)" and the key is read back from between the
 // parentheses.
 
+#include "platform/core/date.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -24,7 +26,16 @@ std::optional<std::int32_t> driverKeyFromNodeText(const QString& text);
 // every node checked. Returns the number of trips.
 int fillTripTree(ui::CheckTree& tree);
 
+// Fills the tree with every tractor of the tractor table by tractor id, every
+// node checked. Returns the number of tractors.
+int fillTractorTree(ui::CheckTree& tree);
+
 // Trips in the trip table (read through SQL; the trip table is not moved).
 int tripCount();
+// The earliest start date of the trip table; empty without trips.
+ledgrix::Date earliestTripStart();
+// The trip id of a trip with the earliest (or, `latest`, the latest) start
+// date, the lower trip key first among equals; "" without trips.
+QString tripIdByStartDate(bool latest);
 
 }  // namespace ledgrix::reports

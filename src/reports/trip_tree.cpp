@@ -83,6 +83,49 @@ ledgrix::Date earliestTripStart() {
     return earliest;
 }
 
+TripKeyBounds tripKeyBounds() {
+    db::Query query(QStringLiteral("tripKeyBounds"));
+    query.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
+    query.prepare();
+    query.open();
+    const TripKeyBounds bounds{static_cast<std::int32_t>(query.field(0).asInt()),
+                               static_cast<std::int32_t>(query.field(1).asInt())};
+    query.close();
+    query.unprepare();
+    return bounds;
+}
+
+namespace {
+
+std::vector<std::int32_t> tripKeys(const QString& condition, const QString& low, const db::Value& lowValue,
+                                   const QString& high, const db::Value& highValue) {
+    db::Query query(QStringLiteral("tripKeys"));
+    query.setSql(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" where ") + condition +
+                 QStringLiteral(" order by TripKey"));
+    query.setParam(low, lowValue);
+    query.setParam(high, highValue);
+    query.prepare();
+    query.open();
+    std::vector<std::int32_t> keys;
+    for (query.first(); !query.eof(); query.next())
+        keys.push_back(static_cast<std::int32_t>(query.field(0).asInt()));
+    query.close();
+    query.unprepare();
+    return keys;
+}
+
+}  // namespace
+
+std::vector<std::int32_t> tripKeysBetween(std::int32_t low, std::int32_t high) {
+    return tripKeys(QStringLiteral("TripKey >= :low and TripKey <= :high"), QStringLiteral("low"), db::Value(low),
+                    QStringLiteral("high"), db::Value(high));
+}
+
+std::vector<std::int32_t> tripKeysStartingBetween(ledgrix::Date start, ledgrix::Date end) {
+    return tripKeys(QStringLiteral("StartDate >= :start and StartDate <= :end"), QStringLiteral("start"),
+                    db::Value(start), QStringLiteral("end"), db::Value(end));
+}
+
 QString tripIdByStartDate(bool latest) {
     db::Query query(QStringLiteral("tripIdByStartDate"));
     query.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" order by StartDate ") +

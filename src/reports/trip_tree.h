@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace ledgrix::ui {
 class CheckTree;
@@ -34,6 +35,16 @@ int fillTractorTree(ui::CheckTree& tree);
 int tripCount();
 // The earliest start date of the trip table; empty without trips.
 ledgrix::Date earliestTripStart();
+struct TripKeyBounds {
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+};
+// The lowest and highest trip key of the trip table; both 0 without trips.
+TripKeyBounds tripKeyBounds();
+// Keys of the trips with keys from `low` to `high`, lowest first.
+std::vector<std::int32_t> tripKeysBetween(std::int32_t low, std::int32_t high);
+// Keys of the trips starting from `start` to `end`, lowest first.
+std::vector<std::int32_t> tripKeysStartingBetween(ledgrix::Date start, ledgrix::Date end);
 // The trip id of a trip with the earliest (or, `latest`, the latest) start
 // date, the lower trip key first among equals; "" without trips.
 QString tripIdByStartDate(bool latest);

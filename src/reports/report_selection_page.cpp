@@ -2,6 +2,7 @@
 
 #include "platform/ui/check_tree.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
@@ -66,6 +67,19 @@ SelectionPage addSelectionPageWithButtons(QTabWidget& tabs, const QString& capti
     layout->addLayout(page.buttons.row);
     tabs.addTab(page.page, caption);
     return page;
+}
+
+SelectionGroup selectionGroup(QWidget* parent, const QString& title, const QString& treeName, const QString& allName,
+                              const QString& noneName, const QString& invertName) {
+    SelectionGroup group;
+    group.group = new QGroupBox(title, parent);
+    group.layout = new QVBoxLayout(group.group);
+    group.tree = new ui::CheckTree(group.group);
+    group.tree->setObjectName(treeName);
+    group.buttons = selectionButtons(group.group, allName, noneName, invertName);
+    group.layout->addWidget(group.tree, 1);
+    group.layout->addLayout(group.buttons.row);
+    return group;
 }
 
 }  // namespace ledgrix::reports

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace ledgrix::ui {
@@ -47,5 +49,17 @@ SelectionPage addSelectionPage(QTabWidget& tabs, const QString& caption, const Q
 SelectionPage addSelectionPageWithButtons(QTabWidget& tabs, const QString& caption, const QString& pageName,
                                           const QString& treeName, const QString& prefix,
                                           const QString& treeHint = {});
+
+struct SelectionGroup {
+    QGroupBox* group = nullptr;
+    QVBoxLayout* layout = nullptr;  // tree, then the buttons; the caller may add more under them
+    ui::CheckTree* tree = nullptr;
+    SelectionButtons buttons;
+};
+
+// A group titled `title` holding a check tree named `treeName` with All, None
+// and Invert (named as given) under it.
+SelectionGroup selectionGroup(QWidget* parent, const QString& title, const QString& treeName, const QString& allName,
+                              const QString& noneName, const QString& invertName);
 
 }  // namespace ledgrix::reports

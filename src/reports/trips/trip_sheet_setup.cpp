@@ -96,20 +96,16 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     tripGrid->addWidget(cbTripRange, 2, 0, 1, 2);
 
     // Trips one by one.
-    auto* selectGroup = new QGroupBox(QStringLiteral("Selected Groups"), this);
-    auto* selectLayout = new QVBoxLayout(selectGroup);
-    TripSelect = new ui::CheckTree(selectGroup);
-    TripSelect->setObjectName(QStringLiteral("TripSelect"));
-    const SelectionButtons selectButtons =
-        selectionButtons(selectGroup, QStringLiteral("AllBtn"), QStringLiteral("NoneBtn"), QStringLiteral("InvertBtn"));
-    AllBtn = selectButtons.all;
-    NoneBtn = selectButtons.none;
-    InvertBtn = selectButtons.invert;
-    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected trips"), selectGroup);
+    const SelectionGroup selectGroup = selectionGroup(this, QStringLiteral("Selected Groups"), QStringLiteral("TripSelect"),
+                                                      QStringLiteral("AllBtn"), QStringLiteral("NoneBtn"),
+                                                      QStringLiteral("InvertBtn"));
+    TripSelect = selectGroup.tree;
+    AllBtn = selectGroup.buttons.all;
+    NoneBtn = selectGroup.buttons.none;
+    InvertBtn = selectGroup.buttons.invert;
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected trips"), selectGroup.group);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
-    selectLayout->addWidget(TripSelect, 1);
-    selectLayout->addLayout(selectButtons.row);
-    selectLayout->addWidget(cbPrintSelect);
+    selectGroup.layout->addWidget(cbPrintSelect);
 
     auto* left = new QVBoxLayout;
     left->addWidget(dates.group);
@@ -118,7 +114,7 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     left->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(selectGroup, 1);
+    body->addWidget(selectGroup.group, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());

@@ -33,6 +33,13 @@ SelectionButtons selectionButtons(QWidget* parent, const QString& allName, const
     return buttons;
 }
 
+SelectionButtons tripTractorButtons(QWidget* parent) {
+    return selectionButtons(parent, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"),
+                            QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Select all trips/tractors"),
+                            QStringLiteral("Select no trips/tractors (clear selection)"),
+                            QStringLiteral("Invert the selection"));
+}
+
 namespace {
 
 SelectionPage newPage(QTabWidget& tabs, const QString& pageName, const QString& treeName, const QString& treeHint) {

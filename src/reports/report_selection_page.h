@@ -27,12 +27,23 @@ struct SelectionButtons {
     QPushButton* none = nullptr;
     QPushButton* invert = nullptr;
     QHBoxLayout* row = nullptr;  // the three side by side, for the caller's layout
+
+    // Hands the three buttons to the dialog's members.
+    void into(QPushButton*& allBtn, QPushButton*& noneBtn, QPushButton*& invertBtn) const {
+        allBtn = all;
+        noneBtn = none;
+        invertBtn = invert;
+    }
 };
 
 // "All", "None" and "Invert" with the given names and hints.
 SelectionButtons selectionButtons(QWidget* parent, const QString& allName, const QString& noneName,
                                   const QString& invertName, const QString& allHint = {},
                                   const QString& noneHint = {}, const QString& invertHint = {});
+
+// The buttons under the trips and tractors tabs: SelectAllBtn, SelectNoneBtn
+// and tripInvertSelectBtn with their hints.
+SelectionButtons tripTractorButtons(QWidget* parent);
 
 struct SelectionPage {
     QWidget* page = nullptr;

@@ -24,7 +24,9 @@ std::optional<std::int32_t> driverKeyFromNodeText(const QString& text) {
     return ok ? std::optional<std::int32_t>(key) : std::nullopt;
 }
 
-int fillTripTree(ui::CheckTree& tree) {
+int fillTripTree(ui::CheckTree& tree) { return fillTripTree(tree, tripNodeText); }
+
+int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId, std::int32_t tripKey)) {
     tree.clearNodes();
     db::Query query(QStringLiteral("tripTree"));
     query.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
@@ -33,7 +35,7 @@ int fillTripTree(ui::CheckTree& tree) {
     int count = 0;
     for (query.first(); !query.eof(); query.next()) {
         const auto key = static_cast<std::int32_t>(query.field(0).asInt());
-        tree.addNode(tripNodeText(query.field(1).asString(), key), key);
+        tree.addNode(nodeText(query.field(1).asString(), key), key);
         ++count;
     }
     query.close();

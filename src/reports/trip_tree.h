@@ -26,6 +26,8 @@ std::optional<std::int32_t> driverKeyFromNodeText(const QString& text);
 // Fills the tree with every trip of the trip table, highest trip key first,
 // every node checked. Returns the number of trips.
 int fillTripTree(ui::CheckTree& tree);
+// The same with the node texts `nodeText` makes of trip id and key.
+int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId, std::int32_t tripKey));
 
 // Fills the tree with every tractor of the tractor table by tractor id, every
 // node checked. Returns the number of tractors.

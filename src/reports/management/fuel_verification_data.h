@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::db {
@@ -66,5 +67,10 @@ bool createFuelWorkTable(const QString& directory);
 // reefer fuel, as the fuel type says), each through `query`. Leaves the work
 // table on the index of the sort (state first or tractor first).
 void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& options);
+
+// The tractors the dialog offers, by tractor id (ignoring case), then key: key and id.
+std::vector<std::pair<std::int32_t, QString>> fuelVerificationTractors();
+// The state ids the dialog offers, in order.
+QStringList fuelVerificationStates();
 
 }  // namespace ledgrix::reports::management

@@ -113,18 +113,14 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
         tractors ? QStringLiteral("TruckCheckTree") : QStringLiteral("TrailerCheckTree"), QStringLiteral("SelectAllBtn"),
         QStringLiteral("SelectNoneBtn"), QStringLiteral("SelectInvertBtn"));
     unitTree = unitGroup.tree;
-    SelectAllBtn = unitGroup.buttons.all;
-    SelectNoneBtn = unitGroup.buttons.none;
-    SelectInvertBtn = unitGroup.buttons.invert;
+    unitGroup.buttons.into(SelectAllBtn, SelectNoneBtn, SelectInvertBtn);
 
     const SelectionGroup stateGroup =
         selectionGroup(this, QStringLiteral("Which State(s)"), QStringLiteral("stateCheckTree"),
                        QStringLiteral("stateSelectAllBtn"), QStringLiteral("stateSelectNoneBtn"),
                        QStringLiteral("stateSelectInvertBtn"));
     stateCheckTree = stateGroup.tree;
-    stateSelectAllBtn = stateGroup.buttons.all;
-    stateSelectNoneBtn = stateGroup.buttons.none;
-    stateSelectInvertBtn = stateGroup.buttons.invert;
+    stateGroup.buttons.into(stateSelectAllBtn, stateSelectNoneBtn, stateSelectInvertBtn);
 
     auto* left = new QVBoxLayout;
     left->addWidget(dateGroup);
@@ -196,38 +192,14 @@ void MileageTotalsDialog::FormCreate() {
     for (db::Table* table : tablesOf(m_unit))
         data::DBTools().CreateOrOpen(*table);
 
-    db::Query q(QStringLiteral("mileageTotalsDialog"));
-    q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" where TripKey = "
-                            "(select min(TripKey) from \":zyn:zynTrip.db\") union all "
-                            "select TripID from \":zyn:zynTrip.db\" where TripKey = "
-                            "(select max(TripKey) from \":zyn:zynTrip.db\")"));
-    q.prepare();
-    q.open();
-    q.first();
-    tripIDStartEdit->setText(q.field(0).asString());
-    q.last();
-    tripIdEndEdit->setText(q.field(0).asString());
-    q.close();
-
-    q.setSql(m_unit == MileageUnit::Tractor
-                 ? QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID")
-                 : QStringLiteral("select TrailerKey, TrailerId from \":zyn:zynTrailer.db\" order by TrailerId"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        unitTree->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-    q.close();
+    const auto [lowestTrip, highestTrip] = lowestAndHighestTripIds();
+    tripIDStartEdit->setText(lowestTrip);
+    tripIdEndEdit->setText(highestTrip);
+    for (const auto& [key, id] : mileageUnits(m_unit))
+        unitTree->addNode(id, static_cast<int>(key));
     selectAll(*unitTree);
-
-    q.setSql(QStringLiteral("select StateId, StateName from \":zyn:States.db\" order by StateId"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString code = q.field(0).asString();
-        stateCheckTree->addNode(code.left(23) + QStringLiteral(" - ") + q.field(1).asString(), code.left(2));
-    }
-    q.close();
-    q.unprepare();
+    for (const auto& [code, name] : mileageStates())
+        stateCheckTree->addNode(code.left(23) + QStringLiteral(" - ") + name, code.left(2));
     selectAll(*stateCheckTree);
 }
 

@@ -40,21 +40,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-// The company's temporary directory for the answer table; the system's
-// temporary directory when it is empty or does not exist.
-QString answerDirectory() {
-    db::Query q(QStringLiteral("companyTemporaryPath"));
-    q.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
-    q.prepare();
-    q.open();
-    QString path = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
-    q.close();
-    q.unprepare();
-    if (path.isEmpty() || !QDir(QDir::fromNativeSeparators(path)).exists())
-        path = QDir::tempPath();
-    return QDir::fromNativeSeparators(path);
-}
-
 QString workTablePrefix() {
     return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
 }
@@ -80,17 +65,13 @@ TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {
                                                                QStringLiteral("TruckSelect"), QStringLiteral("t"));
     SetupTruckPage = tractors.page;
     TruckSelect = tractors.tree;
-    tSelectAllBtn = tractors.buttons.all;
-    tSelectNoneBtn = tractors.buttons.none;
-    tInvertBtn = tractors.buttons.invert;
+    tractors.buttons.into(tSelectAllBtn, tSelectNoneBtn, tInvertBtn);
     const SelectionPage drivers = addSelectionPageWithButtons(*SetupSelection, QStringLiteral("Driver"),
                                                               QStringLiteral("SetupDriverPage"),
                                                               QStringLiteral("DriverSelect"), QStringLiteral("d"));
     SetupDriverPage = drivers.page;
     DriverSelect = drivers.tree;
-    dSelectAllBtn = drivers.buttons.all;
-    dSelectNoneBtn = drivers.buttons.none;
-    dInvertBtn = drivers.buttons.invert;
+    drivers.buttons.into(dSelectAllBtn, dSelectNoneBtn, dInvertBtn);
 
     auto* quick = new QGroupBox(QStringLiteral("QuickSet Report Options"), this);
     auto* quickLayout = new QVBoxLayout(quick);
@@ -222,29 +203,10 @@ void TReportSetupForm::FormCreate() {
     const DateRange quarter = defaultQuarter();
     rangeStartDate->setDate(toQDate(quarter.start));
     rangeEndDate->setDate(toQDate(quarter.end));
-    {
-        db::Query q(QStringLiteral("statisticsTractors"));
-        q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            TruckSelect->addNode(q.field(0).asString(), q.field(0).asString());
-        q.close();
-        q.unprepare();
-    }
-    {
-        db::Query q(QStringLiteral("statisticsDrivers"));
-        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                                "order by LastName, FirstName"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const auto key = static_cast<std::int32_t>(q.field(0).asInt());
-            DriverSelect->addNode(driverNodeText(q.field(1).asString(), q.field(2).asString(), key), key);
-        }
-        q.close();
-        q.unprepare();
-    }
+    for (const QString& id : statisticsTractorIds())
+        TruckSelect->addNode(id, id);
+    for (const StatisticsDriver& d : statisticsDrivers())
+        DriverSelect->addNode(driverNodeText(d.lastName, d.firstName, d.key), d.key);
     cbPrintSelect->setChecked(false);
 }
 
@@ -317,7 +279,7 @@ void TReportSetupForm::runPrint(ReportRun& run) {
     checkOptions(problems);
     if (problems.showIfAny())
         return;
-    const QString answers = answerDirectory();
+    const QString answers = statisticsAnswerDirectory();
     StatisticsOptions opts = options();
     if (opts.ytd && opts.start.year() != opts.end.year()) {
         ui::showInformation(YtdSpansYearsText);

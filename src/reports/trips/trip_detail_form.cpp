@@ -78,9 +78,7 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     TruckCheckTree = tractors.tree;
     const SelectionButtons treeButtons = selectionButtons(this, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"),
                                                           QStringLiteral("tripInvertSelectBtn"));
-    SelectAllBtn = treeButtons.all;
-    SelectNoneBtn = treeButtons.none;
-    tripInvertSelectBtn = treeButtons.invert;
+    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Tractors / Trips"), this);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
     cbIncludeOdometer = new QCheckBox(QStringLiteral("Include Odometer readings"), this);
@@ -201,17 +199,9 @@ void TTripDetailForm::FormCreate() {
     rangeEndTrip->setText(QString::number(m_highestTrip));
 
     fillTractorTree(*TruckCheckTree);
-    db::Query q(QStringLiteral("tripDetailTrips"));
-    q.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const auto key = static_cast<int>(q.field(0).asInt());
-        TripCheckTree->addNode(q.field(1).asString() + QStringLiteral(" [") + QString::number(key) + QStringLiteral("]"),
-                               key);
-    }
-    q.close();
-    q.unprepare();
+    fillTripTree(*TripCheckTree, [](const QString& tripId, std::int32_t tripKey) {
+        return tripId + QStringLiteral(" [") + QString::number(tripKey) + QStringLiteral("]");
+    });
     TruckCheckTree->checkAll();
     WhichDetailPage->setCurrentWidget(TripPage);
     TripCheckTree->checkAll();

@@ -100,9 +100,7 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
                                                       QStringLiteral("AllBtn"), QStringLiteral("NoneBtn"),
                                                       QStringLiteral("InvertBtn"));
     TripSelect = selectGroup.tree;
-    AllBtn = selectGroup.buttons.all;
-    NoneBtn = selectGroup.buttons.none;
-    InvertBtn = selectGroup.buttons.invert;
+    selectGroup.buttons.into(AllBtn, NoneBtn, InvertBtn);
     cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected trips"), selectGroup.group);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
     selectGroup.layout->addWidget(cbPrintSelect);

@@ -15,6 +15,7 @@
 #include "reports/selected_only_option.h"
 #include "reports/sort_group.h"
 #include "reports/trip_tree.h"
+#include "reports/trips/trip_summary_query.h"
 #include "reports/trips/trip_summary_work_table.h"
 
 #include <QCheckBox>
@@ -82,13 +83,8 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
                                    QStringLiteral("Select the desired tractor(s)"))
                       .tree;
 
-    const SelectionButtons treeButtons = selectionButtons(
-        this, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"), QStringLiteral("tripInvertSelectBtn"),
-        QStringLiteral("Select all trips/tractors"), QStringLiteral("Select no trips/tractors (clear selection)"),
-        QStringLiteral("Invert the selection"));
-    SelectAllBtn = treeButtons.all;
-    SelectNoneBtn = treeButtons.none;
-    tripInvertSelectBtn = treeButtons.invert;
+    const SelectionButtons treeButtons = tripTractorButtons(this);
+    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("&Report Options"), this);
     auto* optionsLayout = new QVBoxLayout(optionsGroup);
@@ -254,35 +250,19 @@ void TTripSummarySetupForm::runPrint(ReportRun& run) {
     ledgrix::Date end = fromQDate(reportEndDate->date());
 
     db::Query& trips = run.borrow(dm().adhoc);
-    QString sql = QStringLiteral(
-        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
-        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
-        "t.ItemGroup as ItemGroup, t.Comment as Comment, tr.TruckID as TruckId "
-        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
-    if (dateRange)
-        sql += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
-                              "(t.EndDate >= :start and t.EndDate <= :end))");
-    if (tripRange)
-        sql += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
+    TripSummaryQuery query;
+    query.dateRange = dateRange;
+    query.start = start;
+    query.end = end;
+    query.tripRange = tripRange;
+    query.fromTrip = tripIdStartEdit->text();
+    query.toTrip = tripIDEndEdit->text();
+    query.selectedOnly = selected;
+    query.tractorPage = tractors;
     if (selected)
-        sql += tractors ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
-    switch (sortOption()) {
-    case TripSummarySort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
-    case TripSummarySort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
-    case TripSummarySort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
-    }
-    trips.setSql(sql);
-    trips.clearParams();
-    if (dateRange) {
-        trips.setParam(QStringLiteral("start"), start);
-        trips.setParam(QStringLiteral("end"), end);
-    }
-    if (tripRange) {
-        trips.setParam(QStringLiteral("fromTrip"), tripIdStartEdit->text());
-        trips.setParam(QStringLiteral("toTrip"), tripIDEndEdit->text());
-    }
-    if (selected)
-        trips.setParamList(QStringLiteral("keys"), activeSelection().checkedKeyValues());
+        query.keys = activeSelection().checkedKeyValues();
+    query.sort = sortOption();
+    setTripSummaryQuery(trips, query);
     trips.prepare();
     trips.open();
 

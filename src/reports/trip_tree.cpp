@@ -59,6 +59,19 @@ int fillTractorTree(ui::CheckTree& tree) {
     return count;
 }
 
+std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
+    db::Query query(QStringLiteral("tractorsByIdIgnoringCase"));
+    query.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+    query.prepare();
+    query.open();
+    std::vector<std::pair<std::int32_t, QString>> tractors;
+    for (query.first(); !query.eof(); query.next())
+        tractors.emplace_back(static_cast<std::int32_t>(query.field(0).asInt()), query.field(1).asString());
+    query.close();
+    query.unprepare();
+    return tractors;
+}
+
 int tripCount() {
     db::Query query(QStringLiteral("tripCount"));
     query.setSql(QStringLiteral("select count(*) from \":zyn:zynTrip.db\""));

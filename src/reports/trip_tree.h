@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::ui {
@@ -32,6 +33,9 @@ int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId,
 // Fills the tree with every tractor of the tractor table by tractor id, every
 // node checked. Returns the number of tractors.
 int fillTractorTree(ui::CheckTree& tree);
+
+// Every tractor by tractor id (ignoring case), then key: key and id.
+std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase();
 
 // Trips in the trip table (read through SQL; the trip table is not moved).
 int tripCount();

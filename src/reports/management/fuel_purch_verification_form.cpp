@@ -167,7 +167,7 @@ void TfuelPurchVerificationForm::FormCreate() {
     reportStartDate->setDate(toQDate(quarter.start));
     reportEndDate->setDate(toQDate(quarter.end));
     const QSignalBlocker blockTrucks(TruckSelect), blockStates(stateSelect);
-    for (const auto& [key, id] : fuelVerificationTractors())
+    for (const auto& [key, id] : tractorsByIdIgnoringCase())
         TruckSelect->addNode(id, static_cast<int>(key));
     for (const QString& state : fuelVerificationStates())
         stateSelect->addNode(state);

@@ -221,19 +221,6 @@ void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& o)
     work.setIndexName(index);
 }
 
-std::vector<std::pair<std::int32_t, QString>> fuelVerificationTractors() {
-    db::Query trucks(QStringLiteral("fuelVerificationTractors"));
-    trucks.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
-    trucks.prepare();
-    trucks.open();
-    std::vector<std::pair<std::int32_t, QString>> tractors;
-    for (trucks.first(); !trucks.eof(); trucks.next())
-        tractors.emplace_back(static_cast<std::int32_t>(trucks.field(0).asInt()), trucks.field(1).asString());
-    trucks.close();
-    trucks.unprepare();
-    return tractors;
-}
-
 QStringList fuelVerificationStates() {
     db::Query states(QStringLiteral("fuelVerificationStates"));
     states.setSql(QStringLiteral("select StateId from \":zyn:zynState.db\" order by StateId"));

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace ledgrix::db {
@@ -68,8 +67,6 @@ bool createFuelWorkTable(const QString& directory);
 // table on the index of the sort (state first or tractor first).
 void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& options);
 
-// The tractors the dialog offers, by tractor id (ignoring case), then key: key and id.
-std::vector<std::pair<std::int32_t, QString>> fuelVerificationTractors();
 // The state ids the dialog offers, in order.
 QStringList fuelVerificationStates();
 

@@ -243,22 +243,10 @@ void MoneyDetailSetup::FormCreate() {
             beginningDate->setDate(toQDate(quarter.start));
         }
         const QSignalBlocker b1(TruckSelect), b2(DriverSelect);
-        db::Query q(QStringLiteral("moneyDetailTrees"));
-        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                                "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            DriverSelect->addNode(q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() +
-                                      QStringLiteral(" (") + QString::number(q.field(0).asInt()) + QLatin1Char(')'),
-                                  static_cast<int>(q.field(0).asInt()));
-        q.close();
-        q.unprepare();
+        for (const auto& [key, id] : tractorsByIdIgnoringCase())
+            TruckSelect->addNode(id, static_cast<int>(key));
+        for (const auto& [text, key] : moneyDetailDrivers())
+            DriverSelect->addNode(text, static_cast<int>(key));
         TruckSelect->checkAll();
         DriverSelect->checkAll();
     }
@@ -276,17 +264,7 @@ void MoneyDetailSetup::FormCreate() {
     rbAllItems->setChecked(true);
     // The codes of the twin's category, in the code table's order.
     ItemCodeCombo->clear();
-    db::Query codes(QStringLiteral("moneyDetailCodes"));
-    codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
-                                "order by ItemCode, ItemCodeCategory"));
-    codes.setParam(QStringLiteral("category"),
-                   db::Value(m_kind == MoneyKind::Revenue ? QStringLiteral("R") : QStringLiteral("V")));
-    codes.prepare();
-    codes.open();
-    for (codes.first(); !codes.eof(); codes.next())
-        ItemCodeCombo->addItem(codes.field(0).asString());
-    codes.close();
-    codes.unprepare();
+    ItemCodeCombo->addItems(moneyItemCodes(m_kind));
     ItemCodeCombo->setCurrentIndex(-1);
     applyKind(rgReportGroup->itemIndex() == 1);
 }

@@ -1,6 +1,5 @@
 #include "reports/management/fuel_purch_verification_form.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -12,15 +11,15 @@
 #include "reports/management/qr_fuel_purch_ver_totals.h"
 #include "reports/management/qr_fuel_purch_verification.h"
 #include "reports/management/radio_group.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/report_run.h"
 #include "reports/trip_tree.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -31,14 +30,6 @@ namespace ledgrix::reports::management {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
 
 }  // namespace
 
@@ -57,18 +48,12 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
                                 {QStringLiteral("Tractor"), QStringLiteral("Reefer"), QStringLiteral("Both")}, this);
     rgFuelType->setObjectName(QStringLiteral("rgFuelType"));
     rgFuelType->setItemIndex(2);
-    auto* dateGroup = new QGroupBox(QStringLiteral("Date &Range"), this);
-    auto* dateGrid = new QGridLayout(dateGroup);
-    reportStartDate = dateEdit(dateGroup, QStringLiteral("reportStartDate"));
-    reportEndDate = dateEdit(dateGroup, QStringLiteral("reportEndDate"));
-    cbCheckDates = new QCheckBox(QStringLiteral("Restrict report to specified date range"), dateGroup);
-    cbCheckDates->setObjectName(QStringLiteral("cbCheckDates"));
-    cbCheckDates->setChecked(true);
-    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dateGroup), 0, 0);
-    dateGrid->addWidget(reportStartDate, 0, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dateGroup), 1, 0);
-    dateGrid->addWidget(reportEndDate, 1, 1);
-    dateGrid->addWidget(cbCheckDates, 2, 0, 1, 2);
+    DateRangeBox dateGroup =
+        dateRangeBox(this, QStringLiteral("Date &Range"), QStringLiteral("reportStartDate"), QStringLiteral("reportEndDate"));
+    reportStartDate = dateGroup.start;
+    reportEndDate = dateGroup.end;
+    cbCheckDates =
+        dateGroup.addLimit(QStringLiteral("Restrict report to specified date range"), QStringLiteral("cbCheckDates"), true);
     rgSortOption = new RadioGroup(QStringLiteral("&Sort Options"),
                                   {QStringLiteral("State/Date/Tractor"), QStringLiteral("State/Truck Stop/Date/Tractor"),
                                    QStringLiteral("State/Tractor [ /Date if detail ]"),
@@ -87,11 +72,8 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
     TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
     SelectPage->addTab(stateSelect, QStringLiteral("States"));
     SelectPage->addTab(TruckSelect, QStringLiteral("Tractors"));
-    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
-    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
-    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
-    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
-        b->setAutoDefault(false);
+    const SelectionButtons selectButtons = selectionButtons(this, QString(), QString(), QString());
+    selectButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     auto* optionGroup = new QGroupBox(QStringLiteral("Report &Options"), this);
     auto* optionLayout = new QVBoxLayout(optionGroup);
     cbPrintSelect = new QCheckBox(QStringLiteral("Print selected states / tractors only"), optionGroup);
@@ -103,17 +85,13 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
 
     auto* left = new QVBoxLayout;
     left->addWidget(rgFuelType);
-    left->addWidget(dateGroup);
+    left->addWidget(dateGroup.group);
     left->addWidget(rgSortOption);
     left->addWidget(rgReportType);
     left->addStretch(1);
-    auto* selectButtons = new QHBoxLayout;
-    selectButtons->addWidget(SelectAllBtn);
-    selectButtons->addWidget(SelectNoneBtn);
-    selectButtons->addWidget(tripInvertSelectBtn);
     auto* right = new QVBoxLayout;
     right->addWidget(SelectPage, 1);
-    right->addLayout(selectButtons);
+    right->addLayout(selectButtons.row);
     right->addWidget(optionGroup);
     auto* body = new QHBoxLayout;
     body->addLayout(left);
@@ -189,22 +167,10 @@ void TfuelPurchVerificationForm::FormCreate() {
     reportStartDate->setDate(toQDate(quarter.start));
     reportEndDate->setDate(toQDate(quarter.end));
     const QSignalBlocker blockTrucks(TruckSelect), blockStates(stateSelect);
-    db::Query trucks(QStringLiteral("fuelVerificationTractors"));
-    trucks.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
-    trucks.prepare();
-    trucks.open();
-    for (trucks.first(); !trucks.eof(); trucks.next())
-        TruckSelect->addNode(trucks.field(1).asString(), static_cast<int>(trucks.field(0).asInt()));
-    trucks.close();
-    trucks.unprepare();
-    db::Query states(QStringLiteral("fuelVerificationStates"));
-    states.setSql(QStringLiteral("select StateId from \":zyn:zynState.db\" order by StateId"));
-    states.prepare();
-    states.open();
-    for (states.first(); !states.eof(); states.next())
-        stateSelect->addNode(states.field(0).asString());
-    states.close();
-    states.unprepare();
+    for (const auto& [key, id] : tractorsByIdIgnoringCase())
+        TruckSelect->addNode(id, static_cast<int>(key));
+    for (const QString& state : fuelVerificationStates())
+        stateSelect->addNode(state);
     TruckSelect->checkAll();
     stateSelect->checkAll();
 }

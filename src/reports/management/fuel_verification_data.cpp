@@ -221,4 +221,17 @@ void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& o)
     work.setIndexName(index);
 }
 
+QStringList fuelVerificationStates() {
+    db::Query states(QStringLiteral("fuelVerificationStates"));
+    states.setSql(QStringLiteral("select StateId from \":zyn:zynState.db\" order by StateId"));
+    states.prepare();
+    states.open();
+    QStringList ids;
+    for (states.first(); !states.eof(); states.next())
+        ids.append(states.field(0).asString());
+    states.close();
+    states.unprepare();
+    return ids;
+}
+
 }  // namespace ledgrix::reports::management

@@ -67,4 +67,7 @@ bool createFuelWorkTable(const QString& directory);
 // table on the index of the sort (state first or tractor first).
 void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& options);
 
+// The state ids the dialog offers, in order.
+QStringList fuelVerificationStates();
+
 }  // namespace ledgrix::reports::management

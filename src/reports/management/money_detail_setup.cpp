@@ -1,6 +1,5 @@
 #include "reports/management/money_detail_setup.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -8,7 +7,9 @@
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/radio_group.h"
+#include "reports/date_range_box.h"
 #include "reports/report_run.h"
+#include "reports/report_selection_page.h"
 #include "reports/trip_tree.h"
 
 #include <QCheckBox>
@@ -30,14 +31,6 @@ namespace ledgrix::reports::management {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
 
 void setRange(QDateEdit* start, QDateEdit* end, const DateRange& range) {
     const QSignalBlocker b1(start), b2(end);
@@ -62,7 +55,7 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     auto* grid = new QGridLayout(rangeGroup);
     rbWeeklyIntvl = new QRadioButton(QStringLiteral("The week of"), rangeGroup);
     rbWeeklyIntvl->setObjectName(QStringLiteral("rbWeeklyIntvl"));
-    beginningDate = dateEdit(rangeGroup, QStringLiteral("beginningDate"));
+    beginningDate = reportDateEdit(rangeGroup, QStringLiteral("beginningDate"));
     rbMonthlyIntvl = new QRadioButton(QStringLiteral("The month of "), rangeGroup);
     rbMonthlyIntvl->setObjectName(QStringLiteral("rbMonthlyIntvl"));
     monthCombo = new QComboBox(rangeGroup);
@@ -74,8 +67,8 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     yearCombo->setObjectName(QStringLiteral("yearCombo"));
     rbBetween = new QRadioButton(revenue ? QStringLiteral("Revenue between") : QStringLiteral("Expenses between"), rangeGroup);
     rbBetween->setObjectName(revenue ? QStringLiteral("rbRevenueBetween") : QStringLiteral("rbExpenseBetween"));
-    reportStartDate = dateEdit(rangeGroup, QStringLiteral("reportStartDate"));
-    reportEndDate = dateEdit(rangeGroup, QStringLiteral("reportEndDate"));
+    reportStartDate = reportDateEdit(rangeGroup, QStringLiteral("reportStartDate"));
+    reportEndDate = reportDateEdit(rangeGroup, QStringLiteral("reportEndDate"));
     rbWeeklyIntvl->setChecked(true);
     grid->addWidget(rbWeeklyIntvl, 0, 0);
     grid->addWidget(beginningDate, 0, 1);
@@ -98,11 +91,8 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
     SetupSelection->addTab(TruckSelect, QStringLiteral("Tractor"));
     SetupSelection->addTab(DriverSelect, QStringLiteral("Driver"));
-    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
-    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
-    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
-    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
-        b->setAutoDefault(false);
+    const SelectionButtons selectButtons = selectionButtons(this, QString(), QString(), QString());
+    selectButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     auto* codeGroup = new QGroupBox(this);
     auto* codeLayout = new QVBoxLayout(codeGroup);
@@ -141,13 +131,9 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     left->addWidget(codeGroup);
     left->addWidget(rgSortOption);
     left->addStretch(1);
-    auto* selectButtons = new QHBoxLayout;
-    selectButtons->addWidget(SelectAllBtn);
-    selectButtons->addWidget(SelectNoneBtn);
-    selectButtons->addWidget(tripInvertSelectBtn);
     auto* right = new QVBoxLayout;
     right->addWidget(SetupSelection, 1);
-    right->addLayout(selectButtons);
+    right->addLayout(selectButtons.row);
     right->addWidget(printGroup);
     right->addWidget(cbSeparatePage);
     right->addWidget(Label3);
@@ -257,22 +243,10 @@ void MoneyDetailSetup::FormCreate() {
             beginningDate->setDate(toQDate(quarter.start));
         }
         const QSignalBlocker b1(TruckSelect), b2(DriverSelect);
-        db::Query q(QStringLiteral("moneyDetailTrees"));
-        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                                "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            DriverSelect->addNode(q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() +
-                                      QStringLiteral(" (") + QString::number(q.field(0).asInt()) + QLatin1Char(')'),
-                                  static_cast<int>(q.field(0).asInt()));
-        q.close();
-        q.unprepare();
+        for (const auto& [key, id] : tractorsByIdIgnoringCase())
+            TruckSelect->addNode(id, static_cast<int>(key));
+        for (const auto& [text, key] : moneyDetailDrivers())
+            DriverSelect->addNode(text, static_cast<int>(key));
         TruckSelect->checkAll();
         DriverSelect->checkAll();
     }
@@ -290,17 +264,7 @@ void MoneyDetailSetup::FormCreate() {
     rbAllItems->setChecked(true);
     // The codes of the twin's category, in the code table's order.
     ItemCodeCombo->clear();
-    db::Query codes(QStringLiteral("moneyDetailCodes"));
-    codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
-                                "order by ItemCode, ItemCodeCategory"));
-    codes.setParam(QStringLiteral("category"),
-                   db::Value(m_kind == MoneyKind::Revenue ? QStringLiteral("R") : QStringLiteral("V")));
-    codes.prepare();
-    codes.open();
-    for (codes.first(); !codes.eof(); codes.next())
-        ItemCodeCombo->addItem(codes.field(0).asString());
-    codes.close();
-    codes.unprepare();
+    ItemCodeCombo->addItems(moneyItemCodes(m_kind));
     ItemCodeCombo->setCurrentIndex(-1);
     applyKind(rgReportGroup->itemIndex() == 1);
 }

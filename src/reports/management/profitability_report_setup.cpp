@@ -1,6 +1,5 @@
 #include "reports/management/profitability_report_setup.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -11,7 +10,9 @@
 #include "reports/management/qr_profitability_breakdown.h"
 #include "reports/management/qr_profitability_report.h"
 #include "reports/management/report_work_table.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/report_problems.h"
 #include "reports/report_run.h"
 #include "reports/report_text.h"
@@ -41,29 +42,12 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    edit->setStatusTip(hint);
-    return edit;
-}
-
 QRadioButton* radio(QWidget* parent, QButtonGroup* group, const QString& caption, const QString& name, const QString& hint) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);
     r->setStatusTip(hint);
     group->addButton(r);
     return r;
-}
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setStatusTip(hint);
-    b->setAutoDefault(false);
-    return b;
 }
 
 std::vector<std::int32_t> allKeys(const QString& sql) {
@@ -100,7 +84,7 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     rbWeeklyIntvl = radio(dateDetailGB, periods, QStringLiteral("The week of"), QStringLiteral("rbWeeklyIntvl"),
                           QStringLiteral("Report on revenue for one week"));
     rbWeeklyIntvl->setChecked(true);
-    beginningDate = dateEdit(dateDetailGB, QStringLiteral("beginningDate"), QStringLiteral("Select the week to report"));
+    beginningDate = reportDateEdit(dateDetailGB, QStringLiteral("beginningDate"), QStringLiteral("Select the week to report"));
     rbMonthlyIntvl = radio(dateDetailGB, periods, QStringLiteral("The month of "), QStringLiteral("rbMonthlyIntvl"),
                            QStringLiteral("Report on revenue for one month"));
     monthCombo = new QComboBox(dateDetailGB);
@@ -113,9 +97,9 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     yearCombo->setStatusTip(QStringLiteral("Select the year to report"));
     rbRevenueBetween = radio(dateDetailGB, periods, QStringLiteral("Revenue between"), QStringLiteral("rbRevenueBetween"),
                              QStringLiteral("Report on revenue between two sepecific dates"));
-    reportStartDate = dateEdit(dateDetailGB, QStringLiteral("reportStartDate"),
+    reportStartDate = reportDateEdit(dateDetailGB, QStringLiteral("reportStartDate"),
                                QStringLiteral("Enter the beginning date of the date range"));
-    reportEndDate = dateEdit(dateDetailGB, QStringLiteral("reportEndDate"),
+    reportEndDate = reportDateEdit(dateDetailGB, QStringLiteral("reportEndDate"),
                              QStringLiteral("Enter the ending date of the date range"));
     dateGrid->addWidget(rbWeeklyIntvl, 0, 0);
     dateGrid->addWidget(beginningDate, 0, 1);
@@ -153,23 +137,19 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
 
     SetupSelection = new QTabWidget(this);
     SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
-    SetupTruckPage = new QWidget(SetupSelection);
-    SetupTruckPage->setObjectName(QStringLiteral("SetupTruckPage"));
-    TruckSelect = new ui::CheckTree(SetupTruckPage);
-    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
-    (new QVBoxLayout(SetupTruckPage))->addWidget(TruckSelect);
-    SetupDriverPage = new QWidget(SetupSelection);
-    SetupDriverPage->setObjectName(QStringLiteral("SetupDriverPage"));
-    DriverSelect = new ui::CheckTree(SetupDriverPage);
-    DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
-    (new QVBoxLayout(SetupDriverPage))->addWidget(DriverSelect);
-    SetupSelection->addTab(SetupTruckPage, QStringLiteral("Tractor"));
-    SetupSelection->addTab(SetupDriverPage, QStringLiteral("Driver"));
-    SelectAllBtn = button(this, QStringLiteral("All"), QStringLiteral("SelectAllBtn"), QStringLiteral("Select all tractors / drivers"));
-    SelectNoneBtn = button(this, QStringLiteral("None"), QStringLiteral("SelectNoneBtn"),
-                           QStringLiteral("Select no tractors/drivers (clear selection)"));
-    tripInvertSelectBtn = button(this, QStringLiteral("Invert"), QStringLiteral("tripInvertSelectBtn"),
-                                 QStringLiteral("Invert the selection"));
+    const SelectionPage tractors = addSelectionPage(*SetupSelection, QStringLiteral("Tractor"),
+                                                    QStringLiteral("SetupTruckPage"), QStringLiteral("TruckSelect"));
+    SetupTruckPage = tractors.page;
+    TruckSelect = tractors.tree;
+    const SelectionPage drivers = addSelectionPage(*SetupSelection, QStringLiteral("Driver"),
+                                                   QStringLiteral("SetupDriverPage"), QStringLiteral("DriverSelect"));
+    SetupDriverPage = drivers.page;
+    DriverSelect = drivers.tree;
+    const SelectionButtons treeButtons = selectionButtons(
+        this, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"), QStringLiteral("tripInvertSelectBtn"),
+        QStringLiteral("Select all tractors / drivers"), QStringLiteral("Select no tractors/drivers (clear selection)"),
+        QStringLiteral("Invert the selection"));
+    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     allOrSelectedGB = new QGroupBox(QStringLiteral("Report &Options "), this);
     allOrSelectedGB->setObjectName(QStringLiteral("allOrSelectedGB"));
@@ -188,13 +168,9 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     left->addWidget(rgReportGroup);
     left->addWidget(allOrSelectedGB);
     left->addStretch(1);
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(SelectAllBtn);
-    treeButtons->addWidget(SelectNoneBtn);
-    treeButtons->addWidget(tripInvertSelectBtn);
     auto* right = new QVBoxLayout;
     right->addWidget(SetupSelection, 1);
-    right->addLayout(treeButtons);
+    right->addLayout(treeButtons.row);
     auto* body = new QHBoxLayout;
     body->addLayout(left);
     body->addLayout(right, 1);

@@ -1,6 +1,5 @@
 #include "reports/management/resource_combo.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -8,8 +7,10 @@
 #include "platform/ui/message_service.h"
 #include "reports/management/qr_resource_combo.h"
 #include "reports/management/report_work_table.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
+#include "reports/report_selection_page.h"
 #include "reports/trip_tree.h"
 
 #include <QButtonGroup>
@@ -59,22 +60,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name, const QString& hint = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setStatusTip(hint);
-    return b;
-}
 
 std::vector<std::int32_t> allKeys(const QString& sql) {
     db::Query q(QStringLiteral("resourceComboKeys"));
@@ -113,51 +98,30 @@ TResourceCombo::TResourceCombo(QWidget* owner) : QDialog(owner) {
     SetupSelection = new QTabWidget(this);
     SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
     SetupSelection->setStatusTip(QStringLiteral("Switch to a specific panel"));
-    const auto page = [this](const QString& name, const QString& treeName, const QString& hint, ui::CheckTree*& tree,
-                             QPushButton*& all, QPushButton*& none, QPushButton*& invert, const QString& prefix) {
-        auto* w = new QWidget(SetupSelection);
-        w->setObjectName(name);
-        auto* layout = new QVBoxLayout(w);
-        tree = new ui::CheckTree(w);
-        tree->setObjectName(treeName);
-        tree->setStatusTip(hint);
-        all = button(w, QStringLiteral("All"), prefix + QStringLiteral("SelectAllBtn"));
-        none = button(w, QStringLiteral("None"), prefix + QStringLiteral("SelectNoneBtn"));
-        invert = button(w, QStringLiteral("Invert"), prefix + QStringLiteral("InvertBtn"));
-        auto* row = new QHBoxLayout;
-        row->addWidget(all);
-        row->addWidget(none);
-        row->addWidget(invert);
-        layout->addWidget(tree, 1);
-        layout->addLayout(row);
-        return w;
+    const auto page = [this](const QString& caption, const QString& name, const QString& treeName, const QString& hint,
+                             ui::CheckTree*& tree, QPushButton*& all, QPushButton*& none, QPushButton*& invert,
+                             const QString& prefix) {
+        const SelectionPage p = addSelectionPageWithButtons(*SetupSelection, caption, name, treeName, prefix, hint);
+        tree = p.tree;
+        p.buttons.into(all, none, invert);
+        return p.page;
     };
-    DriverSelectPage = page(QStringLiteral("DriverSelectPage"), QStringLiteral("DriverSelect"),
+    DriverSelectPage = page(QStringLiteral("Drivers"), QStringLiteral("DriverSelectPage"), QStringLiteral("DriverSelect"),
                             QStringLiteral("Select drivers to include in the report"), DriverSelect, dSelectAllBtn,
                             dSelectNoneBtn, dInvertBtn, QStringLiteral("d"));
-    TruckSelectPage = page(QStringLiteral("TruckSelectPage"), QStringLiteral("TruckSelect"),
+    TruckSelectPage = page(QStringLiteral("Tractors"), QStringLiteral("TruckSelectPage"), QStringLiteral("TruckSelect"),
                            QStringLiteral("Select tractors to include in the report"), TruckSelect, tSelectAllBtn,
                            tSelectNoneBtn, tInvertBtn, QStringLiteral("t"));
-    TrailerSelectPage = page(QStringLiteral("TrailerSelectPage"), QStringLiteral("TrailerSelect"),
+    TrailerSelectPage = page(QStringLiteral("Trailers"), QStringLiteral("TrailerSelectPage"), QStringLiteral("TrailerSelect"),
                              QStringLiteral("Select trailers to include in the report"), TrailerSelect, trSelectAllBtn,
                              trSelectNoneBtn, trInvertBtn, QStringLiteral("tr"));
-    SetupSelection->addTab(DriverSelectPage, QStringLiteral("Drivers"));
-    SetupSelection->addTab(TruckSelectPage, QStringLiteral("Tractors"));
-    SetupSelection->addTab(TrailerSelectPage, QStringLiteral("Trailers"));
 
-    auto* dateGroup = new QGroupBox(QStringLiteral("&Date Range"), this);
-    auto* dateGrid = new QGridLayout(dateGroup);
-    reportStartDate = dateEdit(dateGroup, QStringLiteral("reportStartDate"));
-    reportEndDate = dateEdit(dateGroup, QStringLiteral("reportEndDate"));
-    cbDateRange = new QCheckBox(QStringLiteral("&Include only mileage within date range"), dateGroup);
-    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
-    cbDateRange->setStatusTip(QStringLiteral("Limit report by dates"));
-    cbDateRange->setChecked(true);
-    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dateGroup), 0, 0);
-    dateGrid->addWidget(reportStartDate, 0, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dateGroup), 1, 0);
-    dateGrid->addWidget(reportEndDate, 1, 1);
-    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+    DateRangeBox dateGroup =
+        dateRangeBox(this, QStringLiteral("&Date Range"), QStringLiteral("reportStartDate"), QStringLiteral("reportEndDate"));
+    reportStartDate = dateGroup.start;
+    reportEndDate = dateGroup.end;
+    cbDateRange = dateGroup.addLimit(QStringLiteral("&Include only mileage within date range"), QStringLiteral("cbDateRange"),
+                                     true, QStringLiteral("Limit report by dates"));
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("&Report Options"), this);
     auto* optionsLayout = new QVBoxLayout(optionsGroup);
@@ -184,19 +148,19 @@ TResourceCombo::TResourceCombo(QWidget* owner) : QDialog(owner) {
     cbTrailerTractor = radio(QStringLiteral("Trailer / Tractor"), QStringLiteral("cbTrailerTractor"), 5, 0);
     auto* setGroup = new QGroupBox(QStringLiteral("Set / Clear"), comboGroup);
     auto* setLayout = new QVBoxLayout(setGroup);
-    driverSetBtn = button(setGroup, QStringLiteral("Driver"), QStringLiteral("driverSetBtn"),
-                          QStringLiteral("Switch to driver panel"));
-    tractorSetBtn = button(setGroup, QStringLiteral("Tractor"), QStringLiteral("tractorSetBtn"),
-                           QStringLiteral("Switch to tractor panel"));
-    trailerSetBtn = button(setGroup, QStringLiteral("Trailer"), QStringLiteral("trailerSetBtn"),
-                           QStringLiteral("Switch to trailer panel"));
+    driverSetBtn = optionButton(setGroup, QStringLiteral("driverSetBtn"), QStringLiteral("Driver"),
+                            QStringLiteral("Switch to driver panel"));
+    tractorSetBtn = optionButton(setGroup, QStringLiteral("tractorSetBtn"), QStringLiteral("Tractor"),
+                            QStringLiteral("Switch to tractor panel"));
+    trailerSetBtn = optionButton(setGroup, QStringLiteral("trailerSetBtn"), QStringLiteral("Trailer"),
+                            QStringLiteral("Switch to trailer panel"));
     setLayout->addWidget(driverSetBtn);
     setLayout->addWidget(tractorSetBtn);
     setLayout->addWidget(trailerSetBtn);
     comboGrid->addWidget(setGroup, 0, 1, 6, 1);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(dateGroup);
+    right->addWidget(dateGroup.group);
     right->addWidget(optionsGroup);
     right->addWidget(comboGroup);
     right->addWidget(m_frame->progressGroup());

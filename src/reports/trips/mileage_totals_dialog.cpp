@@ -1,13 +1,14 @@
 #include "reports/trips/mileage_totals_dialog.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/report_run.h"
 #include "reports/trip_tree.h"
 #include "reports/trips/qr_trip_detail_by_trailer.h"
@@ -35,13 +36,6 @@ namespace ledgrix::reports::trips {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 const QString NoTripsForTrailersText = QStringLiteral(
     "No trips have been entered. Go to Actions->Enter Trips to enter trip information. \r\nDriver, and trailer "
@@ -71,14 +65,8 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     auto* dateRow = new QHBoxLayout(dateGroup);
     rbDateRange = new QRadioButton(QStringLiteral("From Date"), dateGroup);
     rbDateRange->setObjectName(QStringLiteral("rbDateRange"));
-    rangeStartDate = new ui::DateBox(dateGroup);
-    rangeStartDate->setObjectName(QStringLiteral("rangeStartDate"));
-    rangeEndDate = new ui::DateBox(dateGroup);
-    rangeEndDate->setObjectName(QStringLiteral("rangeEndDate"));
-    for (QDateEdit* e : {rangeStartDate, rangeEndDate}) {
-        e->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-        e->setCalendarPopup(true);
-    }
+    rangeStartDate = reportDateEdit(dateGroup, QStringLiteral("rangeStartDate"));
+    rangeEndDate = reportDateEdit(dateGroup, QStringLiteral("rangeEndDate"));
     dateRow->addWidget(rbDateRange);
     dateRow->addWidget(rangeStartDate);
     dateRow->addWidget(new QLabel(QStringLiteral("to"), dateGroup));
@@ -120,31 +108,19 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
                                     this);
     cbPrintSelected->setObjectName(QStringLiteral("cbPrintSelected"));
 
-    auto* unitGroup = new QGroupBox(tractors ? QStringLiteral("Which Tractor(s)") : QStringLiteral("Which Trailer(s)"), this);
-    auto* unitLayout = new QVBoxLayout(unitGroup);
-    unitTree = new ui::CheckTree(unitGroup);
-    unitTree->setObjectName(tractors ? QStringLiteral("TruckCheckTree") : QStringLiteral("TrailerCheckTree"));
-    SelectAllBtn = button(unitGroup, QStringLiteral("All"), QStringLiteral("SelectAllBtn"));
-    SelectNoneBtn = button(unitGroup, QStringLiteral("None"), QStringLiteral("SelectNoneBtn"));
-    SelectInvertBtn = button(unitGroup, QStringLiteral("Invert"), QStringLiteral("SelectInvertBtn"));
-    auto* unitButtons = new QHBoxLayout;
-    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, SelectInvertBtn})
-        unitButtons->addWidget(b);
-    unitLayout->addWidget(unitTree, 1);
-    unitLayout->addLayout(unitButtons);
+    const SelectionGroup unitGroup = selectionGroup(
+        this, tractors ? QStringLiteral("Which Tractor(s)") : QStringLiteral("Which Trailer(s)"),
+        tractors ? QStringLiteral("TruckCheckTree") : QStringLiteral("TrailerCheckTree"), QStringLiteral("SelectAllBtn"),
+        QStringLiteral("SelectNoneBtn"), QStringLiteral("SelectInvertBtn"));
+    unitTree = unitGroup.tree;
+    unitGroup.buttons.into(SelectAllBtn, SelectNoneBtn, SelectInvertBtn);
 
-    auto* stateGroup = new QGroupBox(QStringLiteral("Which State(s)"), this);
-    auto* stateLayout = new QVBoxLayout(stateGroup);
-    stateCheckTree = new ui::CheckTree(stateGroup);
-    stateCheckTree->setObjectName(QStringLiteral("stateCheckTree"));
-    stateSelectAllBtn = button(stateGroup, QStringLiteral("All"), QStringLiteral("stateSelectAllBtn"));
-    stateSelectNoneBtn = button(stateGroup, QStringLiteral("None"), QStringLiteral("stateSelectNoneBtn"));
-    stateSelectInvertBtn = button(stateGroup, QStringLiteral("Invert"), QStringLiteral("stateSelectInvertBtn"));
-    auto* stateButtons = new QHBoxLayout;
-    for (QPushButton* b : {stateSelectAllBtn, stateSelectNoneBtn, stateSelectInvertBtn})
-        stateButtons->addWidget(b);
-    stateLayout->addWidget(stateCheckTree, 1);
-    stateLayout->addLayout(stateButtons);
+    const SelectionGroup stateGroup =
+        selectionGroup(this, QStringLiteral("Which State(s)"), QStringLiteral("stateCheckTree"),
+                       QStringLiteral("stateSelectAllBtn"), QStringLiteral("stateSelectNoneBtn"),
+                       QStringLiteral("stateSelectInvertBtn"));
+    stateCheckTree = stateGroup.tree;
+    stateGroup.buttons.into(stateSelectAllBtn, stateSelectNoneBtn, stateSelectInvertBtn);
 
     auto* left = new QVBoxLayout;
     left->addWidget(dateGroup);
@@ -156,8 +132,8 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     left->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(unitGroup, 1);
-    body->addWidget(stateGroup, 1);
+    body->addWidget(unitGroup.group, 1);
+    body->addWidget(stateGroup.group, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
@@ -216,38 +192,14 @@ void MileageTotalsDialog::FormCreate() {
     for (db::Table* table : tablesOf(m_unit))
         data::DBTools().CreateOrOpen(*table);
 
-    db::Query q(QStringLiteral("mileageTotalsDialog"));
-    q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" where TripKey = "
-                            "(select min(TripKey) from \":zyn:zynTrip.db\") union all "
-                            "select TripID from \":zyn:zynTrip.db\" where TripKey = "
-                            "(select max(TripKey) from \":zyn:zynTrip.db\")"));
-    q.prepare();
-    q.open();
-    q.first();
-    tripIDStartEdit->setText(q.field(0).asString());
-    q.last();
-    tripIdEndEdit->setText(q.field(0).asString());
-    q.close();
-
-    q.setSql(m_unit == MileageUnit::Tractor
-                 ? QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID")
-                 : QStringLiteral("select TrailerKey, TrailerId from \":zyn:zynTrailer.db\" order by TrailerId"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        unitTree->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-    q.close();
+    const auto [lowestTrip, highestTrip] = lowestAndHighestTripIds();
+    tripIDStartEdit->setText(lowestTrip);
+    tripIdEndEdit->setText(highestTrip);
+    for (const auto& [key, id] : mileageUnits(m_unit))
+        unitTree->addNode(id, static_cast<int>(key));
     selectAll(*unitTree);
-
-    q.setSql(QStringLiteral("select StateId, StateName from \":zyn:States.db\" order by StateId"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const QString code = q.field(0).asString();
-        stateCheckTree->addNode(code.left(23) + QStringLiteral(" - ") + q.field(1).asString(), code.left(2));
-    }
-    q.close();
-    q.unprepare();
+    for (const auto& [code, name] : mileageStates())
+        stateCheckTree->addNode(code.left(23) + QStringLiteral(" - ") + name, code.left(2));
     selectAll(*stateCheckTree);
 }
 

@@ -230,4 +230,50 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
     unit.commit();
 }
 
+std::pair<QString, QString> lowestAndHighestTripIds() {
+    db::Query q(QStringLiteral("mileageTotalsTripIds"));
+    q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" where TripKey = "
+                            "(select min(TripKey) from \":zyn:zynTrip.db\") union all "
+                            "select TripID from \":zyn:zynTrip.db\" where TripKey = "
+                            "(select max(TripKey) from \":zyn:zynTrip.db\")"));
+    q.prepare();
+    q.open();
+    std::pair<QString, QString> ids;
+    q.first();
+    ids.first = q.field(0).asString();
+    q.last();
+    ids.second = q.field(0).asString();
+    q.close();
+    q.unprepare();
+    return ids;
+}
+
+std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
+    db::Query q(QStringLiteral("mileageTotalsUnits"));
+    q.setSql(unit == MileageUnit::Tractor
+                 ? QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID")
+                 : QStringLiteral("select TrailerKey, TrailerId from \":zyn:zynTrailer.db\" order by TrailerId"));
+    q.prepare();
+    q.open();
+    std::vector<std::pair<std::int32_t, QString>> units;
+    for (q.first(); !q.eof(); q.next())
+        units.emplace_back(static_cast<std::int32_t>(q.field(0).asInt()), q.field(1).asString());
+    q.close();
+    q.unprepare();
+    return units;
+}
+
+std::vector<std::pair<QString, QString>> mileageStates() {
+    db::Query q(QStringLiteral("mileageTotalsStates"));
+    q.setSql(QStringLiteral("select StateId, StateName from \":zyn:States.db\" order by StateId"));
+    q.prepare();
+    q.open();
+    std::vector<std::pair<QString, QString>> states;
+    for (q.first(); !q.eof(); q.next())
+        states.emplace_back(q.field(0).asString(), q.field(1).asString());
+    q.close();
+    q.unprepare();
+    return states;
+}
+
 }  // namespace ledgrix::reports::trips

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::db {
@@ -67,5 +68,12 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& op
 
 // Appends the rows to the open work table.
 void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& rows);
+
+// What the dialog offers: the trip ids of the lowest and the highest trip key,
+// the units (tractors by tractor id, trailers by trailer id) as key and id,
+// and the states of the state list by state id as id and name.
+std::pair<QString, QString> lowestAndHighestTripIds();
+std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit);
+std::vector<std::pair<QString, QString>> mileageStates();
 
 }  // namespace ledgrix::reports::trips

@@ -1,6 +1,5 @@
 #include "reports/trips/report_setup_form.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -9,8 +8,10 @@
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_fields.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_problems.h"
+#include "reports/report_selection_page.h"
 #include "reports/selected_only_option.h"
 #include "reports/trip_tree.h"
 #include "reports/trips/qr_driver_stat.h"
@@ -18,10 +19,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -41,61 +40,8 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setStatusTip(hint);
-    return b;
-}
-
-// The company's temporary directory for the answer table; the system's
-// temporary directory when it is empty or does not exist.
-QString answerDirectory() {
-    db::Query q(QStringLiteral("companyTemporaryPath"));
-    q.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
-    q.prepare();
-    q.open();
-    QString path = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
-    q.close();
-    q.unprepare();
-    if (path.isEmpty() || !QDir(QDir::fromNativeSeparators(path)).exists())
-        path = QDir::tempPath();
-    return QDir::fromNativeSeparators(path);
-}
-
 QString workTablePrefix() {
     return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
-}
-
-// A tree page with its tree and the All, None and Invert buttons.
-QWidget* treePage(QWidget* parent, const QString& name, ui::CheckTree*& tree, const QString& treeName,
-                  QPushButton*& all, QPushButton*& none, QPushButton*& invert, const char* prefix) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(name);
-    auto* layout = new QVBoxLayout(page);
-    tree = new ui::CheckTree(page);
-    tree->setObjectName(treeName);
-    const QString p = QString::fromLatin1(prefix);
-    all = button(page, p + QStringLiteral("SelectAllBtn"), QStringLiteral("All"));
-    none = button(page, p + QStringLiteral("SelectNoneBtn"), QStringLiteral("None"));
-    invert = button(page, p + QStringLiteral("InvertBtn"), QStringLiteral("Invert"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(all);
-    buttons->addWidget(none);
-    buttons->addWidget(invert);
-    layout->addWidget(tree, 1);
-    layout->addLayout(buttons);
-    return page;
 }
 
 }  // namespace
@@ -114,36 +60,33 @@ TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {
     SetupSelection = new QTabWidget(this);
     SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
     SetupSelection->setStatusTip(QStringLiteral("Switch to a specific panel"));
-    SetupTruckPage = treePage(SetupSelection, QStringLiteral("SetupTruckPage"), TruckSelect, QStringLiteral("TruckSelect"),
-                              tSelectAllBtn, tSelectNoneBtn, tInvertBtn, "t");
-    tInvertBtn->setObjectName(QStringLiteral("tInvertBtn"));
-    SetupDriverPage = treePage(SetupSelection, QStringLiteral("SetupDriverPage"), DriverSelect,
-                               QStringLiteral("DriverSelect"), dSelectAllBtn, dSelectNoneBtn, dInvertBtn, "d");
-    dInvertBtn->setObjectName(QStringLiteral("dInvertBtn"));
-    SetupSelection->addTab(SetupTruckPage, QStringLiteral("Tractor"));
-    SetupSelection->addTab(SetupDriverPage, QStringLiteral("Driver"));
+    const SelectionPage tractors = addSelectionPageWithButtons(*SetupSelection, QStringLiteral("Tractor"),
+                                                               QStringLiteral("SetupTruckPage"),
+                                                               QStringLiteral("TruckSelect"), QStringLiteral("t"));
+    SetupTruckPage = tractors.page;
+    TruckSelect = tractors.tree;
+    tractors.buttons.into(tSelectAllBtn, tSelectNoneBtn, tInvertBtn);
+    const SelectionPage drivers = addSelectionPageWithButtons(*SetupSelection, QStringLiteral("Driver"),
+                                                              QStringLiteral("SetupDriverPage"),
+                                                              QStringLiteral("DriverSelect"), QStringLiteral("d"));
+    SetupDriverPage = drivers.page;
+    DriverSelect = drivers.tree;
+    drivers.buttons.into(dSelectAllBtn, dSelectNoneBtn, dInvertBtn);
 
     auto* quick = new QGroupBox(QStringLiteral("QuickSet Report Options"), this);
     auto* quickLayout = new QVBoxLayout(quick);
-    truckMPGBtn = button(quick, QStringLiteral("truckMPGBtn"), QStringLiteral("&1 Tractor MPG"));
-    truckPerfBtn = button(quick, QStringLiteral("truckPerfBtn"), QStringLiteral("&2 Tractor Perf."));
-    driverMPGBtn = button(quick, QStringLiteral("driverMPGBtn"), QStringLiteral("&1 Driver MPG"));
-    driverPerfBtn = button(quick, QStringLiteral("driverPerfBtn"), QStringLiteral("&2 Driver Perf."));
+    truckMPGBtn = optionButton(quick, QStringLiteral("truckMPGBtn"), QStringLiteral("&1 Tractor MPG"));
+    truckPerfBtn = optionButton(quick, QStringLiteral("truckPerfBtn"), QStringLiteral("&2 Tractor Perf."));
+    driverMPGBtn = optionButton(quick, QStringLiteral("driverMPGBtn"), QStringLiteral("&1 Driver MPG"));
+    driverPerfBtn = optionButton(quick, QStringLiteral("driverPerfBtn"), QStringLiteral("&2 Driver Perf."));
     for (QPushButton* b : {truckMPGBtn, truckPerfBtn, driverMPGBtn, driverPerfBtn})
         quickLayout->addWidget(b);
 
-    auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
-    auto* dateGrid = new QGridLayout(dates);
-    rangeStartDate = dateEdit(dates, QStringLiteral("rangeStartDate"));
-    rangeEndDate = dateEdit(dates, QStringLiteral("rangeEndDate"));
-    cbDateRange = new QCheckBox(QStringLiteral("&Include only mileage within date range"), dates);
-    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
-    cbDateRange->setChecked(true);
-    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dates), 0, 0);
-    dateGrid->addWidget(rangeStartDate, 0, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dates), 1, 0);
-    dateGrid->addWidget(rangeEndDate, 1, 1);
-    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+    DateRangeBox dates =
+        dateRangeBox(this, QStringLiteral("&Date Range"), QStringLiteral("rangeStartDate"), QStringLiteral("rangeEndDate"));
+    rangeStartDate = dates.start;
+    rangeEndDate = dates.end;
+    cbDateRange = dates.addLimit(QStringLiteral("&Include only mileage within date range"), QStringLiteral("cbDateRange"), true);
 
     auto* reportOptions = new QGroupBox(QStringLiteral("&Report Options"), this);
     auto* optionLayout = new QVBoxLayout(reportOptions);
@@ -175,7 +118,7 @@ TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {
 
     auto* right = new QVBoxLayout;
     right->addWidget(quick);
-    right->addWidget(dates);
+    right->addWidget(dates.group);
     right->addWidget(reportOptions);
     right->addWidget(sortGroup);
     right->addStretch(1);
@@ -260,29 +203,10 @@ void TReportSetupForm::FormCreate() {
     const DateRange quarter = defaultQuarter();
     rangeStartDate->setDate(toQDate(quarter.start));
     rangeEndDate->setDate(toQDate(quarter.end));
-    {
-        db::Query q(QStringLiteral("statisticsTractors"));
-        q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            TruckSelect->addNode(q.field(0).asString(), q.field(0).asString());
-        q.close();
-        q.unprepare();
-    }
-    {
-        db::Query q(QStringLiteral("statisticsDrivers"));
-        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                                "order by LastName, FirstName"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const auto key = static_cast<std::int32_t>(q.field(0).asInt());
-            DriverSelect->addNode(driverNodeText(q.field(1).asString(), q.field(2).asString(), key), key);
-        }
-        q.close();
-        q.unprepare();
-    }
+    for (const QString& id : statisticsTractorIds())
+        TruckSelect->addNode(id, id);
+    for (const StatisticsDriver& d : statisticsDrivers())
+        DriverSelect->addNode(driverNodeText(d.lastName, d.firstName, d.key), d.key);
     cbPrintSelect->setChecked(false);
 }
 
@@ -355,7 +279,7 @@ void TReportSetupForm::runPrint(ReportRun& run) {
     checkOptions(problems);
     if (problems.showIfAny())
         return;
-    const QString answers = answerDirectory();
+    const QString answers = statisticsAnswerDirectory();
     StatisticsOptions opts = options();
     if (opts.ytd && opts.start.year() != opts.end.year()) {
         ui::showInformation(YtdSpansYearsText);

@@ -3,6 +3,7 @@
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 
+#include <QDir>
 #include <map>
 #include <optional>
 
@@ -291,6 +292,46 @@ bool StatisticsWorkTable::buildDrivers(const StatisticsOptions& options, DriverO
         appendRow(statisticsRow(driverName(m), mileSums(m), it == fuelByDriver.end() ? FuelSums{} : it->second));
     }
     return true;
+}
+
+QString statisticsAnswerDirectory() {
+    db::Query q(QStringLiteral("companyTemporaryPath"));
+    q.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
+    q.prepare();
+    q.open();
+    QString path = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+    q.close();
+    q.unprepare();
+    if (path.isEmpty() || !QDir(QDir::fromNativeSeparators(path)).exists())
+        path = QDir::tempPath();
+    return QDir::fromNativeSeparators(path);
+}
+
+QStringList statisticsTractorIds() {
+    db::Query q(QStringLiteral("statisticsTractors"));
+    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+    q.prepare();
+    q.open();
+    QStringList ids;
+    for (q.first(); !q.eof(); q.next())
+        ids.append(q.field(0).asString());
+    q.close();
+    q.unprepare();
+    return ids;
+}
+
+std::vector<StatisticsDriver> statisticsDrivers() {
+    db::Query q(QStringLiteral("statisticsDrivers"));
+    q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
+                            "order by LastName, FirstName"));
+    q.prepare();
+    q.open();
+    std::vector<StatisticsDriver> drivers;
+    for (q.first(); !q.eof(); q.next())
+        drivers.push_back({static_cast<std::int32_t>(q.field(0).asInt()), q.field(1).asString(), q.field(2).asString()});
+    q.close();
+    q.unprepare();
+    return drivers;
 }
 
 }  // namespace ledgrix::reports::trips

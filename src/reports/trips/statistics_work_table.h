@@ -108,4 +108,18 @@ private:
     db::Table& m_work;
 };
 
+// What the options dialog offers and where its answer table goes.
+// The company's temporary directory; the system's temporary directory when
+// it is empty or does not exist.
+QString statisticsAnswerDirectory();
+// The tractor ids by tractor id.
+QStringList statisticsTractorIds();
+struct StatisticsDriver {
+    std::int32_t key = 0;
+    QString lastName;
+    QString firstName;
+};
+// The drivers by last, then first name.
+std::vector<StatisticsDriver> statisticsDrivers();
+
 }  // namespace ledgrix::reports::trips

@@ -1,14 +1,16 @@
 #include "reports/trips/trip_detail_form.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/report_text.h"
+#include "reports/sort_group.h"
 #include "reports/trip_tree.h"
 #include "reports/trips/qr_trip_detail_form.h"
 #include "reports/trips/trip_detail_work_table.h"
@@ -35,14 +37,6 @@ namespace ledgrix::reports::trips {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));  // four-digit years
-    edit->setCalendarPopup(true);
-    return edit;
-}
 
 QRadioButton* radio(QWidget* parent, QButtonGroup* group, int id, const QString& caption) {
     auto* button = new QRadioButton(caption, parent);
@@ -74,47 +68,36 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     // Trips or tractors, by the page shown.
     WhichDetailPage = new QTabWidget(this);
     WhichDetailPage->setObjectName(QStringLiteral("WhichDetailPage"));
-    TripPage = new QWidget(WhichDetailPage);
-    TripPage->setObjectName(QStringLiteral("TripPage"));
-    TripCheckTree = new ui::CheckTree(TripPage);
-    TripCheckTree->setObjectName(QStringLiteral("TripCheckTree"));
-    (new QVBoxLayout(TripPage))->addWidget(TripCheckTree);
-    TruckPage = new QWidget(WhichDetailPage);
-    TruckPage->setObjectName(QStringLiteral("TruckPage"));
-    TruckCheckTree = new ui::CheckTree(TruckPage);
-    TruckCheckTree->setObjectName(QStringLiteral("TruckCheckTree"));
-    (new QVBoxLayout(TruckPage))->addWidget(TruckCheckTree);
-    WhichDetailPage->addTab(TripPage, QStringLiteral("Trips"));
-    WhichDetailPage->addTab(TruckPage, QStringLiteral("Tractors"));
-    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
-    SelectAllBtn->setObjectName(QStringLiteral("SelectAllBtn"));
-    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
-    SelectNoneBtn->setObjectName(QStringLiteral("SelectNoneBtn"));
-    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
-    tripInvertSelectBtn->setObjectName(QStringLiteral("tripInvertSelectBtn"));
-    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
-        b->setAutoDefault(false);
+    const SelectionPage trips = addSelectionPage(*WhichDetailPage, QStringLiteral("Trips"), QStringLiteral("TripPage"),
+                                                 QStringLiteral("TripCheckTree"));
+    TripPage = trips.page;
+    TripCheckTree = trips.tree;
+    const SelectionPage tractors = addSelectionPage(*WhichDetailPage, QStringLiteral("Tractors"),
+                                                    QStringLiteral("TruckPage"), QStringLiteral("TruckCheckTree"));
+    TruckPage = tractors.page;
+    TruckCheckTree = tractors.tree;
+    const SelectionButtons treeButtons = selectionButtons(this, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"),
+                                                          QStringLiteral("tripInvertSelectBtn"));
+    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Tractors / Trips"), this);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
     cbIncludeOdometer = new QCheckBox(QStringLiteral("Include Odometer readings"), this);
     cbIncludeOdometer->setObjectName(QStringLiteral("cbIncludeOdometer"));
     cbIncludeOdometer->setChecked(true);
 
-    auto* sortGroup = new QGroupBox(QStringLiteral("&Sort Options"), this);
-    rgSortOption = new QButtonGroup(sortGroup);
-    auto* sortLayout = new QVBoxLayout(sortGroup);
-    sortLayout->addWidget(radio(sortGroup, rgSortOption, 0, QStringLiteral("Tractor / Date")));
-    sortLayout->addWidget(radio(sortGroup, rgSortOption, 1, QStringLiteral("Tractor / Trip #")));
-    sortLayout->addWidget(radio(sortGroup, rgSortOption, 2, QStringLiteral("Trip #")));
-    rgSortOption->button(0)->setChecked(true);
+    rgSortOption = new QButtonGroup(this);
+    QRadioButton* sortItems[3] = {};
+    QGroupBox* sortOptions = sortGroup(this, QStringLiteral("&Sort Options"), QString(),
+                                       {QStringLiteral("Tractor / Date"), QStringLiteral("Tractor / Trip #"), QStringLiteral("Trip #")},
+                                       sortItems, 1, rgSortOption);
 
     auto* rangeGroup = new QGroupBox(this);
     auto* rangeGrid = new QGridLayout(rangeGroup);
     cbDateRange = new QCheckBox(QStringLiteral("&Include only trips within date range"), rangeGroup);
     cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
     cbDateRange->setChecked(true);
-    rangeStartDate = dateEdit(rangeGroup, QStringLiteral("rangeStartDate"));
-    rangeEndDate = dateEdit(rangeGroup, QStringLiteral("rangeEndDate"));
+    rangeStartDate = reportDateEdit(rangeGroup, QStringLiteral("rangeStartDate"));
+    rangeEndDate = reportDateEdit(rangeGroup, QStringLiteral("rangeEndDate"));
     cbTripRange = new QCheckBox(QStringLiteral("&Include only trips within trip range"), rangeGroup);
     cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
     rangeStartTrip = new QLineEdit(rangeGroup);
@@ -139,17 +122,13 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     detailLayout->addWidget(radio(detailGroup, rbDetailBy, 1, QStringLiteral("Show Detail by Trip")));
     rbDetailBy->button(1)->setChecked(true);
 
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(SelectAllBtn);
-    treeButtons->addWidget(SelectNoneBtn);
-    treeButtons->addWidget(tripInvertSelectBtn);
     auto* left = new QVBoxLayout;
     left->addWidget(WhichDetailPage, 1);
-    left->addLayout(treeButtons);
+    left->addLayout(treeButtons.row);
     left->addWidget(cbPrintSelect);
     auto* right = new QVBoxLayout;
     right->addWidget(rangeGroup);
-    right->addWidget(sortGroup);
+    right->addWidget(sortOptions);
     right->addWidget(detailGroup);
     right->addWidget(cbIncludeOdometer);
     right->addStretch(1);
@@ -213,33 +192,16 @@ void TTripDetailForm::FormCreate() {
     rangeStartDate->setDate(toQDate(quarter.start));
     rangeEndDate->setDate(toQDate(quarter.end));
 
-    db::Query q(QStringLiteral("tripDetailBounds"));
-    q.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
-    q.prepare();
-    q.open();
-    m_lowestTrip = static_cast<std::int32_t>(q.field(0).asInt());
-    m_highestTrip = static_cast<std::int32_t>(q.field(1).asInt());
-    q.close();
-    q.unprepare();
+    const TripKeyBounds bounds = tripKeyBounds();
+    m_lowestTrip = bounds.lowest;
+    m_highestTrip = bounds.highest;
     rangeStartTrip->setText(QString::number(m_lowestTrip));
     rangeEndTrip->setText(QString::number(m_highestTrip));
 
-    q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        TruckCheckTree->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-    q.close();
-    q.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
-    q.prepare();
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        const auto key = static_cast<int>(q.field(0).asInt());
-        TripCheckTree->addNode(q.field(1).asString() + QStringLiteral(" [") + QString::number(key) + QStringLiteral("]"),
-                               key);
-    }
-    q.close();
-    q.unprepare();
+    fillTractorTree(*TruckCheckTree);
+    fillTripTree(*TripCheckTree, [](const QString& tripId, std::int32_t tripKey) {
+        return tripId + QStringLiteral(" [") + QString::number(tripKey) + QStringLiteral("]");
+    });
     TruckCheckTree->checkAll();
     WhichDetailPage->setCurrentWidget(TripPage);
     TripCheckTree->checkAll();

@@ -1,22 +1,22 @@
 #include "reports/trips/trip_list_setup.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
 #include "platform/ui/check_tree.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_problems.h"
+#include "reports/report_selection_page.h"
 #include "reports/selected_only_option.h"
+#include "reports/sort_group.h"
 #include "reports/trip_tree.h"
 #include "reports/trips/qr_trip_list.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -30,54 +30,12 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setStatusTip(hint);
-    return b;
-}
-
 }  // namespace
 
 QString tripListTooManyTripsText(int selected, int maximum) {
     return QStringLiteral("Too many trips are selected (You presently have ") + QString::number(selected) +
            QStringLiteral(" selected). Solution: Select a maximum ") + QString::number(maximum) +
            QStringLiteral(" trips.");
-}
-
-void setTripListQuery(db::Query& query, const TripListOptions& o) {
-    QString sql = QStringLiteral(
-        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
-        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
-        "t.ItemGroup as ItemGroup, t.Comment as Comment, t.TaxCalculatedFlag as TaxCalculatedFlag, "
-        "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID "
-        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
-    if (o.dateRange)
-        sql += QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end");
-    if (o.selectedOnly)
-        sql += o.tractorPage ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
-    switch (o.sort) {
-    case TripListSort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
-    case TripListSort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
-    case TripListSort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
-    }
-    query.setSql(sql);
-    query.clearParams();
-    if (o.dateRange) {
-        query.setParam(QStringLiteral("start"), o.start);
-        query.setParam(QStringLiteral("end"), o.end);
-    }
-    if (o.selectedOnly)
-        query.setParamList(QStringLiteral("keys"), o.keys);
 }
 
 TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
@@ -92,28 +50,17 @@ TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
 
     SetupSelection = new QTabWidget(this);
     SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
-    TripSelectPage = new QWidget(SetupSelection);
-    TripSelectPage->setObjectName(QStringLiteral("TripSelectPage"));
-    TripSelect = new ui::CheckTree(TripSelectPage);
-    TripSelect->setObjectName(QStringLiteral("TripSelect"));
-    (new QVBoxLayout(TripSelectPage))->addWidget(TripSelect);
-    TruckSelectPage = new QWidget(SetupSelection);
-    TruckSelectPage->setObjectName(QStringLiteral("TruckSelectPage"));
-    TruckSelect = new ui::CheckTree(TruckSelectPage);
-    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
-    (new QVBoxLayout(TruckSelectPage))->addWidget(TruckSelect);
-    SetupSelection->addTab(TripSelectPage, QStringLiteral("Trips"));
-    SetupSelection->addTab(TruckSelectPage, QStringLiteral("Tractors"));
+    const SelectionPage trips = addSelectionPage(*SetupSelection, QStringLiteral("Trips"), QStringLiteral("TripSelectPage"),
+                                                 QStringLiteral("TripSelect"));
+    TripSelectPage = trips.page;
+    TripSelect = trips.tree;
+    const SelectionPage tractors = addSelectionPage(*SetupSelection, QStringLiteral("Tractors"),
+                                                    QStringLiteral("TruckSelectPage"), QStringLiteral("TruckSelect"));
+    TruckSelectPage = tractors.page;
+    TruckSelect = tractors.tree;
 
-    SelectAllBtn = button(this, QStringLiteral("SelectAllBtn"), QStringLiteral("All"), QStringLiteral("Select all trips/tractors"));
-    SelectNoneBtn = button(this, QStringLiteral("SelectNoneBtn"), QStringLiteral("None"),
-                           QStringLiteral("Select no trips/tractors (clear selection)"));
-    tripInvertSelectBtn =
-        button(this, QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert"), QStringLiteral("Invert the selection"));
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(SelectAllBtn);
-    treeButtons->addWidget(SelectNoneBtn);
-    treeButtons->addWidget(tripInvertSelectBtn);
+    const SelectionButtons treeButtons = tripTractorButtons(this);
+    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("Report Options"), this);
     auto* optionsLayout = new QVBoxLayout(optionsGroup);
@@ -126,32 +73,22 @@ TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
     optionsLayout->addWidget(cbDateRange);
     optionsLayout->addWidget(cbPrintSelect);
 
-    rgSortOption = new QGroupBox(QStringLiteral("Sort Options"), this);
-    rgSortOption->setObjectName(QStringLiteral("rgSortOption"));
-    auto* sortLayout = new QVBoxLayout(rgSortOption);
-    const char* const sortCaptions[3] = {"Tractor / Date", "Tractor / Trip #", "Trip #"};
-    for (int i = 0; i < 3; ++i) {
-        sortItems[i] = new QRadioButton(QString::fromLatin1(sortCaptions[i]), rgSortOption);
-        sortLayout->addWidget(sortItems[i]);
-    }
-    sortItems[0]->setChecked(true);
+    rgSortOption = sortGroup(this, QStringLiteral("Sort Options"), QStringLiteral("rgSortOption"),
+                             {QStringLiteral("Tractor / Date"), QStringLiteral("Tractor / Trip #"), QStringLiteral("Trip #")},
+                             sortItems);
 
-    auto* dates = new QGroupBox(QStringLiteral("Date Range"), this);
-    auto* dateGrid = new QGridLayout(dates);
-    reportStartDate = dateEdit(dates, QStringLiteral("reportStartDate"));
-    reportEndDate = dateEdit(dates, QStringLiteral("reportEndDate"));
-    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dates), 0, 0);
-    dateGrid->addWidget(reportStartDate, 0, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dates), 1, 0);
-    dateGrid->addWidget(reportEndDate, 1, 1);
+    const DateRangeBox dates =
+        dateRangeBox(this, QStringLiteral("Date Range"), QStringLiteral("reportStartDate"), QStringLiteral("reportEndDate"));
+    reportStartDate = dates.start;
+    reportEndDate = dates.end;
 
     auto* left = new QVBoxLayout;
     left->addWidget(SetupSelection, 1);
-    left->addLayout(treeButtons);
+    left->addLayout(treeButtons.row);
     auto* right = new QVBoxLayout;
     right->addWidget(optionsGroup);
     right->addWidget(rgSortOption);
-    right->addWidget(dates);
+    right->addWidget(dates.group);
     right->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);
@@ -208,26 +145,9 @@ void TtripListSetup::FormCreate() {
     const DateRange quarter = defaultQuarter();
     reportStartDate->setDate(toQDate(quarter.start));
     reportEndDate->setDate(toQDate(quarter.end));
-    {
-        db::Query q(QStringLiteral("tripListTractors"));
-        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-        q.close();
-        q.unprepare();
-    }
+    fillTractorTree(*TruckSelect);
     fillTripTree(*TripSelect);
-    {
-        db::Query q(QStringLiteral("tripListEarliest"));
-        q.setSql(QStringLiteral("select min(StartDate) from \":zyn:zynTrip.db\""));
-        q.prepare();
-        q.open();
-        m_earliestTrip = q.field(0).asDate();
-        q.close();
-        q.unprepare();
-    }
+    m_earliestTrip = earliestTripStart();
     cbDateRange->setChecked(true);
     cbPrintSelect->setChecked(false);
 }

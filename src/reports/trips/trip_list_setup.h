@@ -5,7 +5,7 @@
 // previewed through TqrTripList.
 
 #include "platform/core/date.h"
-#include "platform/db/value.h"
+#include "reports/trips/trip_list_query.h"
 
 #include <QDialog>
 
@@ -19,9 +19,6 @@ class QStatusBar;
 class QTabWidget;
 class QWidget;
 
-namespace ledgrix::db {
-class Query;
-}
 namespace ledgrix::ui {
 class CheckTree;
 }
@@ -34,20 +31,6 @@ class SelectedOnlyOption;
 
 namespace ledgrix::reports::trips {
 
-enum class TripListSort { TractorDate, TractorTrip, Trip };
-
-struct TripListOptions {
-    bool dateRange = true;
-    ledgrix::Date start;
-    ledgrix::Date end;
-    bool selectedOnly = false;
-    bool tractorPage = false;  // the selection is of tractors (else of trips)
-    db::Values keys;           // the checked tractor or trip keys
-    TripListSort sort = TripListSort::TractorDate;
-};
-
-// Sets the trips query of the options on `query` (SQL and bound parameters).
-void setTripListQuery(db::Query& query, const TripListOptions& options);
 // "Too many trips are selected (You presently have <n> selected). Solution: Select a maximum 100 trips."
 QString tripListTooManyTripsText(int selected, int maximum);
 

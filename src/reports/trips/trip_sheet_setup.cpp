@@ -1,6 +1,5 @@
 #include "reports/trips/trip_sheet_setup.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -8,8 +7,10 @@
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_form.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_problems.h"
+#include "reports/report_selection_page.h"
 #include "reports/selected_only_option.h"
 #include "reports/trip_tree.h"
 #include "reports/trips/qr_trip_sheet.h"
@@ -44,33 +45,9 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));  // four-digit years
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
 // The work table's directory: the data directory with a final separator.
 QString workTablePrefix() {
     return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
-}
-
-// Trip keys of a query with bound parameters, in the query's order.
-std::vector<std::int32_t> tripKeys(const QString& sql, const std::vector<std::pair<QString, db::Value>>& params) {
-    db::Query query(QStringLiteral("tripSheetTrips"));
-    query.setSql(sql);
-    for (const auto& [name, value] : params)
-        query.setParam(name, value);
-    query.prepare();
-    query.open();
-    std::vector<std::int32_t> keys;
-    for (query.first(); !query.eof(); query.next())
-        keys.push_back(static_cast<std::int32_t>(query.field(0).asInt()));
-    query.close();
-    query.unprepare();
-    return keys;
 }
 
 // Creates and opens the work table; false after the builder's own error box.
@@ -97,17 +74,11 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     StatusBar1 = m_frame->statusBar();
 
     // Start-date range.
-    auto* dateGroup = new QGroupBox(QStringLiteral("Date Range"), this);
-    auto* dateGrid = new QGridLayout(dateGroup);
-    rangeStartDate = dateEdit(dateGroup, QStringLiteral("rangeStartDate"));
-    rangeEndDate = dateEdit(dateGroup, QStringLiteral("rangeEndDate"));
-    cbDateRange = new QCheckBox(QStringLiteral("Include only trips within date range"), dateGroup);
-    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
-    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dateGroup), 0, 0);
-    dateGrid->addWidget(rangeStartDate, 0, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dateGroup), 1, 0);
-    dateGrid->addWidget(rangeEndDate, 1, 1);
-    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+    DateRangeBox dates =
+        dateRangeBox(this, QStringLiteral("Date Range"), QStringLiteral("rangeStartDate"), QStringLiteral("rangeEndDate"));
+    rangeStartDate = dates.start;
+    rangeEndDate = dates.end;
+    cbDateRange = dates.addLimit(QStringLiteral("Include only trips within date range"), QStringLiteral("cbDateRange"), false);
 
     // Trip-number range.
     auto* tripGroup = new QGroupBox(QStringLiteral("&Trip ID Range"), this);
@@ -125,36 +96,23 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     tripGrid->addWidget(cbTripRange, 2, 0, 1, 2);
 
     // Trips one by one.
-    auto* selectGroup = new QGroupBox(QStringLiteral("Selected Groups"), this);
-    auto* selectLayout = new QVBoxLayout(selectGroup);
-    TripSelect = new ui::CheckTree(selectGroup);
-    TripSelect->setObjectName(QStringLiteral("TripSelect"));
-    AllBtn = new QPushButton(QStringLiteral("All"), selectGroup);
-    AllBtn->setObjectName(QStringLiteral("AllBtn"));
-    NoneBtn = new QPushButton(QStringLiteral("None"), selectGroup);
-    NoneBtn->setObjectName(QStringLiteral("NoneBtn"));
-    InvertBtn = new QPushButton(QStringLiteral("Invert"), selectGroup);
-    InvertBtn->setObjectName(QStringLiteral("InvertBtn"));
-    for (QPushButton* b : {AllBtn, NoneBtn, InvertBtn})
-        b->setAutoDefault(false);
-    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected trips"), selectGroup);
+    const SelectionGroup selectGroup = selectionGroup(this, QStringLiteral("Selected Groups"), QStringLiteral("TripSelect"),
+                                                      QStringLiteral("AllBtn"), QStringLiteral("NoneBtn"),
+                                                      QStringLiteral("InvertBtn"));
+    TripSelect = selectGroup.tree;
+    selectGroup.buttons.into(AllBtn, NoneBtn, InvertBtn);
+    cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected trips"), selectGroup.group);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
-    auto* selectButtons = new QHBoxLayout;
-    selectButtons->addWidget(AllBtn);
-    selectButtons->addWidget(NoneBtn);
-    selectButtons->addWidget(InvertBtn);
-    selectLayout->addWidget(TripSelect, 1);
-    selectLayout->addLayout(selectButtons);
-    selectLayout->addWidget(cbPrintSelect);
+    selectGroup.layout->addWidget(cbPrintSelect);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(dateGroup);
+    left->addWidget(dates.group);
     left->addWidget(tripGroup);
     left->addWidget(m_frame->progressGroup());
     left->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(selectGroup, 1);
+    body->addWidget(selectGroup.group, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(m_frame->takeButtonRow());
@@ -196,14 +154,9 @@ void TtripSheetSetup::FormShow() {
     const DateRange quarter = defaultQuarter();
     rangeStartDate->setDate(toQDate(quarter.start));
     rangeEndDate->setDate(toQDate(quarter.end));
-    db::Query bounds(QStringLiteral("tripSheetBounds"));
-    bounds.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
-    bounds.prepare();
-    bounds.open();
-    rangeStartTrip->setText(QString::number(bounds.field(0).asInt()));
-    rangeEndTrip->setText(QString::number(bounds.field(1).asInt()));
-    bounds.close();
-    bounds.unprepare();
+    const TripKeyBounds bounds = tripKeyBounds();
+    rangeStartTrip->setText(QString::number(bounds.lowest));
+    rangeEndTrip->setText(QString::number(bounds.highest));
     fillTripTree(*TripSelect);
     m_options->choose(cbDateRange);
 }
@@ -229,14 +182,9 @@ bool TtripSheetSetup::chosenTrips(std::vector<std::int32_t>& trips) {
                          QStringLiteral("Solution: Type the number of the last trip of the range."));
         if (problems.showIfAny())
             return false;
-        trips = tripKeys(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" "
-                                        "where TripKey >= :low and TripKey <= :high order by TripKey"),
-                         {{QStringLiteral("low"), db::Value(low)}, {QStringLiteral("high"), db::Value(high)}});
+        trips = tripKeysBetween(low, high);
     } else if (cbDateRange->isChecked()) {
-        trips = tripKeys(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" "
-                                        "where StartDate >= :start and StartDate <= :end order by TripKey"),
-                         {{QStringLiteral("start"), db::Value(fromQDate(rangeStartDate->date()))},
-                          {QStringLiteral("end"), db::Value(fromQDate(rangeEndDate->date()))}});
+        trips = tripKeysStartingBetween(fromQDate(rangeStartDate->date()), fromQDate(rangeEndDate->date()));
     } else if (cbPrintSelect->isChecked()) {
         // From the last node of the tree to the first: lowest trip key first.
         const QVariantList keys = m_selection->checkedKeys();

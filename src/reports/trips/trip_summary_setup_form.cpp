@@ -1,6 +1,5 @@
 #include "reports/trips/trip_summary_setup_form.h"
 
-#include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -9,10 +8,14 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
+#include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_problems.h"
+#include "reports/report_selection_page.h"
 #include "reports/selected_only_option.h"
+#include "reports/sort_group.h"
 #include "reports/trip_tree.h"
+#include "reports/trips/trip_summary_query.h"
 #include "reports/trips/trip_summary_work_table.h"
 
 #include <QCheckBox>
@@ -52,37 +55,8 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setStatusTip(hint);
-    return b;
-}
-
 QString workTablePrefix() {
     return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
-}
-
-// The TripID of a trip with the earliest (or latest) start date; "" without trips.
-QString tripIdAtStart(bool latest) {
-    db::Query q(QStringLiteral("tripSummaryBounds"));
-    q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" order by StartDate ") +
-             (latest ? QStringLiteral("desc") : QStringLiteral("asc")) + QStringLiteral(", TripKey limit 1"));
-    q.prepare();
-    q.open();
-    const QString id = q.isEmpty() ? QString() : q.field(0).asString();
-    q.close();
-    q.unprepare();
-    return id;
 }
 
 }  // namespace
@@ -104,27 +78,13 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     SetupSelection = new QTabWidget(this);
     SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
     SetupSelection->setStatusTip(QStringLiteral("Select the desired trip(s)"));
-    auto* tripPage = new QWidget(SetupSelection);
-    TripSelect = new ui::CheckTree(tripPage);
-    TripSelect->setObjectName(QStringLiteral("TripSelect"));
-    (new QVBoxLayout(tripPage))->addWidget(TripSelect);
-    auto* truckPage = new QWidget(SetupSelection);
-    TruckSelect = new ui::CheckTree(truckPage);
-    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
-    TruckSelect->setStatusTip(QStringLiteral("Select the desired tractor(s)"));
-    (new QVBoxLayout(truckPage))->addWidget(TruckSelect);
-    SetupSelection->addTab(tripPage, QStringLiteral("Trips"));
-    SetupSelection->addTab(truckPage, QStringLiteral("Tractors"));
+    TripSelect = addSelectionPage(*SetupSelection, QStringLiteral("Trips"), QString(), QStringLiteral("TripSelect")).tree;
+    TruckSelect = addSelectionPage(*SetupSelection, QStringLiteral("Tractors"), QString(), QStringLiteral("TruckSelect"),
+                                   QStringLiteral("Select the desired tractor(s)"))
+                      .tree;
 
-    SelectAllBtn = button(this, QStringLiteral("SelectAllBtn"), QStringLiteral("All"), QStringLiteral("Select all trips/tractors"));
-    SelectNoneBtn = button(this, QStringLiteral("SelectNoneBtn"), QStringLiteral("None"),
-                           QStringLiteral("Select no trips/tractors (clear selection)"));
-    tripInvertSelectBtn =
-        button(this, QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert"), QStringLiteral("Invert the selection"));
-    auto* treeButtons = new QHBoxLayout;
-    treeButtons->addWidget(SelectAllBtn);
-    treeButtons->addWidget(SelectNoneBtn);
-    treeButtons->addWidget(tripInvertSelectBtn);
+    const SelectionButtons treeButtons = tripTractorButtons(this);
+    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("&Report Options"), this);
     auto* optionsLayout = new QVBoxLayout(optionsGroup);
@@ -137,29 +97,16 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     optionsLayout->addWidget(cbIncludeOdometer);
     optionsLayout->addWidget(cbPrintSelect);
 
-    rgSortOption = new QGroupBox(QStringLiteral("&Sort Options"), this);
-    rgSortOption->setObjectName(QStringLiteral("rgSortOption"));
-    auto* sortLayout = new QGridLayout(rgSortOption);
-    const char* const sortCaptions[3] = {"Tractor / Date", "Tractor / Trip #", "Trip #"};
-    for (int i = 0; i < 3; ++i) {
-        sortItems[i] = new QRadioButton(QString::fromLatin1(sortCaptions[i]), rgSortOption);
-        sortLayout->addWidget(sortItems[i], i / 2, i % 2);
-    }
-    sortItems[0]->setChecked(true);
+    rgSortOption = sortGroup(this, QStringLiteral("&Sort Options"), QStringLiteral("rgSortOption"),
+                             {QStringLiteral("Tractor / Date"), QStringLiteral("Tractor / Trip #"), QStringLiteral("Trip #")},
+                             sortItems, 2);
 
-    auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
-    auto* dateGrid = new QGridLayout(dates);
-    reportStartDate = dateEdit(dates, QStringLiteral("reportStartDate"));
-    reportEndDate = dateEdit(dates, QStringLiteral("reportEndDate"));
-    cbDateRange = new QCheckBox(QStringLiteral("&Include only trips within date range"), dates);
-    cbDateRange->setObjectName(QStringLiteral("cbDateRange"));
-    cbDateRange->setStatusTip(QStringLiteral("Limit report by dates"));
-    cbDateRange->setChecked(true);
-    dateGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), dates), 0, 0);
-    dateGrid->addWidget(reportStartDate, 0, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("End Date:"), dates), 1, 0);
-    dateGrid->addWidget(reportEndDate, 1, 1);
-    dateGrid->addWidget(cbDateRange, 2, 0, 1, 2);
+    DateRangeBox dates =
+        dateRangeBox(this, QStringLiteral("&Date Range"), QStringLiteral("reportStartDate"), QStringLiteral("reportEndDate"));
+    reportStartDate = dates.start;
+    reportEndDate = dates.end;
+    cbDateRange = dates.addLimit(QStringLiteral("&Include only trips within date range"), QStringLiteral("cbDateRange"),
+                                 true, QStringLiteral("Limit report by dates"));
 
     auto* tripRange = new QGroupBox(QStringLiteral("&Trip ID Range"), this);
     auto* tripGrid = new QGridLayout(tripRange);
@@ -170,7 +117,7 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     cbTripRange = new QCheckBox(QStringLiteral("&Include only trips within trip range"), tripRange);
     cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
     cbTripRange->setStatusTip(QStringLiteral("Limit reports by trip ID"));
-    SpeedButton1 = button(tripRange, QStringLiteral("SpeedButton1"), QStringLiteral("?"), QString());
+    SpeedButton1 = optionButton(tripRange, QStringLiteral("SpeedButton1"), QStringLiteral("?"));
     tripGrid->addWidget(new QLabel(QStringLiteral("Beginning Trip"), tripRange), 0, 0);
     tripGrid->addWidget(tripIdStartEdit, 0, 1);
     tripGrid->addWidget(new QLabel(QStringLiteral("Ending Trip"), tripRange), 1, 0);
@@ -180,11 +127,11 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
 
     auto* left = new QVBoxLayout;
     left->addWidget(SetupSelection, 1);
-    left->addLayout(treeButtons);
+    left->addLayout(treeButtons.row);
     auto* right = new QVBoxLayout;
     right->addWidget(optionsGroup);
     right->addWidget(rgSortOption);
-    right->addWidget(dates);
+    right->addWidget(dates.group);
     right->addWidget(tripRange);
     right->addWidget(m_frame->progressGroup());
     right->addStretch(1);
@@ -252,19 +199,10 @@ void TTripSummarySetupForm::FormCreate() {
     const DateRange quarter = defaultQuarter();
     reportStartDate->setDate(toQDate(quarter.start));
     reportEndDate->setDate(toQDate(quarter.end));
-    {
-        db::Query q(QStringLiteral("tripSummaryTractors"));
-        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            TruckSelect->addNode(q.field(1).asString(), static_cast<int>(q.field(0).asInt()));
-        q.close();
-        q.unprepare();
-    }
+    fillTractorTree(*TruckSelect);
     fillTripTree(*TripSelect);
-    tripIdStartEdit->setText(tripIdAtStart(false));
-    tripIDEndEdit->setText(tripIdAtStart(true));
+    tripIdStartEdit->setText(tripIdByStartDate(false));
+    tripIDEndEdit->setText(tripIdByStartDate(true));
 }
 
 TripSummarySort TTripSummarySetupForm::sortOption() const {
@@ -312,35 +250,19 @@ void TTripSummarySetupForm::runPrint(ReportRun& run) {
     ledgrix::Date end = fromQDate(reportEndDate->date());
 
     db::Query& trips = run.borrow(dm().adhoc);
-    QString sql = QStringLiteral(
-        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
-        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
-        "t.ItemGroup as ItemGroup, t.Comment as Comment, tr.TruckID as TruckId "
-        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
-    if (dateRange)
-        sql += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
-                              "(t.EndDate >= :start and t.EndDate <= :end))");
-    if (tripRange)
-        sql += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
+    TripSummaryQuery query;
+    query.dateRange = dateRange;
+    query.start = start;
+    query.end = end;
+    query.tripRange = tripRange;
+    query.fromTrip = tripIdStartEdit->text();
+    query.toTrip = tripIDEndEdit->text();
+    query.selectedOnly = selected;
+    query.tractorPage = tractors;
     if (selected)
-        sql += tractors ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
-    switch (sortOption()) {
-    case TripSummarySort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
-    case TripSummarySort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
-    case TripSummarySort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
-    }
-    trips.setSql(sql);
-    trips.clearParams();
-    if (dateRange) {
-        trips.setParam(QStringLiteral("start"), start);
-        trips.setParam(QStringLiteral("end"), end);
-    }
-    if (tripRange) {
-        trips.setParam(QStringLiteral("fromTrip"), tripIdStartEdit->text());
-        trips.setParam(QStringLiteral("toTrip"), tripIDEndEdit->text());
-    }
-    if (selected)
-        trips.setParamList(QStringLiteral("keys"), activeSelection().checkedKeyValues());
+        query.keys = activeSelection().checkedKeyValues();
+    query.sort = sortOption();
+    setTripSummaryQuery(trips, query);
     trips.prepare();
     trips.open();
 

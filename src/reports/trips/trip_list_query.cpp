@@ -1,0 +1,33 @@
+#include "reports/trips/trip_list_query.h"
+
+#include "platform/db/dataset.h"
+
+namespace ledgrix::reports::trips {
+
+void setTripListQuery(db::Query& query, const TripListOptions& o) {
+    QString sql = QStringLiteral(
+        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
+        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
+        "t.ItemGroup as ItemGroup, t.Comment as Comment, t.TaxCalculatedFlag as TaxCalculatedFlag, "
+        "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID "
+        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
+    if (o.dateRange)
+        sql += QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end");
+    if (o.selectedOnly)
+        sql += o.tractorPage ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
+    switch (o.sort) {
+    case TripListSort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
+    case TripListSort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
+    case TripListSort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
+    }
+    query.setSql(sql);
+    query.clearParams();
+    if (o.dateRange) {
+        query.setParam(QStringLiteral("start"), o.start);
+        query.setParam(QStringLiteral("end"), o.end);
+    }
+    if (o.selectedOnly)
+        query.setParamList(QStringLiteral("keys"), o.keys);
+}
+
+}  // namespace ledgrix::reports::trips

@@ -1,0 +1,30 @@
+#pragma once
+// The trips query of the trip list: trips by start-date range, optionally
+// only the given trips or the trips of the given tractors, in one of three
+// orders, with the tractor id beside each trip.
+
+#include "platform/core/date.h"
+#include "platform/db/value.h"
+
+namespace ledgrix::db {
+class Query;
+}
+
+namespace ledgrix::reports::trips {
+
+enum class TripListSort { TractorDate, TractorTrip, Trip };
+
+struct TripListOptions {
+    bool dateRange = true;
+    ledgrix::Date start;
+    ledgrix::Date end;
+    bool selectedOnly = false;
+    bool tractorPage = false;  // the selection is of tractors (else of trips)
+    db::Values keys;           // the checked tractor or trip keys
+    TripListSort sort = TripListSort::TractorDate;
+};
+
+// Sets the trips query of the options on `query` (SQL and bound parameters).
+void setTripListQuery(db::Query& query, const TripListOptions& options);
+
+}  // namespace ledgrix::reports::trips

@@ -1,0 +1,39 @@
+#include "reports/trips/trip_summary_query.h"
+
+#include "platform/db/dataset.h"
+
+namespace ledgrix::reports::trips {
+
+void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
+    QString sql = QStringLiteral(
+        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
+        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
+        "t.ItemGroup as ItemGroup, t.Comment as Comment, tr.TruckID as TruckId "
+        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
+    if (o.dateRange)
+        sql += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
+                              "(t.EndDate >= :start and t.EndDate <= :end))");
+    if (o.tripRange)
+        sql += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
+    if (o.selectedOnly)
+        sql += o.tractorPage ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
+    switch (o.sort) {
+    case TripSummarySort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
+    case TripSummarySort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
+    case TripSummarySort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
+    }
+    query.setSql(sql);
+    query.clearParams();
+    if (o.dateRange) {
+        query.setParam(QStringLiteral("start"), o.start);
+        query.setParam(QStringLiteral("end"), o.end);
+    }
+    if (o.tripRange) {
+        query.setParam(QStringLiteral("fromTrip"), o.fromTrip);
+        query.setParam(QStringLiteral("toTrip"), o.toTrip);
+    }
+    if (o.selectedOnly)
+        query.setParamList(QStringLiteral("keys"), o.keys);
+}
+
+}  // namespace ledgrix::reports::trips

@@ -67,6 +67,11 @@ int RateReplicator::newSetNumber() const {
     return s->step() ? static_cast<int>(s->column(0).toInt()) + 1 : 1;
 }
 
+db::Value RateReplicator::latestEndDate() const {
+    auto latest = m_db.prepare(QStringLiteral("SELECT MAX(EffectiveDateEnd) FROM StateTaxRate"));
+    return latest->step() ? latest->column(0) : db::Value();
+}
+
 QStringList RateReplicator::statesWithoutRates(const QStringList& selected) const {
     auto s = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState a WHERE %1 AND NOT EXISTS "
                                          "(SELECT 1 FROM StateTaxRate r WHERE UPPER(r.StateId) = UPPER(a.StateId)) "

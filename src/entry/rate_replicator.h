@@ -32,6 +32,8 @@ public:
     // Agencies with no rate record, in StateId order (only `selected` ones
     // when given).
     QStringList statesWithoutRates(const QStringList& selected = {}) const;
+    // The latest EffectiveDateEnd of the stored rates; null when there is none.
+    db::Value latestEndDate() const;
 
     // From the latest rates; `selected` empty: every jurisdiction. Returns
     // the rows written; throws nothing: a refusal sets `error` and writes none.

@@ -150,8 +150,7 @@ void TReplicateTaxForm::showEvent(QShowEvent* event) {
 
     // The latest end date decides what the rate grid shows first; with none,
     // the open-ended (current) records.
-    auto latest = dataSet().prepare(QStringLiteral("SELECT MAX(EffectiveDateEnd) FROM StateTaxRate"));
-    const db::Value end = latest->step() ? latest->column(0) : db::Value();
+    const db::Value end = RateReplicator(dataSet()).latestEndDate();
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
     QStringList ids;

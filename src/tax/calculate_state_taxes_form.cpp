@@ -9,6 +9,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_run.h"
+#include "tax/calculate_state_taxes_data.h"
 #include "tax/ifta_common.h"
 #include "tax/select_state_tax_report.h"
 #include "tax/state_mileage_taxes.h"
@@ -260,9 +261,8 @@ void TCalculateStateTaxesForm::FormActivate() {
         m_ratesFound = false;
 
         StateList->clear();
-        auto s =
-            sql::prepare(sql::database(), QStringLiteral("SELECT StateId, StateName FROM zynState ORDER BY StateId"));
-        while (s->step()) StateList->addItem(sql::text(*s, 0) + QStringLiteral(" - ") + sql::text(*s, 1));
+        for (const StateChoice& state : readStateChoices())
+            StateList->addItem(state.id + QStringLiteral(" - ") + state.name);
 
         MonthCombo->setCurrentIndex(p.month - 1);
         MonthCombo->setEnabled(false);
@@ -449,16 +449,9 @@ void TCalculateStateTaxesForm::CalculateBtnClick() {
     }
     const QChar letter = periodLetter(calcPeriod());
     const QString stateId = item->text().left(2);
-    QString name, frequency;
-    {
-        auto s = sql::prepare(sql::database(),
-                              QStringLiteral("SELECT StateName, Frequency FROM zynState WHERE StateId = ? LIMIT 1"),
-                              {db::Value(stateId)});
-        if (s->step()) {
-            name = sql::text(*s, 0);
-            frequency = sql::text(*s, 1);
-        }
-    }
+    const StateFiling filing = readStateFiling(stateId);
+    const QString& name = filing.name;
+    const QString& frequency = filing.frequency;
     if ((frequency.isEmpty() || frequency.at(0) != letter) &&
         ui::confirm(FrequencyMismatchText, ui::Buttons::YesCancel) != ui::Answer::Yes)
         return;

@@ -2,6 +2,7 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/app_services.h"
 
@@ -53,6 +54,23 @@ bool tripKeyRange(const CheckRange& range, std::int32_t& lowest, std::int32_t& h
     lowest = static_cast<std::int32_t>(s->column(0).toInt());
     highest = static_cast<std::int32_t>(s->column(1).toInt());
     return true;
+}
+
+TripStartDates tripStartDates() {
+    TripStartDates dates;
+    db::Query& adhoc = data::zynDataModule().adhoc;
+    try {
+        if (adhoc.active()) adhoc.close();
+        adhoc.setSql(QStringLiteral("SELECT MIN(StartDate) AS Earliest, MAX(StartDate) AS Latest FROM \":zyn:zynTrip.db\""));
+        adhoc.open();
+        dates.earliest = adhoc.field(0).asDate();
+        dates.latest = adhoc.field(1).asDate();
+        adhoc.close();
+    } catch (const std::exception&) {
+        // No trip table yet: the dates stay empty.
+        if (adhoc.active()) adhoc.close();
+    }
+    return dates;
 }
 
 }  // namespace ledgrix::tax

@@ -86,6 +86,12 @@ QString checkHeading();
 // Lowest and highest TripKey of the chosen trips; false when no trip qualifies.
 bool tripKeyRange(const CheckRange& range, std::int32_t& lowest, std::int32_t& highest);
 
+// The earliest and latest trip StartDate; empty dates without trips or trip table.
+struct TripStartDates {
+    ledgrix::Date earliest, latest;
+};
+TripStartDates tripStartDates();
+
 // A date in the short date format ("" for the empty date).
 QString shortDate(ledgrix::Date date);
 

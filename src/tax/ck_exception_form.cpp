@@ -225,18 +225,9 @@ TckExceptionForm::~TckExceptionForm() = default;
 // ---- creation and show
 
 void TckExceptionForm::FormCreate() {
-    db::Query& adhoc = data::zynDataModule().adhoc;
-    try {
-        if (adhoc.active()) adhoc.close();
-        adhoc.setSql(QStringLiteral("SELECT MIN(StartDate) AS Earliest, MAX(StartDate) AS Latest FROM \":zyn:zynTrip.db\""));
-        adhoc.open();
-        m_earliest = adhoc.field(0).asDate();
-        m_latest = adhoc.field(1).asDate();
-        adhoc.close();
-    } catch (const std::exception&) {
-        // No trip table yet: the dates stay empty.
-        if (adhoc.active()) adhoc.close();
-    }
+    const TripStartDates dates = tripStartDates();
+    m_earliest = dates.earliest;
+    m_latest = dates.latest;
 }
 
 void TckExceptionForm::showEvent(QShowEvent* event) {

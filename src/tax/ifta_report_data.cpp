@@ -262,4 +262,15 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
     return t;
 }
 
+IftaReportDefaults readIftaReportDefaults() {
+    IftaReportDefaults defaults;
+    auto company = sql::prepare(sql::database(), QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM "
+                                                                "zynCompany ORDER BY rowid LIMIT 1"));
+    if (company->step()) {
+        defaults.fullStateName = sql::intOr0(*company, 0) != 0;
+        defaults.fuelType = sql::intOr0(*company, 1) != 0;
+    }
+    return defaults;
+}
+
 }  // namespace ledgrix::tax

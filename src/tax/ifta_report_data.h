@@ -92,6 +92,13 @@ struct IftaReportOptions {
     QString previousQuarterBalance = QStringLiteral("0.00");  // the text of the balance box
 };
 
+// The company's report defaults: full state names, fuel type column.
+struct IftaReportDefaults {
+    bool fullStateName = false;
+    bool fuelType = false;
+};
+IftaReportDefaults readIftaReportDefaults();
+
 // The balance box's text as an amount: blank is 0, group separators are
 // allowed ("1,234.50", "-150"); nullopt for text that is no number ("abc").
 std::optional<ledgrix::Fixed> balanceFromText(const QString& text);

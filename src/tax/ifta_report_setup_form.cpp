@@ -7,6 +7,7 @@
 #include "reports/report_options_frame.h"
 #include "tax/ifta_report_data.h"
 #include "tax/qr_ifta.h"
+#include "tax/tax_report_lists.h"
 #include "tax/tax_sql.h"
 
 #include <QCheckBox>
@@ -107,16 +108,7 @@ void TIFTAReportSetupForm::FormActivate() {
     }
     db::Query& list = dm().adhoc;
     CalcIdList->setDataset(nullptr);
-    list.close();
-    list.clearSql();
-    list.addSql(QStringLiteral("select CalculationDate as CalcDate, PeriodType as Period, TaxCalculationId as ID, "
-                               "StartDate, EndDate, TaxPeriodNumber, TaxYear, CalculationType as Type, FleetMPG, "
-                               "iftaTotalMiles as Miles, iftaTotalGallons as Gallons"));
-    list.addSql(QStringLiteral("from \":zyn:taxid.db\""));
-    list.addSql(QStringLiteral("where Posted = 0 and PeriodType = 'Q'"));
-    list.addSql(QStringLiteral("order by TaxCalculationId desc"));
-    list.prepare();
-    list.open();
+    openUnpostedTaxCalcs(list, UnpostedTaxCalcs::Quarters);
     if (list.isEmpty()) {
         ui::showError(NoIftaCalculationsText);
         m_frame->setPrintAvailable(false);
@@ -131,16 +123,9 @@ void TIFTAReportSetupForm::FormActivate() {
 
     // The company's defaults, without the note.
     m_noteHeld = true;
-    bool fullName = false;
-    bool fuelType = false;
-    auto company = sql::prepare(sql::database(), QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM "
-                                                                "zynCompany ORDER BY rowid LIMIT 1"));
-    if (company->step()) {
-        fullName = sql::intOr0(*company, 0) != 0;
-        fuelType = sql::intOr0(*company, 1) != 0;
-    }
-    repFullstateNameCB->setChecked(fullName);
-    repFuelTypeCB->setChecked(fuelType);
+    const IftaReportDefaults defaults = readIftaReportDefaults();
+    repFullstateNameCB->setChecked(defaults.fullStateName);
+    repFuelTypeCB->setChecked(defaults.fuelType);
     m_noteHeld = false;
 }
 

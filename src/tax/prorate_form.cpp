@@ -9,7 +9,7 @@
 #include "reports/report_options_frame.h"
 #include "reports/trip_tree.h"
 #include "tax/qr_truck_pro_rate.h"
-#include "tax/tax_sql.h"
+#include "tax/tax_report_lists.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -119,11 +119,8 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
         const reports::DateRange range = reports::defaultQuarter();
         beginningDate->setDate(toQDate(range.start));
         endingDate->setDate(toQDate(range.end));
-        auto trucks = sql::prepare(sql::database(),
-                                   QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckID IS NOT NULL "
-                                                  "ORDER BY TruckID COLLATE NOCASE, TruckKey"));
-        while (trucks->step())
-            TruckSelect->addNode(sql::text(*trucks, 0), sql::text(*trucks, 0));
+        for (const QString& truckId : reportTruckIds())
+            TruckSelect->addNode(truckId, truckId);
     } else {
         TruckSelect->clearNodes();
         m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});

@@ -14,7 +14,6 @@
 #include "tax/qr_ny_tax_report_form.h"
 #include "tax/qr_oregon_tax_report.h"
 #include "tax/state_tax_return_data.h"
-#include "tax/tax_sql.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -35,13 +34,6 @@ data::TzynDataModule& dm() { return data::zynDataModule(); }
 
 const QString ShowAllCaption = QStringLiteral("Show all calculations for each state");
 const QString ShowRecentCaption = QStringLiteral("Show most recent calculation for each state");
-
-bool anyStateSet() {
-    db::Database& db = sql::database();
-    if (!db.tableExists(QStringLiteral("statecalcid"))) return false;
-    auto s = sql::prepare(db, QStringLiteral("SELECT 1 FROM statecalcid LIMIT 1"));
-    return s->step();
-}
 
 // The header of the set, or the unit's error; with `stateName`, the state's
 // agency row must exist too.
@@ -140,19 +132,7 @@ void TselectStateTaxReport::BuildStateQuery(bool mostRecent) {
     ui::BusyCursor busy;
     db::Query& list = dm().adhoc;
     CalcIdList->setDataset(nullptr);
-    list.close();
-    list.clearSql();
-    list.addSql(
-        QStringLiteral("select c.StateId, c.TaxYear, c.IntervalType as Period, c.TaxPeriodNumber, "
-                       "c.TaxCalculationId as ID, c.CalculationDate as CalcDate"));
-    list.addSql(QStringLiteral("from \":zyn:statecalcid.db\" c"));
-    if (mostRecent)
-        list.addSql(
-            QStringLiteral("where c.TaxCalculationID = (select max(s.TaxCalculationID) from "
-                           "\":zyn:statecalcid.db\" s where s.StateId = c.StateId)"));
-    list.addSql(QStringLiteral("order by c.StateId, c.TaxCalculationID"));
-    list.prepare();
-    list.open();
+    openStateSetList(list, mostRecent);
     CalcIdList->setDataset(&list, {{QStringLiteral("StateId"), {}},
                                    {QStringLiteral("TaxYear"), {}},
                                    {QStringLiteral("Period"), {}},
@@ -222,16 +202,7 @@ void TselectStateTaxReport::delBtnClick() {
         return;
     CalcIdList->setDataset(nullptr);
     dm().adhoc.close();
-    // Lines and header go together or not at all.
-    db::Database& db = sql::database();
-    {
-        db::Transaction unit(db);
-        sql::exec(db, QStringLiteral("DELETE FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ?"),
-                  {db::Value(set->id), db::Value(set->stateId)});
-        sql::exec(db, QStringLiteral("DELETE FROM statecalcid WHERE TaxCalculationID = ? AND StateId = ?"),
-                  {db::Value(set->id), db::Value(set->stateId)});
-        unit.commit();
-    }
+    deleteStateSet(set->id, set->stateId);
     ui::showInformation(QStringLiteral("The highlighted state tax calculation was removed."));
     BuildStateQuery(m_listMode == 1);
 }

@@ -8,7 +8,8 @@
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_text.h"
-#include "tax/tax_sql.h"
+#include "tax/setup_all_tax_report_data.h"
+#include "tax/tax_report_lists.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,21 +41,6 @@ const QString FullStateNameNoteText =
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QStringList textColumn(const QString& text) {
-    QStringList out;
-    auto s = sql::prepare(sql::database(), text);
-    while (s->step())
-        out << sql::text(*s, 0);
-    return out;
-}
-
-// TzynDataModule.TruckId2TruckKey: -1 for an id that is not in zynTruck.db.
-std::int32_t truckKeyOf(const QString& truckId) {
-    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckKey FROM zynTruck WHERE TruckID = ? ORDER BY TruckKey"),
-                          {db::Value(truckId)});
-    return s->step() ? static_cast<std::int32_t>(sql::intOr0(*s, 0)) : -1;
-}
 
 QPushButton* listButton(QWidget* parent, const QString& caption, const QString& name, const QString& hint) {
     auto* b = new QPushButton(caption, parent);
@@ -207,25 +193,15 @@ void TsetupAllTaxReportForm::FormShow() {
     m_mpgWarnings = 0;
     m_holdFullStateNote = true;
     QString groupFrom;
-    {
-        auto company = sql::prepare(sql::database(),
-                                    QStringLiteral("SELECT ReportFullStateName, GroupCodeFrom FROM zynCompany ORDER BY CompanyKey"));
-        if (company->step()) {
-            const QString full = sql::text(*company, 0);
-            cbFullStateName->setChecked(full == QLatin1String("Y") || full == QLatin1String("1") ||
-                                        full.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-            groupFrom = sql::text(*company, 1);
-        }
+    if (const std::optional<AllTaxReportDefaults> defaults = readAllTaxReportDefaults()) {
+        cbFullStateName->setChecked(defaults->fullStateName);
+        groupFrom = defaults->groupCodeFrom;
     }
     m_holdFullStateNote = false;
 
     data::DBTools().CreateOrOpen(dm().TaxIdTable);
     std::optional<AllTaxSet> latest;
-    {
-        auto s = sql::prepare(sql::database(), QStringLiteral("SELECT MAX(TaxCalculationID) FROM taxid"));
-        if (s->step() && !s->column(0).isNull())
-            latest = readAllTaxSet(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
-    }
+    if (const std::optional<std::int32_t> id = latestTaxCalculationId()) latest = readAllTaxSet(*id);
     if (!latest) {
         ui::showError(NoTaxCalculationsText);
         m_frame->setPrintAvailable(false);
@@ -242,24 +218,15 @@ void TsetupAllTaxReportForm::FormShow() {
 
     groupListBox->clear();
     groupListBox->setEnabled(true);
-    QString groupTable;
-    if (groupFrom == QLatin1String("D"))
-        groupTable = QStringLiteral("ZYNDRIVER");
-    else if (groupFrom == QLatin1String("L"))
-        groupTable = QStringLiteral("zynTrailer");
-    else if (groupFrom == QLatin1String("T"))
-        groupTable = QStringLiteral("zynTruck");
-    if (groupTable.isEmpty()) {
+    const std::optional<QStringList> groups = groupCodes(groupFrom);
+    if (!groups) {
         ui::showInformation(GroupSourceText);
         groupListBox->setEnabled(false);
     } else {
-        // The table name is one of three literals; no user value is spliced.
-        groupListBox->addItems(textColumn(QStringLiteral("SELECT DISTINCT GroupCode FROM ") + groupTable +
-                                          QStringLiteral(" WHERE TRIM(COALESCE(GroupCode, '')) <> '' ORDER BY GroupCode")));
+        groupListBox->addItems(*groups);
     }
     truckListBox->clear();
-    truckListBox->addItems(textColumn(QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckID IS NOT NULL "
-                                                     "ORDER BY TruckID COLLATE NOCASE, TruckKey")));
+    truckListBox->addItems(reportTruckIds());
     fillGrid();
     m_frame->setPrintAvailable(true);
 }
@@ -267,16 +234,7 @@ void TsetupAllTaxReportForm::FormShow() {
 void TsetupAllTaxReportForm::fillGrid() {
     db::Query& list = dm().adhoc;
     calcIdList->setDataset(nullptr);
-    list.close();
-    list.clearSql();
-    list.addSql(QStringLiteral("select CalculationDate as CalcDate, PeriodType as Period, TaxCalculationId as ID, "
-                               "StartDate, EndDate, TaxPeriodNumber, TaxYear, CalculationType as Type, FleetMPG, "
-                               "iftaTotalMiles as Miles, iftaTotalGallons as Gallons"));
-    list.addSql(QStringLiteral("from \":zyn:taxid.db\""));
-    list.addSql(QStringLiteral("where Posted is null or Posted = 0"));
-    list.addSql(QStringLiteral("order by TaxCalculationId desc"));
-    list.prepare();
-    list.open();
+    openUnpostedTaxCalcs(list, UnpostedTaxCalcs::All);
     std::vector<ui::GridColumn> columns;
     for (const char* c : {"CalcDate", "Period", "ID", "StartDate", "EndDate", "TaxPeriodNumber", "TaxYear", "Type",
                           "FleetMPG", "Miles", "Gallons"})

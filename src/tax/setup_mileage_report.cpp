@@ -9,7 +9,6 @@
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
 #include "tax/qr_mileage_report.h"
-#include "tax/tax_sql.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,31 +33,6 @@ constexpr int StateRole = Qt::UserRole;
 constexpr int IdRole = Qt::UserRole + 1;
 
 }  // namespace
-
-std::vector<StateCalcListEntry> loadStateCalcList(bool mostRecent) {
-    const QString text = mostRecent ? QStringLiteral(
-                                          "SELECT StateId, IntervalType, TaxPeriodNumber, TaxYear, CalculationDate, "
-                                          "TaxCalculationID FROM statecalcid c WHERE TaxCalculationID = (SELECT "
-                                          "MAX(s.TaxCalculationID) FROM statecalcid s WHERE s.StateId = c.StateId) "
-                                          "ORDER BY StateId")
-                                    : QStringLiteral(
-                                          "SELECT StateId, IntervalType, TaxPeriodNumber, TaxYear, CalculationDate, "
-                                          "TaxCalculationID FROM statecalcid ORDER BY StateId, TaxYear DESC, "
-                                          "CalculationDate DESC, TaxCalculationID DESC");
-    std::vector<StateCalcListEntry> out;
-    auto s = sql::prepare(sql::database(), text);
-    while (s->step()) {
-        StateCalcListEntry e;
-        e.StateId = sql::text(*s, 0);
-        e.IntervalType = sql::text(*s, 1);
-        e.TaxPeriodNumber = static_cast<int>(sql::intOr0(*s, 2));
-        e.TaxYear = static_cast<int>(sql::intOr0(*s, 3));
-        e.CalculationDate = sql::date(*s, 4);
-        e.TaxCalculationID = static_cast<std::int32_t>(sql::intOr0(*s, 5));
-        out.push_back(e);
-    }
-    return out;
-}
 
 QString stateCalcListLine(const StateCalcListEntry& e) {
     return QString::asprintf("%4s     %1s    %4s      %5s %-12s  %4d", qPrintable(e.StateId),

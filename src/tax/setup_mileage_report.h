@@ -3,11 +3,9 @@
 // Report): a check list of the stored state calculation sets (the most recent
 // of each state, or every set); Print previews the report of the checked sets.
 
-#include "platform/core/date.h"
+#include "tax/setup_mileage_report_data.h"
 
 #include <QDialog>
-#include <cstdint>
-#include <vector>
 
 class QListWidget;
 class QPushButton;
@@ -22,19 +20,6 @@ namespace ledgrix::tax {
 extern const QString NoMileageCalculationsText;  // "There are no mileage calculations to report"
 extern const QString CheckOneStateText;          // "You must check at least one state to report"
 
-// One listed set of statecalcid.db.
-struct StateCalcListEntry {
-    QString StateId;
-    QString IntervalType;
-    int TaxPeriodNumber = 0;
-    int TaxYear = 0;
-    ledgrix::Date CalculationDate;
-    std::int32_t TaxCalculationID = 0;
-};
-// The sets to list: per state the one with the highest TaxCalculationID
-// (`mostRecent`), else every set ordered by state, year and calculation date
-// descending.
-std::vector<StateCalcListEntry> loadStateCalcList(bool mostRecent);
 // The check-list line: "%4s     %1s    %4s      %5s %-12s  %4d" of StateId,
 // IntervalType, TaxPeriodNumber, TaxYear, CalculationDate ("mm/dd/yyyy") and
 // TaxCalculationID.

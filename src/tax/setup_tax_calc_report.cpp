@@ -8,7 +8,7 @@
 #include "reports/report_options_frame.h"
 #include "reports/report_text.h"
 #include "tax/qr_all_tax.h"
-#include "tax/tax_sql.h"
+#include "tax/setup_tax_calc_report_data.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -122,9 +122,8 @@ void TSetupTaxCalcReport::FormActivate() {
     if (m_activated)
         return;
     m_activated = true;
-    auto range = sql::prepare(sql::database(),
-                              QStringLiteral("SELECT COUNT(*), MIN(CalculationDate), MAX(CalculationDate) FROM taxid"));
-    if (!range->step() || sql::intOr0(*range, 0) == 0) {
+    const StoredTaxCalcRange range = readStoredTaxCalcRange();
+    if (range.count == 0) {
         ui::showInformation(NoTaxCalculationsText);
         m_frame->setPrintAvailable(false);
         SelectAllBtn->setEnabled(false);
@@ -133,22 +132,18 @@ void TSetupTaxCalcReport::FormActivate() {
         return;
     }
     m_filling = true;
-    reportRangeStart->setDate(toQDate(sql::date(*range, 1)));
-    reportRangeEnd->setDate(toQDate(sql::date(*range, 2)));
+    reportRangeStart->setDate(toQDate(range.first));
+    reportRangeEnd->setDate(toQDate(range.last));
     rangeItem->setChecked(true);
     calcSelectTree->clearNodes();
-    auto sets = sql::prepare(sql::database(),
-                             QStringLiteral("SELECT TaxCalculationID, TaxPeriodNumber, StartDate, EndDate, CalculationDate "
-                                            "FROM taxid ORDER BY CalculationDate DESC, TaxCalculationID DESC"));
-    while (sets->step()) {
-        const std::int64_t id = sql::intOr0(*sets, 0);
+    for (const StoredTaxCalc& calc : readStoredTaxCalcs()) {
         // "%4s %2s %10s %10s %10s"
-        const QString text = reports::column(sql::text(*sets, 0).trimmed(), 4) + QLatin1Char(' ') +
-                             reports::column(sql::text(*sets, 1).trimmed(), 2) + QLatin1Char(' ') +
-                             reports::column(reports::longDate(sql::date(*sets, 2)), 10) + QLatin1Char(' ') +
-                             reports::column(reports::longDate(sql::date(*sets, 3)), 10) + QLatin1Char(' ') +
-                             reports::column(reports::longDate(sql::date(*sets, 4)), 10);
-        calcSelectTree->addNode(text, QVariant::fromValue<qlonglong>(id), nullptr, false);
+        const QString text = reports::column(calc.idText.trimmed(), 4) + QLatin1Char(' ') +
+                             reports::column(calc.periodText.trimmed(), 2) + QLatin1Char(' ') +
+                             reports::column(reports::longDate(calc.start), 10) + QLatin1Char(' ') +
+                             reports::column(reports::longDate(calc.end), 10) + QLatin1Char(' ') +
+                             reports::column(reports::longDate(calc.calculated), 10);
+        calcSelectTree->addNode(text, QVariant::fromValue<qlonglong>(calc.id), nullptr, false);
     }
     m_filling = false;
     m_frame->setPrintAvailable(true);

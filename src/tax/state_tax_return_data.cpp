@@ -2,6 +2,8 @@
 
 #include "data/date_utils.h"
 #include "data/utility_proc.h"
+#include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_form.h"
@@ -133,6 +135,41 @@ bool stateSetHasLines(std::int32_t id, const QString& stateId) {
                                          "LIMIT 1"),
                           {db::Value(id), db::Value(stateId)});
     return s->step();
+}
+
+// ---- the stored sets
+
+bool anyStateSet() {
+    db::Database& db = sql::database();
+    if (!db.tableExists(QStringLiteral("statecalcid"))) return false;
+    auto s = sql::prepare(db, QStringLiteral("SELECT 1 FROM statecalcid LIMIT 1"));
+    return s->step();
+}
+
+void openStateSetList(db::Query& list, bool mostRecent) {
+    list.close();
+    list.clearSql();
+    list.addSql(
+        QStringLiteral("select c.StateId, c.TaxYear, c.IntervalType as Period, c.TaxPeriodNumber, "
+                       "c.TaxCalculationId as ID, c.CalculationDate as CalcDate"));
+    list.addSql(QStringLiteral("from \":zyn:statecalcid.db\" c"));
+    if (mostRecent)
+        list.addSql(
+            QStringLiteral("where c.TaxCalculationID = (select max(s.TaxCalculationID) from "
+                           "\":zyn:statecalcid.db\" s where s.StateId = c.StateId)"));
+    list.addSql(QStringLiteral("order by c.StateId, c.TaxCalculationID"));
+    list.prepare();
+    list.open();
+}
+
+void deleteStateSet(std::int32_t id, const QString& stateId) {
+    db::Database& db = sql::database();
+    db::Transaction unit(db);
+    sql::exec(db, QStringLiteral("DELETE FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ?"),
+              {db::Value(id), db::Value(stateId)});
+    sql::exec(db, QStringLiteral("DELETE FROM statecalcid WHERE TaxCalculationID = ? AND StateId = ?"),
+              {db::Value(id), db::Value(stateId)});
+    unit.commit();
 }
 
 // ---- the returns

@@ -18,6 +18,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace ledgrix::db {
+class Query;
+}
+
 namespace ledgrix::tax {
 
 // A state return that cannot be printed; the message says why.
@@ -85,6 +89,17 @@ struct StateSetHeader {
 std::optional<StateSetHeader> readStateSetHeader(std::int32_t id, const QString& stateId);
 // Whether the set has at least one line of that state.
 bool stateSetHasLines(std::int32_t id, const QString& stateId);
+
+// ---- the stored sets
+
+// Whether any state calculation set is stored (false without the header table).
+bool anyStateSet();
+// Opens `list` on the stored sets ordered by state and set (StateId, TaxYear,
+// Period, TaxPeriodNumber, ID, CalcDate): only the most recent set of each
+// state with `mostRecent`, otherwise every set.
+void openStateSetList(db::Query& list, bool mostRecent);
+// Removes set `id` of `stateId`, lines and header in one transaction.
+void deleteStateSet(std::int32_t id, const QString& stateId);
 
 // ---- the returns
 

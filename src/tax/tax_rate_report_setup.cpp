@@ -5,6 +5,7 @@
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "tax/qr_tax_rate_report.h"
+#include "tax/tax_rate_report_setup_data.h"
 
 #include <QPushButton>
 #include <QShowEvent>
@@ -19,17 +20,6 @@ const QString NoRatesText =
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-bool ratesStored() {
-    db::Query query(QStringLiteral("taxRateCount"));
-    query.setSql(QStringLiteral("select count(*) from \":zyn:StateTaxRate.db\""));
-    query.prepare();
-    query.open();
-    const bool any = !query.isEmpty() && query.field(0).asInt() > 0;
-    query.close();
-    query.unprepare();
-    return any;
-}
 
 }  // namespace
 
@@ -82,15 +72,7 @@ void TtaxRateReportSetup::FormActivate() {
     }
     db::Query& list = dm().adhoc;
     taxRateListDBGrid->setDataset(nullptr);
-    list.close();
-    list.clearSql();
-    list.addSql(QStringLiteral("select TaxRateSetNo as ID, EffectiveDate as StartDate, EffectiveDateEnd as EndDate, "
-                               "count(*) as Records"));
-    list.addSql(QStringLiteral("from \":zyn:StateTaxRate.db\""));
-    list.addSql(QStringLiteral("group by TaxRateSetNo, EffectiveDate, EffectiveDateEnd"));
-    list.addSql(QStringLiteral("order by ID desc, StartDate desc, EndDate desc"));
-    list.prepare();
-    list.open();
+    openRateSetList(list);
     taxRateListDBGrid->setDataset(&list, {{QStringLiteral("ID"), QStringLiteral("ID")},
                                           {QStringLiteral("StartDate"), QStringLiteral("StartDate")},
                                           {QStringLiteral("EndDate"), QStringLiteral("EndDate")},

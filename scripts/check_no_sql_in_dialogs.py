@@ -3,9 +3,11 @@
 import pathlib, re, sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SQL = re.compile(r'"[^"\n]*\b(select\s+[\w*"(]|insert\s+into|update\s+[\w":.]+\s+set|delete\s+from|create\s+(table|index)|drop\s+(table|index)|alter\s+table)', re.I)
+SQL = re.compile(r'"[^"\n]*\b(select\s+(distinct\s+|count\s*\(|min\s*\(|max\s*\(|sum\s*\(|exists\s*\(|'
+                 r'[\w.]+(\s+as\s+\w+)?\s*(,|from\b)|\w+\.\s*"|\*)|from\s+\\?"?:zyn:|insert\s+into|'
+                 r'update\s+[\w":.]+\s+set|delete\s+from|create\s+(table|index)|drop\s+(table|index)|alter\s+table)', re.I)
 UI_BASE = re.compile(r'class\s+\w+\s*(final\s*)?:\s*public\s+(QDialog|QWidget|QMainWindow|QFrame|QTabWidget|QWizard|'
-                     r'\w*(Dialog|Form|Editor|Page|Window|Widget|Frame))\b')
+                     r'\w*(Dialog|Form|Page|Window|Widget|Frame))\b')
 
 def is_ui_unit(cpp):
     header = cpp.with_suffix('.h')

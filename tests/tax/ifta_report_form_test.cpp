@@ -11,19 +11,13 @@
 #include "tax/ifta_report_setup_form.h"
 #include "tax/qr_ifta.h"
 #include "support/key_input.h"
+#include "support/qt_printers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list) *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
 
 namespace ledgrix::tax::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "tax/post_tax_form.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
+#include "support/qt_printers.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -15,13 +16,6 @@
 #include <QStatusBar>
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list) *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
 
 namespace ledgrix::tax::test {
 namespace {

@@ -18,16 +18,11 @@
 #include "tax/tax_rates.h"
 
 #include "platform/report/preview_dialog.h"
+#include "support/qt_printers.h"
 
 #include <functional>
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list) *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
 
 namespace ledgrix::tax::test {
 namespace {

@@ -7,17 +7,12 @@
 #include "platform/report/preview_dialog.h"
 #include "tax/qr_mileage_report.h"
 #include "tax/setup_mileage_report.h"
+#include "support/qt_printers.h"
 
 #include <QListWidget>
 #include <QPushButton>
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& t : list) *os << "  \"" << t.toStdString() << "\",\n";
-    *os << '}';
-}
 
 namespace ledgrix::tax::test {
 namespace {

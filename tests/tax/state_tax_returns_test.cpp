@@ -11,6 +11,7 @@
 #include "tax/qr_oregon_tax_report.h"
 #include "tax/select_state_tax_report.h"
 #include "tax/state_tax_return_data.h"
+#include "support/qt_printers.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -25,12 +26,6 @@
 #include <QToolButton>
 #include <memory>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& t : list) *os << "  \"" << t.toStdString() << "\",\n";
-    *os << '}';
-}
 
 namespace ledgrix::tax::test {
 namespace {

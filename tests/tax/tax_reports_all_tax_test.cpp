@@ -9,6 +9,8 @@
 #include "tax/qr_alltax_by_truck.h"
 #include "tax/tax_rates.h"
 #include "tax/setup_all_tax_report_form.h"
+#include "support/qt_printers.h"
+#include "support/report_texts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,44 +20,18 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list)
-        *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
-
 namespace ledgrix::tax::test {
 namespace {
 
 using report::BandKind;
 using ui::MessageKind;
 
-// "a|b|c" per printed band of that kind (element texts trimmed), prefixed with the page.
 QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PlacedBand& band : doc.page(p).bands)
-            if (band.kind == kind) {
-                QStringList texts;
-                for (const QString& t : band.texts())
-                    texts << t.trimmed();
-                out << QString::number(p + 1) + QLatin1Char(':') + texts.join(QLatin1Char('|'));
-            }
-    return out;
+    return ledgrix::test::bandTexts(doc, kind, {.pageMark = QLatin1Char(':'), .trimmed = true});
 }
 
-// "<page>|<text>" of every element of that item name, trimmed.
 QStringList itemTexts(const report::Document& doc, const QString& item) {
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PlacedBand& band : doc.page(p).bands)
-            for (const report::Element& e : band.elements)
-                if (e.item == item)
-                    out << QString::number(p + 1) + QLatin1Char('|') + e.text.trimmed();
-    return out;
+    return ledgrix::test::itemTexts(doc, item, {.trimmed = true});
 }
 
 class AllTaxReport : public TaxTest {

@@ -10,6 +10,8 @@
 #include "tax/prorate_form.h"
 #include "tax/qr_prorate_report.h"
 #include "tax/qr_truck_pro_rate.h"
+#include "support/qt_printers.h"
+#include "support/report_texts.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -18,15 +20,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list)
-        *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
-
 namespace ledgrix::tax::test {
 namespace {
 
@@ -34,26 +27,11 @@ using report::BandKind;
 using ui::MessageKind;
 
 QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PlacedBand& band : doc.page(p).bands)
-            if (band.kind == kind) {
-                QStringList texts;
-                for (const QString& t : band.texts())
-                    texts << t.trimmed();
-                out << QString::number(p + 1) + QLatin1Char(':') + texts.join(QLatin1Char('|'));
-            }
-    return out;
+    return ledgrix::test::bandTexts(doc, kind, {.pageMark = QLatin1Char(':'), .trimmed = true});
 }
 
 QStringList itemTexts(const report::Document& doc, const QString& item) {
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PlacedBand& band : doc.page(p).bands)
-            for (const report::Element& e : band.elements)
-                if (e.item == item)
-                    out << QString::number(p + 1) + QLatin1Char('|') + e.text;
-    return out;
+    return ledgrix::test::itemTexts(doc, item, {});
 }
 
 Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }

@@ -8,6 +8,8 @@
 #include "tax/qr_all_tax.h"
 #include "tax/qr_tax_calc_form.h"
 #include "tax/setup_tax_calc_report.h"
+#include "support/qt_printers.h"
+#include "support/report_texts.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -16,15 +18,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable failure messages for Qt strings.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-[[maybe_unused]] static void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list)
-        *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
-
 namespace ledgrix::tax::test {
 namespace {
 
@@ -32,26 +25,11 @@ using report::BandKind;
 using ui::MessageKind;
 
 QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PlacedBand& band : doc.page(p).bands)
-            if (band.kind == kind) {
-                QStringList texts;
-                for (const QString& t : band.texts())
-                    texts << t.trimmed();
-                out << texts.join(QLatin1Char('|'));
-            }
-    return out;
+    return ledgrix::test::bandTexts(doc, kind, {.withPage = false, .trimmed = true});
 }
 
 QStringList itemTexts(const report::Document& doc, const QString& item) {
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        for (const report::PlacedBand& band : doc.page(p).bands)
-            for (const report::Element& e : band.elements)
-                if (e.item == item)
-                    out << e.text;
-    return out;
+    return ledgrix::test::itemTexts(doc, item, {.withPage = false});
 }
 
 Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }

@@ -5,7 +5,7 @@
 #include "platform/report/run_context.h"
 #include "support/db_fixture.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

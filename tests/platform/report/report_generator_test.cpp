@@ -5,7 +5,7 @@
 #include "platform/report/standard_bands.h"
 #include "platform/ui/app_services.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

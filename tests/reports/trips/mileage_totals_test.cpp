@@ -11,6 +11,7 @@
 #include "reports/trips/qr_trip_group_dtl_by_trailer.h"
 #include "reports/trips/trip_analysis_form.h"
 #include "reports/trips/trip_trailer_analysis_form.h"
+#include "support/report_texts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,16 +26,6 @@ namespace {
 using namespace reports::trips;
 using report::BandKind;
 using ui::MessageKind;
-
-// "<page>|<text>|<text>..." of every printed band of that kind (blank items print nothing).
-QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const report::PlacedBand& band : doc.page(i).bands)
-            if (band.kind == kind)
-                out << QString::number(i + 1) + QLatin1Char('|') + band.texts().join(QLatin1Char('|'));
-    return out;
-}
 
 const QString Note = QStringLiteral("Note: The gallon totals in the report do not reflect any reefer fuel.");
 

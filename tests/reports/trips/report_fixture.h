@@ -14,6 +14,8 @@
 #include "platform/ui/message_service.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/qt_printers.h"
+#include "support/report_texts.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -22,14 +24,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << "{\n";
-    for (const QString& text : list)
-        *os << "  \"" << text.toStdString() << "\",\n";
-    *os << '}';
-}
 
 namespace ledgrix::test {
 
@@ -99,17 +93,6 @@ protected:
             ++previewCount;
             return 0;
         });
-    }
-
-    // "<page>|<text>" of every element of that item name, in page order.
-    static QStringList itemTexts(const report::Document& doc, const QString& itemName) {
-        QStringList out;
-        for (int i = 0; i < doc.pageCount(); ++i)
-            for (const report::PlacedBand& band : doc.page(i).bands)
-                for (const report::Element& e : band.elements)
-                    if (e.item == itemName)
-                        out << QString::number(i + 1) + QLatin1Char('|') + e.text;
-        return out;
     }
 
     TempDataSet m_data;            // first: outlives the module's datasets

@@ -8,6 +8,7 @@
 #include "reports/trips/qr_trip_detail_form.h"
 #include "reports/trips/trip_detail_form.h"
 #include "reports/trips/trip_detail_work_table.h"
+#include "support/report_texts.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -23,15 +24,6 @@ namespace {
 using namespace reports::trips;
 using report::BandKind;
 using ui::MessageKind;
-
-QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        for (const report::PlacedBand& band : doc.page(i).bands)
-            if (band.kind == kind)
-                out << QString::number(i + 1) + QLatin1Char('|') + band.texts().join(QLatin1Char('|'));
-    return out;
-}
 
 const QString Note = QStringLiteral("Note: The gallon totals in the report do not reflect any reefer fuel.");
 

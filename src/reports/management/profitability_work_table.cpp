@@ -25,7 +25,10 @@ public:
     OpenQuery& operator=(const OpenQuery&) = delete;
     db::Query* operator->() { return &m_query; }
     db::Query& operator*() { return m_query; }
-    void open() {
+    // Opens the query over the period from `start` to `end`.
+    void open(ledgrix::Date start, ledgrix::Date end) {
+        m_query.setParam(QStringLiteral("start"), Value(start));
+        m_query.setParam(QStringLiteral("end"), Value(end));
         m_query.prepare();
         m_query.open();
     }
@@ -55,6 +58,22 @@ struct ItemSource {
 constexpr ItemSource Revenue{"\":zyn:zynTripRevenue.db\"", "ItemDate", "Quantity", "RevenueAmount", "1REV"};
 constexpr ItemSource Expense{"\":zyn:zynTripExpense.db\"", "ItemDate", "Quantity", "ItemAmount", "3EXP"};
 constexpr ItemSource Fuel{"\":zyn:zynTripFuel.db\"", "LogDate", "FuelQuantity", "AmountPaid", "2FUEL"};
+
+namespace {
+
+// The sums of one kind of detail row in the period by trip code; with a key
+// column and the join that brings it, by key and trip code.
+QString codeSumsSql(const ItemSource& source, const QString& keyColumn = {}, const QString& join = {}) {
+    const QString by = keyColumn.isEmpty() ? QString() : keyColumn + QStringLiteral(", ");
+    const QString known = keyColumn.isEmpty() ? QString() : keyColumn + QStringLiteral(" is not null and ");
+    return QStringLiteral("select %1d.ItemCode, sum(d.%2), sum(d.%3) from %4 d %5 where %6d.%3 is not null and "
+                          "d.%2 is not null and d.%7 >= :start and d.%7 <= :end group by %1d.ItemCode "
+                          "order by %1d.ItemCode")
+        .arg(by, QString::fromLatin1(source.quantityColumn), QString::fromLatin1(source.amountColumn),
+             QString::fromLatin1(source.table), join, known, QString::fromLatin1(source.dateColumn));
+}
+
+}  // namespace
 
 const QString ProfitabilityCreateFailedText =
     QStringLiteral("Table Creation failed for Profitability report work table ");
@@ -125,16 +144,8 @@ void ProfitabilityWorkTable::insertRow(std::int32_t key, const QString& code, co
 void ProfitabilityWorkTable::fleetRows(FleetFigures& fleet) {
     m_fleetAmounts.clear();
     for (const ItemSource& source : {Revenue, Expense, Fuel}) {
-        const QString quantity = QString::fromLatin1(source.quantityColumn);
-        const QString amount = QString::fromLatin1(source.amountColumn);
-        const QString date = QString::fromLatin1(source.dateColumn);
-        OpenQuery q(QStringLiteral("select d.ItemCode, sum(d.%1), sum(d.%2) from %3 d where d.%2 is not null and "
-                                   "d.%1 is not null and d.%4 >= :start and d.%4 <= :end group by d.ItemCode "
-                                   "order by d.ItemCode")
-                        .arg(quantity, amount, QString::fromLatin1(source.table), date));
-        q->setParam(QStringLiteral("start"), Value(m_start));
-        q->setParam(QStringLiteral("end"), Value(m_end));
-        q.open();
+        OpenQuery q(codeSumsSql(source));
+        q.open(m_start, m_end);
         const QString type = QString::fromLatin1(source.itemType);
         for (q->first(); !q->eof(); q->next()) {
             const QString code = q->field(0).asString();
@@ -200,9 +211,7 @@ ProfitabilityWorkTable::MileageSums ProfitabilityWorkTable::mileage(Scope scope,
     OpenQuery q(sql);
     if (scope != Scope::Fleet)
         q->setParam(QStringLiteral("key"), Value(key));
-    q->setParam(QStringLiteral("start"), Value(m_start));
-    q->setParam(QStringLiteral("end"), Value(m_end));
-    q.open();
+    q.open(m_start, m_end);
     return mileageSums(*q, 0);
 }
 
@@ -211,9 +220,7 @@ std::map<std::int32_t, ProfitabilityWorkTable::MileageSums> ProfitabilityWorkTab
     OpenQuery q(QStringLiteral("select %1, ").arg(narrow.counted) + MileageSumsSql + narrow.join +
                 QStringLiteral(" where %1 is not null and m.ItemDate >= :start and m.ItemDate <= :end group by %1")
                     .arg(narrow.counted));
-    q->setParam(QStringLiteral("start"), Value(m_start));
-    q->setParam(QStringLiteral("end"), Value(m_end));
-    q.open();
+    q.open(m_start, m_end);
     std::map<std::int32_t, MileageSums> byKey;
     for (q->first(); !q->eof(); q->next())
         byKey[static_cast<std::int32_t>(q->field(0).asInt())] = mileageSums(*q, 1);
@@ -223,16 +230,8 @@ std::map<std::int32_t, ProfitabilityWorkTable::MileageSums> ProfitabilityWorkTab
 std::map<std::int32_t, std::vector<ProfitabilityWorkTable::CodeSums>>
 ProfitabilityWorkTable::itemsByKey(bool byDriver, const ItemSource& source) {
     const ScopeSql narrow = scopeSql(byDriver, QStringLiteral("d"));
-    const QString quantity = QString::fromLatin1(source.quantityColumn);
-    const QString amount = QString::fromLatin1(source.amountColumn);
-    const QString date = QString::fromLatin1(source.dateColumn);
-    OpenQuery q(QStringLiteral("select %5, d.ItemCode, sum(d.%1), sum(d.%2) from %3 d %6 where %5 is not null and "
-                               "d.%2 is not null and d.%1 is not null and d.%4 >= :start and d.%4 <= :end "
-                               "group by %5, d.ItemCode order by %5, d.ItemCode")
-                    .arg(quantity, amount, QString::fromLatin1(source.table), date, narrow.counted, narrow.join));
-    q->setParam(QStringLiteral("start"), Value(m_start));
-    q->setParam(QStringLiteral("end"), Value(m_end));
-    q.open();
+    OpenQuery q(codeSumsSql(source, narrow.counted, narrow.join));
+    q.open(m_start, m_end);
     std::map<std::int32_t, std::vector<CodeSums>> byKey;
     for (q->first(); !q->eof(); q->next())
         byKey[static_cast<std::int32_t>(q->field(0).asInt())].push_back(

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ledgrix::tax {
 
@@ -61,13 +64,23 @@ ProrateData gatherProrate(const ProrateRequest& request, const std::function<voi
     // Rows by (tractor, jurisdiction) without regard to case, as the work
     // table's indexes order them; "%%" sorts before every jurisdiction code.
     std::map<std::pair<QString, QString>, ProrateRow> rows;
+    // Every tractor's sums by jurisdiction and trip in one pass over the
+    // range's lines, not a pass per tractor.
     const QString sums =
-        QStringLiteral("SELECT m.StateId, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM zynTripMileage m "
+        QStringLiteral("SELECT t.TruckNo, m.StateId, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM zynTripMileage m "
                        "JOIN zynTrip t ON t.TripKey = m.TripKey WHERE m.ItemDate >= ? AND m.ItemDate <= ? "
-                       "AND t.TruckNo = ? GROUP BY m.StateId, m.TripKey ORDER BY m.StateId")
+                       "AND t.TruckNo IS NOT NULL GROUP BY t.TruckNo, m.StateId, m.TripKey "
+                       "ORDER BY t.TruckNo, m.StateId")
             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")),
                  sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")));
+    std::unordered_map<std::int64_t, std::vector<std::pair<QString, Fixed>>> milesOfTruck;
+    {
+        auto s = sql::prepare(sql::database(), sums, {db::Value(request.beginningDate), db::Value(request.endingDate)});
+        while (s->step())
+            milesOfTruck[sql::intOr0(*s, 0)].emplace_back(
+                sql::text(*s, 1), sql::rawFixed(*s, 2) + sql::rawFixed(*s, 3) + sql::rawFixed(*s, 4) + sql::rawFixed(*s, 5));
+    }
     QStringList listed;
     for (const QString& truckId : request.truckIds) {
         if (step)
@@ -81,20 +94,18 @@ ProrateData gatherProrate(const ProrateRequest& request, const std::function<voi
         const QString id = sql::text(*truck, 1);
         listed << id;
         Fixed tractorTotal;
-        auto s = sql::prepare(sql::database(), sums,
-                              {db::Value(request.beginningDate), db::Value(request.endingDate), db::Value(truckKey)});
-        while (s->step()) {
-            const QString state = sql::text(*s, 0);
-            const Fixed miles = sql::rawFixed(*s, 1) + sql::rawFixed(*s, 2) + sql::rawFixed(*s, 3) + sql::rawFixed(*s, 4);
-            const QString owner = request.byTractor ? id : QString();
-            ProrateRow& row = rows[{owner.toUpper(), state.toUpper()}];
-            if (row.StateId.isEmpty() && row.TruckId.isEmpty()) {
-                row.StateId = state;
-                row.TruckId = owner;
+        if (const auto lines = milesOfTruck.find(truckKey); lines != milesOfTruck.end()) {
+            for (const auto& [state, miles] : lines->second) {
+                const QString owner = request.byTractor ? id : QString();
+                ProrateRow& row = rows[{owner.toUpper(), state.toUpper()}];
+                if (row.StateId.isEmpty() && row.TruckId.isEmpty()) {
+                    row.StateId = state;
+                    row.TruckId = owner;
+                }
+                row.TotalMiles += miles;
+                tractorTotal += miles;
+                data.ProrateTotalMiles += miles;
             }
-            row.TotalMiles += miles;
-            tractorTotal += miles;
-            data.ProrateTotalMiles += miles;
         }
         rows[{id.toUpper(), QStringLiteral("%%")}] = ProrateRow{QStringLiteral("%%"), tractorTotal, id};
     }

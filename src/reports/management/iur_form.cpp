@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/app_services.h"
+#include "platform/db/database.h"
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
@@ -30,6 +31,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <unordered_map>
 
 namespace ledgrix::reports::management {
 
@@ -191,27 +194,116 @@ bool createIntervalWorkTable(const QString& directory) {
     return false;
 }
 
+namespace {
+
+// The interval holding `date`, or -1.
+int intervalOf(const IntervalTable& intervals, ledgrix::Date date) {
+    for (int i = 0; i < intervals.IntervalCount; ++i)
+        if (intervals.IntervalStart[i] <= date && date <= intervals.IntervalEnd[i])
+            return i;
+    return -1;
+}
+
+using ItemIndexes = std::vector<std::size_t>;
+
+// The items each trip counts for: a tractor item takes the trips of every
+// tractor of its id, a driver item those with a trip-driver row of the driver
+// (once, however often the trip lists the driver).
+std::unordered_map<std::int64_t, ItemIndexes> itemsOfTrips(bool forDrivers, const std::vector<TrendItem>& items) {
+    std::unordered_map<std::int64_t, ItemIndexes> itemsOfOwner;
+    db::Query q(QStringLiteral("trendOwners"));
+    if (forDrivers) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            itemsOfOwner[items[i].key].push_back(i);
+        q.setSql(QStringLiteral("select distinct TripKey, DriverKey from \":zyn:zynTripDriver.db\""));
+    } else {
+        db::Query trucks(QStringLiteral("trendTrucks"));
+        trucks.setSql(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" where TruckID = :item"));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            trucks.setParam(QStringLiteral("item"), db::Value(items[i].truckId));
+            OneRow rows(trucks);
+            for (trucks.first(); !trucks.eof(); trucks.next())
+                itemsOfOwner[trucks.field(0).asInt()].push_back(i);
+        }
+        q.setSql(QStringLiteral("select TripKey, TruckNo from \":zyn:zynTrip.db\" where TruckNo is not null"));
+    }
+    std::unordered_map<std::int64_t, ItemIndexes> itemsOfTrip;
+    OneRow rows(q);
+    for (q.first(); !q.eof(); q.next()) {
+        const auto owner = itemsOfOwner.find(q.field(1).asInt());
+        if (owner == itemsOfOwner.end())
+            continue;
+        ItemIndexes& trip = itemsOfTrip[q.field(0).asInt()];
+        trip.insert(trip.end(), owner->second.begin(), owner->second.end());
+    }
+    return itemsOfTrip;
+}
+
+}  // namespace
+
+std::vector<std::array<IntervalTotals, IntervalTable::Count>>
+intervalTotalsOfItems(bool forDrivers, const std::vector<TrendItem>& items, const IntervalTable& intervals) {
+    std::vector<std::array<IntervalTotals, IntervalTable::Count>> totals(items.size());
+    if (items.empty() || intervals.IntervalCount == 0)
+        return totals;
+    const std::unordered_map<std::int64_t, ItemIndexes> itemsOfTrip = itemsOfTrips(forDrivers, items);
+    // Adds a line's figure to each item of its trip in the line's interval.
+    const auto fold = [&](db::Query& q, Fixed IntervalTotals::*figure, const std::function<Fixed()>& value) {
+        OneRow rows(q);
+        for (q.first(); !q.eof(); q.next()) {
+            const auto trip = itemsOfTrip.find(q.field(0).asInt());
+            if (trip == itemsOfTrip.end())
+                continue;
+            const int interval = intervalOf(intervals, q.field(1).asDate());
+            if (interval < 0)
+                continue;
+            const Fixed v = value();
+            for (const std::size_t item : trip->second)
+                (totals[item][interval].*figure) += v;
+        }
+    };
+    const db::Value first(intervals.IntervalStart[0]);
+    const db::Value last(intervals.IntervalEnd[intervals.IntervalCount - 1]);
+    db::Query fuel(QStringLiteral("trendFuel"));
+    fuel.setSql(QStringLiteral("select TripKey, LogDate, FuelQuantity from \":zyn:zynTripFuel.db\" "
+                               "where ItemCode = 'TF' and LogDate >= :start and LogDate <= :end"));
+    fuel.setParam(QStringLiteral("start"), first);
+    fuel.setParam(QStringLiteral("end"), last);
+    fold(fuel, &IntervalTotals::fuel, [&fuel] { return fuel.field(2).asFixed(); });
+    db::Query miles(QStringLiteral("trendMiles"));
+    miles.setSql(QStringLiteral("select TripKey, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
+                                "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" "
+                                "where ItemDate >= :start and ItemDate <= :end"));
+    miles.setParam(QStringLiteral("start"), first);
+    miles.setParam(QStringLiteral("end"), last);
+    fold(miles, &IntervalTotals::miles, [&miles] {
+        return miles.field(2).asFixed() + miles.field(3).asFixed() + miles.field(4).asFixed() + miles.field(5).asFixed();
+    });
+    return totals;
+}
+
 void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<TrendItem>& items,
                            const IntervalTable& intervals) {
     db::Table& work = dm().repTempTable;
-    for (const TrendItem& item : items) {
+    const auto totals = intervalTotalsOfItems(forDrivers, items, intervals);
+    // One transaction for the lot: a commit per row would cost more than the rows.
+    db::Transaction unit(work.database());
+    for (std::size_t item = 0; item < items.size(); ++item) {
         for (int i = 0; i < intervals.IntervalCount; ++i) {
             run.step();
-            const IntervalTotals totals =
-                intervalTotals(forDrivers, item, intervals.IntervalStart[i], intervals.IntervalEnd[i]);
-            ui::processEvents();
             work.append();
-            work.field(QStringLiteral("ItemId")).setValue(db::Value(item.key));
+            work.field(QStringLiteral("ItemId")).setValue(db::Value(items[item].key));
             work.field(QStringLiteral("Interval")).setValue(db::Value(i + 1));
             if (forDrivers)
-                work.field(QStringLiteral("DriverName")).setValue(db::Value(item.driverName));
+                work.field(QStringLiteral("DriverName")).setValue(db::Value(items[item].driverName));
             else
-                work.field(QStringLiteral("TruckId")).setValue(db::Value(item.truckId));
-            work.field(QStringLiteral("TotalFuel")).setValue(db::Value(totals.fuel));
-            work.field(QStringLiteral("TotalMiles")).setValue(db::Value(totals.miles));
+                work.field(QStringLiteral("TruckId")).setValue(db::Value(items[item].truckId));
+            work.field(QStringLiteral("TotalFuel")).setValue(db::Value(totals[item][i].fuel));
+            work.field(QStringLiteral("TotalMiles")).setValue(db::Value(totals[item][i].miles));
             work.post();
         }
     }
+    unit.commit();
 }
 
 // ---- dialog

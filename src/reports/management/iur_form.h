@@ -87,6 +87,10 @@ struct IntervalTotals {
     ledgrix::Fixed miles;
 };
 IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::Date start, ledgrix::Date end);
+// The same for every item (in item order) and interval, from one read of each
+// table over the intervals' span.
+std::vector<std::array<IntervalTotals, IntervalTable::Count>>
+intervalTotalsOfItems(bool forDrivers, const std::vector<TrendItem>& items, const IntervalTable& intervals);
 
 // TiurForm.CreateWorkTable: rpTemp.db in the performance trends layout in
 // `directory`; false after "Table Creation failed for work table ".

@@ -3,6 +3,7 @@
 #include "data/tables/definition_options.h"
 #include "data/tables/table_definitions.h"
 #include "platform/ui/message_service.h"
+#include "platform/db/database.h"
 #include "reports/management/report_work_table.h"
 
 namespace ledgrix::reports::management {
@@ -23,7 +24,11 @@ public:
     OpenQuery(const OpenQuery&) = delete;
     OpenQuery& operator=(const OpenQuery&) = delete;
     db::Query* operator->() { return &m_query; }
-    void open() {
+    db::Query& operator*() { return m_query; }
+    // Opens the query over the period from `start` to `end`.
+    void open(ledgrix::Date start, ledgrix::Date end) {
+        m_query.setParam(QStringLiteral("start"), Value(start));
+        m_query.setParam(QStringLiteral("end"), Value(end));
         m_query.prepare();
         m_query.open();
     }
@@ -31,6 +36,15 @@ public:
 private:
     db::Query m_query;
 };
+
+// The join that narrows detail rows to a driver's or tractor's trips, and the
+// column of the DoT key.
+struct ScopeSql {
+    QString join;
+    QString counted;
+};
+
+}  // namespace
 
 // One kind of detail row: its table, date, quantity and amount columns.
 struct ItemSource {
@@ -45,13 +59,19 @@ constexpr ItemSource Revenue{"\":zyn:zynTripRevenue.db\"", "ItemDate", "Quantity
 constexpr ItemSource Expense{"\":zyn:zynTripExpense.db\"", "ItemDate", "Quantity", "ItemAmount", "3EXP"};
 constexpr ItemSource Fuel{"\":zyn:zynTripFuel.db\"", "LogDate", "FuelQuantity", "AmountPaid", "2FUEL"};
 
-// The join and the condition that narrow detail rows `d` to a driver's or
-// tractor's trips; the counted column is the DoT key.
-struct ScopeSql {
-    QString join;
-    QString where;
-    QString counted;
-};
+namespace {
+
+// The sums of one kind of detail row in the period by trip code; with a key
+// column and the join that brings it, by key and trip code.
+QString codeSumsSql(const ItemSource& source, const QString& keyColumn = {}, const QString& join = {}) {
+    const QString by = keyColumn.isEmpty() ? QString() : keyColumn + QStringLiteral(", ");
+    const QString known = keyColumn.isEmpty() ? QString() : keyColumn + QStringLiteral(" is not null and ");
+    return QStringLiteral("select %1d.ItemCode, sum(d.%2), sum(d.%3) from %4 d %5 where %6d.%3 is not null and "
+                          "d.%2 is not null and d.%7 >= :start and d.%7 <= :end group by %1d.ItemCode "
+                          "order by %1d.ItemCode")
+        .arg(by, QString::fromLatin1(source.quantityColumn), QString::fromLatin1(source.amountColumn),
+             QString::fromLatin1(source.table), join, known, QString::fromLatin1(source.dateColumn));
+}
 
 }  // namespace
 
@@ -124,16 +144,8 @@ void ProfitabilityWorkTable::insertRow(std::int32_t key, const QString& code, co
 void ProfitabilityWorkTable::fleetRows(FleetFigures& fleet) {
     m_fleetAmounts.clear();
     for (const ItemSource& source : {Revenue, Expense, Fuel}) {
-        const QString quantity = QString::fromLatin1(source.quantityColumn);
-        const QString amount = QString::fromLatin1(source.amountColumn);
-        const QString date = QString::fromLatin1(source.dateColumn);
-        OpenQuery q(QStringLiteral("select d.ItemCode, sum(d.%1), sum(d.%2) from %3 d where d.%2 is not null and "
-                                   "d.%1 is not null and d.%4 >= :start and d.%4 <= :end group by d.ItemCode "
-                                   "order by d.ItemCode")
-                        .arg(quantity, amount, QString::fromLatin1(source.table), date));
-        q->setParam(QStringLiteral("start"), Value(m_start));
-        q->setParam(QStringLiteral("end"), Value(m_end));
-        q.open();
+        OpenQuery q(codeSumsSql(source));
+        q.open(m_start, m_end);
         const QString type = QString::fromLatin1(source.itemType);
         for (q->first(); !q->eof(); q->next()) {
             const QString code = q->field(0).asString();
@@ -155,11 +167,40 @@ void ProfitabilityWorkTable::fleetRows(FleetFigures& fleet) {
     }
 }
 
+namespace {
+
+// The trips of a driver (a trip driver row of the key) or of a tractor, as a
+// join on the detail rows `d`, with the key column.
+ScopeSql scopeSql(bool byDriver, const QString& detail) {
+    return byDriver ? ScopeSql{QStringLiteral("join \":zyn:zynTripDriver.db\" k on k.TripKey = %1.TripKey").arg(detail),
+                               QStringLiteral("k.DriverKey")}
+                    : ScopeSql{QStringLiteral("join \":zyn:zynTrip.db\" k on k.TripKey = %1.TripKey").arg(detail),
+                               QStringLiteral("k.TruckNo")};
+}
+
+}  // namespace
+
+ProfitabilityWorkTable::MileageSums ProfitabilityWorkTable::mileageSums(db::Query& q, int first) {
+    MileageSums sums;
+    sums.taxableLoaded = q.field(first).asFixed();
+    sums.taxableEmpty = q.field(first + 1).asFixed();
+    sums.nonTaxableLoaded = q.field(first + 2).asFixed();
+    sums.nonTaxableEmpty = q.field(first + 3).asFixed();
+    sums.count = q.field(first + 4).asInt();
+    return sums;
+}
+
+namespace {
+
+const QString MileageSumsSql = QStringLiteral(
+    "coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.TaxableMilesEmpty), 0), "
+    "coalesce(sum(m.NonTaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0), count(*) "
+    "from \":zyn:zynTripMileage.db\" m ");
+
+}  // namespace
+
 ProfitabilityWorkTable::MileageSums ProfitabilityWorkTable::mileage(Scope scope, std::int32_t key) {
-    QString sql = QStringLiteral(
-        "select coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.TaxableMilesEmpty), 0), "
-        "coalesce(sum(m.NonTaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0), count(*) "
-        "from \":zyn:zynTripMileage.db\" m ");
+    QString sql = QStringLiteral("select ") + MileageSumsSql;
     if (scope == Scope::Driver)
         sql += QStringLiteral("join \":zyn:zynTripDriver.db\" k on k.TripKey = m.TripKey where k.DriverKey = :key and ");
     else if (scope == Scope::Tractor)
@@ -170,16 +211,32 @@ ProfitabilityWorkTable::MileageSums ProfitabilityWorkTable::mileage(Scope scope,
     OpenQuery q(sql);
     if (scope != Scope::Fleet)
         q->setParam(QStringLiteral("key"), Value(key));
-    q->setParam(QStringLiteral("start"), Value(m_start));
-    q->setParam(QStringLiteral("end"), Value(m_end));
-    q.open();
-    MileageSums sums;
-    sums.taxableLoaded = q->field(0).asFixed();
-    sums.taxableEmpty = q->field(1).asFixed();
-    sums.nonTaxableLoaded = q->field(2).asFixed();
-    sums.nonTaxableEmpty = q->field(3).asFixed();
-    sums.count = q->field(4).asInt();
-    return sums;
+    q.open(m_start, m_end);
+    return mileageSums(*q, 0);
+}
+
+std::map<std::int32_t, ProfitabilityWorkTable::MileageSums> ProfitabilityWorkTable::mileageByKey(bool byDriver) {
+    const ScopeSql narrow = scopeSql(byDriver, QStringLiteral("m"));
+    OpenQuery q(QStringLiteral("select %1, ").arg(narrow.counted) + MileageSumsSql + narrow.join +
+                QStringLiteral(" where %1 is not null and m.ItemDate >= :start and m.ItemDate <= :end group by %1")
+                    .arg(narrow.counted));
+    q.open(m_start, m_end);
+    std::map<std::int32_t, MileageSums> byKey;
+    for (q->first(); !q->eof(); q->next())
+        byKey[static_cast<std::int32_t>(q->field(0).asInt())] = mileageSums(*q, 1);
+    return byKey;
+}
+
+std::map<std::int32_t, std::vector<ProfitabilityWorkTable::CodeSums>>
+ProfitabilityWorkTable::itemsByKey(bool byDriver, const ItemSource& source) {
+    const ScopeSql narrow = scopeSql(byDriver, QStringLiteral("d"));
+    OpenQuery q(codeSumsSql(source, narrow.counted, narrow.join));
+    q.open(m_start, m_end);
+    std::map<std::int32_t, std::vector<CodeSums>> byKey;
+    for (q->first(); !q->eof(); q->next())
+        byKey[static_cast<std::int32_t>(q->field(0).asInt())].push_back(
+            {q->field(1).asString(), q->field(2).asFixed(), q->field(3).asFixed()});
+    return byKey;
 }
 
 void ProfitabilityWorkTable::insertMileageRow(std::int32_t key, const MileageSums& sums) {
@@ -208,6 +265,8 @@ FleetFigures ProfitabilityWorkTable::buildFleetTotals() {
 
 FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vector<std::int32_t>& keys) {
     m_summaryLayout = true;
+    // One transaction for the lot: a commit per row would cost more than the rows.
+    db::Transaction unit(m_work.database());
     FleetFigures fleet;
     fleetRows(fleet);
     const MileageSums fleetMiles = mileage(Scope::Fleet, 0);
@@ -220,43 +279,32 @@ FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vect
         fleet.FleetTotalMiles += fleetMiles.total();
     }
 
-    const Scope scope = byDriver ? Scope::Driver : Scope::Tractor;
-    const ScopeSql narrow = byDriver
-                                ? ScopeSql{QStringLiteral("join \":zyn:zynTripDriver.db\" k on k.TripKey = d.TripKey"),
-                                           QStringLiteral("k.DriverKey = :key"), QStringLiteral("k.DriverKey")}
-                                : ScopeSql{QStringLiteral("join \":zyn:zynTrip.db\" k on k.TripKey = d.TripKey"),
-                                           QStringLiteral("k.TruckNo = :key"), QStringLiteral("k.TruckNo")};
+    // Every key's sums come from one grouped pass over each table, not a
+    // query per key: the detail tables have no index to find a key's rows.
+    const std::map<std::int32_t, MileageSums> miles = mileageByKey(byDriver);
+    const ItemSource sources[] = {Revenue, Expense, Fuel};
+    std::map<std::int32_t, std::vector<CodeSums>> items[3];
+    for (int s = 0; s < 3; ++s)
+        items[s] = itemsByKey(byDriver, sources[s]);
+
     for (const std::int32_t key : keys) {
         Fixed dotMiles;
-        const MileageSums sums = mileage(scope, key);
-        if (sums.count > 0) {
-            insertMileageRow(key, sums);
-            dotMiles = sums.total();
+        if (const auto sums = miles.find(key); sums != miles.end()) {
+            insertMileageRow(key, sums->second);
+            dotMiles = sums->second.total();
         }
-        for (const ItemSource& source : {Revenue, Expense, Fuel}) {
-            const QString quantity = QString::fromLatin1(source.quantityColumn);
-            const QString amount = QString::fromLatin1(source.amountColumn);
-            const QString date = QString::fromLatin1(source.dateColumn);
-            OpenQuery q(QStringLiteral("select d.ItemCode, sum(d.%1), sum(d.%2), count(%5) from %3 d %6 where %7 and "
-                                       "d.%2 is not null and d.%1 is not null and d.%4 >= :start and d.%4 <= :end "
-                                       "group by d.ItemCode order by d.ItemCode")
-                            .arg(quantity, amount, QString::fromLatin1(source.table), date, narrow.counted, narrow.join,
-                                 narrow.where));
-            q->setParam(QStringLiteral("key"), Value(key));
-            q->setParam(QStringLiteral("start"), Value(m_start));
-            q->setParam(QStringLiteral("end"), Value(m_end));
-            q.open();
-            const QString type = QString::fromLatin1(source.itemType);
-            for (q->first(); !q->eof(); q->next()) {
-                if (q->field(3).asInt() <= 0)
-                    continue;
-                const QString code = q->field(0).asString();
-                const Fixed sumAmount = q->field(2).asFixed();
-                const auto fleetAmount = m_fleetAmounts.find({type, code});
-                const Fixed fleetPerMile =
-                    fleetAmount == m_fleetAmounts.end() ? Fixed() : dollarsPerMile(fleetAmount->second, fleet.FleetTotalMiles);
-                const Fixed dotPerMile = dollarsPerMile(sumAmount, dotMiles);
-                insertRow(key, code, type, q->field(1).asFixed(), sumAmount);
+        for (int s = 0; s < 3; ++s) {
+            const auto rows = items[s].find(key);
+            if (rows == items[s].end())
+                continue;
+            const QString type = QString::fromLatin1(sources[s].itemType);
+            for (const CodeSums& row : rows->second) {
+                const auto fleetAmount = m_fleetAmounts.find({type, row.code});
+                const Fixed fleetPerMile = fleetAmount == m_fleetAmounts.end()
+                                               ? Fixed()
+                                               : dollarsPerMile(fleetAmount->second, fleet.FleetTotalMiles);
+                const Fixed dotPerMile = dollarsPerMile(row.amount, dotMiles);
+                insertRow(key, row.code, type, row.quantity, row.amount);
                 m_work.field(QStringLiteral("DoTDollarMile")).setValue(Value(dotPerMile));
                 m_work.field(QStringLiteral("FleetDollarMile")).setValue(Value(fleetPerMile));
                 m_work.field(QStringLiteral("Variance")).setValue(Value(dotPerMile - fleetPerMile));
@@ -268,6 +316,7 @@ FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vect
             m_work.field(QString::fromLatin1(field)).setValue(Value(Fixed()));
         m_work.post();
     }
+    unit.commit();
     return fleet;
 }
 

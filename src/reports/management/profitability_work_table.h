@@ -24,7 +24,13 @@
 #include <utility>
 #include <vector>
 
+namespace ledgrix::db {
+class Query;
+}
+
 namespace ledgrix::reports::management {
+
+struct ItemSource;
 
 // Four-decimal amounts of the whole fleet for the period.
 struct FleetFigures {
@@ -84,6 +90,16 @@ private:
     // trips of that tractor; neither (key 0 with `fleet`): every trip.
     enum class Scope { Fleet, Driver, Tractor };
     MileageSums mileage(Scope scope, std::int32_t key);
+    static MileageSums mileageSums(db::Query& q, int first);
+    // The sums of every driver's or tractor's trips, by key.
+    std::map<std::int32_t, MileageSums> mileageByKey(bool byDriver);
+    // One trip code's quantity and amount of a kind of detail row.
+    struct CodeSums {
+        QString code;
+        ledgrix::Fixed quantity, amount;
+    };
+    // The code sums of every driver or tractor, by key, in code order.
+    std::map<std::int32_t, std::vector<CodeSums>> itemsByKey(bool byDriver, const ItemSource& source);
     void insertMileageRow(std::int32_t key, const MileageSums& sums);
     void insertRow(std::int32_t key, const QString& code, const QString& type, ledgrix::Fixed quantity,
                    ledgrix::Fixed amount);

@@ -26,24 +26,6 @@ KindSource sourceOf(ResourceKind kind) {
     return {"", ""};
 }
 
-QString tripsOf(ResourceKind kind) {
-    const KindSource s = sourceOf(kind);
-    return QStringLiteral("m.TripKey in (select TripKey from %1 where %2 = :resource)")
-        .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.keyColumn));
-}
-
-QString dateRule(const ResourceComboWorkTable::Options& options) {
-    return options.dates ? QStringLiteral(" and m.ItemDate >= :start and m.ItemDate <= :end") : QString();
-}
-
-void bindCommon(db::Query& q, const ResourceComboWorkTable::Options& options, std::int32_t key) {
-    q.setParam(QStringLiteral("resource"), Value(key));
-    if (options.dates) {
-        q.setParam(QStringLiteral("start"), Value(options.dates->first));
-        q.setParam(QStringLiteral("end"), Value(options.dates->second));
-    }
-}
-
 class OpenQuery {
 public:
     explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("resourceCombo")) { m_query.setSql(sql); }
@@ -124,63 +106,99 @@ QString ResourceComboWorkTable::noResultsText(std::int32_t truckKey) {
     return QStringLiteral("For truck ") + QString::number(truckKey) + QStringLiteral(" the query returned no results ");
 }
 
+namespace {
+
+const QString MileageSums = QStringLiteral(
+    "coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesLoaded), 0), "
+    "coalesce(sum(m.TaxableMilesEmpty), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0)");
+
+// The mileage rows of every resource of a kind, as a join: each trip once per
+// resource however often it lists the resource, `p.Resource` its key.
+QString tripsOfEvery(ResourceKind kind, const ResourceComboWorkTable::Options& options) {
+    const KindSource s = sourceOf(kind);
+    return QStringLiteral(" join (select distinct TripKey, %2 as Resource from %1 where %2 is not null) p "
+                          "on p.TripKey = m.TripKey")
+               .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.keyColumn)) +
+           (options.dates ? QStringLiteral(" where m.ItemDate >= :start and m.ItemDate <= :end") : QString());
+}
+
+void bindDates(db::Query& q, const ResourceComboWorkTable::Options& options) {
+    if (options.dates) {
+        q.setParam(QStringLiteral("start"), Value(options.dates->first));
+        q.setParam(QStringLiteral("end"), Value(options.dates->second));
+    }
+}
+
+}  // namespace
+
 bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::function<void()>& step) {
     // Any failure, a stop included, ends the build without a message.
     try {
         if (options.primaryKeys.empty())
             return false;
+        // Every primary resource's total and pairs come from one grouped pass
+        // each, not two queries per resource.
+        const ResourceCombination c = options.combination;
+        Sums sums;
+        {
+            OpenQuery totals(QStringLiteral("select p.Resource, ") + MileageSums +
+                             QStringLiteral(" from \":zyn:zynTripMileage.db\" m") + tripsOfEvery(c.primary, options) +
+                             QStringLiteral(" group by p.Resource"));
+            bindDates(*totals, options);
+            totals.open();
+            for (totals->first(); !totals->eof(); totals->next()) {
+                ledgrix::Fixed miles;
+                for (int i = 1; i <= 4; ++i)
+                    miles += totals->field(i).asFixed();
+                sums.primaryMiles[static_cast<std::int32_t>(totals->field(0).asInt())] = miles;
+            }
+        }
+        const KindSource second = sourceOf(c.second);
+        const QString secondKey = QStringLiteral("s.") + QString::fromLatin1(second.keyColumn);
+        OpenQuery pairs(QStringLiteral("select p.Resource, ") + secondKey + QStringLiteral(", ") + MileageSums +
+                        QStringLiteral(", count(") + secondKey + QStringLiteral(") from \":zyn:zynTripMileage.db\" m join ") +
+                        QString::fromLatin1(second.table) + QStringLiteral(" s on s.TripKey = m.TripKey") +
+                        tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource, ") + secondKey +
+                        QStringLiteral(" order by p.Resource, ") + secondKey);
+        bindDates(*pairs, options);
+        pairs.open();
+        for (pairs->first(); !pairs->eof(); pairs->next())
+            sums.pairs[static_cast<std::int32_t>(pairs->field(0).asInt())].push_back(
+                {static_cast<std::int32_t>(pairs->field(1).asInt()), pairs->field(2).asFixed() + pairs->field(3).asFixed(),
+                 pairs->field(4).asFixed() + pairs->field(5).asFixed(), pairs->field(6).asInt()});
         for (const std::int32_t key : options.primaryKeys)
-            buildOne(options, key, step);
+            buildOne(options, key, sums, step);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-void ResourceComboWorkTable::buildOne(const Options& options, std::int32_t key, const std::function<void()>& step) {
+void ResourceComboWorkTable::buildOne(const Options& options, std::int32_t key, const Sums& sums,
+                                      const std::function<void()>& step) {
     const ResourceCombination c = options.combination;
-    ledgrix::Fixed primaryMiles;
-    {
-        OpenQuery total(QStringLiteral("select coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesLoaded), 0), "
-                                       "coalesce(sum(m.TaxableMilesEmpty), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0) "
-                                       "from \":zyn:zynTripMileage.db\" m where ") +
-                        tripsOf(c.primary) + dateRule(options));
-        bindCommon(*total, options, key);
-        total.open();
-        for (int i = 0; i < 4; ++i)
-            primaryMiles += total->field(i).asFixed();
-    }
+    const auto total = sums.primaryMiles.find(key);
+    const ledgrix::Fixed primaryMiles = total == sums.primaryMiles.end() ? ledgrix::Fixed() : total->second;
     if (step)
         step();
 
-    const KindSource second = sourceOf(c.second);
-    const QString secondKey = QStringLiteral("s.") + QString::fromLatin1(second.keyColumn);
-    OpenQuery pairs(QStringLiteral("select ") + secondKey +
-                    QStringLiteral(", coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesLoaded), 0), "
-                                   "coalesce(sum(m.TaxableMilesEmpty), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0), count(") +
-                    secondKey + QStringLiteral(") from \":zyn:zynTripMileage.db\" m join ") + QString::fromLatin1(second.table) +
-                    QStringLiteral(" s on s.TripKey = m.TripKey where ") + tripsOf(c.primary) + dateRule(options) +
-                    QStringLiteral(" group by ") + secondKey + QStringLiteral(" order by ") + secondKey);
-    bindCommon(*pairs, options, key);
-    pairs.open();
     const QString primaryDisplay = displayKey(c.primary, key);
-    for (pairs->first(); !pairs->eof(); pairs->next()) {
-        const auto secondResource = static_cast<std::int32_t>(pairs->field(0).asInt());
-        if (pairs->field(5).asInt() == 0 && c.primary == ResourceKind::Tractor && c.second == ResourceKind::Driver)
-            ui::showInformation(noResultsText(key));
-        m_work.append();
-        m_work.field(QStringLiteral("Resource1")).setValue(Value(resourceWord(c.primary)));
-        m_work.field(QStringLiteral("Resource2")).setValue(Value(resourceWord(c.second)));
-        m_work.field(QStringLiteral("Resource1Key")).setValue(Value(key));
-        m_work.field(QStringLiteral("Resource2Key")).setValue(Value(secondResource));
-        m_work.field(QStringLiteral("Resource1Miles")).setValue(Value(primaryMiles));
-        m_work.field(QStringLiteral("Resource2MilesLoaded"))
-            .setValue(Value(pairs->field(1).asFixed() + pairs->field(2).asFixed()));
-        m_work.field(QStringLiteral("Resource2MilesEmpty"))
-            .setValue(Value(pairs->field(3).asFixed() + pairs->field(4).asFixed()));
-        m_work.field(QStringLiteral("Resource1SKey")).setValue(Value(primaryDisplay));
-        m_work.field(QStringLiteral("Resource2Skey")).setValue(Value(displayKey(c.second, secondResource)));
-        m_work.post();
+    if (const auto pairs = sums.pairs.find(key); pairs != sums.pairs.end()) {
+        for (const PairSums& pair : pairs->second) {
+            if (pair.count == 0 && c.primary == ResourceKind::Tractor && c.second == ResourceKind::Driver)
+                ui::showInformation(noResultsText(key));
+            m_work.append();
+            m_work.field(QStringLiteral("Resource1")).setValue(Value(resourceWord(c.primary)));
+            m_work.field(QStringLiteral("Resource2")).setValue(Value(resourceWord(c.second)));
+            m_work.field(QStringLiteral("Resource1Key")).setValue(Value(key));
+            m_work.field(QStringLiteral("Resource2Key")).setValue(Value(pair.second));
+            m_work.field(QStringLiteral("Resource1Miles")).setValue(Value(primaryMiles));
+            m_work.field(QStringLiteral("Resource2MilesLoaded")).setValue(Value(pair.loaded));
+            m_work.field(QStringLiteral("Resource2MilesEmpty")).setValue(Value(pair.empty));
+            m_work.field(QStringLiteral("Resource1SKey")).setValue(Value(primaryDisplay));
+            m_work.field(QStringLiteral("Resource2Skey")).setValue(Value(displayKey(c.second, pair.second)));
+            m_work.post();
+        }
     }
     if (step)
         step();

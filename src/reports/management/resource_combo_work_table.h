@@ -75,7 +75,19 @@ public:
     static QString noResultsText(std::int32_t truckKey);
 
 private:
-    void buildOne(const Options& options, std::int32_t key, const std::function<void()>& step);
+    // One second resource's miles with a primary resource; `count` counts its
+    // rows with a second key.
+    struct PairSums {
+        std::int32_t second = 0;
+        ledgrix::Fixed loaded, empty;
+        std::int64_t count = 0;
+    };
+    // Every primary resource's miles and pairs (in second key order), by key.
+    struct Sums {
+        std::map<std::int32_t, ledgrix::Fixed> primaryMiles;
+        std::map<std::int32_t, std::vector<PairSums>> pairs;
+    };
+    void buildOne(const Options& options, std::int32_t key, const Sums& sums, const std::function<void()>& step);
 
     db::Table& m_work;
     std::map<std::pair<int, std::int32_t>, QString> m_displayKeys;

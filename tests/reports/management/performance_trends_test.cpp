@@ -186,6 +186,23 @@ TEST_F(PerformanceTrends, DriverListedTwiceOnATripCountsItsLinesOnce) {
     EXPECT_EQ(amount("120"), totals.fuel);
 }
 
+TEST_F(PerformanceTrends, EveryItemsIntervalsMatchTheirOwnTotals) {
+    sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (4, 2, 3)");
+    const std::vector<mgmt::TrendItem> drivers{{3, QString(), QStringLiteral("Brown")},
+                                               {99, QString(), QStringLiteral("Nobody")}};
+    const mgmt::IntervalTable weeks = mgmt::weeklyIntervals(day(2026, 2, 2));
+    const auto totals = mgmt::intervalTotalsOfItems(true, drivers, weeks);
+    ASSERT_EQ(2u, totals.size());
+    for (std::size_t item = 0; item < drivers.size(); ++item)
+        for (int i = 0; i < weeks.IntervalCount; ++i) {
+            const mgmt::IntervalTotals one =
+                mgmt::intervalTotals(true, drivers[item], weeks.IntervalStart[i], weeks.IntervalEnd[i]);
+            EXPECT_EQ(one.miles, totals[item][i].miles) << item << " " << i;
+            EXPECT_EQ(one.fuel, totals[item][i].fuel) << item << " " << i;
+        }
+    EXPECT_EQ(amount("600"), totals[0][2].miles);
+}
+
 TEST_F(PerformanceTrends, OnlyCheckedTractorsAreListed) {
     auto dialog = weeklyDialog();
     dialog->TruckSelect->nodes().at(0)->setCheckState(0, Qt::Unchecked);

@@ -332,6 +332,24 @@ TEST_F(Profitability, SummaryPerDriverWithDollarsPerMileAndRounding) {
               }));
 }
 
+TEST_F(Profitability, SummaryPerTractorKeepsEachTractorsOwnTrips) {
+    db::Table& work = module.repTempTable;
+    ASSERT_TRUE(ProfitabilityWorkTable::CreateDoTSummaryWorkTable(work, reports::management::ReportWorkTable::dataDirectoryPrefix()));
+    work.open();
+    // Tractor 9 has no trips: its end row alone.
+    ProfitabilityWorkTable(work, day(2026, 1, 1), day(2026, 3, 31)).buildSummary(false, {8, 7, 9});
+    work.setIndexName(QStringLiteral("DetailidxItem"));
+    const QStringList rows = workRows({"DetailKey", "ItemType", "ItemCode", "Quantity", "Amount", "DoTDollarMile",
+                                       "FleetDollarMile", "Variance"});
+    EXPECT_EQ(rows.mid(6), (QStringList{"7|0MILE|MI|100|600|200|100|", "7|1REV|RV|1|2000|2|2.143|-0.143",
+                                        "7|2FUEL|RF|10|40|0.04|0.029|0.011", "7|2FUEL|TF|150|600|0.6|0.579|0.021",
+                                        "7|3EXP|TL|2|35.5|0.036|0.025|0.011", "7|5END|ZZ|0|0|0|0|0",
+                                        "8|0MILE|MI|0|400|0|0|", "8|1REV|RV|1|1000|2.5|2.143|0.357",
+                                        "8|2FUEL|TF|50|210|0.525|0.579|-0.054", "8|3EXP|XX|1|10|0.025|0.007|0.018",
+                                        "8|5END|ZZ|0|0|0|0|0", "9|5END|ZZ|0|0|0|0|0"}));
+    work.cancelRange();
+}
+
 TEST(ProfitabilityRounding, DollarsPerMileAndCents) {
     using reports::management::dollarsPerMile;
     using reports::management::roundToCents;

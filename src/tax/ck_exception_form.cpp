@@ -1,5 +1,6 @@
 #include "tax/ck_exception_form.h"
 
+#include "reports/date_range_box.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
@@ -44,12 +45,9 @@ using ledgrix::Date;
 
 namespace {
 
+// The report date box, with its hint also as its tool tip.
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hintText) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
-    edit->setStatusTip(hintText);
+    QDateEdit* edit = reports::reportDateEdit(parent, name, hintText);
     edit->setToolTip(hintText);
     return edit;
 }

@@ -1,5 +1,6 @@
 #include "tax/prorate_form.h"
 
+#include "reports/date_range_box.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
@@ -27,11 +28,9 @@ namespace ledgrix::tax {
 
 namespace {
 
+// The report date box, with its hint also as its tool tip.
 QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
-    auto* edit = new ui::DateBox(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    edit->setCalendarPopup(true);
+    QDateEdit* edit = reports::reportDateEdit(parent, name);
     edit->setToolTip(hint);
     return edit;
 }

@@ -1,5 +1,7 @@
 #include "reports/management/profitability_report_setup.h"
 
+#include "reports/management/profitability_work_table.h"
+
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -48,19 +50,6 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, const QString& caption
     r->setStatusTip(hint);
     group->addButton(r);
     return r;
-}
-
-std::vector<std::int32_t> allKeys(const QString& sql) {
-    db::Query q(QStringLiteral("profitabilityKeys"));
-    q.setSql(sql);
-    q.prepare();
-    q.open();
-    std::vector<std::int32_t> keys;
-    for (q.first(); !q.eof(); q.next())
-        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
-    q.close();
-    q.unprepare();
-    return keys;
 }
 
 }  // namespace
@@ -218,28 +207,13 @@ void TProfitabilityReportSetup::FormCreate() {
         reportEndDate->setDate(toQDate(quarter.end));
         beginningDate->setDate(toQDate(quarter.start));
         m_settingDates = false;
-        const auto fill = [](ui::CheckTree* tree, const QString& sql, bool driver) {
+        const auto fill = [](ui::CheckTree* tree, bool drivers) {
             tree->clearNodes();
-            db::Query q(QStringLiteral("profitabilityTree"));
-            q.setSql(sql);
-            q.prepare();
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                const auto key = static_cast<int>(q.field(0).asInt());
-                const QString text = driver ? q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() +
-                                                  QStringLiteral(" (") + QString::number(key) + QLatin1Char(')')
-                                            : q.field(1).asString();
-                tree->addNode(text, QVariant(key));
-            }
-            q.close();
-            q.unprepare();
+            for (const ProfitabilityChoice& choice : profitabilityChoices(drivers))
+                tree->addNode(choice.text, QVariant(static_cast<int>(choice.key)));
         };
-        fill(TruckSelect,
-             QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"), false);
-        fill(DriverSelect,
-             QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" "
-                            "order by LastName collate nocase, FirstName collate nocase, DriverKey"),
-             true);
+        fill(TruckSelect, false);
+        fill(DriverSelect, true);
         const int year = ui::dateFormat().today().year();
         yearCombo->clear();
         for (int y = year - 5; y <= year + 5; ++y)
@@ -339,8 +313,7 @@ std::vector<std::int32_t> TProfitabilityReportSetup::keyList(bool drivers) const
             keys.push_back(v.toInt());
         return keys;
     }
-    return drivers ? allKeys(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"))
-                   : allKeys(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+    return allProfitabilityKeys(drivers);
 }
 
 void TProfitabilityReportSetup::printBtnClick() {

@@ -320,4 +320,38 @@ FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vect
     return fleet;
 }
 
+std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers) {
+    db::Query q(QStringLiteral("profitabilityTree"));
+    q.setSql(drivers ? QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" "
+                                      "order by LastName collate nocase, FirstName collate nocase, DriverKey")
+                     : QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+    q.prepare();
+    q.open();
+    std::vector<ProfitabilityChoice> choices;
+    for (q.first(); !q.eof(); q.next()) {
+        const auto key = static_cast<std::int32_t>(q.field(0).asInt());
+        const QString text = drivers ? q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() +
+                                           QStringLiteral(" (") + QString::number(key) + QLatin1Char(')')
+                                     : q.field(1).asString();
+        choices.push_back({key, text});
+    }
+    q.close();
+    q.unprepare();
+    return choices;
+}
+
+std::vector<std::int32_t> allProfitabilityKeys(bool drivers) {
+    db::Query q(QStringLiteral("profitabilityKeys"));
+    q.setSql(drivers ? QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey")
+                     : QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+    q.prepare();
+    q.open();
+    std::vector<std::int32_t> keys;
+    for (q.first(); !q.eof(); q.next())
+        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
+    q.close();
+    q.unprepare();
+    return keys;
+}
+
 }  // namespace ledgrix::reports::management

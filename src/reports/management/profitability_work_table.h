@@ -112,4 +112,15 @@ private:
     std::map<std::pair<QString, QString>, ledgrix::Fixed> m_fleetAmounts;
 };
 
+// A tractor or driver the profitability options offer: its key and the text
+// of its node ("TruckID", or "Last, First (key)").
+struct ProfitabilityChoice {
+    std::int32_t key = 0;
+    QString text;
+};
+// Every tractor (by id without regard to case) or driver (by name).
+std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers);
+// The keys of every tractor or driver, in key order.
+std::vector<std::int32_t> allProfitabilityKeys(bool drivers);
+
 }  // namespace ledgrix::reports::management

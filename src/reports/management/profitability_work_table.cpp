@@ -354,4 +354,66 @@ std::vector<std::int32_t> allProfitabilityKeys(bool drivers) {
     return keys;
 }
 
+void openSummaryMaster(db::Query& query) {
+    query.close();
+    query.setSql(QStringLiteral("select distinct DetailKey, ItemType from \":zyn:rpTemp.db\" order by DetailKey, ItemType"));
+    query.prepare();
+    query.open();
+}
+
+MileageRow mileageRow(std::int64_t key) {
+    db::Query q(QStringLiteral("profitabilityMiles"));
+    q.setSql(QStringLiteral("select Amount, Quantity, DoTDollarMile, FleetDollarMile from \":zyn:rpTemp.db\" "
+                            "where DetailKey = :key and ItemType = '0MILE'"));
+    q.setParam(QStringLiteral("key"), db::Value(key));
+    q.prepare();
+    q.open();
+    MileageRow row;
+    if (!q.isEmpty()) {
+        row.found = true;
+        row.loaded = q.field(0).asFixed() + q.field(2).asFixed();
+        row.empty = q.field(1).asFixed() + q.field(3).asFixed();
+    }
+    q.close();
+    q.unprepare();
+    return row;
+}
+
+QString resourceName(bool byDriver, std::int64_t key) {
+    db::Query q(QStringLiteral("profitabilityName"));
+    q.setSql(byDriver ? QStringLiteral("select LastName, FirstName, MiddleName from \":zyn:ZYNDRIVER.DB\" where DriverKey = :key")
+                      : QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key"));
+    q.setParam(QStringLiteral("key"), db::Value(key));
+    q.prepare();
+    q.open();
+    QString name;
+    if (!q.isEmpty()) {
+        if (byDriver) {
+            name = q.field(0).asString() + QStringLiteral(", ") + q.field(1).asString();
+            const QString middle = q.field(2).asString();
+            if (!middle.isEmpty())
+                name += QLatin1Char(' ') + middle.left(1);
+        } else {
+            name = q.field(0).asString();
+        }
+    }
+    q.close();
+    q.unprepare();
+    return name;
+}
+
+std::optional<QString> itemCodeDescription(const QString& code) {
+    db::Query q(QStringLiteral("itemCodeDescription"));
+    q.setSql(QStringLiteral("select ItemCodeDesc from \":zyn:zynItemCode.db\" where ItemCode = :code"));
+    q.setParam(QStringLiteral("code"), db::Value(code));
+    q.prepare();
+    q.open();
+    std::optional<QString> text;
+    if (!q.isEmpty())
+        text = q.field(0).asString();
+    q.close();
+    q.unprepare();
+    return text;
+}
+
 }  // namespace ledgrix::reports::management

@@ -21,6 +21,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -122,5 +123,20 @@ struct ProfitabilityChoice {
 std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers);
 // The keys of every tractor or driver, in key order.
 std::vector<std::int32_t> allProfitabilityKeys(bool drivers);
+
+// The summary's reads of the work table and the master data.
+// Loads `query` with the distinct pairs (DetailKey, ItemType) of rpTemp.db,
+// ordered by DetailKey, then ItemType, and opens it.
+void openSummaryMaster(db::Query& query);
+// The mileage row of a tractor or driver (0: the fleet): loaded and empty miles.
+struct MileageRow {
+    bool found = false;
+    ledgrix::Fixed loaded, empty;
+};
+MileageRow mileageRow(std::int64_t key);
+// "Last, First M" of a driver or the TruckID of a tractor; empty when unknown.
+QString resourceName(bool byDriver, std::int64_t key);
+// The description of a trip code; nothing when the code is unknown.
+std::optional<QString> itemCodeDescription(const QString& code);
 
 }  // namespace ledgrix::reports::management

@@ -1,5 +1,7 @@
 #include "reports/management/qr_profitability_breakdown.h"
 
+#include "reports/management/profitability_work_table.h"
+
 #include "data/data_module.h"
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
@@ -63,52 +65,6 @@ bool silent(const report::Cursor* master) {
     return keyOf(master) == 0 || type.startsWith(QLatin1Char('0')) || type == QLatin1String("5END");
 }
 
-struct MileageRow {
-    bool found = false;
-    Fixed loaded, empty;
-};
-
-MileageRow mileageRow(std::int64_t key) {
-    db::Query q(QStringLiteral("profitabilityMiles"));
-    q.setSql(QStringLiteral("select Amount, Quantity, DoTDollarMile, FleetDollarMile from \":zyn:rpTemp.db\" "
-                            "where DetailKey = :key and ItemType = '0MILE'"));
-    q.setParam(QStringLiteral("key"), db::Value(key));
-    q.prepare();
-    q.open();
-    MileageRow row;
-    if (!q.isEmpty()) {
-        row.found = true;
-        row.loaded = q.field(0).asFixed() + q.field(2).asFixed();
-        row.empty = q.field(1).asFixed() + q.field(3).asFixed();
-    }
-    q.close();
-    q.unprepare();
-    return row;
-}
-
-QString resourceName(bool byDriver, std::int64_t key) {
-    db::Query q(QStringLiteral("profitabilityName"));
-    q.setSql(byDriver ? QStringLiteral("select LastName, FirstName, MiddleName from \":zyn:ZYNDRIVER.DB\" where DriverKey = :key")
-                      : QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key"));
-    q.setParam(QStringLiteral("key"), db::Value(key));
-    q.prepare();
-    q.open();
-    QString name;
-    if (!q.isEmpty()) {
-        if (byDriver) {
-            name = q.field(0).asString() + QStringLiteral(", ") + q.field(1).asString();
-            const QString middle = q.field(2).asString();
-            if (!middle.isEmpty())
-                name += QLatin1Char(' ') + middle.left(1);
-        } else {
-            name = q.field(0).asString();
-        }
-    }
-    q.close();
-    q.unprepare();
-    return name;
-}
-
 QString typeCaption(const QString& type) {
     return type == QLatin1String("1REV")    ? QStringLiteral("Revenue:")
            : type == QLatin1String("2FUEL") ? QStringLiteral("Fuel:")
@@ -122,13 +78,6 @@ constexpr int ColCode = 0, ColQuantity = 170, ColAmount = 245, ColDot = 325, Col
               NumWidth = 68;
 
 }  // namespace
-
-void openSummaryMaster(db::Query& query) {
-    query.close();
-    query.setSql(QStringLiteral("select distinct DetailKey, ItemType from \":zyn:rpTemp.db\" order by DetailKey, ItemType"));
-    query.prepare();
-    query.open();
-}
 
 Fixed roundToCents(Fixed value) { return value.rounded(2, ledgrix::Rounding::HalfAwayFromZero); }
 

@@ -21,9 +21,6 @@
 
 namespace ledgrix::reports::management {
 
-// Loads `query` with the distinct pairs (DetailKey, ItemType) of rpTemp.db,
-// ordered by DetailKey, then ItemType, and opens it.
-void openSummaryMaster(db::Query& query);
 
 // r = sign(x) x trunc(|x| x 100 + 0.5) / 100.
 ledgrix::Fixed roundToCents(ledgrix::Fixed value);

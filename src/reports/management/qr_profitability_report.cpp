@@ -1,5 +1,7 @@
 #include "reports/management/qr_profitability_report.h"
 
+#include "reports/management/profitability_work_table.h"
+
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -14,14 +16,7 @@ const QString ItemCodeErrorText = QStringLiteral("** Error **");
 QString ItemCodeDescriptions::describe(const QString& code) {
     if (const auto it = m_cache.find(code); it != m_cache.end())
         return it->second;
-    db::Query q(QStringLiteral("itemCodeDescription"));
-    q.setSql(QStringLiteral("select ItemCodeDesc from \":zyn:zynItemCode.db\" where ItemCode = :code"));
-    q.setParam(QStringLiteral("code"), db::Value(code));
-    q.prepare();
-    q.open();
-    const QString text = q.isEmpty() ? ItemCodeErrorText : q.field(0).asString();
-    q.close();
-    q.unprepare();
+    const QString text = itemCodeDescription(code).value_or(ItemCodeErrorText);
     m_cache.emplace(code, text);
     return text;
 }

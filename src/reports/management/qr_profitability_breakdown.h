@@ -21,7 +21,6 @@
 
 namespace ledgrix::reports::management {
 
-
 // r = sign(x) x trunc(|x| x 100 + 0.5) / 100.
 ledgrix::Fixed roundToCents(ledgrix::Fixed value);
 

@@ -277,36 +277,4 @@ report::ReportDefinition MoneyDetailReport::definition() {
     return def;
 }
 
-std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
-    db::Query q(QStringLiteral("moneyDetailDrivers"));
-    q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                            "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
-    q.prepare();
-    q.open();
-    std::vector<std::pair<QString, std::int32_t>> drivers;
-    for (q.first(); !q.eof(); q.next())
-        drivers.emplace_back(q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString() + QStringLiteral(" (") +
-                                 QString::number(q.field(0).asInt()) + QLatin1Char(')'),
-                             static_cast<std::int32_t>(q.field(0).asInt()));
-    q.close();
-    q.unprepare();
-    return drivers;
-}
-
-QStringList moneyItemCodes(MoneyKind kind) {
-    db::Query codes(QStringLiteral("moneyDetailCodes"));
-    codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
-                                "order by ItemCode, ItemCodeCategory"));
-    codes.setParam(QStringLiteral("category"),
-                   db::Value(kind == MoneyKind::Revenue ? QStringLiteral("R") : QStringLiteral("V")));
-    codes.prepare();
-    codes.open();
-    QStringList items;
-    for (codes.first(); !codes.eof(); codes.next())
-        items.append(codes.field(0).asString());
-    codes.close();
-    codes.unprepare();
-    return items;
-}
-
 }  // namespace ledgrix::reports::management

@@ -52,11 +52,6 @@ DateRange weekRange(ledgrix::Date day);
 DateRange monthRange(int year, int month);
 
 // Print's checks, one problem a line.
-// What the options dialog offers: the drivers by last, then first name
-// (ignoring case), then key, as "<last>, <first> (<key>)" with the key; the
-// item codes of the kind's category in code order.
-std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers();
-QStringList moneyItemCodes(MoneyKind kind);
 
 ReportProblems checkMoneyDetail(const MoneyDetailOptions& options);
 // Sets the report's SQL and bound values (not prepared or opened).

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/management/interval_utilization_data.h"
 #include "reports/report_text.h"
 
 #include <array>
@@ -42,19 +43,6 @@ struct TrendState {
     std::array<ledgrix::Fixed, Intervals> intervalMiles{};
     std::array<ledgrix::Fixed, Intervals> intervalFuel{};
 };
-
-// The tractor id of a tractor key, or the key as digits when no tractor has it.
-QString tractorIdOf(std::int64_t truckKey) {
-    db::Query q(QStringLiteral("trendTractorId"));
-    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key"));
-    q.setParam(QStringLiteral("key"), db::Value(truckKey));
-    q.prepare();
-    q.open();
-    const QString id = q.isEmpty() ? QString::number(truckKey) : q.field(0).asString();
-    q.close();
-    q.unprepare();
-    return id;
-}
 
 std::int64_t intOf(const report::FieldValue& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value))
@@ -140,7 +128,7 @@ report::ReportDefinition TqrIntervalUtilization::definition() {
         const ledgrix::Fixed fuel = amountOf(p.value(QStringLiteral("TotalFuel")));
         if (interval == 1) {
             s.name = drivers ? p.text(QStringLiteral("DriverName"))
-                             : tractorIdOf(intOf(p.value(QStringLiteral("ItemId"))));
+                             : intervalTractorId(intOf(p.value(QStringLiteral("ItemId"))));
             s.itemMiles = miles;
             s.itemFuel = fuel;
             s.miles.fill(formatNumber(ItemMilesMask, ledgrix::Fixed()));

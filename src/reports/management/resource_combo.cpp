@@ -7,6 +7,7 @@
 #include "platform/ui/message_service.h"
 #include "reports/management/qr_resource_combo.h"
 #include "reports/management/report_work_table.h"
+#include "reports/management/resource_combo_work_table.h"
 #include "reports/date_range_box.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
@@ -60,19 +61,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-
-std::vector<std::int32_t> allKeys(const QString& sql) {
-    db::Query q(QStringLiteral("resourceComboKeys"));
-    q.setSql(sql);
-    q.prepare();
-    q.open();
-    std::vector<std::int32_t> keys;
-    for (q.first(); !q.eof(); q.next())
-        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
-    q.close();
-    q.unprepare();
-    return keys;
-}
 
 int pageOf(ResourceKind kind) { return static_cast<int>(kind == ResourceKind::Driver ? 0 : kind == ResourceKind::Tractor ? 1 : 2); }
 ResourceKind kindOfPage(int page) {
@@ -209,27 +197,14 @@ void TResourceCombo::FormCreate() {
         const DateRange quarter = defaultQuarter();
         reportStartDate->setDate(toQDate(quarter.start));
         reportEndDate->setDate(toQDate(quarter.end));
-        const auto fill = [](ui::CheckTree* tree, const QString& sql, bool driver) {
+        const auto fill = [](ui::CheckTree* tree, ResourceKind kind) {
             tree->clearNodes();
-            db::Query q(QStringLiteral("resourceComboTree"));
-            q.setSql(sql);
-            q.prepare();
-            q.open();
-            for (q.first(); !q.eof(); q.next()) {
-                const QString text = driver ? q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString()
-                                            : q.field(1).asString();
-                tree->addNode(text, QVariant(static_cast<int>(q.field(0).asInt())));
-            }
-            q.close();
-            q.unprepare();
+            for (const ResourceEntry& entry : resourceEntries(kind))
+                tree->addNode(entry.text, QVariant(static_cast<int>(entry.key)));
         };
-        fill(TruckSelect, QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"),
-             false);
-        fill(DriverSelect,
-             QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" order by DriverKey"), true);
-        fill(TrailerSelect,
-             QStringLiteral("select TrailerKey, TrailerID from \":zyn:zynTrailer.db\" order by TrailerID collate nocase, TrailerKey"),
-             false);
+        fill(TruckSelect, ResourceKind::Tractor);
+        fill(DriverSelect, ResourceKind::Driver);
+        fill(TrailerSelect, ResourceKind::Trailer);
     }
     cbDriverTractor->setChecked(true);
     setPage(ResourceKind::Driver);
@@ -328,15 +303,7 @@ std::vector<std::int32_t> TResourceCombo::keyList(ResourceKind kind) const {
             keys.push_back(v.toInt());
         return keys;
     }
-    switch (kind) {
-    case ResourceKind::Driver:
-        return allKeys(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"));
-    case ResourceKind::Tractor:
-        return allKeys(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
-    case ResourceKind::Trailer:
-        return allKeys(QStringLiteral("select TrailerKey from \":zyn:zynTrailer.db\" order by TrailerKey"));
-    }
-    return {};
+    return allResourceKeys(kind);
 }
 
 void TResourceCombo::printBtnClick() {

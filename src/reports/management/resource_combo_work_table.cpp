@@ -46,6 +46,19 @@ private:
     db::Query m_query;
 };
 
+std::vector<std::int32_t> allKeys(const QString& sql) {
+    db::Query q(QStringLiteral("resourceComboKeys"));
+    q.setSql(sql);
+    q.prepare();
+    q.open();
+    std::vector<std::int32_t> keys;
+    for (q.first(); !q.eof(); q.next())
+        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
+    q.close();
+    q.unprepare();
+    return keys;
+}
+
 }  // namespace
 
 const QString ResourceComboCreateFailedText =
@@ -238,5 +251,46 @@ QString ResourceComboWorkTable::displayKey(ResourceKind kind, std::int32_t key) 
 QString ResourceComboWorkTable::GetDriverSKey(std::int32_t key) { return displayKey(ResourceKind::Driver, key); }
 QString ResourceComboWorkTable::GetTractorSKey(std::int32_t key) { return displayKey(ResourceKind::Tractor, key); }
 QString ResourceComboWorkTable::GetTrailerSKey(std::int32_t key) { return displayKey(ResourceKind::Trailer, key); }
+
+std::vector<ResourceEntry> resourceEntries(ResourceKind kind) {
+    QString sql;
+    switch (kind) {
+    case ResourceKind::Tractor:
+        sql = QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey");
+        break;
+    case ResourceKind::Driver:
+        sql = QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" order by DriverKey");
+        break;
+    case ResourceKind::Trailer:
+        sql = QStringLiteral("select TrailerKey, TrailerID from \":zyn:zynTrailer.db\" order by TrailerID collate nocase, TrailerKey");
+        break;
+    }
+    const bool driver = kind == ResourceKind::Driver;
+    db::Query q(QStringLiteral("resourceComboTree"));
+    q.setSql(sql);
+    q.prepare();
+    q.open();
+    std::vector<ResourceEntry> entries;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString text = driver ? q.field(1).asString() + QStringLiteral(", ") + q.field(2).asString()
+                                    : q.field(1).asString();
+        entries.push_back({static_cast<std::int32_t>(q.field(0).asInt()), text});
+    }
+    q.close();
+    q.unprepare();
+    return entries;
+}
+
+std::vector<std::int32_t> allResourceKeys(ResourceKind kind) {
+    switch (kind) {
+    case ResourceKind::Driver:
+        return allKeys(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"));
+    case ResourceKind::Tractor:
+        return allKeys(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+    case ResourceKind::Trailer:
+        return allKeys(QStringLiteral("select TrailerKey from \":zyn:zynTrailer.db\" order by TrailerKey"));
+    }
+    return {};
+}
 
 }  // namespace ledgrix::reports::management

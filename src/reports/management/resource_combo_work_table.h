@@ -93,4 +93,14 @@ private:
     std::map<std::pair<int, std::int32_t>, QString> m_displayKeys;
 };
 
+struct ResourceEntry {
+    std::int32_t key = 0;
+    QString text;  // "LastName, FirstName" for a driver, the id otherwise
+};
+
+// The entries of one kind as the selection tree lists them.
+std::vector<ResourceEntry> resourceEntries(ResourceKind kind);
+// Every key of one kind, in key order.
+std::vector<std::int32_t> allResourceKeys(ResourceKind kind);
+
 }  // namespace ledgrix::reports::management

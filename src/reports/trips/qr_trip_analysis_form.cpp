@@ -4,6 +4,7 @@
 #include "platform/report/run_context.h"
 #include "platform/report/dataset_cursor.h"
 #include "reports/report_text.h"
+#include "reports/trips/trip_analysis_mileage.h"
 
 namespace ledgrix::reports::trips {
 
@@ -68,22 +69,7 @@ report::ReportDefinition TqrTripAnalysisForm::definition() {
         const auto* key = std::get_if<std::int64_t>(&trip);
         if (!key)
             return;
-        db::Query q(QStringLiteral("tripAnalysisMiles"));
-        q.setSql(QStringLiteral("select StateID, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
-                                "NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" where TripKey = :tripKey "
-                                "order by MileKey"));
-        q.setParam(QStringLiteral("tripKey"), db::Value(*key));
-        q.prepare();
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            report::MemoryCursor::Row row;
-            row.emplace_back(q.field(0).asString());
-            for (int i = 1; i <= 4; ++i)
-                row.emplace_back(q.field(i).asFixed());
-            m_miles->append(std::move(row));
-        }
-        q.close();
-        q.unprepare();
+        loadTripAnalysisMiles(*m_miles, *key);
     };
     miles.band = Band(QStringLiteral("mileageBand"), 12);
     miles.band.afterPrint = [](BandPrint& p) {

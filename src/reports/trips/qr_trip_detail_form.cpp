@@ -5,6 +5,7 @@
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
 #include "reports/trips/mileage_totals_form.h"
+#include "reports/trips/trip_detail_work_table.h"
 
 namespace ledgrix::reports::trips {
 
@@ -44,40 +45,6 @@ struct RunState {
 };
 
 Font small(bool bold = false) { return Font::sans(8, bold); }
-
-QString truckIdOf(std::int64_t truckKey) {
-    db::Query q(QStringLiteral("tripDetailTruck"));
-    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :truckKey"));
-    q.setParam(QStringLiteral("truckKey"), db::Value(truckKey));
-    q.prepare();
-    q.open();
-    const QString id = q.isEmpty() ? QString() : q.field(0).asString();
-    q.close();
-    q.unprepare();
-    return id;
-}
-
-// Whether the trip has mileage or fuel lines dated outside the range: the
-// answer of TDBTools::TripIsSplit for a trip that exists, without its look-up
-// in the trip table. That table is the one the report walks, and a move there
-// would make the walk's next step rebuild its cursor.
-bool linesOutside(std::int64_t tripKey, ledgrix::Date start, ledgrix::Date end) {
-    db::Query q(QStringLiteral("tripDetailSplit"));
-    q.setSql(QStringLiteral(
-        "select exists (select 1 from \":zyn:zynTripMileage.db\" where TripKey = :tripKey "
-        "and (ItemDate < :startDay or ItemDate > :endDay)) or "
-        "exists (select 1 from \":zyn:zynTripFuel.db\" where TripKey = :tripKey "
-        "and (LogDate < :startDay or LogDate > :endDay))"));
-    q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
-    q.setParam(QStringLiteral("startDay"), db::Value(start));
-    q.setParam(QStringLiteral("endDay"), db::Value(end));
-    q.prepare();
-    q.open();
-    const bool outside = !q.isEmpty() && q.field(0).asInt() != 0;
-    q.close();
-    q.unprepare();
-    return outside;
-}
 
 std::int64_t intOf(const report::FieldValue& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v))
@@ -162,7 +129,7 @@ report::ReportDefinition TqrTripDetailForm::definition() {
             p.suppress();
             return;
         }
-        s.truckId = truckIdOf(intOf(p.value(QStringLiteral("TruckNo"))));
+        s.truckId = tripDetailTruckId(intOf(p.value(QStringLiteral("TruckNo"))));
     };
     const struct {
         const char* caption;
@@ -235,7 +202,7 @@ report::ReportDefinition TqrTripDetailForm::definition() {
         }
         s.partial.clear();
         if (heading.byDateRange) {
-            if (linesOutside(intOf(p.value(QStringLiteral("TripKey"))), heading.startDate, heading.endDate))
+            if (tripDetailLinesOutside(intOf(p.value(QStringLiteral("TripKey"))), heading.startDate, heading.endDate))
                 s.partial = QStringLiteral("Partial");
         }
     };

@@ -23,10 +23,6 @@ struct TripListHeading {
 // The header's selection line ("" when neither option applies).
 QString tripListSelectionLine(const TripListHeading& heading);
 QString tripListSortLine(TripListSort sort);
-// "LastName, F." of the trip's first trip-driver row; "**None**" without one.
-QString tripListDriver(std::int32_t tripKey);
-// The TrailerId of the trip's first trip-trailer row; "**None**" without one.
-QString tripListTrailer(std::int32_t tripKey);
 
 class TqrTripList final : public ReportForm {
 public:

@@ -6,6 +6,7 @@
 #include "platform/text/number_mask.h"
 #include "platform/ui/app_services.h"
 #include "reports/report_text.h"
+#include "reports/trips/trip_sheet_work_table.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -43,12 +44,6 @@ QString dateText(const report::Cursor& row) { return longDate(dateOf(row.value(Q
 
 // ---- what the page header and the trip group show of a trip
 
-struct TripHeading {
-    QString drivers;   // one driver a line
-    QString tractor;
-    QString trailers;  // ids joined by ","
-};
-
 struct TripFacts {
     QString tripId;
     std::int32_t tripKey = 0;
@@ -69,63 +64,6 @@ struct RunState {
     bool found = false;
 };
 
-class OneTripQuery {
-public:
-    OneTripQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetHeading")) {
-        m_query.setSql(sql);
-        m_query.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
-        m_query.prepare();
-        m_query.open();
-    }
-    ~OneTripQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OneTripQuery(const OneTripQuery&) = delete;
-    OneTripQuery& operator=(const OneTripQuery&) = delete;
-    db::Query& operator*() { return m_query; }
-    db::Query* operator->() { return &m_query; }
-
-private:
-    db::Query m_query;
-};
-
-TripHeading readHeading(std::int32_t tripKey) {
-    TripHeading heading;
-    {
-        // The trip's driver rows in the order of the trip-driver index on TripKey;
-        // a driver missing from the driver table is left out by the join.
-        OneTripQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
-                                      "from \":zyn:zynTripDriver.db\" td join \":zyn:zyndriver.db\" d "
-                                      "on d.DriverKey = td.DriverKey where td.TripKey = :tripKey "
-                                      "order by td.TripKey, td.TripDriverNo"),
-                       tripKey);
-        QStringList names;
-        for (q->first(); !q->eof(); q->next())
-            names << q->field(0).asString().trimmed() + QStringLiteral(", ") + q->field(1).asString().trimmed() +
-                         QLatin1Char(' ') + q->field(2).asString().left(1);
-        heading.drivers = names.join(QStringLiteral("\r\n"));
-    }
-    {
-        OneTripQuery q(QStringLiteral("select tr.TruckID from \":zyn:zynTrip.db\" t join \":zyn:zynTruck.db\" tr "
-                                      "on tr.TruckKey = t.TruckNo where t.TripKey = :tripKey"),
-                       tripKey);
-        if (!q->isEmpty())
-            heading.tractor = q->field(0).asString();
-    }
-    {
-        OneTripQuery q(QStringLiteral("select tl.TrailerId from \":zyn:zynTripTrailer.db\" tt "
-                                      "join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
-                                      "where tt.TripKey = :tripKey order by tt.TripTrailerNo"),
-                       tripKey);
-        QStringList ids;
-        for (q->first(); !q->eof(); q->next())
-            ids << q->field(0).asString();
-        heading.trailers = ids.join(QLatin1Char(','));
-    }
-    return heading;
-}
-
 std::int32_t rowTrip(const BandPrint& p) {
     const FieldValue v = p.value(QStringLiteral("tripKey"));
     if (const auto* key = std::get_if<std::int64_t>(&v))
@@ -136,7 +74,7 @@ std::int32_t rowTrip(const BandPrint& p) {
 const TripHeading& headingFor(RunState& state, std::int32_t tripKey) {
     auto it = state.headings.find(tripKey);
     if (it == state.headings.end())
-        it = state.headings.emplace(tripKey, readHeading(tripKey)).first;
+        it = state.headings.emplace(tripKey, readTripSheetHeading(tripKey)).first;
     return it->second;
 }
 
@@ -332,16 +270,13 @@ bool TqrTripSheet::DoSummary(data::TripSummary& recap) {
         return false;
     const auto tripKey = static_cast<std::int32_t>(work.field(QStringLiteral("tripKey")).asInt());
     // The trip's own dates are the recap's range.
-    OneTripQuery q(QStringLiteral("select StartDate, EndDate from \":zyn:zynTrip.db\" where TripKey = :tripKey"),
-                   tripKey);
-    if (q->isEmpty()) {
+    const auto dates = tripSheetDates(tripKey);
+    if (!dates) {
         recap = data::TripSummary{};
         return false;
     }
-    const ledgrix::Date start = q->field(0).asDate();
-    const ledgrix::Date end = q->field(1).asDate();
     bool found = false;
-    data::DBTools().CollectTripSummary(tripKey, recap, start, end, found);
+    data::DBTools().CollectTripSummary(tripKey, recap, dates->start, dates->end, found);
     return found;
 }
 

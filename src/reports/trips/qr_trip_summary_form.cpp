@@ -4,6 +4,7 @@
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
+#include "reports/trips/trip_summary_query.h"
 
 #include <array>
 #include <cstdlib>
@@ -226,15 +227,10 @@ report::ReportDefinition TqrTripSummaryForm::definition() {
             const auto* k = std::get_if<std::int64_t>(&key);
             if (!k)
                 return QString();
-            db::Query q(QStringLiteral("tripSummaryOdometer"));
-            q.setSql(QStringLiteral("select StartOdometer, EndOdometer from \":zyn:zynTrip.db\" where TripKey = :tripKey"));
-            q.setParam(QStringLiteral("tripKey"), db::Value(*k));
-            q.prepare();
-            q.open();
-            const QString out = q.isEmpty() ? QString() : formatNumber(QStringLiteral("0"), q.field(column).asFixed());
-            q.close();
-            q.unprepare();
-            return out;
+            const auto readings = tripSummaryOdometers(*k);
+            if (!readings)
+                return QString();
+            return formatNumber(QStringLiteral("0"), column == 0 ? readings->start : readings->end);
         };
         line.add(report::computedText({StartCol.x, 10, StartCol.w, 9}, [odometer](BandPrint& p) { return odometer(p, 0); },
                                       body),

@@ -233,19 +233,6 @@ void TReportSetupForm::setSortBy(StatisticsSort by) { sortByItems[static_cast<in
 
 void TReportSetupForm::setDescending(bool on) { (on ? sortDescending : sortAscending)->setChecked(true); }
 
-QString TReportSetupForm::sortSql(StatisticsSort by, bool desc) {
-    const QString direction = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
-    QString column;
-    switch (by) {
-    case StatisticsSort::Name: column = QStringLiteral("ItemName"); break;
-    case StatisticsSort::Mileage: column = QStringLiteral("MilesTotal"); break;
-    case StatisticsSort::MPG: column = QStringLiteral("sortMPG"); break;
-    }
-    return QStringLiteral("select ItemName, MilesLoaded, MilesEmpty, MilesTotal, MPG, FuelUnitCost, FuelDistCost, "
-                          "DeadheadPct, sortMPG, FuelGallons, FuelCost from \"rpTemp.db\" order by ") +
-           column + direction + QStringLiteral(", primaryKey");
-}
-
 StatisticsOptions TReportSetupForm::options() const {
     StatisticsOptions o;
     o.forDrivers = forDrivers();
@@ -309,7 +296,7 @@ void TReportSetupForm::runPrint(ReportRun& run) {
     run.borrow(sorted);
     sorted.setAnswerDirectory(answers);
     sorted.setAnswerTableName(QStringLiteral("qAnswer.db"));
-    sorted.setSql(sortSql(sortBy(), descending()));
+    sorted.setSql(statisticsSortSql(sortBy(), descending()));
     sorted.prepare();
     sorted.open();
 

@@ -61,8 +61,6 @@ public:
 
     // The multiple-driver list of the last driver run and its year-to-date totals.
     const DriverOverstatement& overstatement() const { return m_overstate; }
-    // The SQL text the sortable query orders the rows with.
-    static QString sortSql(StatisticsSort sortBy, bool descending);
 
     QTabWidget* SetupSelection = nullptr;
     QWidget* SetupTruckPage = nullptr;

@@ -334,4 +334,17 @@ std::vector<StatisticsDriver> statisticsDrivers() {
     return drivers;
 }
 
+QString statisticsSortSql(StatisticsSort by, bool desc) {
+    const QString direction = desc ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    QString column;
+    switch (by) {
+    case StatisticsSort::Name: column = QStringLiteral("ItemName"); break;
+    case StatisticsSort::Mileage: column = QStringLiteral("MilesTotal"); break;
+    case StatisticsSort::MPG: column = QStringLiteral("sortMPG"); break;
+    }
+    return QStringLiteral("select ItemName, MilesLoaded, MilesEmpty, MilesTotal, MPG, FuelUnitCost, FuelDistCost, "
+                          "DeadheadPct, sortMPG, FuelGallons, FuelCost from \"rpTemp.db\" order by ") +
+           column + direction + QStringLiteral(", primaryKey");
+}
+
 }  // namespace ledgrix::reports::trips

@@ -122,4 +122,7 @@ struct StatisticsDriver {
 // The drivers by last, then first name.
 std::vector<StatisticsDriver> statisticsDrivers();
 
+// The SQL text that reads the work table in the chosen order.
+QString statisticsSortSql(StatisticsSort sortBy, bool descending);
+
 }  // namespace ledgrix::reports::trips

@@ -260,4 +260,38 @@ TripDetailCheck checkTripDetailChoice(const TripDetailChoice& c) {
     return check;
 }
 
+QString tripDetailTruckId(std::int64_t truckKey) {
+    db::Query q(QStringLiteral("tripDetailTruck"));
+    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :truckKey"));
+    q.setParam(QStringLiteral("truckKey"), db::Value(truckKey));
+    q.prepare();
+    q.open();
+    const QString id = q.isEmpty() ? QString() : q.field(0).asString();
+    q.close();
+    q.unprepare();
+    return id;
+}
+
+// Whether the trip has mileage or fuel lines dated outside the range: the
+// answer of TDBTools::TripIsSplit for a trip that exists, without its look-up
+// in the trip table. That table is the one the report walks, and a move there
+// would make the walk's next step rebuild its cursor.
+bool tripDetailLinesOutside(std::int64_t tripKey, ledgrix::Date start, ledgrix::Date end) {
+    db::Query q(QStringLiteral("tripDetailSplit"));
+    q.setSql(QStringLiteral(
+        "select exists (select 1 from \":zyn:zynTripMileage.db\" where TripKey = :tripKey "
+        "and (ItemDate < :startDay or ItemDate > :endDay)) or "
+        "exists (select 1 from \":zyn:zynTripFuel.db\" where TripKey = :tripKey "
+        "and (LogDate < :startDay or LogDate > :endDay))"));
+    q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
+    q.setParam(QStringLiteral("startDay"), db::Value(start));
+    q.setParam(QStringLiteral("endDay"), db::Value(end));
+    q.prepare();
+    q.open();
+    const bool outside = !q.isEmpty() && q.field(0).asInt() != 0;
+    q.close();
+    q.unprepare();
+    return outside;
+}
+
 }  // namespace ledgrix::reports::trips

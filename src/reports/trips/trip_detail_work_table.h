@@ -100,4 +100,9 @@ extern const QString TripNumberNotWholeText;  // "Enter a trip number as a numbe
 
 TripDetailCheck checkTripDetailChoice(const TripDetailChoice& choice);
 
+// The tractor's TruckID; "" when the tractor is gone.
+QString tripDetailTruckId(std::int64_t truckKey);
+// Whether the trip has mileage or fuel lines dated outside the range.
+bool tripDetailLinesOutside(std::int64_t tripKey, ledgrix::Date start, ledgrix::Date end);
+
 }  // namespace ledgrix::reports::trips

@@ -4,6 +4,27 @@
 
 namespace ledgrix::reports::trips {
 
+namespace {
+
+const QString NoneText = QStringLiteral("**None**");
+
+// The first value of a one-trip query, or "**None**" when it has no row.
+template <class F>
+QString firstOfTrip(const QString& sql, std::int32_t tripKey, F text) {
+    db::Query q(QStringLiteral("tripListLine"));
+    q.setSql(sql);
+    q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
+    q.prepare();
+    q.open();
+    q.first();
+    QString out = q.isEmpty() ? NoneText : text(q);
+    q.close();
+    q.unprepare();
+    return out;
+}
+
+}  // namespace
+
 void setTripListQuery(db::Query& query, const TripListOptions& o) {
     QString sql = QStringLiteral(
         "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
@@ -28,6 +49,27 @@ void setTripListQuery(db::Query& query, const TripListOptions& o) {
     }
     if (o.selectedOnly)
         query.setParamList(QStringLiteral("keys"), o.keys);
+}
+
+QString tripListDriver(std::int32_t tripKey) {
+    // The first trip-driver row in the order of the index on TripKey; a
+    // driver missing from the driver table prints as none.
+    return firstOfTrip(QStringLiteral("select d.LastName, d.FirstName, d.DriverKey from \":zyn:zynTripDriver.db\" td "
+                                      "left join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
+                                      "where td.TripKey = :tripKey order by td.TripKey, td.TripDriverNo limit 1"),
+                       tripKey, [](db::Query& q) {
+                           if (q.field(2).isNull())
+                               return NoneText;
+                           return q.field(0).asString().trimmed() + QStringLiteral(", ") +
+                                  q.field(1).asString().trimmed().left(1) + QLatin1Char('.');
+                       });
+}
+
+QString tripListTrailer(std::int32_t tripKey) {
+    return firstOfTrip(QStringLiteral("select tl.TrailerId, tl.TrailerKey from \":zyn:zynTripTrailer.db\" tt "
+                                      "left join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
+                                      "where tt.TripKey = :tripKey order by tt.TripKey, tt.TripTrailerNo limit 1"),
+                       tripKey, [](db::Query& q) { return q.field(1).isNull() ? NoneText : q.field(0).asString(); });
 }
 
 }  // namespace ledgrix::reports::trips

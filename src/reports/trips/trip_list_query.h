@@ -6,6 +6,10 @@
 #include "platform/core/date.h"
 #include "platform/db/value.h"
 
+#include <QString>
+
+#include <cstdint>
+
 namespace ledgrix::db {
 class Query;
 }
@@ -26,5 +30,10 @@ struct TripListOptions {
 
 // Sets the trips query of the options on `query` (SQL and bound parameters).
 void setTripListQuery(db::Query& query, const TripListOptions& options);
+
+// "LastName, F." of the trip's first trip-driver row; "**None**" without one.
+QString tripListDriver(std::int32_t tripKey);
+// The TrailerId of the trip's first trip-trailer row; "**None**" without one.
+QString tripListTrailer(std::int32_t tripKey);
 
 }  // namespace ledgrix::reports::trips

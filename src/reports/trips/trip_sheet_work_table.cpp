@@ -1,6 +1,7 @@
 #include "reports/trips/trip_sheet_work_table.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace ledgrix::reports::trips {
 
@@ -36,6 +37,27 @@ QString truckStopAndCity(const QString& truckStop, const QString& city) {
     return truckStop.left(22).leftJustified(22, QLatin1Char(' ')) + QLatin1Char(' ') +
            city.left(22).leftJustified(22, QLatin1Char(' '));
 }
+
+class OneTripQuery {
+public:
+    OneTripQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetHeading")) {
+        m_query.setSql(sql);
+        m_query.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
+        m_query.prepare();
+        m_query.open();
+    }
+    ~OneTripQuery() {
+        m_query.close();
+        m_query.unprepare();
+    }
+    OneTripQuery(const OneTripQuery&) = delete;
+    OneTripQuery& operator=(const OneTripQuery&) = delete;
+    db::Query& operator*() { return m_query; }
+    db::Query* operator->() { return &m_query; }
+
+private:
+    db::Query m_query;
+};
 
 }  // namespace
 
@@ -137,6 +159,50 @@ bool TripSheetWorkTable::append(std::int32_t tripKey, TripSheetLineCounts& count
     }
     m_work.setIndexName(keptIndex);
     return true;
+}
+
+TripHeading readTripSheetHeading(std::int32_t tripKey) {
+    TripHeading heading;
+    {
+        // The trip's driver rows in the order of the trip-driver index on TripKey;
+        // a driver missing from the driver table is left out by the join.
+        OneTripQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
+                                      "from \":zyn:zynTripDriver.db\" td join \":zyn:zyndriver.db\" d "
+                                      "on d.DriverKey = td.DriverKey where td.TripKey = :tripKey "
+                                      "order by td.TripKey, td.TripDriverNo"),
+                       tripKey);
+        QStringList names;
+        for (q->first(); !q->eof(); q->next())
+            names << q->field(0).asString().trimmed() + QStringLiteral(", ") + q->field(1).asString().trimmed() +
+                         QLatin1Char(' ') + q->field(2).asString().left(1);
+        heading.drivers = names.join(QStringLiteral("\r\n"));
+    }
+    {
+        OneTripQuery q(QStringLiteral("select tr.TruckID from \":zyn:zynTrip.db\" t join \":zyn:zynTruck.db\" tr "
+                                      "on tr.TruckKey = t.TruckNo where t.TripKey = :tripKey"),
+                       tripKey);
+        if (!q->isEmpty())
+            heading.tractor = q->field(0).asString();
+    }
+    {
+        OneTripQuery q(QStringLiteral("select tl.TrailerId from \":zyn:zynTripTrailer.db\" tt "
+                                      "join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
+                                      "where tt.TripKey = :tripKey order by tt.TripTrailerNo"),
+                       tripKey);
+        QStringList ids;
+        for (q->first(); !q->eof(); q->next())
+            ids << q->field(0).asString();
+        heading.trailers = ids.join(QLatin1Char(','));
+    }
+    return heading;
+}
+
+std::optional<TripSheetDates> tripSheetDates(std::int32_t tripKey) {
+    OneTripQuery q(QStringLiteral("select StartDate, EndDate from \":zyn:zynTrip.db\" where TripKey = :tripKey"),
+                   tripKey);
+    if (q->isEmpty())
+        return std::nullopt;
+    return TripSheetDates{q->field(0).asDate(), q->field(1).asDate()};
 }
 
 }  // namespace ledgrix::reports::trips

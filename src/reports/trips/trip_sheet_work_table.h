@@ -9,9 +9,13 @@
 // trip entry dialog calls this for its current trip while its own tables stay
 // narrowed to that trip).
 
+#include "platform/core/date.h"
 #include "platform/db/dataset.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 
 namespace ledgrix::reports::trips {
 
@@ -36,5 +40,23 @@ public:
 private:
     db::Table& m_work;
 };
+
+// What the page header and the trip group show of a trip.
+struct TripHeading {
+    QString drivers;   // one driver a line
+    QString tractor;
+    QString trailers;  // ids joined by ","
+};
+
+// The trip's drivers (missing ones left out), tractor and trailers.
+TripHeading readTripSheetHeading(std::int32_t tripKey);
+
+struct TripSheetDates {
+    ledgrix::Date start;
+    ledgrix::Date end;
+};
+
+// The trip's own start and end dates; nullopt when the trip is gone.
+std::optional<TripSheetDates> tripSheetDates(std::int32_t tripKey);
 
 }  // namespace ledgrix::reports::trips

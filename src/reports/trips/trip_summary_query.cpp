@@ -36,4 +36,18 @@ void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
         query.setParamList(QStringLiteral("keys"), o.keys);
 }
 
+std::optional<TripOdometers> tripSummaryOdometers(std::int64_t tripKey) {
+    db::Query q(QStringLiteral("tripSummaryOdometer"));
+    q.setSql(QStringLiteral("select StartOdometer, EndOdometer from \":zyn:zynTrip.db\" where TripKey = :tripKey"));
+    q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
+    q.prepare();
+    q.open();
+    std::optional<TripOdometers> out;
+    if (!q.isEmpty())
+        out = TripOdometers{q.field(0).asFixed(), q.field(1).asFixed()};
+    q.close();
+    q.unprepare();
+    return out;
+}
+
 }  // namespace ledgrix::reports::trips

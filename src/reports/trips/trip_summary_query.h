@@ -4,10 +4,14 @@
 // trips or the trips of the given tractors, in the summary's order.
 
 #include "platform/core/date.h"
+#include "platform/core/fixed.h"
 #include "platform/db/value.h"
 #include "reports/trips/qr_trip_summary_form.h"
 
 #include <QString>
+
+#include <cstdint>
+#include <optional>
 
 namespace ledgrix::db {
 class Query;
@@ -30,5 +34,13 @@ struct TripSummaryQuery {
 
 // Sets the trips query of the options on `query` (SQL and bound parameters).
 void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& options);
+
+struct TripOdometers {
+    Fixed start;
+    Fixed end;
+};
+
+// The trip's start and end odometer readings; nullopt when the trip is gone.
+std::optional<TripOdometers> tripSummaryOdometers(std::int64_t tripKey);
 
 }  // namespace ledgrix::reports::trips

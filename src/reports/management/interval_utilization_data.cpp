@@ -1,0 +1,19 @@
+#include "reports/management/interval_utilization_data.h"
+
+#include "platform/db/dataset.h"
+
+namespace ledgrix::reports::management {
+
+QString intervalTractorId(std::int64_t truckKey) {
+    db::Query q(QStringLiteral("trendTractorId"));
+    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key"));
+    q.setParam(QStringLiteral("key"), db::Value(truckKey));
+    q.prepare();
+    q.open();
+    const QString id = q.isEmpty() ? QString::number(truckKey) : q.field(0).asString();
+    q.close();
+    q.unprepare();
+    return id;
+}
+
+}  // namespace ledgrix::reports::management

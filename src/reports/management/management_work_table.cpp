@@ -41,4 +41,17 @@ QString companyWorkDirectory() {
     return path;
 }
 
+std::vector<std::int32_t> keysOf(const QString& sql) {
+    db::Query q(QStringLiteral("workKeys"));
+    q.setSql(sql);
+    q.prepare();
+    q.open();
+    std::vector<std::int32_t> keys;
+    for (q.first(); !q.eof(); q.next())
+        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
+    q.close();
+    q.unprepare();
+    return keys;
+}
+
 }  // namespace ledgrix::reports::management

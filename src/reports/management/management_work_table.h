@@ -5,6 +5,8 @@
 #include "platform/db/table_def.h"
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace ledgrix::reports::management {
 
@@ -13,6 +15,9 @@ namespace ledgrix::reports::management {
 // leaves it closed, unfiltered, on its primary index. False when the table
 // could not be made (no message: the caller names its own).
 bool replaceWorkTable(const QString& directory, db::TableDef layout);
+
+// The first column of every row `sql` selects, as record keys.
+std::vector<std::int32_t> keysOf(const QString& sql);
 
 // The company's TemporaryPath with a final "/", or "./" when it is empty.
 QString companyWorkDirectory();

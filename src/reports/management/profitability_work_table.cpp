@@ -4,6 +4,7 @@
 #include "data/tables/table_definitions.h"
 #include "platform/ui/message_service.h"
 #include "platform/db/database.h"
+#include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
 
 namespace ledgrix::reports::management {
@@ -341,17 +342,8 @@ std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers) {
 }
 
 std::vector<std::int32_t> allProfitabilityKeys(bool drivers) {
-    db::Query q(QStringLiteral("profitabilityKeys"));
-    q.setSql(drivers ? QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey")
-                     : QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
-    q.prepare();
-    q.open();
-    std::vector<std::int32_t> keys;
-    for (q.first(); !q.eof(); q.next())
-        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
-    q.close();
-    q.unprepare();
-    return keys;
+    return keysOf(drivers ? QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey")
+                          : QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
 }
 
 void openSummaryMaster(db::Query& query) {

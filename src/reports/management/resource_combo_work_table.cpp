@@ -3,6 +3,7 @@
 #include "data/tables/definition_options.h"
 #include "data/tables/table_definitions.h"
 #include "platform/ui/message_service.h"
+#include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
 
 namespace ledgrix::reports::management {
@@ -45,19 +46,6 @@ public:
 private:
     db::Query m_query;
 };
-
-std::vector<std::int32_t> allKeys(const QString& sql) {
-    db::Query q(QStringLiteral("resourceComboKeys"));
-    q.setSql(sql);
-    q.prepare();
-    q.open();
-    std::vector<std::int32_t> keys;
-    for (q.first(); !q.eof(); q.next())
-        keys.push_back(static_cast<std::int32_t>(q.field(0).asInt()));
-    q.close();
-    q.unprepare();
-    return keys;
-}
 
 }  // namespace
 
@@ -284,11 +272,11 @@ std::vector<ResourceEntry> resourceEntries(ResourceKind kind) {
 std::vector<std::int32_t> allResourceKeys(ResourceKind kind) {
     switch (kind) {
     case ResourceKind::Driver:
-        return allKeys(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"));
+        return keysOf(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"));
     case ResourceKind::Tractor:
-        return allKeys(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+        return keysOf(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
     case ResourceKind::Trailer:
-        return allKeys(QStringLiteral("select TrailerKey from \":zyn:zynTrailer.db\" order by TrailerKey"));
+        return keysOf(QStringLiteral("select TrailerKey from \":zyn:zynTrailer.db\" order by TrailerKey"));
     }
     return {};
 }

@@ -124,6 +124,13 @@ void runIfta(const Options& options) {
                  .arg(g.rates)
                  .arg(nowMs() - g0, 0, 'f', 0));
         const double afterGenerate = peakMb();
+        // LEDGRIX_BENCH_SAVE=<file> keeps a copy of the generated data set for LEDGRIX_BENCH_FROM.
+        const QString save = qEnvironmentVariable("LEDGRIX_BENCH_SAVE");
+        if (!save.isEmpty()) {
+            db.checkpoint();
+            QFile::remove(save);
+            if (!QFile::copy(dataDir + QStringLiteral("/ledgrix.sqlite"), save)) note(QStringLiteral("cannot copy to ") + save);
+        }
 
         const Date start = Date::fromYmd(2023, 7, 1), end = Date::fromYmd(2023, 9, 30);
         int groups = 0;

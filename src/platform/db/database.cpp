@@ -1,6 +1,7 @@
 #include "platform/db/db_int.h"
 #include "platform/db/open_mode.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -44,6 +45,18 @@ void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64
 }
 
 void onRollback(void* p) { static_cast<Database::Impl*>(p)->bumpAll(); }
+
+// Log sizes, in pages: past IdleCheckpointPages a commit queues a checkpoint
+// for when the program is idle (SQLite's own automatic checkpoint runs at the
+// same size, inside the commit); past MaxLogPages (64 MB of 4 KB pages, a log
+// the idle checkpoints could not keep small) the commit runs one itself.
+constexpr int IdleCheckpointPages = 1000;
+constexpr int MaxLogPages = 16384;
+
+int onWalCommit(void* p, sqlite3*, const char* schema, int pages) {
+    if (std::strcmp(schema, "main") == 0) static_cast<Database::Impl*>(p)->walCommitted(pages);
+    return SQLITE_OK;
+}
 
 int onAuthorize(void* p, int action, const char* a1, const char*, const char* dbName, const char*) {
     auto* d = static_cast<Database::Impl*>(p);
@@ -189,9 +202,38 @@ Database::Impl::~Impl() {
     handles.clear();
     finalizeCache();
     if (db) {
+        sqlite3_wal_hook(db, nullptr, nullptr);  // closing folds the log back itself
         while (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
+}
+
+void Database::Impl::walCommitted(int pages) {
+    walPages = pages;
+    if (pages < IdleCheckpointPages) return;
+    // Without an event loop to come back to, the commit checkpoints as SQLite would.
+    if (pages >= MaxLogPages || !QCoreApplication::instance()) {
+        checkpointPassive();
+        return;
+    }
+    if (checkpointQueued) return;
+    if (!idle) idle = std::make_unique<QObject>();
+    checkpointQueued = true;
+    QMetaObject::invokeMethod(
+        idle.get(),
+        [this] {
+            checkpointQueued = false;
+            // Inside a transaction the checkpoint waits for its commit, which queues it again.
+            if (sqlite3_get_autocommit(db)) checkpointPassive();
+        },
+        Qt::QueuedConnection);
+}
+
+void Database::Impl::checkpointPassive() {
+    int logPages = 0, copied = 0;
+    // Best effort: what a reader still needs stays in the log for the next one.
+    if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &logPages, &copied) == SQLITE_OK)
+        walPages = std::max(0, logPages - copied);
 }
 
 void Database::Impl::fail(const QString& what, int rc) const {
@@ -453,6 +495,8 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     sqlite3_update_hook(m_impl->db, onUpdate, m_impl.get());
     sqlite3_rollback_hook(m_impl->db, onRollback, m_impl.get());
     sqlite3_set_authorizer(m_impl->db, onAuthorize, m_impl.get());
+    // Replaces SQLite's automatic checkpoint inside the commit.
+    sqlite3_wal_hook(m_impl->db, onWalCommit, m_impl.get());
     // WAL with NORMAL sync: a commit costs no fsync, a crash loses at most the
     // last commits but never corrupts the file.
     m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32000;"
@@ -767,7 +811,10 @@ std::uint64_t Database::changeCount(const QString& sqlTable) const {
 
 void Database::checkpoint() {
     m_impl->exec("PRAGMA main.wal_checkpoint(TRUNCATE)");
+    m_impl->walPages = 0;
 }
+
+int Database::logPagesPending() const { return m_impl->walPages; }
 
 // ---------------------------------------------------------------- Transaction
 

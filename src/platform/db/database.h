@@ -85,6 +85,10 @@ public:
     // Folds the write-ahead log into ledgrix.sqlite, so that the file alone
     // holds the data set (before it is copied or backed up).
     void checkpoint();
+    // Pages committed to the write-ahead log and not yet copied back into the
+    // file. A commit leaves them to a checkpoint run when the program is next
+    // idle (or at once when the log grows past 64 MB or there is no event loop).
+    int logPagesPending() const;
 
     struct Impl;
     Impl& impl() const;

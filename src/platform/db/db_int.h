@@ -27,6 +27,7 @@
 
 #include <sqlite3.h>
 
+#include <QObject>
 #include <QString>
 #include <memory>
 #include <string>
@@ -137,6 +138,15 @@ struct Database::Impl {
     int savepointSeq = 0;
     int transactionDepth = 0;
     std::vector<detail::Handle*> handles;
+
+    // Checkpoints: a commit only queues one, run when the program is next
+    // idle, so that no commit waits for the log to be copied back (see
+    // onWalCommit in database.cpp).
+    int walPages = 0;  // frames in the log not yet copied back, as last known
+    bool checkpointQueued = false;
+    std::unique_ptr<QObject> idle;  // context of the queued checkpoint; goes with the connection
+    void walCommitted(int pages);
+    void checkpointPassive();
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;

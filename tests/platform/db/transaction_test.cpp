@@ -4,6 +4,7 @@
 #include "support/db_fixture.h"
 #include "db_test_util.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 using namespace ledgrix;
@@ -88,4 +89,47 @@ TEST_F(TransactionTest, TheDestructorNeverThrows) {
     database().execute(QStringLiteral("ROLLBACK"));  // the transaction is gone under the guard
     EXPECT_NO_THROW(tx.reset());
     EXPECT_FALSE(database().inTransaction());
+}
+
+namespace {
+// Commits about 1 500 pages (past the size at which a checkpoint is due).
+void commitLargeWrite(Database& db) {
+    Transaction tx(db);
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS bulk (b BLOB); INSERT INTO bulk "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                              "SELECT randomblob(3500) FROM n"));
+    tx.commit();
+}
+}  // namespace
+
+TEST_F(TransactionTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
+    int argc = 1;
+    char name[] = "transaction_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    commitLargeWrite(database());
+    EXPECT_GE(database().logPagesPending(), 1000);  // the commit did not copy the log back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, database().logPagesPending());
+
+    // A checkpoint that comes due while a transaction is open waits for its commit.
+    commitLargeWrite(database());
+    {
+        Transaction tx(database());
+        QCoreApplication::processEvents();
+        EXPECT_GE(database().logPagesPending(), 1000);
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        t.open();
+        addRow(t, {1, "T1"});
+        tx.commit();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, database().logPagesPending());
+    EXPECT_EQ(1, rows());
+}
+
+TEST_F(TransactionTest, WithoutAnEventLoopALargeCommitCheckpointsAtOnce) {
+    ASSERT_EQ(nullptr, QCoreApplication::instance());
+    commitLargeWrite(database());
+    EXPECT_EQ(0, database().logPagesPending());
 }

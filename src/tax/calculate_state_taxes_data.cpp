@@ -2,10 +2,15 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/tables/table_names.h"
+
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
+
 std::vector<StateChoice> readStateChoices() {
-    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT StateId, StateName FROM zynState ORDER BY StateId"));
+    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT StateId, StateName FROM %1 ORDER BY StateId")
+                                               .arg(tables::StateTax.sql()));
     std::vector<StateChoice> out;
     while (s->step()) out.push_back({sql::text(*s, 0), sql::text(*s, 1)});
     return out;
@@ -13,7 +18,8 @@ std::vector<StateChoice> readStateChoices() {
 
 StateFiling readStateFiling(const QString& stateId) {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT StateName, Frequency FROM zynState WHERE StateId = ? LIMIT 1"),
+                          QStringLiteral("SELECT StateName, Frequency FROM %1 WHERE StateId = ? LIMIT 1")
+                              .arg(tables::StateTax.sql()),
                           {db::Value(stateId)});
     if (!s->step()) return {};
     return {sql::text(*s, 0), sql::text(*s, 1)};

@@ -4,9 +4,12 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/ui/app_services.h"
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 void FindingList::WriteErrorToMemo(const QString& text, const QString& label, int& warnings, int& errors,
                                    QChar level) {
@@ -44,11 +47,13 @@ QString checkHeading() {
 
 bool tripKeyRange(const CheckRange& range, std::int32_t& lowest, std::int32_t& highest) {
     db::Database& db = sql::database();
+    const QString trip = tables::Trip.sql();
     auto s = range.allData
-                 ? sql::prepare(db, QStringLiteral("SELECT MIN(TripKey), MAX(TripKey) FROM zynTrip"))
+                 ? sql::prepare(db, QStringLiteral("SELECT MIN(TripKey), MAX(TripKey) FROM %1").arg(trip))
                  : sql::prepare(db,
-                                QStringLiteral("SELECT MIN(TripKey), MAX(TripKey) FROM zynTrip "
-                                               "WHERE StartDate >= ? AND EndDate <= ?"),
+                                QStringLiteral("SELECT MIN(TripKey), MAX(TripKey) FROM %1 "
+                                               "WHERE StartDate >= ? AND EndDate <= ?")
+                                    .arg(trip),
                                 {db::Value(range.start), db::Value(range.end)});
     if (!s->step() || s->column(0).isNull()) return false;
     lowest = static_cast<std::int32_t>(s->column(0).toInt());
@@ -61,7 +66,8 @@ TripStartDates tripStartDates() {
     db::Query& adhoc = data::zynDataModule().adhoc;
     try {
         if (adhoc.active()) adhoc.close();
-        adhoc.setSql(QStringLiteral("SELECT MIN(StartDate) AS Earliest, MAX(StartDate) AS Latest FROM \":zyn:zynTrip.db\""));
+        adhoc.setSql(QStringLiteral("SELECT MIN(StartDate) AS Earliest, MAX(StartDate) AS Latest FROM \"%1\"")
+                         .arg(tables::Trip.aliased()));
         adhoc.open();
         dates.earliest = adhoc.field(0).asDate();
         dates.latest = adhoc.field(1).asDate();

@@ -4,6 +4,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -13,6 +14,7 @@
 
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
 using db::Value;
 
 namespace {
@@ -57,8 +59,9 @@ struct DataErrorCheck::Run {
         data::TDBTools& tools = data::DBTools();
         const std::int32_t key = tools.GetTableKey(data::zynDataModule().ExceptionTable);
         sql::exec(db,
-                  QStringLiteral("INSERT INTO zynException (ExceptionKey, ExceptionDate, ExceptionTable, ExceptionError, "
-                                 "ExceptionRecordKey, ExceptionTripKey, Exceptionlevel) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  QStringLiteral("INSERT INTO %1 (ExceptionKey, ExceptionDate, ExceptionTable, ExceptionError, "
+                                 "ExceptionRecordKey, ExceptionTripKey, Exceptionlevel) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                      .arg(tables::Exception.sql()),
                   {Value(key), Value(ui::dateFormat().now()), Value(storedLabel.left(StoredLabelSize)),
                    Value(text.left(StoredTextSize)), recordKey ? Value(*recordKey) : Value(),
                    tripKey ? Value(*tripKey) : Value(), Value(QString(kind))});
@@ -89,7 +92,8 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
     if (t.id.isEmpty() && warn)
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no Trip ID"), QStringLiteral("Trip"),
                QStringLiteral("Trip"), QLatin1Char('I'));
-    if (count(QStringLiteral("SELECT COUNT(*) FROM zynTruck WHERE TruckKey = ?"), {Value(t.truckNo.toInt())}) == 0)
+    if (count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TruckKey = ?").arg(tables::Truck.sql()),
+              {Value(t.truckNo.toInt())}) == 0)
         report(QStringLiteral("For Trip ") + d + QStringLiteral(", Truck with key number ") + keyText(t.truckNo) +
                    QStringLiteral(" cannot be located in the truck table."),
                QStringLiteral("Trip"), QStringLiteral("Trip"), QLatin1Char('F'), key);
@@ -98,12 +102,12 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
     int mileageRows = 0;
     {
         auto s = sql::prepare(db,
-                              QStringLiteral("SELECT MileKey, ItemDate, StateID, %1, %2, %3, %4 FROM zynTripMileage "
+                              QStringLiteral("SELECT MileKey, ItemDate, StateID, %1, %2, %3, %4 FROM %5 "
                                              "WHERE TripKey = ? ORDER BY MileKey")
                                   .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
                                        sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
                                        sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
-                                       sql::rawOf(QStringLiteral("NonTaxableMilesEmpty"))),
+                                       sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")), tables::TripMileage.sql()),
                               {Value(key)});
         while (s->step()) {
             testStop();
@@ -138,10 +142,10 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no associated mileage"), QStringLiteral("TripMileage"),
                QStringLiteral("Trip"), QLatin1Char('I'));
 
-    if (count(QStringLiteral("SELECT COUNT(*) FROM zynTripDriver WHERE TripKey = ?"), {Value(key)}) == 0)
+    if (count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TripKey = ?").arg(tables::TripDriver.sql()), {Value(key)}) == 0)
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no associated driver(s)"), QStringLiteral("TripDriver"),
                QStringLiteral("Trip"), QLatin1Char('F'));
-    if (count(QStringLiteral("SELECT COUNT(*) FROM zynTripTrailer WHERE TripKey = ?"), {Value(key)}) == 0)
+    if (count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TripKey = ?").arg(tables::TripTrailer.sql()), {Value(key)}) == 0)
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no associated trailer(s)"),
                QStringLiteral("TripTrailer"), QStringLiteral("Trip"), QLatin1Char('F'));
     if (t.truckNo.toInt() < 1)
@@ -152,7 +156,9 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
     int revenueRows = 0;
     {
         auto s = sql::prepare(
-            db, QStringLiteral("SELECT RevenueKey, ItemDate FROM zynTripRevenue WHERE TripKey = ? ORDER BY RevenueKey"),
+            db,
+            QStringLiteral("SELECT RevenueKey, ItemDate FROM %1 WHERE TripKey = ? ORDER BY RevenueKey")
+                .arg(tables::TripRevenue.sql()),
             {Value(key)});
         while (s->step()) {
             testStop();
@@ -174,9 +180,9 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
     int fuelRows = 0;
     {
         auto s = sql::prepare(db,
-                              QStringLiteral("SELECT FuelEntryKey, LogDate, StateID, %1 FROM zynTripFuel "
+                              QStringLiteral("SELECT FuelEntryKey, LogDate, StateID, %1 FROM %2 "
                                              "WHERE TripKey = ? ORDER BY FuelEntryKey")
-                                  .arg(sql::rawOf(QStringLiteral("FuelQuantity"))),
+                                  .arg(sql::rawOf(QStringLiteral("FuelQuantity")), tables::TripFuel.sql()),
                               {Value(key)});
         while (s->step()) {
             testStop();
@@ -187,7 +193,8 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
             const QString entry = QStringLiteral(", fuel entry with date ") + shortDate(date) + QStringLiteral(" (") +
                                   keyText(fuelKey) + QStringLiteral(")");
             const QString label = QStringLiteral("TripFuel");
-            if (warn && count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE StateID = ? AND TripKey = ?"),
+            if (warn && count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE StateID = ? AND TripKey = ?")
+                                  .arg(tables::TripMileage.sql()),
                               {Value(state), Value(key)}) == 0)
                 report(QStringLiteral("For trip ") + d + entry + QStringLiteral(" and state ") + state +
                            QStringLiteral(" has no associated mileage in the same state"),
@@ -212,7 +219,8 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
     {
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT ItemEntryKey, ItemDate FROM zynTripExpense WHERE TripKey = ? ORDER BY ItemEntryKey"),
+            QStringLiteral("SELECT ItemEntryKey, ItemDate FROM %1 WHERE TripKey = ? ORDER BY ItemEntryKey")
+                .arg(tables::TripExpense.sql()),
             {Value(key)});
         while (s->step()) {
             testStop();
@@ -235,9 +243,10 @@ void DataErrorCheck::Run::checkTables() {
     if (!warningsOn(level)) return;  // every check after the walk is a warning
     const QChar w = QLatin1Char('W');
     {
-        auto s = sql::prepare(db, QStringLiteral("SELECT TrailerKey, TripKey FROM zynTripTrailer tt WHERE NOT EXISTS "
-                                                 "(SELECT 1 FROM zynTrip t WHERE t.TripKey = tt.TripKey) "
-                                                 "ORDER BY TripTrailerNo"));
+        auto s = sql::prepare(db, QStringLiteral("SELECT TrailerKey, TripKey FROM %1 tt WHERE NOT EXISTS "
+                                                 "(SELECT 1 FROM %2 t WHERE t.TripKey = tt.TripKey) "
+                                                 "ORDER BY TripTrailerNo")
+                                      .arg(tables::TripTrailer.sql(), tables::Trip.sql()));
         while (s->step())
             report(QStringLiteral("Trailer with key ") + keyText(s->column(0)) +
                        QStringLiteral(" is assigned to nonexistent trip (Key: ") + keyText(s->column(1)) +
@@ -245,9 +254,10 @@ void DataErrorCheck::Run::checkTables() {
                    QStringLiteral("TripTrailer"), QStringLiteral("TripTrailer"), w);
     }
     {
-        auto s = sql::prepare(db, QStringLiteral("SELECT DriverKey, TripKey FROM zynTripDriver td WHERE NOT EXISTS "
-                                                 "(SELECT 1 FROM zynTrip t WHERE t.TripKey = td.TripKey) "
-                                                 "ORDER BY TripDriverNo"));
+        auto s = sql::prepare(db, QStringLiteral("SELECT DriverKey, TripKey FROM %1 td WHERE NOT EXISTS "
+                                                 "(SELECT 1 FROM %2 t WHERE t.TripKey = td.TripKey) "
+                                                 "ORDER BY TripDriverNo")
+                                      .arg(tables::TripDriver.sql(), tables::Trip.sql()));
         while (s->step())
             report(QStringLiteral("Driver with key ") + keyText(s->column(0)) +
                        QStringLiteral(" is assigned to nonexistent trip (Key: ") + keyText(s->column(1)) +
@@ -257,9 +267,10 @@ void DataErrorCheck::Run::checkTables() {
     {
         auto s = sql::prepare(
             db, QStringLiteral("SELECT h.TaxCalculationID, "
-                               "EXISTS (SELECT 1 FROM taxcalculation c WHERE c.TaxCalculationID = h.TaxCalculationID), "
-                               "(SELECT COUNT(*) FROM truckcalcid k WHERE k.TaxCalculationID = h.TaxCalculationID) "
-                               "FROM taxid h ORDER BY h.TaxCalculationID, h.CalculationDate"));
+                               "EXISTS (SELECT 1 FROM %1 c WHERE c.TaxCalculationID = h.TaxCalculationID), "
+                               "(SELECT COUNT(*) FROM %2 k WHERE k.TaxCalculationID = h.TaxCalculationID) "
+                               "FROM %3 h ORDER BY h.TaxCalculationID, h.CalculationDate")
+                    .arg(tables::TaxCalculation.sql(), tables::TruckCalcId.sql(), tables::TaxId.sql()));
         while (s->step()) {
             const QString id = keyText(s->column(0));
             if (s->column(1).toInt() == 0)
@@ -277,9 +288,10 @@ void DataErrorCheck::Run::checkTables() {
             db,
             QStringLiteral(
                 "SELECT h.TruckCalculationID, "
-                "EXISTS (SELECT 1 FROM truckcalculation c WHERE c.TruckCalculationID = h.TruckCalculationID), "
-                "EXISTS (SELECT 1 FROM taxcalculation c WHERE c.TaxCalculationID = h.TaxCalculationID) "
-                "FROM truckcalcid h ORDER BY h.TruckCalculationID, h.CalculationDate"));
+                "EXISTS (SELECT 1 FROM %1 c WHERE c.TruckCalculationID = h.TruckCalculationID), "
+                "EXISTS (SELECT 1 FROM %2 c WHERE c.TaxCalculationID = h.TaxCalculationID) "
+                "FROM %3 h ORDER BY h.TruckCalculationID, h.CalculationDate")
+                .arg(tables::TruckCalculation.sql(), tables::TaxCalculation.sql(), tables::TruckCalcId.sql()));
         while (s->step()) {
             const QString id = keyText(s->column(0));
             if (s->column(1).toInt() == 0)
@@ -327,16 +339,17 @@ DataErrorCheck::Result DataErrorCheck::DBExceptionCheck(const CheckRange& range,
 
     Run run{*this, level};
     try {
-        if (clear) sql::exec(run.db, QStringLiteral("DELETE FROM zynException"));
+        if (clear) sql::exec(run.db, QStringLiteral("DELETE FROM %1").arg(tables::Exception.sql()));
         m_stop.set = false;
-        m_progress.started(static_cast<int>(run.db.rowCount(QStringLiteral("zynTrip"))));
+        m_progress.started(static_cast<int>(run.db.rowCount(tables::Trip.sql())));
         m_list.addLine(checkHeading());
 
         std::vector<TripRow> trips;
         if (anyTrip) {
             auto s = sql::prepare(run.db,
-                                  QStringLiteral("SELECT TripKey, TripID, StartDate, EndDate, TruckNo FROM zynTrip "
-                                                 "WHERE TripKey >= ? AND TripKey <= ? ORDER BY TripKey"),
+                                  QStringLiteral("SELECT TripKey, TripID, StartDate, EndDate, TruckNo FROM %1 "
+                                                 "WHERE TripKey >= ? AND TripKey <= ? ORDER BY TripKey")
+                                      .arg(tables::Trip.sql()),
                                   {Value(lowest), Value(highest)});
             while (s->step())
                 trips.push_back({s->column(0), sql::text(*s, 1), sql::date(*s, 2), sql::date(*s, 3), s->column(4)});

@@ -6,6 +6,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -16,6 +17,7 @@
 
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
 using db::Value;
 
 namespace {
@@ -93,7 +95,8 @@ struct DataErrorRepairs::Run {
         std::vector<Value> keys;
         if (!anyTrip) return keys;
         auto s = sql::prepare(db,
-                              QStringLiteral("SELECT TripKey FROM zynTrip t WHERE TripKey >= ? AND TripKey <= ? ") +
+                              QStringLiteral("SELECT TripKey FROM %1 t WHERE TripKey >= ? AND TripKey <= ? ")
+                                      .arg(tables::Trip.sql()) +
                                   where + QStringLiteral(" ORDER BY TripKey"),
                               {Value(lowest), Value(highest)});
         while (s->step()) keys.push_back(s->column(0));
@@ -119,17 +122,18 @@ struct DataErrorRepairs::Run {
 // ---- pass 1: trips without any detail row
 
 void DataErrorRepairs::Run::emptyTrips() {
-    const QString none = QStringLiteral(
-        "AND NOT EXISTS (SELECT 1 FROM zynTripMileage d WHERE d.TripKey = t.TripKey) "
-        "AND NOT EXISTS (SELECT 1 FROM zynTripDriver d WHERE d.TripKey = t.TripKey) "
-        "AND NOT EXISTS (SELECT 1 FROM zynTripTrailer d WHERE d.TripKey = t.TripKey) "
-        "AND NOT EXISTS (SELECT 1 FROM zynTripFuel d WHERE d.TripKey = t.TripKey) "
-        "AND NOT EXISTS (SELECT 1 FROM zynTripRevenue d WHERE d.TripKey = t.TripKey) "
-        "AND NOT EXISTS (SELECT 1 FROM zynTripExpense d WHERE d.TripKey = t.TripKey)");
+    const QString none = QStringLiteral("AND NOT EXISTS (SELECT 1 FROM %1 d WHERE d.TripKey = t.TripKey) "
+                                        "AND NOT EXISTS (SELECT 1 FROM %2 d WHERE d.TripKey = t.TripKey) "
+                                        "AND NOT EXISTS (SELECT 1 FROM %3 d WHERE d.TripKey = t.TripKey) "
+                                        "AND NOT EXISTS (SELECT 1 FROM %4 d WHERE d.TripKey = t.TripKey) "
+                                        "AND NOT EXISTS (SELECT 1 FROM %5 d WHERE d.TripKey = t.TripKey) "
+                                        "AND NOT EXISTS (SELECT 1 FROM %6 d WHERE d.TripKey = t.TripKey)")
+                             .arg(tables::TripMileage.sql(), tables::TripDriver.sql(), tables::TripTrailer.sql(),
+                                  tables::TripFuel.sql(), tables::TripRevenue.sql(), tables::TripExpense.sql());
     for (const Value& key : tripKeysInRange(none)) {
         ui::processEvents();
         fix([&] {
-            sql::exec(db, QStringLiteral("DELETE FROM zynTrip WHERE TripKey = ?"), {key});
+            sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE TripKey = ?").arg(tables::Trip.sql()), {key});
             note(QStringLiteral("Remove empty trip entry ") + keyText(key), QStringLiteral("Trip"));
         });
     }
@@ -138,12 +142,14 @@ void DataErrorRepairs::Run::emptyTrips() {
 // ---- pass 2: a generic driver, trailer and tractor for trips that lack one
 
 std::int64_t DataErrorRepairs::Run::genericDriver() {
-    if (auto key = firstKey(QStringLiteral("SELECT DriverKey FROM zynDriver WHERE LastName = ? ORDER BY DriverKey LIMIT 1"),
+    if (auto key = firstKey(QStringLiteral("SELECT DriverKey FROM %1 WHERE LastName = ? ORDER BY DriverKey LIMIT 1")
+                                .arg(tables::Driver.sql()),
                             {Value(Generic)}))
         return *key;
     const std::int32_t key = tools.GetTableKey(module.DriverTable);
     sql::exec(db,
-              QStringLiteral("INSERT INTO zynDriver (DriverKey, LastName, FirstName, ActiveFlag) VALUES (?, ?, ?, ?)"),
+              QStringLiteral("INSERT INTO %1 (DriverKey, LastName, FirstName, ActiveFlag) VALUES (?, ?, ?, ?)")
+                  .arg(tables::Driver.sql()),
               {Value(key), Value(Generic), Value(QStringLiteral("Added ") + mdy(ui::dateFormat().today())),
                Value(QStringLiteral("Y"))});
     note(QStringLiteral("Create generic driver ") + QString::number(key), QStringLiteral("Driver"));
@@ -152,14 +158,16 @@ std::int64_t DataErrorRepairs::Run::genericDriver() {
 
 std::int64_t DataErrorRepairs::Run::genericTrailer() {
     if (auto key = firstKey(
-            QStringLiteral("SELECT TrailerKey FROM zynTrailer WHERE TrailerId = ? ORDER BY TrailerKey LIMIT 1"),
+            QStringLiteral("SELECT TrailerKey FROM %1 WHERE TrailerId = ? ORDER BY TrailerKey LIMIT 1")
+                .arg(tables::Trailer.sql()),
             {Value(Generic)}))
         return *key;
     const QString today = mdy(ui::dateFormat().today());
     const std::int32_t key = tools.GetTableKey(module.TrailerTable);
     sql::exec(db,
-              QStringLiteral("INSERT INTO zynTrailer (TrailerKey, TrailerId, Make, ActiveFlag, Comments) "
-                             "VALUES (?, ?, ?, ?, ?)"),
+              QStringLiteral("INSERT INTO %1 (TrailerKey, TrailerId, Make, ActiveFlag, Comments) "
+                             "VALUES (?, ?, ?, ?, ?)")
+                  .arg(tables::Trailer.sql()),
               {Value(key), Value(Generic), Value(QStringLiteral("Added ") + today), Value(QStringLiteral("Y")),
                Value(QStringLiteral("This trailer was added on ") + today +
                      QStringLiteral(" by the error correction module."))});
@@ -168,14 +176,16 @@ std::int64_t DataErrorRepairs::Run::genericTrailer() {
 }
 
 std::int64_t DataErrorRepairs::Run::genericTractor() {
-    if (auto key = firstKey(QStringLiteral("SELECT TruckKey FROM zynTruck WHERE TruckID = ? AND TruckKey > 0 "
-                                           "ORDER BY TruckKey LIMIT 1"),
+    if (auto key = firstKey(QStringLiteral("SELECT TruckKey FROM %1 WHERE TruckID = ? AND TruckKey > 0 "
+                                           "ORDER BY TruckKey LIMIT 1")
+                                .arg(tables::Truck.sql()),
                             {Value(Generic)}))
         return *key;
     const QString today = mdy(ui::dateFormat().today());
     const std::int32_t key = tools.GetTableKey(module.TruckTable);
     sql::exec(db,
-              QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID, Make, ActiveFlag, Comments) VALUES (?, ?, ?, ?, ?)"),
+              QStringLiteral("INSERT INTO %1 (TruckKey, TruckID, Make, ActiveFlag, Comments) VALUES (?, ?, ?, ?, ?)")
+                  .arg(tables::Truck.sql()),
               {Value(key), Value(Generic), Value(QStringLiteral("Added ") + today), Value(QStringLiteral("Y")),
                Value(QStringLiteral("This tractor was added on ") + today +
                      QStringLiteral(" by the error correction module."))});
@@ -191,9 +201,10 @@ void DataErrorRepairs::Run::genericResources() {
             auto s = sql::prepare(
                 db,
                 QStringLiteral("SELECT StartDate, EndDate, TruckNo, "
-                               "EXISTS (SELECT 1 FROM zynTripDriver d WHERE d.TripKey = t.TripKey), "
-                               "EXISTS (SELECT 1 FROM zynTripTrailer d WHERE d.TripKey = t.TripKey) "
-                               "FROM zynTrip t WHERE TripKey = ?"),
+                               "EXISTS (SELECT 1 FROM %1 d WHERE d.TripKey = t.TripKey), "
+                               "EXISTS (SELECT 1 FROM %2 d WHERE d.TripKey = t.TripKey) "
+                               "FROM %3 t WHERE TripKey = ?")
+                    .arg(tables::TripDriver.sql(), tables::TripTrailer.sql(), tables::Trip.sql()),
                 {tripKey});
             if (!s->step()) continue;
             const Date start = sql::date(*s, 0), end = sql::date(*s, 1);
@@ -207,8 +218,9 @@ void DataErrorRepairs::Run::genericResources() {
                 fix([&] {
                     const std::int64_t driver = genericDriver();
                     sql::exec(db,
-                              QStringLiteral("INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey, DateStart, "
-                                             "DateEnd) VALUES (?, ?, ?, ?, ?)"),
+                              QStringLiteral("INSERT INTO %1 (TripDriverNo, TripKey, DriverKey, DateStart, "
+                                             "DateEnd) VALUES (?, ?, ?, ?, ?)")
+                                  .arg(tables::TripDriver.sql()),
                               {Value(tools.GetTableKey(module.TripDriverTable)), tripKey, Value(driver), Value(start),
                                Value(end)});
                     note(QStringLiteral("Assign generic driver ") + QString::number(driver) +
@@ -220,8 +232,9 @@ void DataErrorRepairs::Run::genericResources() {
                 fix([&] {
                     const std::int64_t trailer = genericTrailer();
                     sql::exec(db,
-                              QStringLiteral("INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) "
-                                             "VALUES (?, ?, ?)"),
+                              QStringLiteral("INSERT INTO %1 (TripTrailerNo, TripKey, TrailerKey) "
+                                             "VALUES (?, ?, ?)")
+                                  .arg(tables::TripTrailer.sql()),
                               {Value(tools.GetTableKey(module.TripTrailerTable)), tripKey, Value(trailer)});
                     note(QStringLiteral("Assign generic trailer ") + QString::number(trailer) +
                              QStringLiteral(" to trip entry ") + trip,
@@ -232,7 +245,7 @@ void DataErrorRepairs::Run::genericResources() {
             if (truckNo.toInt() < 1)
                 fix([&] {
                     const std::int64_t tractor = genericTractor();
-                    sql::exec(db, QStringLiteral("UPDATE zynTrip SET TruckNo = ? WHERE TripKey = ?"),
+                    sql::exec(db, QStringLiteral("UPDATE %1 SET TruckNo = ? WHERE TripKey = ?").arg(tables::Trip.sql()),
                               {Value(tractor), tripKey});
                     note(QStringLiteral("Assign generic tractor ") + QString::number(tractor) +
                              QStringLiteral(" to trip entry ") + trip,
@@ -262,8 +275,9 @@ void DataErrorRepairs::Run::mileage() {
                            "m.TaxableMilesLoaded IS NULL AND m.TaxableMilesEmpty IS NULL AND "
                            "m.NonTaxableMilesLoaded IS NULL AND m.NonTaxableMilesEmpty IS NULL, "
                            "t.TripKey IS NOT NULL, t.StartDate, t.EndDate "
-                           "FROM zynTripMileage m LEFT JOIN zynTrip t ON t.TripKey = m.TripKey "
-                           "WHERE m.TripKey >= ? AND m.TripKey <= ? ORDER BY m.TripKey, m.MileKey"),
+                           "FROM %1 m LEFT JOIN %2 t ON t.TripKey = m.TripKey "
+                           "WHERE m.TripKey >= ? AND m.TripKey <= ? ORDER BY m.TripKey, m.MileKey")
+                .arg(tables::TripMileage.sql(), tables::Trip.sql()),
             {Value(lowest), Value(highest)});
         while (s->step())
             rows.push_back({s->column(0), s->column(1), s->column(2), sql::date(*s, 3), s->column(4).toInt() != 0,
@@ -275,7 +289,7 @@ void DataErrorRepairs::Run::mileage() {
         const QString prefix = QStringLiteral("For trip (Key: ") + keyText(r.tripKey) + QStringLiteral(") ");
         if (!r.trip.exists) {
             fix([&] {
-                remove(QStringLiteral("zynTripMileage"), r.rowId);
+                remove(tables::TripMileage.sql(), r.rowId);
                 note(prefix + QStringLiteral("removed orphaned mileage entry ") + keyText(r.key), label);
             });
             continue;
@@ -283,14 +297,14 @@ void DataErrorRepairs::Run::mileage() {
         if (r.trip.startsBefore1900()) throw InvalidStart{r.tripKey.toInt()};
         if (r.empty) {
             fix([&] {
-                remove(QStringLiteral("zynTripMileage"), r.rowId);
+                remove(tables::TripMileage.sql(), r.rowId);
                 note(prefix + QStringLiteral("removed empty mileage entry ") + keyText(r.key), label);
             });
             continue;
         }
         if (const auto moved = r.trip.movedInto(r.date))
             fix([&] {
-                sql::exec(db, QStringLiteral("UPDATE zynTripMileage SET ItemDate = ? WHERE rowid = ?"),
+                sql::exec(db, QStringLiteral("UPDATE %1 SET ItemDate = ? WHERE rowid = ?").arg(tables::TripMileage.sql()),
                           {Value(*moved), r.rowId});
                 note(prefix + QStringLiteral("set mileage entry ") + keyText(r.key) + QStringLiteral(" to date ") +
                          shortDate(*moved),
@@ -306,8 +320,8 @@ void DataErrorRepairs::Run::orphanedLinks(const QString& table, const QString& k
     std::vector<std::pair<Value, std::pair<Value, Value>>> rows;
     {
         auto s = sql::prepare(db, QStringLiteral("SELECT rowid, TripKey, %2 FROM %1 l WHERE NOT EXISTS "
-                                                 "(SELECT 1 FROM zynTrip t WHERE t.TripKey = l.TripKey) ORDER BY %2")
-                                      .arg(table, keyField));
+                                                 "(SELECT 1 FROM %3 t WHERE t.TripKey = l.TripKey) ORDER BY %2")
+                                      .arg(table, keyField, tables::Trip.sql()));
         while (s->step()) rows.push_back({s->column(0), {s->column(1), s->column(2)}});
     }
     for (const auto& [rowId, keys] : rows) {
@@ -326,23 +340,26 @@ void DataErrorRepairs::Run::orphanedLinks(const QString& table, const QString& k
 void DataErrorRepairs::Run::missingTractors() {
     const QString today = mdy(ui::dateFormat().today());
     const Value baseState = [&] {
-        auto s = sql::prepare(db, QStringLiteral("SELECT BaseState FROM zynCompany ORDER BY CompanyKey LIMIT 1"));
+        auto s = sql::prepare(
+            db, QStringLiteral("SELECT BaseState FROM %1 ORDER BY CompanyKey LIMIT 1").arg(tables::Company.sql()));
         return s->step() ? s->column(0) : Value();
     }();
     // Numbers below 1 are pass 2's: a tractor key of 0 or less would be no tractor.
     for (const Value& tripKey : tripKeysInRange(QStringLiteral("AND TruckNo >= 1"))) {
         ui::processEvents();
-        const auto truckNo = firstKey(QStringLiteral("SELECT TruckNo FROM zynTrip t WHERE TripKey = ? AND NOT EXISTS "
-                                                     "(SELECT 1 FROM zynTruck k WHERE k.TruckKey = t.TruckNo)"),
+        const auto truckNo = firstKey(QStringLiteral("SELECT TruckNo FROM %1 t WHERE TripKey = ? AND NOT EXISTS "
+                                                     "(SELECT 1 FROM %2 k WHERE k.TruckKey = t.TruckNo)")
+                                          .arg(tables::Trip.sql(), tables::Truck.sql()),
                                       {tripKey});
         if (!truckNo) continue;  // it has a tractor, or one was added for an earlier trip
         fix([&] {
             note(QStringLiteral("Adding a \"generic\" truck with Truck No ") + QString::number(*truckNo),
                  QStringLiteral("Trip"));
             sql::exec(db,
-                      QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID, FuelType, DateAcquired, DateUpdate, "
+                      QStringLiteral("INSERT INTO %1 (TruckKey, TruckID, FuelType, DateAcquired, DateUpdate, "
                                      "LicenseExpire, Model, Comments, LicenseState, ActiveFlag) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                          .arg(tables::Truck.sql()),
                       {Value(*truckNo), Value(Generic), Value(QStringLiteral("D")), Value(ui::dateFormat().today()),
                        Value(ui::dateFormat().today()), Value(ui::dateFormat().today()),
                        Value(QStringLiteral("*Unknown*")),
@@ -365,9 +382,9 @@ void DataErrorRepairs::Run::details(const QString& table, const QString& keyFiel
     {
         auto s = sql::prepare(db, QStringLiteral("SELECT d.rowid, d.%2, d.TripKey, d.%3, %4, d.ItemCode, "
                                                  "t.TripKey IS NOT NULL, t.StartDate, t.EndDate "
-                                                 "FROM %1 d LEFT JOIN zynTrip t ON t.TripKey = d.TripKey "
+                                                 "FROM %1 d LEFT JOIN %5 t ON t.TripKey = d.TripKey "
                                                  "ORDER BY d.%2, d.TripKey")
-                                      .arg(table, keyField, dateField, emptyTest));
+                                      .arg(table, keyField, dateField, emptyTest, tables::Trip.sql()));
         while (s->step())
             rows.push_back({s->column(0), s->column(1), s->column(2), sql::date(*s, 3), s->column(4).toInt() != 0,
                             sql::text(*s, 5),
@@ -418,15 +435,17 @@ void DataErrorRepairs::Run::details(const QString& table, const QString& keyFiel
 void DataErrorRepairs::Run::calculationHeaders() {
     // A posted set keeps its header and loses its lines by design: it is no orphan.
     const QString notPosted = QStringLiteral("(h.Posted IS NULL OR h.Posted = 0)");
+    const QString headers[] = {tables::TaxId.sql(), tables::TruckCalcId.sql()};
     const QString queries[] = {
-        QStringLiteral("SELECT h.rowid FROM taxid h WHERE ") + notPosted +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM taxcalculation c WHERE c.TaxCalculationID = "
-                           "h.TaxCalculationID) ORDER BY h.TaxCalculationID"),
-        QStringLiteral("SELECT h.rowid FROM truckcalcid h WHERE ") + notPosted +
-            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM truckcalculation c WHERE c.TruckCalculationID = "
-                           "h.TruckCalculationID) ORDER BY h.TruckCalculationID"),
+        QStringLiteral("SELECT h.rowid FROM %1 h WHERE ").arg(headers[0]) + notPosted +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.TaxCalculationID = "
+                           "h.TaxCalculationID) ORDER BY h.TaxCalculationID")
+                .arg(tables::TaxCalculation.sql()),
+        QStringLiteral("SELECT h.rowid FROM %1 h WHERE ").arg(headers[1]) + notPosted +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.TruckCalculationID = "
+                           "h.TruckCalculationID) ORDER BY h.TruckCalculationID")
+                .arg(tables::TruckCalculation.sql()),
     };
-    const QString tables[] = {QStringLiteral("taxid"), QStringLiteral("truckcalcid")};
     for (int i = 0; i < 2; ++i) {
         std::vector<Value> rowIds;
         {
@@ -435,7 +454,7 @@ void DataErrorRepairs::Run::calculationHeaders() {
         }
         for (const Value& rowId : rowIds) {
             ui::processEvents();
-            fix([&] { remove(tables[i], rowId); });
+            fix([&] { remove(headers[i], rowId); });
         }
     }
 }
@@ -490,27 +509,28 @@ DataErrorRepairs::Result DataErrorRepairs::FixDataErrors(const CheckRange& range
         run.genericResources();
         m.ClearTripFilters();
         run.mileage();
-        run.orphanedLinks(QStringLiteral("zynTripTrailer"), QStringLiteral("TripTrailerNo"), QStringLiteral("trailer"),
+        run.orphanedLinks(tables::TripTrailer.sql(), QStringLiteral("TripTrailerNo"), QStringLiteral("trailer"),
                           QStringLiteral("TripTrailer"));
-        run.orphanedLinks(QStringLiteral("zynTripDriver"), QStringLiteral("TripDriverNo"), QStringLiteral("driver"),
+        run.orphanedLinks(tables::TripDriver.sql(), QStringLiteral("TripDriverNo"), QStringLiteral("driver"),
                           QStringLiteral("TripDriver"));
         run.missingTractors();
         auto firstCode = [&](const char* category) -> std::optional<QString> {
             auto s = sql::prepare(run.db,
-                                  QStringLiteral("SELECT ItemCode FROM zynItemCode WHERE ItemCodeCategory = ? "
-                                                 "ORDER BY ItemCode LIMIT 1"),
+                                  QStringLiteral("SELECT ItemCode FROM %1 WHERE ItemCodeCategory = ? "
+                                                 "ORDER BY ItemCode LIMIT 1")
+                                      .arg(tables::ItemCode.sql()),
                                   {Value(QString::fromLatin1(category))});
             return s->step() ? std::optional<QString>(sql::text(*s, 0)) : std::nullopt;
         };
-        run.details(QStringLiteral("zynTripFuel"), QStringLiteral("FuelEntryKey"), QStringLiteral("LogDate"),
+        run.details(tables::TripFuel.sql(), QStringLiteral("FuelEntryKey"), QStringLiteral("LogDate"),
                     QStringLiteral("d.FuelQuantity IS NULL AND d.AmountPaid IS NULL AND "
                                    "(d.StateID IS NULL OR d.StateID = '')"),
                     QStringLiteral("fuel"), QStringLiteral("TripFuel"), QStringLiteral("TF"));
-        run.details(QStringLiteral("zynTripRevenue"), QStringLiteral("RevenueKey"), QStringLiteral("ItemDate"),
+        run.details(tables::TripRevenue.sql(), QStringLiteral("RevenueKey"), QStringLiteral("ItemDate"),
                     QStringLiteral("d.Hours IS NULL AND d.RevenueAmount IS NULL AND d.Rate IS NULL AND "
                                    "d.Quantity IS NULL"),
                     QStringLiteral("revenue"), QStringLiteral("TripRevenue"), firstCode("R"));
-        run.details(QStringLiteral("zynTripExpense"), QStringLiteral("ItemEntryKey"), QStringLiteral("ItemDate"),
+        run.details(tables::TripExpense.sql(), QStringLiteral("ItemEntryKey"), QStringLiteral("ItemDate"),
                     QStringLiteral("(d.InvoiceNumber IS NULL OR d.InvoiceNumber = '') AND d.ItemAmount IS NULL AND d.Rate IS NULL AND "
                                    "d.Quantity IS NULL"),
                     QStringLiteral("expense"), QStringLiteral("TripExpense"), firstCode("V"));

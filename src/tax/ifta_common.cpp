@@ -2,15 +2,19 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/tables/table_names.h"
+
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 void StateTableInfo::load(db::Database& db) {
     m_states.clear();
-    if (!db.tableExists(QStringLiteral("zynState.db"))) return;
+    if (!db.tableExists(tables::StateTax.file())) return;
     auto s = sql::prepare(db, QStringLiteral("SELECT StateId, IFTAEntity, FuelSurchargeTaxFlag, TaxWhichMiles, "
-                                             "TaxWhichMilesFuel, WDTFlag, %1, IFTASortOrder FROM zynState "
+                                             "TaxWhichMilesFuel, WDTFlag, %1, IFTASortOrder FROM %2 "
                                              "ORDER BY StateId")
-                                  .arg(sql::rate10Of(QStringLiteral("FuelSurchargeRate"))));
+                                  .arg(sql::rate10Of(QStringLiteral("FuelSurchargeRate")), tables::StateTax.sql()));
     while (s->step()) {
         StateInfo info;
         info.StateId = sql::text(*s, 0);

@@ -1,5 +1,6 @@
 #include "tax/ifta_report_data.h"
 
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
@@ -9,6 +10,8 @@
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString NoIftaCalculationsText = QStringLiteral("There are no IFTA tax calculations to display");
 const QString NoTaxCalcRecordText = QStringLiteral("Unable to locate Tax Calculation record");
@@ -49,10 +52,10 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         auto s = sql::prepare(
             db,
             QStringLiteral("SELECT TaxCalculationID, CalculationDate, TaxPeriodNumber, TaxYear, StartDate, EndDate, "
-                           "CalculationType, PeriodType, %1, %2, %3 FROM taxid "
+                           "CalculationType, PeriodType, %1, %2, %3 FROM %4 "
                            "WHERE TaxCalculationID = ? AND CalculationDate = ?")
                 .arg(sql::rawOf(QStringLiteral("IFTATotalMiles")), sql::rawOf(QStringLiteral("IFTATotalGallons")),
-                     sql::rawOf(QStringLiteral("FleetMPG"))),
+                     sql::rawOf(QStringLiteral("FleetMPG")), tables::TaxId.sql()),
             {db::Value(id), db::Value(calculationDate)});
         if (!s->step()) return std::nullopt;
         IftaSetHeader& h = data.header;
@@ -70,8 +73,9 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
     }
     {
         auto s = sql::prepare(db, QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "
-                                                 "ReportFullStateName, ReportFuelType FROM zynCompany "
-                                                 "ORDER BY rowid LIMIT 1"));
+                                                 "ReportFullStateName, ReportFuelType FROM %1 "
+                                                 "ORDER BY rowid LIMIT 1")
+                                      .arg(tables::Company.sql()));
         if (s->step()) {
             IftaCompany& c = data.company;
             c.Name = sql::text(*s, 0);
@@ -88,22 +92,24 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
     if (data.header.CalculationType == QLatin1String("G")) {
         data.GroupReport = true;
         auto s = sql::prepare(db,
-                              QStringLiteral("SELECT GroupCode FROM taxidgroup WHERE TaxCalculationID = ? "
-                                             "ORDER BY GroupCode LIMIT 1"),
+                              QStringLiteral("SELECT GroupCode FROM %1 WHERE TaxCalculationID = ? "
+                                             "ORDER BY GroupCode LIMIT 1")
+                                  .arg(tables::TaxIdGroup.sql()),
                               {db::Value(id)});
         if (s->step()) data.ReportGroupCode = sql::text(*s, 0);
     }
     {
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT COALESCE(SUM(%1 + %2 + %3 + %4), 0), COALESCE(SUM(%5), 0) FROM taxcalculation c "
-                           "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = "
+            QStringLiteral("SELECT COALESCE(SUM(%1 + %2 + %3 + %4), 0), COALESCE(SUM(%5), 0) FROM %6 c "
+                           "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM %7 s WHERE s.StateId = "
                            "c.StateId COLLATE NOCASE AND s.IFTAEntity = 'N')")
                 .arg(sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesLoaded, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesEmpty, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesLoaded, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesEmpty, 0)")),
-                     sql::rawOf(QStringLiteral("COALESCE(c.FuelQuantity, 0)"))),
+                     sql::rawOf(QStringLiteral("COALESCE(c.FuelQuantity, 0)")), tables::TaxCalculation.sql(),
+                     tables::StateTax.sql()),
             {db::Value(id)});
         if (s->step()) {
             data.NonIFTAMiles = sql::rawFixed(*s, 0);
@@ -114,8 +120,8 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         auto s = sql::prepare(
             db,
             QStringLiteral("SELECT c.StateId, c.TaxType, %1, %2, %3, %4, %5, %6, %7, %8, %9, "
-                           "EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = c.StateId COLLATE NOCASE), %10, %11, "
-                           "%12 FROM taxcalculation c WHERE c.TaxCalculationID = ? "
+                           "EXISTS (SELECT 1 FROM %13 s WHERE s.StateId = c.StateId COLLATE NOCASE), %10, %11, "
+                           "%12 FROM %14 c WHERE c.TaxCalculationID = ? "
                            "ORDER BY c.SortOrder, c.SeqNo, c.rowid")
                 .arg(sql::rawOf(QStringLiteral("c.TaxableMilesLoaded")),
                      sql::rawOf(QStringLiteral("c.TaxableMilesEmpty")),
@@ -124,9 +130,10 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
                      sql::rawOf(QStringLiteral("c.TaxableGallons")), sql::rawOf(QStringLiteral("c.FuelQuantity")),
                      sql::rawOf(QStringLiteral("c.TaxRate")), sql::rawOf(QStringLiteral("c.IFTAFuelTax")),
                      sql::rawOf(QStringLiteral("c.FuelSurchargeTax")))
-                .arg(stateColumn(QStringLiteral("zynState"), QStringLiteral("IFTAEntity")),
-                     stateColumn(QStringLiteral("zynState"), QStringLiteral("TaxWhichMilesFuel")),
-                     stateColumn(QStringLiteral("States"), QStringLiteral("StateName"))),
+                .arg(stateColumn(tables::StateTax.sql(), QStringLiteral("IFTAEntity")),
+                     stateColumn(tables::StateTax.sql(), QStringLiteral("TaxWhichMilesFuel")),
+                     stateColumn(tables::StateLookup.sql(), QStringLiteral("StateName")))
+                .arg(tables::StateTax.sql(), tables::TaxCalculation.sql()),
             {db::Value(id)});
         while (s->step()) {
             IftaSetLine l;
@@ -265,7 +272,8 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
 IftaReportDefaults readIftaReportDefaults() {
     IftaReportDefaults defaults;
     auto company = sql::prepare(sql::database(), QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM "
-                                                                "zynCompany ORDER BY rowid LIMIT 1"));
+                                                                "%1 ORDER BY rowid LIMIT 1")
+                                                     .arg(tables::Company.sql()));
     if (company->step()) {
         defaults.fullStateName = sql::intOr0(*company, 0) != 0;
         defaults.fuelType = sql::intOr0(*company, 1) != 0;

@@ -1,5 +1,6 @@
 #include "tax/qr_all_tax.h"
 
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -8,6 +9,8 @@
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString NoTaxCalculationsText = QStringLiteral("There are no tax calculations to display");
 const QString TaxCalcRecordMissingText = QStringLiteral("Unable to locate Tax Calculation record");
@@ -31,9 +34,9 @@ Fixed whole(Fixed v) { return v.rounded(0, ledgrix::Rounding::TowardZero); }
 std::optional<AllTaxSet> readAllTaxSet(std::int32_t calcId, std::optional<ledgrix::Date> calcDate) {
     QString text = QStringLiteral(
                        "SELECT TaxCalculationID, CalculationDate, PeriodType, TaxPeriodNumber, TaxYear, StartDate, "
-                       "EndDate, CalculationType, %1, %2, %3, Posted FROM taxid WHERE TaxCalculationID = ?")
+                       "EndDate, CalculationType, %1, %2, %3, Posted FROM %4 WHERE TaxCalculationID = ?")
                        .arg(sql::rawOf(QStringLiteral("IFTATotalMiles")), sql::rawOf(QStringLiteral("IFTATotalGallons")),
-                            sql::rawOf(QStringLiteral("FleetMPG")));
+                            sql::rawOf(QStringLiteral("FleetMPG")), tables::TaxId.sql());
     db::Values values{db::Value(calcId)};
     if (calcDate) {
         text += QStringLiteral(" AND CalculationDate = ?");
@@ -60,7 +63,8 @@ std::optional<AllTaxSet> readAllTaxSet(std::int32_t calcId, std::optional<ledgri
 
 QString readSetGroupCode(std::int32_t calcId) {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT GroupCode FROM taxidgroup WHERE TaxCalculationID = ? ORDER BY GroupCode"),
+                          QStringLiteral("SELECT GroupCode FROM %1 WHERE TaxCalculationID = ? ORDER BY GroupCode")
+                              .arg(tables::TaxIdGroup.sql()),
                           {db::Value(calcId)});
     return s->step() ? sql::text(*s, 0) : QString();
 }
@@ -76,15 +80,16 @@ QString allTaxPeriodLine(const AllTaxSet& set) {
 std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice) {
     const QString text =
         QStringLiteral("SELECT t.TaxType, t.StateId, l.StateName, s.WDTFlag, %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, "
-                       "%11, %12 FROM taxcalculation t LEFT JOIN zynState s ON UPPER(s.StateId) = UPPER(t.StateId) "
-                       "LEFT JOIN States l ON UPPER(l.StateID) = UPPER(t.StateId) WHERE t.TaxCalculationID = ? ")
+                       "%11, %12 FROM %13 t LEFT JOIN %14 s ON UPPER(s.StateId) = UPPER(t.StateId) "
+                       "LEFT JOIN %15 l ON UPPER(l.StateID) = UPPER(t.StateId) WHERE t.TaxCalculationID = ? ")
             .arg(sql::rawOf(QStringLiteral("t.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("t.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("t.NonTaxableMilesLoaded")),
                  sql::rawOf(QStringLiteral("t.NonTaxableMilesEmpty")), sql::rawOf(QStringLiteral("t.TaxableGallons")),
                  sql::rawOf(QStringLiteral("t.FuelQuantity")), sql::rawOf(QStringLiteral("t.TaxRate")),
                  sql::rawOf(QStringLiteral("t.IFTAFuelTax")), sql::rawOf(QStringLiteral("t.FuelSurchargeTax")))
             .arg(sql::rawOf(QStringLiteral("t.MileageTax")), sql::rawOf(QStringLiteral("t.WeightDistanceTax")),
-                 sql::rawOf(QStringLiteral("s.WDTDefaultRate"))) +
+                 sql::rawOf(QStringLiteral("s.WDTDefaultRate")))
+            .arg(tables::TaxCalculation.sql(), tables::StateTax.sql(), tables::StateLookup.sql()) +
         (choice.iftaOrder ? QStringLiteral("ORDER BY t.SortOrder, t.SeqNo, t.StateId")
                           : QStringLiteral("ORDER BY t.StateId, t.SeqNo"));
     auto s = sql::prepare(sql::database(), text, {db::Value(choice.set.TaxCalculationID)});

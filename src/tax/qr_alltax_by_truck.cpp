@@ -1,5 +1,6 @@
 #include "tax/qr_alltax_by_truck.h"
 
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "reports/report_text.h"
@@ -7,6 +8,8 @@
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString NoTractorCalculationText =
     QStringLiteral("There is not a tractor calculation record associated with the current tax calculation. ") +
@@ -39,8 +42,9 @@ bool isSurcharge(const QString& type) { return type == QLatin1String("S"); }
 
 std::optional<std::int32_t> truckCalculationOf(std::int32_t taxCalculationId) {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT TruckCalculationID FROM truckcalcid WHERE TaxCalculationID = ? "
-                                         "ORDER BY TruckCalculationID"),
+                          QStringLiteral("SELECT TruckCalculationID FROM %1 WHERE TaxCalculationID = ? "
+                                         "ORDER BY TruckCalculationID")
+                              .arg(tables::TruckCalcId.sql()),
                           {db::Value(taxCalculationId)});
     if (!s->step())
         return std::nullopt;
@@ -56,13 +60,13 @@ Fixed TractorMPGTable::truckMPG(std::int32_t truckKey) const {
 
 Fixed tractorMPG(std::int32_t truckCalculationId, std::int32_t truckKey) {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM truckcalculation WHERE TruckCalculationID = ? "
+                          QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE TruckCalculationID = ? "
                                          "AND TruckKey = ? AND COALESCE(TaxType, '') <> 'S'")
                               .arg(sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
                                    sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
                                    sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")),
                                    sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
-                                   sql::rawOf(QStringLiteral("FuelQuantity"))),
+                                   sql::rawOf(QStringLiteral("FuelQuantity")), tables::TruckCalculation.sql()),
                           {db::Value(truckCalculationId), db::Value(truckKey)});
     Fixed miles, gallons;
     while (s->step()) {
@@ -89,9 +93,10 @@ std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice) {
     const QString text =
         QStringLiteral("SELECT tc.TruckKey, t.TruckID, tc.TaxType, tc.StateId, s.StateName, s.TaxWhichMilesFuel, ") +
         raws.join(QStringLiteral(", ")) +
-        QStringLiteral(" FROM truckcalculation tc JOIN zynTruck t ON t.TruckKey = tc.TruckKey "
-                       "LEFT JOIN zynState s ON UPPER(s.StateId) = UPPER(tc.StateId) "
-                       "WHERE tc.TruckCalculationID = ? AND t.TruckID IN (") +
+        QStringLiteral(" FROM %1 tc JOIN %2 t ON t.TruckKey = tc.TruckKey "
+                       "LEFT JOIN %3 s ON UPPER(s.StateId) = UPPER(tc.StateId) "
+                       "WHERE tc.TruckCalculationID = ? AND t.TruckID IN (")
+            .arg(tables::TruckCalculation.sql(), tables::Truck.sql(), tables::StateTax.sql()) +
         sql::marks(static_cast<int>(choice.truckIds.size())) + QStringLiteral(") ") +
         (choice.base.iftaOrder ? QStringLiteral("ORDER BY t.TruckID, tc.TruckKey, tc.SortOrder, tc.StateId, tc.SeqNo")
                                : QStringLiteral("ORDER BY t.TruckID, tc.TruckKey, tc.StateId, tc.SeqNo"));

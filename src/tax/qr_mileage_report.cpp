@@ -1,6 +1,7 @@
 #include "tax/qr_mileage_report.h"
 
 #include "data/date_utils.h"
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -12,6 +13,8 @@
 #include <functional>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 namespace {
 
@@ -58,14 +61,16 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
         sql::database(),
         QStringLiteral("SELECT c.ItemKey, c.StateId, %1, %2, %3, %4, %5, %6, %7, st.StateName, k.TruckID, "
                        "st.TaxWhichMiles, h.CalculationDate, h.TaxPeriodNumber, h.TaxYear, h.IntervalType, "
-                       "c.TaxCalculationID FROM statecalculation c "
-                       "JOIN statecalcid h ON h.TaxCalculationID = c.TaxCalculationID AND h.StateId = c.StateId "
-                       "LEFT JOIN zynTruck k ON k.TruckKey = c.ItemKey "
-                       "LEFT JOIN zynState st ON st.StateId = c.StateId "
+                       "c.TaxCalculationID FROM %9 c "
+                       "JOIN %10 h ON h.TaxCalculationID = c.TaxCalculationID AND h.StateId = c.StateId "
+                       "LEFT JOIN %11 k ON k.TruckKey = c.ItemKey "
+                       "LEFT JOIN %12 st ON st.StateId = c.StateId "
                        "WHERE %8 ORDER BY c.StateId, c.TaxCalculationID, k.TruckID, c.ItemKey")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
                  raw("c.NonTaxableMilesEmpty"), raw("c.TaxDue"), sql::rate10Of(QStringLiteral("c.LadenRate")),
-                 raw("c.OtherTax"), pairs.join(QStringLiteral(" OR "))),
+                 raw("c.OtherTax"), pairs.join(QStringLiteral(" OR ")))
+            .arg(tables::StateCalculation.sql(), tables::StateCalcId.sql(), tables::Truck.sql(),
+                 tables::StateTax.sql()),
         values);
     while (s->step()) {
         MileageReportLine l;

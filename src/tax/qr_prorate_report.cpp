@@ -1,5 +1,6 @@
 #include "tax/qr_prorate_report.h"
 
+#include "data/tables/table_names.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString ProrateDateOrderText = QStringLiteral("The beginning date must be earlier than the ending date of the report.");
 const QString ProrateFutureText = QStringLiteral("The report dates cannot be in the future.");
@@ -67,13 +70,13 @@ ProrateData gatherProrate(const ProrateRequest& request, const std::function<voi
     // Every tractor's sums by jurisdiction and trip in one pass over the
     // range's lines, not a pass per tractor.
     const QString sums =
-        QStringLiteral("SELECT t.TruckNo, m.StateId, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM zynTripMileage m "
-                       "JOIN zynTrip t ON t.TripKey = m.TripKey WHERE m.ItemDate >= ? AND m.ItemDate <= ? "
+        QStringLiteral("SELECT t.TruckNo, m.StateId, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM %5 m "
+                       "JOIN %6 t ON t.TripKey = m.TripKey WHERE m.ItemDate >= ? AND m.ItemDate <= ? "
                        "AND t.TruckNo IS NOT NULL GROUP BY t.TruckNo, m.StateId, m.TripKey "
                        "ORDER BY t.TruckNo, m.StateId")
             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")),
-                 sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")));
+                 sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")), tables::TripMileage.sql(), tables::Trip.sql());
     std::unordered_map<std::int64_t, std::vector<std::pair<QString, Fixed>>> milesOfTruck;
     {
         auto s = sql::prepare(sql::database(), sums, {db::Value(request.beginningDate), db::Value(request.endingDate)});
@@ -86,7 +89,8 @@ ProrateData gatherProrate(const ProrateRequest& request, const std::function<voi
         if (step)
             step();
         auto truck = sql::prepare(sql::database(),
-                                  QStringLiteral("SELECT TruckKey, TruckID FROM zynTruck WHERE TruckID = ? ORDER BY TruckKey"),
+                                  QStringLiteral("SELECT TruckKey, TruckID FROM %1 WHERE TruckID = ? ORDER BY TruckKey")
+                                      .arg(tables::Truck.sql()),
                                   {db::Value(truckId)});
         if (!truck->step())
             continue;  // gone since the tree was filled

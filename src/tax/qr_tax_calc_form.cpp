@@ -1,5 +1,6 @@
 #include "tax/qr_tax_calc_form.h"
 
+#include "data/tables/table_names.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "platform/ui/app_services.h"
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString NothingToPrintText =
     QStringLiteral("You must either select one or more tax calculations from the list or select to print "
@@ -74,8 +77,9 @@ std::vector<CalcLine> readLines(std::int64_t setId) {
         raws << sql::rawOf(QString::fromLatin1(c));
     auto s = sql::prepare(sql::database(),
                           QStringLiteral("SELECT StateId, TaxType, ") + raws.join(QStringLiteral(", ")) +
-                              QStringLiteral(" FROM taxcalculation WHERE TaxCalculationID = ? "
-                                             "ORDER BY StateId, SeqNo, TaxCalculationID"),
+                              QStringLiteral(" FROM %1 WHERE TaxCalculationID = ? "
+                                             "ORDER BY StateId, SeqNo, TaxCalculationID")
+                                  .arg(tables::TaxCalculation.sql()),
                           {db::Value(setId)});
     std::vector<CalcLine> lines;
     while (s->step()) {
@@ -114,8 +118,9 @@ report::ReportDefinition TqrTaxCalcForm::definition() {
         sets->clear();
         QString text = QStringLiteral(
             "SELECT TaxCalculationID, CalculationDate, TaxYear, PeriodType, TaxPeriodNumber, StartDate, EndDate, %1, %2 "
-            "FROM taxid WHERE ")
-                           .arg(sql::rawOf(QStringLiteral("IFTATotalMiles")), sql::rawOf(QStringLiteral("IFTATotalGallons")));
+            "FROM %3 WHERE ")
+                           .arg(sql::rawOf(QStringLiteral("IFTATotalMiles")), sql::rawOf(QStringLiteral("IFTATotalGallons")),
+                                tables::TaxId.sql());
         db::Values values;
         if (chosen.mode == TaxCalcSelection::Mode::Selected) {
             if (chosen.ids.empty())

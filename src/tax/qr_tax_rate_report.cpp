@@ -1,6 +1,7 @@
 #include "tax/qr_tax_rate_report.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -12,6 +13,7 @@ namespace ledgrix::tax {
 
 namespace {
 
+namespace tables = data::tables;
 using report::Align;
 using report::Band;
 using report::BandPrint;
@@ -26,7 +28,7 @@ struct Surcharges {
 Surcharges readSurcharges() {
     Surcharges s;
     db::Query query(QStringLiteral("taxRateSurcharges"));
-    query.setSql(QStringLiteral("select StateId, FuelSurchargeRate from \":zyn:zynState.db\""));
+    query.setSql(QStringLiteral("select StateId, FuelSurchargeRate from \"%1\"").arg(tables::StateTax.aliased()));
     query.prepare();
     query.open();
     for (query.first(); !query.eof(); query.next())

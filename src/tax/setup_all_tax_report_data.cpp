@@ -2,11 +2,16 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/tables/table_names.h"
+
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 std::optional<AllTaxReportDefaults> readAllTaxReportDefaults() {
     auto company = sql::prepare(sql::database(),
-                                QStringLiteral("SELECT ReportFullStateName, GroupCodeFrom FROM zynCompany ORDER BY CompanyKey"));
+                                QStringLiteral("SELECT ReportFullStateName, GroupCodeFrom FROM %1 ORDER BY CompanyKey")
+                                    .arg(tables::Company.sql()));
     if (!company->step()) return std::nullopt;
     const QString full = sql::text(*company, 0);
     AllTaxReportDefaults defaults;
@@ -17,7 +22,7 @@ std::optional<AllTaxReportDefaults> readAllTaxReportDefaults() {
 }
 
 std::optional<std::int32_t> latestTaxCalculationId() {
-    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT MAX(TaxCalculationID) FROM taxid"));
+    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT MAX(TaxCalculationID) FROM %1").arg(tables::TaxId.sql()));
     if (!s->step() || s->column(0).isNull()) return std::nullopt;
     return static_cast<std::int32_t>(sql::intOr0(*s, 0));
 }
@@ -25,14 +30,14 @@ std::optional<std::int32_t> latestTaxCalculationId() {
 std::optional<QStringList> groupCodes(const QString& groupCodeFrom) {
     QString table;
     if (groupCodeFrom == QLatin1String("D"))
-        table = QStringLiteral("ZYNDRIVER");
+        table = tables::Driver.sql();
     else if (groupCodeFrom == QLatin1String("L"))
-        table = QStringLiteral("zynTrailer");
+        table = tables::Trailer.sql();
     else if (groupCodeFrom == QLatin1String("T"))
-        table = QStringLiteral("zynTruck");
+        table = tables::Truck.sql();
     else
         return std::nullopt;
-    // The table name is one of three literals; no user value is spliced.
+    // The table name is one of three stored tables; no user value is spliced.
     auto s = sql::prepare(sql::database(), QStringLiteral("SELECT DISTINCT GroupCode FROM ") + table +
                                                QStringLiteral(" WHERE TRIM(COALESCE(GroupCode, '')) <> '' ORDER BY GroupCode"));
     QStringList out;
@@ -41,7 +46,8 @@ std::optional<QStringList> groupCodes(const QString& groupCodeFrom) {
 }
 
 std::int32_t truckKeyOf(const QString& truckId) {
-    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckKey FROM zynTruck WHERE TruckID = ? ORDER BY TruckKey"),
+    auto s = sql::prepare(sql::database(),
+                          QStringLiteral("SELECT TruckKey FROM %1 WHERE TruckID = ? ORDER BY TruckKey").arg(tables::Truck.sql()),
                           {db::Value(truckId)});
     return s->step() ? static_cast<std::int32_t>(sql::intOr0(*s, 0)) : -1;
 }

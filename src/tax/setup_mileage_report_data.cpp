@@ -2,20 +2,24 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/tables/table_names.h"
+
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 std::vector<StateCalcListEntry> loadStateCalcList(bool mostRecent) {
     const QString text = mostRecent ? QStringLiteral(
                                           "SELECT StateId, IntervalType, TaxPeriodNumber, TaxYear, CalculationDate, "
-                                          "TaxCalculationID FROM statecalcid c WHERE TaxCalculationID = (SELECT "
-                                          "MAX(s.TaxCalculationID) FROM statecalcid s WHERE s.StateId = c.StateId) "
+                                          "TaxCalculationID FROM %1 c WHERE TaxCalculationID = (SELECT "
+                                          "MAX(s.TaxCalculationID) FROM %1 s WHERE s.StateId = c.StateId) "
                                           "ORDER BY StateId")
                                     : QStringLiteral(
                                           "SELECT StateId, IntervalType, TaxPeriodNumber, TaxYear, CalculationDate, "
-                                          "TaxCalculationID FROM statecalcid ORDER BY StateId, TaxYear DESC, "
+                                          "TaxCalculationID FROM %1 ORDER BY StateId, TaxYear DESC, "
                                           "CalculationDate DESC, TaxCalculationID DESC");
     std::vector<StateCalcListEntry> out;
-    auto s = sql::prepare(sql::database(), text);
+    auto s = sql::prepare(sql::database(), text.arg(tables::StateCalcId.sql()));
     while (s->step()) {
         StateCalcListEntry e;
         e.StateId = sql::text(*s, 0);

@@ -2,11 +2,16 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/tables/table_names.h"
+
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 StoredTaxCalcRange readStoredTaxCalcRange() {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT COUNT(*), MIN(CalculationDate), MAX(CalculationDate) FROM taxid"));
+                          QStringLiteral("SELECT COUNT(*), MIN(CalculationDate), MAX(CalculationDate) FROM %1")
+                              .arg(tables::TaxId.sql()));
     StoredTaxCalcRange range;
     if (!s->step()) return range;
     range.count = sql::intOr0(*s, 0);
@@ -18,7 +23,8 @@ StoredTaxCalcRange readStoredTaxCalcRange() {
 std::vector<StoredTaxCalc> readStoredTaxCalcs() {
     auto s = sql::prepare(sql::database(),
                           QStringLiteral("SELECT TaxCalculationID, TaxPeriodNumber, StartDate, EndDate, CalculationDate "
-                                         "FROM taxid ORDER BY CalculationDate DESC, TaxCalculationID DESC"));
+                                         "FROM %1 ORDER BY CalculationDate DESC, TaxCalculationID DESC")
+                              .arg(tables::TaxId.sql()));
     std::vector<StoredTaxCalc> out;
     while (s->step()) {
         StoredTaxCalc c;

@@ -6,6 +6,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
@@ -18,6 +19,7 @@
 
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
 using ledgrix::Date;
 using ledgrix::Fixed;
 using ledgrix::Rounding;
@@ -54,15 +56,16 @@ std::map<QString, std::vector<TractorMiles>> periodMiles(db::Database& db, const
                                                          Date end) {
     const QString text =
         QStringLiteral("SELECT m.StateID, t.TruckNo, SUM(%1), SUM(%2), SUM(%3), SUM(%4), "
-                       "EXISTS (SELECT 1 FROM zynTruck k WHERE k.TruckKey = t.TruckNo), "
-                       "EXISTS (SELECT 1 FROM States s WHERE s.StateId = m.StateID) "
-                       "FROM zynTripMileage m JOIN zynTrip t ON t.TripKey = m.TripKey "
+                       "EXISTS (SELECT 1 FROM %6 k WHERE k.TruckKey = t.TruckNo), "
+                       "EXISTS (SELECT 1 FROM %7 s WHERE s.StateId = m.StateID) "
+                       "FROM %8 m JOIN %9 t ON t.TripKey = m.TripKey "
                        "WHERE m.StateID COLLATE NOCASE IN (%5) AND m.StateID IN (%5) "
                        "AND m.ItemDate BETWEEN ? AND ? "
                        "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")),
-                 sql::marks(static_cast<int>(states.size())));
+                 sql::marks(static_cast<int>(states.size())), tables::Truck.sql(), tables::StateLookup.sql(),
+                 tables::TripMileage.sql(), tables::Trip.sql());
     // The state-and-date index of the mileage table compares without regard to
     // case; the exact comparison of the codes keeps the result as it was.
     db::Values params;
@@ -88,7 +91,9 @@ std::map<QString, std::vector<TractorMiles>> periodMiles(db::Database& db, const
 
 QString truckIdOf(db::Database& db, const std::optional<std::int32_t>& truckKey) {
     if (!truckKey) return QString();
-    auto s = sql::prepare(db, QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckKey = ? ORDER BY TruckKey, TruckID LIMIT 1"),
+    auto s = sql::prepare(db,
+                          QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? ORDER BY TruckKey, TruckID LIMIT 1")
+                              .arg(tables::Truck.sql()),
                           {db::Value(*truckKey)});
     return s->step() ? sql::text(*s, 0) : QString();
 }
@@ -109,12 +114,13 @@ void StateMileageTaxes::prefetchMiles(Date start, Date end) {
 std::map<std::int32_t, StateMileageTaxes::TractorMiles> StateMileageTaxes::storedNewMexicoMiles(std::int64_t truckSet) {
     std::map<std::int32_t, TractorMiles> sums;
     auto s = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, SUM(%1), SUM(%2), SUM(%3), SUM(%4) FROM "
-                                               "truckcalculation WHERE TruckCalculationID = ? AND StateId = 'NM' "
+                                               "%5 WHERE TruckCalculationID = ? AND StateId = 'NM' "
                                                "AND TaxType IS NOT 'S' GROUP BY TruckKey")
                                     .arg(sql::rawOf(QStringLiteral("TaxableMilesLoaded")),
                                          sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
                                          sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
-                                         sql::rawOf(QStringLiteral("NonTaxableMilesEmpty"))),
+                                         sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")),
+                                         tables::TruckCalculation.sql()),
                           {db::Value(truckSet)});
     while (s->step()) {
         TractorMiles& m = sums[static_cast<std::int32_t>(sql::intOr0(*s, 0))];
@@ -213,8 +219,9 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     bool allMiles = false;
     QString wdtFlag;
     {
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT TaxWhichMiles, WDTFlag FROM zynState WHERE StateId = ? "
-                                                   "COLLATE NOCASE ORDER BY StateId LIMIT 1"),
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT TaxWhichMiles, WDTFlag FROM %1 WHERE StateId = ? "
+                                                   "COLLATE NOCASE ORDER BY StateId LIMIT 1")
+                                        .arg(tables::StateTax.sql()),
                               {db::Value(levy.code)});
         if (s->step()) {
             allMiles = sql::text(*s, 0) == QLatin1String("A");
@@ -224,9 +231,10 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
 
     std::vector<TractorMiles> rows;
     if (which == State::NewMexico) {
-        auto set = sql::prepare(m_db, QStringLiteral("SELECT TruckCalculationID FROM truckcalcid WHERE TaxYear = ? AND "
+        auto set = sql::prepare(m_db, QStringLiteral("SELECT TruckCalculationID FROM %1 WHERE TaxYear = ? AND "
                                                      "StartDate = ? AND EndDate = ? AND TaxPeriodNumber = ? AND "
-                                                     "PeriodType = ? ORDER BY TruckCalculationID DESC LIMIT 1"),
+                                                     "PeriodType = ? ORDER BY TruckCalculationID DESC LIMIT 1")
+                                          .arg(tables::TruckCalcId.sql()),
                                 {db::Value(start.year()), db::Value(start), db::Value(end), db::Value(number),
                                  db::Value(QString(letter))});
         if (!set->step()) {
@@ -241,8 +249,8 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         // rate lines' miles and are left out.
         const std::map<std::int32_t, TractorMiles> sums =
             m_heldTractorSet == truckSet ? m_heldNewMexicoMiles : storedNewMexicoMiles(truckSet);
-        auto trucks = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, %1 FROM zynTruck ORDER BY TaxWeight, TruckKey, TruckID")
-                                             .arg(sql::rawOf(QStringLiteral("TaxWeight"))));
+        auto trucks = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, %1 FROM %2 ORDER BY TaxWeight, TruckKey, TruckID")
+                                             .arg(sql::rawOf(QStringLiteral("TaxWeight")), tables::Truck.sql()));
         while (trucks->step()) {
             const auto key = static_cast<std::int32_t>(sql::intOr0(*trucks, 0));
             TractorMiles m;
@@ -260,15 +268,17 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     std::int32_t setId = 0;
     std::uint16_t warnings = 0;
     bool showWeightNote = !silent;
-    auto line = sql::prepare(m_db, QStringLiteral("INSERT INTO statecalculation (TaxCalculationID, StateId, ItemKey, "
+    auto line = sql::prepare(m_db, QStringLiteral("INSERT INTO %1 (TaxCalculationID, StateId, ItemKey, "
                                                   "LadenWeight, UnLadenWeight, TaxableMilesLoaded, TaxableMilesEmpty, "
                                                   "NonTaxableMilesLoaded, NonTaxableMilesEmpty, LadenRate, UnladenRate, "
-                                                  "TaxDue, OtherTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                                  "TaxDue, OtherTax) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                       .arg(tables::StateCalculation.sql()));
     for (const TractorMiles& r : rows) {
         if (setId == 0) {
             setId = tools.GetTableKey(module.StateCalcIdTable);
-            sql::exec(m_db, QStringLiteral("INSERT INTO statecalcid (TaxCalculationID, StateId, CalculationDate, "
-                                           "TaxPeriodNumber, TaxYear, IntervalType) VALUES (?, ?, ?, ?, ?, ?)"),
+            sql::exec(m_db, QStringLiteral("INSERT INTO %1 (TaxCalculationID, StateId, CalculationDate, "
+                                           "TaxPeriodNumber, TaxYear, IntervalType) VALUES (?, ?, ?, ?, ?, ?)")
+                                .arg(tables::StateCalcId.sql()),
                       {db::Value(setId), db::Value(levy.code), db::Value(ui::dateFormat().today()), db::Value(number),
                        db::Value(start.year()), db::Value(QString(letter))});
         }

@@ -1,6 +1,7 @@
 #include "tax/state_tax_return_data.h"
 
 #include "data/date_utils.h"
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 using ledgrix::Date;
 using ledgrix::Fixed;
@@ -89,7 +92,8 @@ QString ReturnCompany::cityLine() const {
 ReturnCompany readReturnCompany() {
     auto s = sql::prepare(sql::database(),
                           QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, FedIdNo, Phone "
-                                         "FROM zynCompany ORDER BY CompanyKey LIMIT 1"));
+                                         "FROM %1 ORDER BY CompanyKey LIMIT 1")
+                              .arg(tables::Company.sql()));
     ReturnCompany c;
     if (s->step()) {
         c.Name = sql::text(*s, 0);
@@ -106,8 +110,9 @@ ReturnCompany readReturnCompany() {
 
 std::optional<ReturnAgency> readReturnAgency(const QString& stateId) {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT StateAccountNumber, StateIdNumber, TaxWhichMiles FROM zynState "
-                                         "WHERE StateId = ? LIMIT 1"),
+                          QStringLiteral("SELECT StateAccountNumber, StateIdNumber, TaxWhichMiles FROM %1 "
+                                         "WHERE StateId = ? LIMIT 1")
+                              .arg(tables::StateTax.sql()),
                           {db::Value(stateId)});
     if (!s->step()) return std::nullopt;
     return ReturnAgency{sql::text(*s, 0), sql::text(*s, 1), sql::text(*s, 2)};
@@ -116,7 +121,8 @@ std::optional<ReturnAgency> readReturnAgency(const QString& stateId) {
 std::optional<StateSetHeader> readStateSetHeader(std::int32_t id, const QString& stateId) {
     auto s = sql::prepare(sql::database(),
                           QStringLiteral("SELECT TaxCalculationID, StateId, CalculationDate, TaxPeriodNumber, TaxYear, "
-                                         "IntervalType FROM statecalcid WHERE TaxCalculationID = ? AND StateId = ?"),
+                                         "IntervalType FROM %1 WHERE TaxCalculationID = ? AND StateId = ?")
+                              .arg(tables::StateCalcId.sql()),
                           {db::Value(id), db::Value(stateId)});
     if (!s->step()) return std::nullopt;
     StateSetHeader h;
@@ -131,8 +137,9 @@ std::optional<StateSetHeader> readStateSetHeader(std::int32_t id, const QString&
 
 bool stateSetHasLines(std::int32_t id, const QString& stateId) {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT 1 FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ? "
-                                         "LIMIT 1"),
+                          QStringLiteral("SELECT 1 FROM %1 WHERE TaxCalculationID = ? AND StateId = ? "
+                                         "LIMIT 1")
+                              .arg(tables::StateCalculation.sql()),
                           {db::Value(id), db::Value(stateId)});
     return s->step();
 }
@@ -141,8 +148,8 @@ bool stateSetHasLines(std::int32_t id, const QString& stateId) {
 
 bool anyStateSet() {
     db::Database& db = sql::database();
-    if (!db.tableExists(QStringLiteral("statecalcid"))) return false;
-    auto s = sql::prepare(db, QStringLiteral("SELECT 1 FROM statecalcid LIMIT 1"));
+    if (!db.tableExists(tables::StateCalcId.sql())) return false;
+    auto s = sql::prepare(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::StateCalcId.sql()));
     return s->step();
 }
 
@@ -152,11 +159,13 @@ void openStateSetList(db::Query& list, bool mostRecent) {
     list.addSql(
         QStringLiteral("select c.StateId, c.TaxYear, c.IntervalType as Period, c.TaxPeriodNumber, "
                        "c.TaxCalculationId as ID, c.CalculationDate as CalcDate"));
-    list.addSql(QStringLiteral("from \":zyn:statecalcid.db\" c"));
+    const QString sets = tables::StateCalcId.aliased();
+    list.addSql(QStringLiteral("from \"%1\" c").arg(sets));
     if (mostRecent)
         list.addSql(
             QStringLiteral("where c.TaxCalculationID = (select max(s.TaxCalculationID) from "
-                           "\":zyn:statecalcid.db\" s where s.StateId = c.StateId)"));
+                           "\"%1\" s where s.StateId = c.StateId)")
+                .arg(sets));
     list.addSql(QStringLiteral("order by c.StateId, c.TaxCalculationID"));
     list.prepare();
     list.open();
@@ -165,9 +174,10 @@ void openStateSetList(db::Query& list, bool mostRecent) {
 void deleteStateSet(std::int32_t id, const QString& stateId) {
     db::Database& db = sql::database();
     db::Transaction unit(db);
-    sql::exec(db, QStringLiteral("DELETE FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ?"),
+    sql::exec(db,
+              QStringLiteral("DELETE FROM %1 WHERE TaxCalculationID = ? AND StateId = ?").arg(tables::StateCalculation.sql()),
               {db::Value(id), db::Value(stateId)});
-    sql::exec(db, QStringLiteral("DELETE FROM statecalcid WHERE TaxCalculationID = ? AND StateId = ?"),
+    sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE TaxCalculationID = ? AND StateId = ?").arg(tables::StateCalcId.sql()),
               {db::Value(id), db::Value(stateId)});
     unit.commit();
 }
@@ -179,10 +189,11 @@ OregonReturn readOregonReturn(const StateSetHeader& header) {
     auto s = sql::prepare(
         sql::database(),
         QStringLiteral("SELECT c.ItemKey, k.License, k.TruckID, k.Make, k.FuelType, %1, %2, %3, %4, %5, %6 "
-                       "FROM statecalculation c LEFT JOIN zynTruck k ON k.TruckKey = c.ItemKey "
+                       "FROM %7 c LEFT JOIN %8 k ON k.TruckKey = c.ItemKey "
                        "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY c.ItemKey")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
-                 raw("c.NonTaxableMilesEmpty"), rate10("c.LadenRate"), raw("c.TaxDue")),
+                 raw("c.NonTaxableMilesEmpty"), rate10("c.LadenRate"), raw("c.TaxDue"), tables::StateCalculation.sql(),
+                 tables::Truck.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     while (s->step()) {
         OregonLine l;
@@ -211,10 +222,10 @@ SummedReturn readSummedReturn(const StateSetHeader& header, const ReturnAgency& 
     auto s = sql::prepare(
         sql::database(),
         QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4), %5, SUM(CAST(ROUND(TaxDue * 100000) AS INTEGER)), "
-                       "SUM(%6), COUNT(Penalty) FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ? "
+                       "SUM(%6), COUNT(Penalty) FROM %7 WHERE TaxCalculationID = ? AND StateId = ? "
                        "GROUP BY LadenRate")
             .arg(raw("TaxableMilesLoaded"), raw("TaxableMilesEmpty"), raw("NonTaxableMilesLoaded"),
-                 raw("NonTaxableMilesEmpty"), rate10("LadenRate"), raw("Penalty")),
+                 raw("NonTaxableMilesEmpty"), rate10("LadenRate"), raw("Penalty"), tables::StateCalculation.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     if (!s->step()) throw eDBTaxReportError(QStringLiteral("No taxes were calculated for that state"));
     r.tml = sql::rawFixed(*s, 0);
@@ -233,10 +244,11 @@ NewYorkReturn readNewYorkReturn(const StateSetHeader& header, int taxYear) {
     auto s = sql::prepare(
         sql::database(),
         QStringLiteral("SELECT k.TruckID, k.OthLicense, %1, %2, %3, %4, %5, %6, %7, %8 "
-                       "FROM statecalculation c LEFT JOIN zynTruck k ON k.TruckKey = c.ItemKey "
+                       "FROM %9 c LEFT JOIN %10 k ON k.TruckKey = c.ItemKey "
                        "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY k.TruckID, c.ItemKey")
             .arg(raw("c.LadenWeight"), raw("c.UnLadenWeight"), raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"),
-                 rate10("c.LadenRate"), rate10("c.UnladenRate"), raw("c.TaxDue"), raw("c.OtherTax")),
+                 rate10("c.LadenRate"), rate10("c.UnladenRate"), raw("c.TaxDue"), raw("c.OtherTax"))
+            .arg(tables::StateCalculation.sql(), tables::Truck.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     while (s->step()) {
         NewYorkLine l;

@@ -3,11 +3,13 @@
 #include "tax/tax_sql.h"
 
 #include "data/date_utils.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
 using ledgrix::Date;
 
 PeriodDates quarterDates(int year, int quarter) {
@@ -25,9 +27,10 @@ LastCalculation readLastCalculation(db::Database& db) {
     last.year = QStringLiteral("0");
     last.quarter = QStringLiteral("n/a");
     last.month = QStringLiteral("0");
-    if (!db.tableExists(QStringLiteral("taxid.db"))) return last;
+    if (!db.tableExists(tables::TaxId.file())) return last;
     auto s = sql::prepare(db, QStringLiteral("SELECT TaxCalculationID, TaxYear, PeriodType, TaxPeriodNumber, StartDate, "
-                                             "EndDate FROM taxid ORDER BY TaxCalculationID DESC LIMIT 1"));
+                                             "EndDate FROM %1 ORDER BY TaxCalculationID DESC LIMIT 1")
+                                  .arg(tables::TaxId.sql()));
     if (!s->step()) return last;
     last.calculationId = QString::number(sql::intOr0(*s, 0));
     last.year = QString::number(sql::intOr0(*s, 1));
@@ -46,22 +49,24 @@ LastCalculation readLastCalculation(db::Database& db) {
 }
 
 int fillEmptySurchargeFlags(db::Database& db) {
-    if (!db.tableExists(QStringLiteral("zynState.db"))) return 0;
-    return static_cast<int>(sql::exec(
-        db, QStringLiteral("UPDATE zynState SET FuelSurchargeTaxFlag = 'F' WHERE FuelSurchargeTaxFlag IS NULL")));
+    if (!db.tableExists(tables::StateTax.file())) return 0;
+    return static_cast<int>(sql::exec(db, QStringLiteral("UPDATE %1 SET FuelSurchargeTaxFlag = 'F' WHERE "
+                                                         "FuelSurchargeTaxFlag IS NULL")
+                                              .arg(tables::StateTax.sql())));
 }
 
 QString groupCodeFrom(db::Database& db) {
-    if (!db.tableExists(QStringLiteral("zynCompany.db"))) return QString();
-    auto s = sql::prepare(db, QStringLiteral("SELECT GroupCodeFrom FROM zynCompany ORDER BY CompanyKey LIMIT 1"));
+    if (!db.tableExists(tables::Company.file())) return QString();
+    auto s = sql::prepare(db, QStringLiteral("SELECT GroupCodeFrom FROM %1 ORDER BY CompanyKey LIMIT 1")
+                                  .arg(tables::Company.sql()));
     return s->step() ? sql::text(*s, 0).left(1) : QString();
 }
 
 QStringList readGroupCodes(db::Database& db, const QString& from, bool& known) {
     QString table;
-    if (from == QLatin1String("D")) table = QStringLiteral("ZYNDRIVER");
-    else if (from == QLatin1String("L")) table = QStringLiteral("zynTrailer");
-    else if (from == QLatin1String("T")) table = QStringLiteral("zynTruck");
+    if (from == QLatin1String("D")) table = tables::Driver.sql();
+    else if (from == QLatin1String("L")) table = tables::Trailer.sql();
+    else if (from == QLatin1String("T")) table = tables::Truck.sql();
     known = !table.isEmpty();
     QStringList codes;
     if (!known || !db.tableExists(table)) return codes;
@@ -82,9 +87,8 @@ ProposedPeriod proposedPeriod(Date latestEntry, Date today) {
 
 void eraseCalculationData(db::Database& db) {
     db::Transaction transaction(db);
-    for (const char* table : {"taxcalculation", "truckcalculation", "TruckMPG"})
-        if (db.tableExists(QString::fromLatin1(table)))
-            sql::exec(db, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    for (const tables::TableName& table : {tables::TaxCalculation, tables::TruckCalculation, tables::TruckMPG})
+        if (db.tableExists(table.sql())) sql::exec(db, QStringLiteral("DELETE FROM %1").arg(table.sql()));
     transaction.commit();
 }
 

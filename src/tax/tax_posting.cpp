@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString NoTaxCalcEntriesText =
     QStringLiteral("There are no tax calculation entries associated with calculation set ");
@@ -125,15 +128,16 @@ std::optional<PostingItem> parseLine(const QString& line) {
 TaxPosting::TaxPosting(db::Database& db) : m_db(db) {}
 
 bool TaxPosting::anyTaxIdRows() const {
-    auto s = sql::prepare(m_db, QStringLiteral("SELECT COUNT(*) FROM taxid"));
+    auto s = sql::prepare(m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tables::TaxId.sql()));
     return s->step() && s->column(0).toInt() > 0;
 }
 
 std::vector<UnpostedLine> TaxPosting::unpostedLines() const {
     std::vector<UnpostedLine> lines;
     auto ifta = sql::prepare(m_db, QStringLiteral("SELECT TaxCalculationID, TaxPeriodNumber, TaxYear, StartDate, "
-                                                  "EndDate, PeriodType FROM taxid WHERE Posted = 0 "
-                                                  "ORDER BY TaxCalculationID, CalculationDate"));
+                                                  "EndDate, PeriodType FROM %1 WHERE Posted = 0 "
+                                                  "ORDER BY TaxCalculationID, CalculationDate")
+                                       .arg(tables::TaxId.sql()));
     while (ifta->step()) {
         const auto id = static_cast<std::int32_t>(sql::intOr0(*ifta, 0));
         lines.push_back({iftaLineText(id, sql::text(*ifta, 5), sql::intOr0(*ifta, 1), sql::intOr0(*ifta, 2),
@@ -141,8 +145,9 @@ std::vector<UnpostedLine> TaxPosting::unpostedLines() const {
                          PostingItem{id, {}}});
     }
     auto states = sql::prepare(m_db, QStringLiteral("SELECT TaxCalculationID, TaxPeriodNumber, TaxYear, IntervalType, "
-                                                    "StateId FROM statecalcid WHERE Posted IS NULL OR Posted <> 1 "
-                                                    "ORDER BY StateId, TaxCalculationID, CalculationDate"));
+                                                    "StateId FROM %1 WHERE Posted IS NULL OR Posted <> 1 "
+                                                    "ORDER BY StateId, TaxCalculationID, CalculationDate")
+                                         .arg(tables::StateCalcId.sql()));
     while (states->step()) {
         const auto id = static_cast<std::int32_t>(sql::intOr0(*states, 0));
         const QString state = sql::text(*states, 4);
@@ -186,19 +191,21 @@ PostingCounts TaxPosting::post(const std::vector<PostingItem>& items, const QStr
 
 void TaxPosting::postIftaSet(std::int32_t id, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
-    const std::int64_t code = nextCode({QStringLiteral("taxHistory"), QStringLiteral("truckhistory")});
-    if (sql::exec(m_db, QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = ? AND "
-                                       "(Posted IS NULL OR Posted <> 1)"),
+    const std::int64_t code = nextCode({tables::TaxHistory.sql(), tables::TruckHistory.sql()});
+    if (sql::exec(m_db, QStringLiteral("UPDATE %1 SET Posted = 1 WHERE TaxCalculationID = ? AND "
+                                       "(Posted IS NULL OR Posted <> 1)")
+                            .arg(tables::TaxId.sql()),
                   {db::Value(id)}) == 0) {
         // Another post (another program on the same data set) may have posted
         // the set since the list was read: it is not posted twice.
-        if (isPosted(QStringLiteral("taxid"), QStringLiteral("TaxCalculationID = ?"), {db::Value(id)})) return;
+        if (isPosted(tables::TaxId.sql(), QStringLiteral("TaxCalculationID = ?"), {db::Value(id)})) return;
         throw eDBTaxPostError(QStringLiteral("Unable to position to the tax id record with id ") + QString::number(id));
     }
 
     const db::Values ofSet{db::Value(id)};
-    auto count = sql::prepare(m_db, QStringLiteral("SELECT COUNT(*) FROM taxcalculation WHERE TaxCalculationID = ?"),
-                              ofSet);
+    auto count = sql::prepare(
+        m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TaxCalculationID = ?").arg(tables::TaxCalculation.sql()),
+        ofSet);
     const bool hasLines = count->step() && count->column(0).toInt() > 0;
     count.reset();
     if (!hasLines) {
@@ -206,26 +213,28 @@ void TaxPosting::postIftaSet(std::int32_t id, const QString& comment) {
     } else {
         try {
             sql::exec(m_db,
-                      QStringLiteral("INSERT INTO taxHistory (PostingCode, TaxCalculationID, CalculationDate, "
+                      QStringLiteral("INSERT INTO %1 (PostingCode, TaxCalculationID, CalculationDate, "
                                      "TaxPeriodNumber, TaxYear, StartDate, EndDate, IFTATotalMiles, IFTATotalGallons, "
                                      "CalculationType, FleetMPG, PeriodType, PostingComment) SELECT ?, "
                                      "TaxCalculationID, CalculationDate, TaxPeriodNumber, TaxYear, StartDate, EndDate, "
                                      "IFTATotalMiles, IFTATotalGallons, CalculationType, FleetMPG, PeriodType, ? "
-                                     "FROM taxid WHERE TaxCalculationID = ?"),
+                                     "FROM %2 WHERE TaxCalculationID = ?")
+                          .arg(tables::TaxHistory.sql(), tables::TaxId.sql()),
                       {db::Value(code), db::Value(comment), db::Value(id)});
         } catch (const db::DbError& error) {
             throw eDBTaxPostError(QStringLiteral("Error posting to taxhistorytable") + QStringLiteral("\r\n") +
                                   error.message());
         }
         m_counts.taxDetails +=
-            moveRows(m_db, QStringLiteral("taxcalculation"), QStringLiteral("TaxCalculationID = ?"), ofSet,
-                     QStringLiteral("StateId, SeqNo"), QStringLiteral("taxHistoryDetail"),
+            moveRows(m_db, tables::TaxCalculation.sql(), QStringLiteral("TaxCalculationID = ?"), ofSet,
+                     QStringLiteral("StateId, SeqNo"), tables::TaxHistoryDetail.sql(),
                      module.TaxHistoryDetailTable, TaxLineColumns, code);
     }
     // The rate sets the set's own rates came from.
     auto sets = sql::prepare(m_db,
-                             QStringLiteral("SELECT DISTINCT TaxRateSetNo FROM taxidtaxrateset WHERE TaxCalculationID = ? "
-                                            "AND RateType = 'S' ORDER BY TaxRateSetNo"),
+                             QStringLiteral("SELECT DISTINCT TaxRateSetNo FROM %1 WHERE TaxCalculationID = ? "
+                                            "AND RateType = 'S' ORDER BY TaxRateSetNo")
+                                 .arg(tables::TaxIdTaxRateSet.sql()),
                              ofSet);
     while (sets->step()) {
         const std::int64_t set = sql::intOr0(*sets, 0);
@@ -237,19 +246,22 @@ void TaxPosting::postIftaSet(std::int32_t id, const QString& comment) {
 void TaxPosting::postTractorSet(std::int32_t taxCalculationId, std::int64_t postingCode, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
     auto find = sql::prepare(m_db,
-                             QStringLiteral("SELECT TruckCalculationID FROM truckcalcid WHERE TaxCalculationID = ? "
-                                            "ORDER BY rowid LIMIT 1"),
+                             QStringLiteral("SELECT TruckCalculationID FROM %1 WHERE TaxCalculationID = ? "
+                                            "ORDER BY rowid LIMIT 1")
+                                 .arg(tables::TruckCalcId.sql()),
                              {db::Value(taxCalculationId)});
     if (!find->step()) return;  // a calculation of the states only has no tractor set
     const std::int64_t tractorSet = sql::intOr0(*find, 0);
     find.reset();
-    sql::exec(m_db, QStringLiteral("UPDATE truckcalcid SET Posted = 1 WHERE TruckCalculationID = ? AND "
-                                   "TaxCalculationID = ?"),
+    sql::exec(m_db, QStringLiteral("UPDATE %1 SET Posted = 1 WHERE TruckCalculationID = ? AND "
+                                   "TaxCalculationID = ?")
+                        .arg(tables::TruckCalcId.sql()),
               {db::Value(tractorSet), db::Value(taxCalculationId)});
 
     const db::Values ofSet{db::Value(tractorSet)};
     auto count = sql::prepare(
-        m_db, QStringLiteral("SELECT COUNT(*) FROM truckcalculation WHERE TruckCalculationID = ?"), ofSet);
+        m_db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TruckCalculationID = ?").arg(tables::TruckCalculation.sql()),
+        ofSet);
     const bool hasLines = count->step() && count->column(0).toInt() > 0;
     count.reset();
     if (!hasLines) {
@@ -257,16 +269,17 @@ void TaxPosting::postTractorSet(std::int32_t taxCalculationId, std::int64_t post
         return;
     }
     sql::exec(m_db,
-              QStringLiteral("INSERT INTO truckhistory (PostingCode, TruckCalculationID, CalculationDate, "
+              QStringLiteral("INSERT INTO %1 (PostingCode, TruckCalculationID, CalculationDate, "
                              "TaxPeriodNumber, TaxYear, StartDate, EndDate, CalculationType, CalculationState, "
                              "PeriodType, TaxCalculationID, PostingComment) SELECT ?, TruckCalculationID, "
                              "CalculationDate, TaxPeriodNumber, TaxYear, StartDate, EndDate, CalculationType, "
-                             "CalculationState, PeriodType, TaxCalculationID, ? FROM truckcalcid "
-                             "WHERE TruckCalculationID = ? AND TaxCalculationID = ?"),
+                             "CalculationState, PeriodType, TaxCalculationID, ? FROM %2 "
+                             "WHERE TruckCalculationID = ? AND TaxCalculationID = ?")
+                  .arg(tables::TruckHistory.sql(), tables::TruckCalcId.sql()),
               {db::Value(postingCode), db::Value(comment), db::Value(tractorSet), db::Value(taxCalculationId)});
-    m_counts.tractorDetails += moveRows(m_db, QStringLiteral("truckcalculation"), QStringLiteral("TruckCalculationID = ?"),
+    m_counts.tractorDetails += moveRows(m_db, tables::TruckCalculation.sql(), QStringLiteral("TruckCalculationID = ?"),
                                         ofSet, QStringLiteral("TruckKey, StateId, SeqNo"),
-                                        QStringLiteral("truckhistorydetail"), module.TruckHistoryDetailTable,
+                                        tables::TruckHistoryDetail.sql(), module.TruckHistoryDetailTable,
                                         TractorLineColumns, postingCode);
 }
 
@@ -274,36 +287,41 @@ void TaxPosting::postStateSet(const PostingItem& item, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
     // The lines of this set only: the set's key is its id and its state.
     const db::Values ofSet{db::Value(item.id), db::Value(item.state)};
-    if (isPosted(QStringLiteral("statecalcid"), QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet))
+    if (isPosted(tables::StateCalcId.sql(), QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet))
         return;  // posted meanwhile by another post
-    auto count = sql::prepare(
-        m_db, QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE TaxCalculationID = ? AND StateId = ?"), ofSet);
+    auto count = sql::prepare(m_db,
+                              QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TaxCalculationID = ? AND StateId = ?")
+                                  .arg(tables::StateCalculation.sql()),
+                              ofSet);
     const bool hasLines = count->step() && count->column(0).toInt() > 0;
     count.reset();
     if (!hasLines) ui::showError(NoStateEntriesText + QString::number(item.id) + ContinuingText);
-    if (sql::exec(m_db, QStringLiteral("UPDATE statecalcid SET Posted = 1 WHERE TaxCalculationID = ? AND StateId = ?"),
+    if (sql::exec(m_db,
+                  QStringLiteral("UPDATE %1 SET Posted = 1 WHERE TaxCalculationID = ? AND StateId = ?")
+                      .arg(tables::StateCalcId.sql()),
                   ofSet) == 0)
         throw eDBTaxPostError(QStringLiteral("Unable to position to the state tax calc id record with id ") +
                               QString::number(item.id));
     if (!hasLines) return;
-    const std::int64_t code = nextCode({QStringLiteral("statecalchistory")});
+    const std::int64_t code = nextCode({tables::StateCalcHistory.sql()});
     sql::exec(m_db,
-              QStringLiteral("INSERT INTO statecalchistory (PostingCode, TaxCalculationID, StateId, CalculationDate, "
+              QStringLiteral("INSERT INTO %1 (PostingCode, TaxCalculationID, StateId, CalculationDate, "
                              "TaxPeriodNumber, TaxYear, IntervalType, PostingComment) SELECT ?, TaxCalculationID, "
-                             "StateId, CalculationDate, TaxPeriodNumber, TaxYear, IntervalType, ? FROM statecalcid "
-                             "WHERE TaxCalculationID = ? AND StateId = ?"),
+                             "StateId, CalculationDate, TaxPeriodNumber, TaxYear, IntervalType, ? FROM %2 "
+                             "WHERE TaxCalculationID = ? AND StateId = ?")
+                  .arg(tables::StateCalcHistory.sql(), tables::StateCalcId.sql()),
               {db::Value(code), db::Value(comment), db::Value(item.id), db::Value(item.state)});
-    m_counts.stateDetails += moveRows(m_db, QStringLiteral("statecalculation"),
+    m_counts.stateDetails += moveRows(m_db, tables::StateCalculation.sql(),
                                       QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet,
-                                      QStringLiteral("ItemKey"), QStringLiteral("statecalchistorydetail"),
+                                      QStringLiteral("ItemKey"), tables::StateCalcHistoryDetail.sql(),
                                       module.StateCalcHistoryDetailTable, StateLineColumns, code);
 }
 
 void TaxPosting::postRateSets() {
     data::TzynDataModule& module = data::zynDataModule();
     for (const std::int64_t set : m_rateSets)
-        moveRows(m_db, QStringLiteral("StateTaxRate"), QStringLiteral("TaxRateSetNo = ?"), {db::Value(set)},
-                 QStringLiteral("StateId, TaxYear, TaxQuarter, EffectiveDate"), QStringLiteral("StateTaxRateHistory"),
+        moveRows(m_db, tables::StateTaxRate.sql(), QStringLiteral("TaxRateSetNo = ?"), {db::Value(set)},
+                 QStringLiteral("StateId, TaxYear, TaxQuarter, EffectiveDate"), tables::StateTaxRateHistory.sql(),
                  module.StateTaxRateHistoryTable, RateColumns, std::nullopt, false);
 }
 

@@ -1,12 +1,15 @@
 #include "tax/tax_rate_report_setup_data.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
+
 bool ratesStored() {
     db::Query query(QStringLiteral("taxRateCount"));
-    query.setSql(QStringLiteral("select count(*) from \":zyn:StateTaxRate.db\""));
+    query.setSql(QStringLiteral("select count(*) from \"%1\"").arg(tables::StateTaxRate.aliased()));
     query.prepare();
     query.open();
     const bool any = !query.isEmpty() && query.field(0).asInt() > 0;
@@ -20,7 +23,7 @@ void openRateSetList(db::Query& list) {
     list.clearSql();
     list.addSql(QStringLiteral("select TaxRateSetNo as ID, EffectiveDate as StartDate, EffectiveDateEnd as EndDate, "
                                "count(*) as Records"));
-    list.addSql(QStringLiteral("from \":zyn:StateTaxRate.db\""));
+    list.addSql(QStringLiteral("from \"%1\"").arg(tables::StateTaxRate.aliased()));
     list.addSql(QStringLiteral("group by TaxRateSetNo, EffectiveDate, EffectiveDateEnd"));
     list.addSql(QStringLiteral("order by ID desc, StartDate desc, EndDate desc"));
     list.prepare();

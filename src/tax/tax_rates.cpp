@@ -2,9 +2,12 @@
 
 #include "tax/tax_sql.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 namespace {
 
@@ -53,7 +56,7 @@ bool matchesOn(Date effective, Date end, Date date) {
 
 int TaxRateArrays::LoadRateArray(db::Database& db, bool temporary, Date start, Date end) {
     DiscardRateArray();
-    const QString table = temporary ? QStringLiteral("EditTaxRate") : QStringLiteral("StateTaxRate");
+    const QString table = temporary ? tables::EditTaxRate.sql() : tables::StateTaxRate.sql();
     if (!db.tableExists(table)) return 0;
     auto s = sql::prepare(
         db, QStringLiteral("SELECT StateId, EffectiveDate, EffectiveDateEnd, %1, TaxRateSetNo, %2, %3 FROM %4 "
@@ -95,29 +98,31 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
         Fixed weight;
     };
     std::vector<Truck> trucks;
-    if (db.tableExists(QStringLiteral("zynTruck.db"))) {
-        auto t = sql::prepare(db, QStringLiteral("SELECT TruckKey, %1 FROM zynTruck ORDER BY TruckKey, TruckID")
-                                      .arg(sql::rawOf(QStringLiteral("TaxWeight"))));
+    if (db.tableExists(tables::Truck.file())) {
+        auto t = sql::prepare(db, QStringLiteral("SELECT TruckKey, %1 FROM %2 ORDER BY TruckKey, TruckID")
+                                      .arg(sql::rawOf(QStringLiteral("TaxWeight")), tables::Truck.sql()));
         while (t->step()) trucks.push_back({static_cast<std::int32_t>(sql::intOr0(*t, 0)), sql::rawFixed(*t, 1)});
     }
-    if (!db.tableExists(QStringLiteral("zynState.db"))) return 0;
+    if (!db.tableExists(tables::StateTax.file())) return 0;
     std::vector<std::pair<QString, QString>> states;
     {
-        auto s = sql::prepare(db, QStringLiteral("SELECT StateId, WDTFlag FROM zynState "
-                                                 "WHERE WDTFlag = 'F' OR WDTFlag = 'T' ORDER BY StateId"));
+        auto s = sql::prepare(db, QStringLiteral("SELECT StateId, WDTFlag FROM %1 "
+                                                 "WHERE WDTFlag = 'F' OR WDTFlag = 'T' ORDER BY StateId")
+                                      .arg(tables::StateTax.sql()));
         while (s->step()) states.emplace_back(sql::text(*s, 0), sql::text(*s, 1));
     }
     m_truckRates.reserve(trucks.size() * states.size() + 10);
-    const bool haveTruckRates = db.tableExists(QStringLiteral("StateTruckRate.db"));
-    const bool haveStateRates = db.tableExists(QStringLiteral("StateTaxRate.db"));
+    const bool haveTruckRates = db.tableExists(tables::StateTruckRate.file());
+    const bool haveStateRates = db.tableExists(tables::StateTaxRate.file());
     for (const auto& [state, flag] : states) {
         if (flag == QLatin1String("T")) {
             if (!haveTruckRates) continue;
             auto r = sql::prepare(
                 db,
                 QStringLiteral("SELECT TruckKey, EffectiveDate, EffectiveDateEnd, TaxRateLaden, WeightLaden, "
-                               "TaxRateUnladen, WeightUnladen, TaxRateSetNo FROM StateTruckRate WHERE StateId = ? "
-                               "AND EffectiveDate IS NOT NULL ORDER BY TruckKey, EffectiveDate, TaxYear, TaxQuarter"),
+                               "TaxRateUnladen, WeightUnladen, TaxRateSetNo FROM %1 WHERE StateId = ? "
+                               "AND EffectiveDate IS NOT NULL ORDER BY TruckKey, EffectiveDate, TaxYear, TaxQuarter")
+                    .arg(tables::StateTruckRate.sql()),
                 {db::Value(state)});
             std::vector<truckRateStructureRecord> rows;
             std::vector<DatedRow> dates;
@@ -150,9 +155,10 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
             if (haveStateRates) {
                 auto r = sql::prepare(db,
                                       QStringLiteral("SELECT EffectiveDate, EffectiveDateEnd, %1, TaxRateSetNo "
-                                                     "FROM StateTaxRate WHERE StateId = ? AND EffectiveDate IS NOT NULL "
+                                                     "FROM %2 WHERE StateId = ? AND EffectiveDate IS NOT NULL "
                                                      "ORDER BY EffectiveDate, TaxYear, TaxQuarter")
-                                          .arg(sql::rate10Of(QStringLiteral("WeightDistanceTaxRate"))),
+                                          .arg(sql::rate10Of(QStringLiteral("WeightDistanceTaxRate")),
+                                               tables::StateTaxRate.sql()),
                                       {db::Value(state)});
                 std::vector<truckRateStructureRecord> rows;
                 std::vector<DatedRow> dates;

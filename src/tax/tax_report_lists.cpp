@@ -1,14 +1,18 @@
 #include "tax/tax_report_lists.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
 
+namespace tables = data::tables;
+
 QStringList reportTruckIds() {
     QStringList out;
-    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckID IS NOT NULL "
-                                                          "ORDER BY TruckID COLLATE NOCASE, TruckKey"));
+    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckID FROM %1 WHERE TruckID IS NOT NULL "
+                                                          "ORDER BY TruckID COLLATE NOCASE, TruckKey")
+                                               .arg(tables::Truck.sql()));
     while (s->step()) out << sql::text(*s, 0);
     return out;
 }
@@ -19,7 +23,7 @@ void openUnpostedTaxCalcs(db::Query& list, UnpostedTaxCalcs which) {
     list.addSql(QStringLiteral("select CalculationDate as CalcDate, PeriodType as Period, TaxCalculationId as ID, "
                                "StartDate, EndDate, TaxPeriodNumber, TaxYear, CalculationType as Type, FleetMPG, "
                                "iftaTotalMiles as Miles, iftaTotalGallons as Gallons"));
-    list.addSql(QStringLiteral("from \":zyn:taxid.db\""));
+    list.addSql(QStringLiteral("from \"%1\"").arg(tables::TaxId.aliased()));
     list.addSql(which == UnpostedTaxCalcs::Quarters ? QStringLiteral("where Posted = 0 and PeriodType = 'Q'")
                                                     : QStringLiteral("where Posted is null or Posted = 0"));
     list.addSql(QStringLiteral("order by TaxCalculationId desc"));

@@ -1,5 +1,6 @@
 #include "reports/trips/statistics_work_table.h"
 
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 
@@ -8,6 +9,8 @@
 #include <optional>
 
 namespace ledgrix::reports::trips {
+
+namespace tables = data::tables;
 
 const QString YtdTotalName = QStringLiteral("YTD Total");
 
@@ -67,13 +70,15 @@ const char* const MileColumns =
 // The fleet's miles and tractor fuel over a range, no tractor or driver limit.
 std::pair<MileSums, FuelSums> fleetSums(ledgrix::Date start, ledgrix::Date end) {
     ScratchQuery miles(QStringLiteral("select ") + QLatin1String(MileColumns) +
-                       QStringLiteral("from \":zyn:zynTripMileage.db\" m where m.ItemDate >= :start and m.ItemDate <= :end"));
+                       QStringLiteral("from \"%1\" m where m.ItemDate >= :start and m.ItemDate <= :end")
+                           .arg(tables::TripMileage.aliased()));
     miles.param("start", start);
     miles.param("end", end);
     const MileSums m = mileSums(miles.open());
     ScratchQuery fuel(QStringLiteral("select sum(f.FuelQuantity) as qty, sum(f.AmountPaid) as amt "
-                                     "from \":zyn:zynTripFuel.db\" f where f.ItemCode = 'TF' "
-                                     "and f.LogDate >= :start and f.LogDate <= :end"));
+                                     "from \"%1\" f where f.ItemCode = 'TF' "
+                                     "and f.LogDate >= :start and f.LogDate <= :end")
+                          .arg(tables::TripFuel.aliased()));
     fuel.param("start", start);
     fuel.param("end", end);
     return {m, fuelSums(fuel.open())};
@@ -146,16 +151,18 @@ void StatisticsWorkTable::appendYtd(const StatisticsOptions& options) {
 bool StatisticsWorkTable::buildTractors(const StatisticsOptions& options) {
     const QString limit = options.selectedOnly ? QStringLiteral("and tr.TruckID in (:trucks) ") : QString();
     ScratchQuery miles(QStringLiteral("select tr.TruckID as TruckID, ") + QLatin1String(MileColumns) +
-                       QStringLiteral("from \":zyn:zynTripMileage.db\" m "
-                                      "join \":zyn:zynTrip.db\" t on t.TripKey = m.TripKey "
-                                      "join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo "
-                                      "where m.ItemDate >= :start and m.ItemDate <= :end ") +
+                       QStringLiteral("from \"%1\" m "
+                                      "join \"%2\" t on t.TripKey = m.TripKey "
+                                      "join \"%3\" tr on tr.TruckKey = t.TruckNo "
+                                      "where m.ItemDate >= :start and m.ItemDate <= :end ")
+                           .arg(tables::TripMileage.aliased(), tables::Trip.aliased(), tables::Truck.aliased()) +
                        limit + QStringLiteral("group by tr.TruckID order by tr.TruckID"));
     ScratchQuery fuel(QStringLiteral("select tr.TruckID as TruckID, sum(f.FuelQuantity) as qty, sum(f.AmountPaid) as amt "
-                                     "from \":zyn:zynTripFuel.db\" f "
-                                     "join \":zyn:zynTrip.db\" t on t.TripKey = f.TripKey "
-                                     "join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo "
-                                     "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ") +
+                                     "from \"%1\" f "
+                                     "join \"%2\" t on t.TripKey = f.TripKey "
+                                     "join \"%3\" tr on tr.TruckKey = t.TruckNo "
+                                     "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ")
+                          .arg(tables::TripFuel.aliased(), tables::Trip.aliased(), tables::Truck.aliased()) +
                       limit + QStringLiteral("group by tr.TruckID order by tr.TruckID"));
     for (ScratchQuery* q : {&miles, &fuel}) {
         q->param("start", options.start);
@@ -209,10 +216,11 @@ void overstatedMiles(const StatisticsOptions& options, ledgrix::Date start, ledg
     ScratchQuery q(QStringLiteral("select m.TripKey as TripKey, d.DriverKey as DriverKey, d.LastName as LastName, "
                                   "d.FirstName as FirstName, ") +
                    QLatin1String(MileColumns) +
-                   QStringLiteral("from \":zyn:zynTripMileage.db\" m "
-                                  "join \":zyn:zynTripDriver.db\" td on td.TripKey = m.TripKey "
-                                  "join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
-                                  "where m.ItemDate >= :start and m.ItemDate <= :end ") +
+                   QStringLiteral("from \"%1\" m "
+                                  "join \"%2\" td on td.TripKey = m.TripKey "
+                                  "join \"%3\" d on d.DriverKey = td.DriverKey "
+                                  "where m.ItemDate >= :start and m.ItemDate <= :end ")
+                       .arg(tables::TripMileage.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
                    limit +
                    QStringLiteral("group by m.TripKey, d.DriverKey, d.LastName, d.FirstName "
                                   "order by m.TripKey, d.DriverKey"));
@@ -262,18 +270,20 @@ bool StatisticsWorkTable::buildDrivers(const StatisticsOptions& options, DriverO
     ScratchQuery miles(QStringLiteral("select d.DriverKey as DriverKey, d.FirstName as FirstName, d.LastName as LastName, "
                                       "d.LicenseNumber as LicenseNumber, ") +
                        QLatin1String(MileColumns) +
-                       QStringLiteral("from \":zyn:zynTripMileage.db\" m "
-                                      "join \":zyn:zynTripDriver.db\" td on td.TripKey = m.TripKey "
-                                      "join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
-                                      "where m.ItemDate >= :start and m.ItemDate <= :end ") +
+                       QStringLiteral("from \"%1\" m "
+                                      "join \"%2\" td on td.TripKey = m.TripKey "
+                                      "join \"%3\" d on d.DriverKey = td.DriverKey "
+                                      "where m.ItemDate >= :start and m.ItemDate <= :end ")
+                           .arg(tables::TripMileage.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
                        limit +
                        QStringLiteral("group by d.DriverKey, d.FirstName, d.LastName, d.LicenseNumber "
                                       "order by d.LastName, d.FirstName, d.DriverKey"));
     ScratchQuery fuel(QStringLiteral("select td.DriverKey as DriverKey, sum(f.FuelQuantity) as qty, sum(f.AmountPaid) as amt "
-                                     "from \":zyn:zynTripFuel.db\" f "
-                                     "join \":zyn:zynTripDriver.db\" td on td.TripKey = f.TripKey "
-                                     "join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
-                                     "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ") +
+                                     "from \"%1\" f "
+                                     "join \"%2\" td on td.TripKey = f.TripKey "
+                                     "join \"%3\" d on d.DriverKey = td.DriverKey "
+                                     "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ")
+                          .arg(tables::TripFuel.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
                       limit + QStringLiteral("group by td.DriverKey"));
     for (ScratchQuery* q : {&miles, &fuel}) {
         q->param("start", options.start);
@@ -296,7 +306,7 @@ bool StatisticsWorkTable::buildDrivers(const StatisticsOptions& options, DriverO
 
 QString statisticsAnswerDirectory() {
     db::Query q(QStringLiteral("companyTemporaryPath"));
-    q.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
+    q.setSql(QStringLiteral("select TemporaryPath from \"%1\" order by CompanyKey limit 1").arg(tables::Company.aliased()));
     q.prepare();
     q.open();
     QString path = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
@@ -309,7 +319,7 @@ QString statisticsAnswerDirectory() {
 
 QStringList statisticsTractorIds() {
     db::Query q(QStringLiteral("statisticsTractors"));
-    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+    q.setSql(QStringLiteral("select TruckID from \"%1\" order by TruckID").arg(tables::Truck.aliased()));
     q.prepare();
     q.open();
     QStringList ids;
@@ -322,8 +332,9 @@ QStringList statisticsTractorIds() {
 
 std::vector<StatisticsDriver> statisticsDrivers() {
     db::Query q(QStringLiteral("statisticsDrivers"));
-    q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                            "order by LastName, FirstName"));
+    q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" "
+                            "order by LastName, FirstName")
+                 .arg(tables::Driver.aliased()));
     q.prepare();
     q.open();
     std::vector<StatisticsDriver> drivers;
@@ -343,7 +354,8 @@ QString statisticsSortSql(StatisticsSort by, bool desc) {
     case StatisticsSort::MPG: column = QStringLiteral("sortMPG"); break;
     }
     return QStringLiteral("select ItemName, MilesLoaded, MilesEmpty, MilesTotal, MPG, FuelUnitCost, FuelDistCost, "
-                          "DeadheadPct, sortMPG, FuelGallons, FuelCost from \"rpTemp.db\" order by ") +
+                          "DeadheadPct, sortMPG, FuelGallons, FuelCost from \"%1\" order by ")
+               .arg(tables::RepTemp.file()) +
            column + direction + QStringLiteral(", primaryKey");
 }
 

@@ -1,14 +1,18 @@
 #include "reports/trips/trip_analysis_mileage.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
 
+namespace tables = data::tables;
+
 void loadTripAnalysisMiles(report::MemoryCursor& rows, std::int64_t tripKey) {
     db::Query q(QStringLiteral("tripAnalysisMiles"));
     q.setSql(QStringLiteral("select StateID, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
-                            "NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" where TripKey = :tripKey "
-                            "order by MileKey"));
+                            "NonTaxableMilesEmpty from \"%1\" where TripKey = :tripKey "
+                            "order by MileKey")
+                 .arg(tables::TripMileage.aliased()));
     q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
     q.prepare();
     q.open();

@@ -1,10 +1,13 @@
 #include "reports/trips/trip_list_query.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
 
 namespace {
+
+namespace tables = data::tables;
 
 const QString NoneText = QStringLiteral("**None**");
 
@@ -31,7 +34,8 @@ void setTripListQuery(db::Query& query, const TripListOptions& o) {
         "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
         "t.ItemGroup as ItemGroup, t.Comment as Comment, t.TaxCalculatedFlag as TaxCalculatedFlag, "
         "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID "
-        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
+        "from \"%1\" t left join \"%2\" tr on tr.TruckKey = t.TruckNo where 1 = 1")
+                      .arg(tables::Trip.aliased(), tables::Truck.aliased());
     if (o.dateRange)
         sql += QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end");
     if (o.selectedOnly)
@@ -54,9 +58,10 @@ void setTripListQuery(db::Query& query, const TripListOptions& o) {
 QString tripListDriver(std::int32_t tripKey) {
     // The first trip-driver row in the order of the index on TripKey; a
     // driver missing from the driver table prints as none.
-    return firstOfTrip(QStringLiteral("select d.LastName, d.FirstName, d.DriverKey from \":zyn:zynTripDriver.db\" td "
-                                      "left join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
-                                      "where td.TripKey = :tripKey order by td.TripKey, td.TripDriverNo limit 1"),
+    return firstOfTrip(QStringLiteral("select d.LastName, d.FirstName, d.DriverKey from \"%1\" td "
+                                      "left join \"%2\" d on d.DriverKey = td.DriverKey "
+                                      "where td.TripKey = :tripKey order by td.TripKey, td.TripDriverNo limit 1")
+                           .arg(tables::TripDriver.aliased(), tables::Driver.aliased()),
                        tripKey, [](db::Query& q) {
                            if (q.field(2).isNull())
                                return NoneText;
@@ -66,9 +71,10 @@ QString tripListDriver(std::int32_t tripKey) {
 }
 
 QString tripListTrailer(std::int32_t tripKey) {
-    return firstOfTrip(QStringLiteral("select tl.TrailerId, tl.TrailerKey from \":zyn:zynTripTrailer.db\" tt "
-                                      "left join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
-                                      "where tt.TripKey = :tripKey order by tt.TripKey, tt.TripTrailerNo limit 1"),
+    return firstOfTrip(QStringLiteral("select tl.TrailerId, tl.TrailerKey from \"%1\" tt "
+                                      "left join \"%2\" tl on tl.TrailerKey = tt.TrailerKey "
+                                      "where tt.TripKey = :tripKey order by tt.TripKey, tt.TripTrailerNo limit 1")
+                           .arg(tables::TripTrailer.aliased(), tables::Trailer.aliased()),
                        tripKey, [](db::Query& q) { return q.field(1).isNull() ? NoneText : q.field(0).asString(); });
 }
 

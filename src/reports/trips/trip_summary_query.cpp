@@ -1,15 +1,19 @@
 #include "reports/trips/trip_summary_query.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
+
+namespace tables = data::tables;
 
 void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
     QString sql = QStringLiteral(
         "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
         "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
         "t.ItemGroup as ItemGroup, t.Comment as Comment, tr.TruckID as TruckId "
-        "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo where 1 = 1");
+        "from \"%1\" t left join \"%2\" tr on tr.TruckKey = t.TruckNo where 1 = 1")
+                      .arg(tables::Trip.aliased(), tables::Truck.aliased());
     if (o.dateRange)
         sql += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
                               "(t.EndDate >= :start and t.EndDate <= :end))");
@@ -38,7 +42,8 @@ void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
 
 std::optional<TripOdometers> tripSummaryOdometers(std::int64_t tripKey) {
     db::Query q(QStringLiteral("tripSummaryOdometer"));
-    q.setSql(QStringLiteral("select StartOdometer, EndOdometer from \":zyn:zynTrip.db\" where TripKey = :tripKey"));
+    q.setSql(QStringLiteral("select StartOdometer, EndOdometer from \"%1\" where TripKey = :tripKey")
+                 .arg(tables::Trip.aliased()));
     q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
     q.prepare();
     q.open();

@@ -4,7 +4,9 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
+#include "reports/open_query.h"
 #include "reports/report_text.h"
+#include "reports/work_table_insert.h"
 
 #include <map>
 #include <tuple>
@@ -104,26 +106,6 @@ QString fuelSql(const TripDetailOptions& o) {
                           " order by tr.TruckID, tf.TripKey, tf.StateID, tf.LogDate");
 }
 
-class OpenQuery {
-public:
-    OpenQuery(const QString& sql, const TripDetailOptions& o) : m_query(QStringLiteral("tripDetail")) {
-        m_query.setSql(sql);
-        bindConditions(m_query, o);
-        m_query.prepare();
-        m_query.open();
-    }
-    ~OpenQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OpenQuery(const OpenQuery&) = delete;
-    OpenQuery& operator=(const OpenQuery&) = delete;
-    db::Query* operator->() { return &m_query; }
-
-private:
-    db::Query m_query;
-};
-
 using RowKey = std::tuple<std::int32_t, QString, QString, std::int32_t>;  // trip, jurisdiction, tractor, day
 
 QString text(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asString(); }
@@ -157,33 +139,34 @@ std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredD
         }
         return {rows[it->second], added};
     };
+    const auto bind = [&o](db::Query& query) { bindConditions(query, o); };
     {
-        OpenQuery q(mileageSql(o), o);
+        OpenQuery q(QStringLiteral("tripDetail"), mileageSql(o), bind);
         for (q->first(); !q->eof(); q->next()) {
-            auto [row, added] = rowFor(q.operator->());
+            auto [row, added] = rowFor(&*q);
             if (covered)
                 covered->add(row.itemDate);
             row.hasMiles = true;
-            row.tml += amount(q.operator->(), "tml");
-            row.tme += amount(q.operator->(), "tme");
-            row.ntml += amount(q.operator->(), "ntml");
-            row.ntme += amount(q.operator->(), "ntme");
+            row.tml += amount(&*q, "tml");
+            row.tme += amount(&*q, "tme");
+            row.ntml += amount(&*q, "ntml");
+            row.ntme += amount(&*q, "ntme");
             if (added && byTrip(o) && !q->field(QStringLiteral("OdometerReading")).isNull())
-                row.odometer = amount(q.operator->(), "OdometerReading");
+                row.odometer = amount(&*q, "OdometerReading");
         }
     }
     {
-        OpenQuery q(fuelSql(o), o);
+        OpenQuery q(QStringLiteral("tripDetail"), fuelSql(o), bind);
         for (q->first(); !q->eof(); q->next()) {
-            auto [row, added] = rowFor(q.operator->());
+            auto [row, added] = rowFor(&*q);
             (void)added;
             if (covered)
                 covered->add(row.itemDate);
             row.hasFuel = true;
-            row.fuelQuantity += amount(q.operator->(), "fuelquantity");
-            row.fuelCost += amount(q.operator->(), "amountpaid");
+            row.fuelQuantity += amount(&*q, "fuelquantity");
+            row.fuelCost += amount(&*q, "amountpaid");
             if (byTrip(o))
-                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + amount(q.operator->(), "taxpaid");
+                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + amount(&*q, "taxpaid");
         }
     }
     return rows;
@@ -192,33 +175,22 @@ std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredD
 bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
     // One transaction for the lot: a commit per row would cost more than the rows.
     db::Transaction unit(work.database());
+    WorkTableInsert insert(work, {QStringLiteral("TripKey"), QStringLiteral("StateId"), QStringLiteral("TruckId"),
+                                  QStringLiteral("ItemDate"), QStringLiteral("tml"), QStringLiteral("tme"),
+                                  QStringLiteral("ntml"), QStringLiteral("ntme"), QStringLiteral("FuelQuantity"),
+                                  QStringLiteral("FuelCost"), QStringLiteral("FuelTaxPatP"),
+                                  QStringLiteral("OdometerReading"), QStringLiteral("StateName"),
+                                  QStringLiteral("TripId")});
+    const auto optional = [](const std::optional<Fixed>& value) { return value ? db::Value(*value) : db::Value(); };
+    const auto when = [](bool given, Fixed value) { return given ? db::Value(value) : db::Value(); };
     for (const TripDetailRow& row : rows) {
         try {
-            work.append();
-            work.field(QStringLiteral("TripKey")).setValue(db::Value(row.tripKey));
-            work.field(QStringLiteral("StateId")).setValue(db::Value(row.stateId));
-            work.field(QStringLiteral("TruckId")).setValue(db::Value(row.truckId));
-            work.field(QStringLiteral("ItemDate")).setValue(db::Value(row.itemDate));
-            if (row.hasMiles) {
-                work.field(QStringLiteral("tml")).setValue(db::Value(row.tml));
-                work.field(QStringLiteral("tme")).setValue(db::Value(row.tme));
-                work.field(QStringLiteral("ntml")).setValue(db::Value(row.ntml));
-                work.field(QStringLiteral("ntme")).setValue(db::Value(row.ntme));
-            }
-            if (row.hasFuel) {
-                work.field(QStringLiteral("FuelQuantity")).setValue(db::Value(row.fuelQuantity));
-                work.field(QStringLiteral("FuelCost")).setValue(db::Value(row.fuelCost));
-            }
-            if (row.fuelTaxPaid)
-                work.field(QStringLiteral("FuelTaxPatP")).setValue(db::Value(*row.fuelTaxPaid));
-            if (row.odometer)
-                work.field(QStringLiteral("OdometerReading")).setValue(db::Value(*row.odometer));
-            work.field(QStringLiteral("StateName")).setValue(db::Value(row.stateName.left(20)));
-            work.field(QStringLiteral("TripId")).setValue(db::Value(row.tripId.left(10)));
-            work.post();
+            insert.insert({row.tripKey, row.stateId, row.truckId, row.itemDate, when(row.hasMiles, row.tml),
+                           when(row.hasMiles, row.tme), when(row.hasMiles, row.ntml), when(row.hasMiles, row.ntme),
+                           when(row.hasFuel, row.fuelQuantity), when(row.hasFuel, row.fuelCost),
+                           optional(row.fuelTaxPaid), optional(row.odometer), row.stateName.left(20),
+                           row.tripId.left(10)});
         } catch (const db::DbError&) {
-            if (work.state() == db::Dataset::State::Insert)
-                work.cancel();
             unit.rollback();  // the rows are not printed; no lock is held while the box is up
             ui::showError(keyViolationText(row.hasMiles ? QStringLiteral("mileage") : QStringLiteral("fuel"), row));
             return false;

@@ -8,8 +8,9 @@
 #include "reports/report_text.h"
 #include "reports/work_table_insert.h"
 
-#include <map>
+#include <QHash>
 #include <tuple>
+#include <unordered_map>
 
 namespace ledgrix::reports::trips {
 
@@ -108,8 +109,29 @@ QString fuelSql(const TripDetailOptions& o) {
 
 using RowKey = std::tuple<std::int32_t, QString, QString, std::int32_t>;  // trip, jurisdiction, tractor, day
 
-QString text(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asString(); }
-Fixed amount(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asFixed(); }
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& k) const {
+        return qHashMulti(0, std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k));
+    }
+};
+
+// A query's columns by position, looked up by name once per query rather than on every row.
+class Columns {
+public:
+    explicit Columns(db::Query& q) : m_query(q) {}
+    int operator[](const char* name) const { return m_query.field(QString::fromLatin1(name)).index(); }
+
+private:
+    db::Query& m_query;
+};
+
+// The columns that place a line in its work row: both queries name them alike.
+struct KeyColumns {
+    explicit KeyColumns(const Columns& c)
+        : tripKey(c["TripKey"]), stateId(c["StateId"]), truckId(c["TruckId"]), date(c["LogDate"]),
+          tripId(c["TripId"]), stateName(c["StateName"]) {}
+    int tripKey, stateId, truckId, date, tripId, stateName;
+};
 
 QString keyViolationText(const QString& what, const TripDetailRow& row) {
     const QString br = QStringLiteral("\r\n");
@@ -123,18 +145,18 @@ QString keyViolationText(const QString& what, const TripDetailRow& row) {
 
 std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredDates* covered) {
     std::vector<TripDetailRow> rows;
-    std::map<RowKey, std::size_t> byKey;
-    const auto rowFor = [&rows, &byKey](db::Query* q) -> std::pair<TripDetailRow&, bool> {
+    std::unordered_map<RowKey, std::size_t, RowKeyHash> byKey;
+    const auto rowFor = [&rows, &byKey](db::Query& q, const KeyColumns& c) -> std::pair<TripDetailRow&, bool> {
         TripDetailRow key;
-        key.tripKey = static_cast<std::int32_t>(q->field(QStringLiteral("TripKey")).asInt());
-        key.stateId = text(q, "StateId");
-        key.truckId = text(q, "TruckId");
-        key.itemDate = q->field(QStringLiteral("LogDate")).asDate();
+        key.tripKey = static_cast<std::int32_t>(q.field(c.tripKey).asInt());
+        key.stateId = q.field(c.stateId).asString();
+        key.truckId = q.field(c.truckId).asString();
+        key.itemDate = q.field(c.date).asDate();
         auto [it, added] =
             byKey.emplace(RowKey{key.tripKey, key.stateId, key.truckId, key.itemDate.dayCount()}, rows.size());
         if (added) {
-            key.tripId = text(q, "TripId");
-            key.stateName = text(q, "StateName");
+            key.tripId = q.field(c.tripId).asString();
+            key.stateName = q.field(c.stateName).asString();
             rows.push_back(std::move(key));
         }
         return {rows[it->second], added};
@@ -142,31 +164,38 @@ std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredD
     const auto bind = [&o](db::Query& query) { bindConditions(query, o); };
     {
         OpenQuery q(QStringLiteral("tripDetail"), mileageSql(o), bind);
+        const Columns column(*q);
+        const KeyColumns key(column);
+        const int tml = column["tml"], tme = column["tme"], ntml = column["ntml"], ntme = column["ntme"];
+        const int odometer = byTrip(o) ? column["OdometerReading"] : -1;
         for (q->first(); !q->eof(); q->next()) {
-            auto [row, added] = rowFor(&*q);
+            auto [row, added] = rowFor(*q, key);
             if (covered)
                 covered->add(row.itemDate);
             row.hasMiles = true;
-            row.tml += amount(&*q, "tml");
-            row.tme += amount(&*q, "tme");
-            row.ntml += amount(&*q, "ntml");
-            row.ntme += amount(&*q, "ntme");
-            if (added && byTrip(o) && !q->field(QStringLiteral("OdometerReading")).isNull())
-                row.odometer = amount(&*q, "OdometerReading");
+            row.tml += q->field(tml).asFixed();
+            row.tme += q->field(tme).asFixed();
+            row.ntml += q->field(ntml).asFixed();
+            row.ntme += q->field(ntme).asFixed();
+            if (added && odometer >= 0 && !q->field(odometer).isNull())
+                row.odometer = q->field(odometer).asFixed();
         }
     }
     {
         OpenQuery q(QStringLiteral("tripDetail"), fuelSql(o), bind);
+        const Columns column(*q);
+        const KeyColumns key(column);
+        const int quantity = column["fuelquantity"], paid = column["amountpaid"];
+        const int taxPaid = byTrip(o) ? column["taxpaid"] : -1;
         for (q->first(); !q->eof(); q->next()) {
-            auto [row, added] = rowFor(&*q);
-            (void)added;
+            TripDetailRow& row = rowFor(*q, key).first;
             if (covered)
                 covered->add(row.itemDate);
             row.hasFuel = true;
-            row.fuelQuantity += amount(&*q, "fuelquantity");
-            row.fuelCost += amount(&*q, "amountpaid");
-            if (byTrip(o))
-                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + amount(&*q, "taxpaid");
+            row.fuelQuantity += q->field(quantity).asFixed();
+            row.fuelCost += q->field(paid).asFixed();
+            if (taxPaid >= 0)
+                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + q->field(taxPaid).asFixed();
         }
     }
     return rows;

@@ -2,7 +2,9 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "reports/open_query.h"
 #include "reports/report_run.h"
+#include "reports/work_table_insert.h"
 
 #include <map>
 #include <utility>
@@ -97,27 +99,6 @@ QString fuelSql(const MileageTotalsOptions& o) {
            QStringLiteral(" group by tf.StateID, states.StateName, tr.TrailerId order by tf.StateID, tr.TrailerId");
 }
 
-// Opens a query for the run and closes it when it goes out of scope.
-class OpenQuery {
-public:
-    OpenQuery(const QString& sql, const MileageTotalsOptions& o) : m_query(QStringLiteral("mileageTotals")) {
-        m_query.setSql(sql);
-        bindConditions(m_query, o);
-        m_query.prepare();
-        m_query.open();
-    }
-    ~OpenQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OpenQuery(const OpenQuery&) = delete;
-    OpenQuery& operator=(const OpenQuery&) = delete;
-    db::Query* operator->() { return &m_query; }
-
-private:
-    db::Query m_query;
-};
-
 void beginItems(ReportRun* run, int count) {
     if (run)
         run->beginItems(count);
@@ -158,8 +139,9 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o,
     std::vector<MileageTotalsRow> rows;
     std::map<std::pair<QString, QString>, std::size_t> byKey;  // (jurisdiction, unit) -> row
     const QString unitColumn = tractors(o) ? QStringLiteral("truckid") : QStringLiteral("trailerId");
+    const auto bind = [&o](db::Query& query) { bindConditions(query, o); };
     {
-        OpenQuery q(mileageSql(o), o);
+        OpenQuery q(QStringLiteral("mileageTotals"), mileageSql(o), bind);
         beginItems(run, q->recordCount());
         for (q->first(); !q->eof(); q->next()) {
             step(run);
@@ -177,7 +159,7 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o,
         }
     }
     {
-        OpenQuery q(fuelSql(o), o);
+        OpenQuery q(QStringLiteral("mileageTotals"), fuelSql(o), bind);
         beginItems(run, q->recordCount());
         for (q->first(); !q->eof(); q->next()) {
             step(run);
@@ -209,24 +191,15 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o,
 void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& rows) {
     // One transaction for the lot: a commit per row would cost more than the rows.
     db::Transaction unit(work.database());
-    for (const MileageTotalsRow& row : rows) {
-        work.append();
-        work.field(QStringLiteral("StateId")).setValue(db::Value(row.stateId));
-        work.field(QStringLiteral("TruckId")).setValue(db::Value(row.unitId));
-        if (row.hasMiles) {
-            work.field(QStringLiteral("tml")).setValue(db::Value(row.tml));
-            work.field(QStringLiteral("tme")).setValue(db::Value(row.tme));
-            work.field(QStringLiteral("ntml")).setValue(db::Value(row.ntml));
-            work.field(QStringLiteral("ntme")).setValue(db::Value(row.ntme));
-        }
-        if (row.hasFuel) {
-            work.field(QStringLiteral("FuelQuantity")).setValue(db::Value(row.fuelQuantity));
-            work.field(QStringLiteral("FuelCost")).setValue(db::Value(row.fuelCost));
-            work.field(QStringLiteral("FuelTaxPatP")).setValue(db::Value(row.fuelTaxPaid));
-        }
-        work.field(QStringLiteral("StateName")).setValue(db::Value(row.stateName.left(20)));
-        work.post();
-    }
+    WorkTableInsert insert(work, {QStringLiteral("StateId"), QStringLiteral("TruckId"), QStringLiteral("tml"),
+                                  QStringLiteral("tme"), QStringLiteral("ntml"), QStringLiteral("ntme"),
+                                  QStringLiteral("FuelQuantity"), QStringLiteral("FuelCost"),
+                                  QStringLiteral("FuelTaxPatP"), QStringLiteral("StateName")});
+    const auto when = [](bool given, Fixed value) { return given ? db::Value(value) : db::Value(); };
+    for (const MileageTotalsRow& row : rows)
+        insert.insert({row.stateId, row.unitId, when(row.hasMiles, row.tml), when(row.hasMiles, row.tme),
+                       when(row.hasMiles, row.ntml), when(row.hasMiles, row.ntme), when(row.hasFuel, row.fuelQuantity),
+                       when(row.hasFuel, row.fuelCost), when(row.hasFuel, row.fuelTaxPaid), row.stateName.left(20)});
     unit.commit();
 }
 

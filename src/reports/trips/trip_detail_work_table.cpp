@@ -4,10 +4,13 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
+#include "reports/open_query.h"
 #include "reports/report_text.h"
+#include "reports/work_table_insert.h"
 
-#include <map>
+#include <QHash>
 #include <tuple>
+#include <unordered_map>
 
 namespace ledgrix::reports::trips {
 
@@ -104,30 +107,31 @@ QString fuelSql(const TripDetailOptions& o) {
                           " order by tr.TruckID, tf.TripKey, tf.StateID, tf.LogDate");
 }
 
-class OpenQuery {
-public:
-    OpenQuery(const QString& sql, const TripDetailOptions& o) : m_query(QStringLiteral("tripDetail")) {
-        m_query.setSql(sql);
-        bindConditions(m_query, o);
-        m_query.prepare();
-        m_query.open();
-    }
-    ~OpenQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OpenQuery(const OpenQuery&) = delete;
-    OpenQuery& operator=(const OpenQuery&) = delete;
-    db::Query* operator->() { return &m_query; }
-
-private:
-    db::Query m_query;
-};
-
 using RowKey = std::tuple<std::int32_t, QString, QString, std::int32_t>;  // trip, jurisdiction, tractor, day
 
-QString text(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asString(); }
-Fixed amount(db::Query* q, const char* field) { return q->field(QString::fromLatin1(field)).asFixed(); }
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& k) const {
+        return qHashMulti(0, std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k));
+    }
+};
+
+// A query's columns by position, looked up by name once per query rather than on every row.
+class Columns {
+public:
+    explicit Columns(db::Query& q) : m_query(q) {}
+    int operator[](const char* name) const { return m_query.field(QString::fromLatin1(name)).index(); }
+
+private:
+    db::Query& m_query;
+};
+
+// The columns that place a line in its work row: both queries name them alike.
+struct KeyColumns {
+    explicit KeyColumns(const Columns& c)
+        : tripKey(c["TripKey"]), stateId(c["StateId"]), truckId(c["TruckId"]), date(c["LogDate"]),
+          tripId(c["TripId"]), stateName(c["StateName"]) {}
+    int tripKey, stateId, truckId, date, tripId, stateName;
+};
 
 QString keyViolationText(const QString& what, const TripDetailRow& row) {
     const QString br = QStringLiteral("\r\n");
@@ -141,49 +145,57 @@ QString keyViolationText(const QString& what, const TripDetailRow& row) {
 
 std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredDates* covered) {
     std::vector<TripDetailRow> rows;
-    std::map<RowKey, std::size_t> byKey;
-    const auto rowFor = [&rows, &byKey](db::Query* q) -> std::pair<TripDetailRow&, bool> {
+    std::unordered_map<RowKey, std::size_t, RowKeyHash> byKey;
+    const auto rowFor = [&rows, &byKey](db::Query& q, const KeyColumns& c) -> std::pair<TripDetailRow&, bool> {
         TripDetailRow key;
-        key.tripKey = static_cast<std::int32_t>(q->field(QStringLiteral("TripKey")).asInt());
-        key.stateId = text(q, "StateId");
-        key.truckId = text(q, "TruckId");
-        key.itemDate = q->field(QStringLiteral("LogDate")).asDate();
+        key.tripKey = static_cast<std::int32_t>(q.field(c.tripKey).asInt());
+        key.stateId = q.field(c.stateId).asString();
+        key.truckId = q.field(c.truckId).asString();
+        key.itemDate = q.field(c.date).asDate();
         auto [it, added] =
             byKey.emplace(RowKey{key.tripKey, key.stateId, key.truckId, key.itemDate.dayCount()}, rows.size());
         if (added) {
-            key.tripId = text(q, "TripId");
-            key.stateName = text(q, "StateName");
+            key.tripId = q.field(c.tripId).asString();
+            key.stateName = q.field(c.stateName).asString();
             rows.push_back(std::move(key));
         }
         return {rows[it->second], added};
     };
+    const auto bind = [&o](db::Query& query) { bindConditions(query, o); };
     {
-        OpenQuery q(mileageSql(o), o);
+        OpenQuery q(QStringLiteral("tripDetail"), mileageSql(o), bind);
+        const Columns column(*q);
+        const KeyColumns key(column);
+        const int tml = column["tml"], tme = column["tme"], ntml = column["ntml"], ntme = column["ntme"];
+        const int odometer = byTrip(o) ? column["OdometerReading"] : -1;
         for (q->first(); !q->eof(); q->next()) {
-            auto [row, added] = rowFor(q.operator->());
+            auto [row, added] = rowFor(*q, key);
             if (covered)
                 covered->add(row.itemDate);
             row.hasMiles = true;
-            row.tml += amount(q.operator->(), "tml");
-            row.tme += amount(q.operator->(), "tme");
-            row.ntml += amount(q.operator->(), "ntml");
-            row.ntme += amount(q.operator->(), "ntme");
-            if (added && byTrip(o) && !q->field(QStringLiteral("OdometerReading")).isNull())
-                row.odometer = amount(q.operator->(), "OdometerReading");
+            row.tml += q->field(tml).asFixed();
+            row.tme += q->field(tme).asFixed();
+            row.ntml += q->field(ntml).asFixed();
+            row.ntme += q->field(ntme).asFixed();
+            if (added && odometer >= 0 && !q->field(odometer).isNull())
+                row.odometer = q->field(odometer).asFixed();
         }
     }
     {
-        OpenQuery q(fuelSql(o), o);
+        OpenQuery q(QStringLiteral("tripDetail"), fuelSql(o), bind);
+        const Columns column(*q);
+        const KeyColumns key(column);
+        const int quantity = column["fuelquantity"], paid = column["amountpaid"];
+        const int taxPaid = byTrip(o) ? column["taxpaid"] : -1;
         for (q->first(); !q->eof(); q->next()) {
-            auto [row, added] = rowFor(q.operator->());
-            (void)added;
+            TripDetailRow& row = rowFor(*q, key).first;
             if (covered)
                 covered->add(row.itemDate);
             row.hasFuel = true;
-            row.fuelQuantity += amount(q.operator->(), "fuelquantity");
-            row.fuelCost += amount(q.operator->(), "amountpaid");
-            if (byTrip(o))
-                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + amount(q.operator->(), "taxpaid");
+            row.fuelQuantity += q->field(quantity).asFixed();
+            row.fuelCost += q->field(paid).asFixed();
+            if (taxPaid >= 0)
+                row.fuelTaxPaid = row.fuelTaxPaid.value_or(Fixed()) + q->field(taxPaid).asFixed();
         }
     }
     return rows;
@@ -192,33 +204,22 @@ std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredD
 bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
     // One transaction for the lot: a commit per row would cost more than the rows.
     db::Transaction unit(work.database());
+    WorkTableInsert insert(work, {QStringLiteral("TripKey"), QStringLiteral("StateId"), QStringLiteral("TruckId"),
+                                  QStringLiteral("ItemDate"), QStringLiteral("tml"), QStringLiteral("tme"),
+                                  QStringLiteral("ntml"), QStringLiteral("ntme"), QStringLiteral("FuelQuantity"),
+                                  QStringLiteral("FuelCost"), QStringLiteral("FuelTaxPatP"),
+                                  QStringLiteral("OdometerReading"), QStringLiteral("StateName"),
+                                  QStringLiteral("TripId")});
+    const auto optional = [](const std::optional<Fixed>& value) { return value ? db::Value(*value) : db::Value(); };
+    const auto when = [](bool given, Fixed value) { return given ? db::Value(value) : db::Value(); };
     for (const TripDetailRow& row : rows) {
         try {
-            work.append();
-            work.field(QStringLiteral("TripKey")).setValue(db::Value(row.tripKey));
-            work.field(QStringLiteral("StateId")).setValue(db::Value(row.stateId));
-            work.field(QStringLiteral("TruckId")).setValue(db::Value(row.truckId));
-            work.field(QStringLiteral("ItemDate")).setValue(db::Value(row.itemDate));
-            if (row.hasMiles) {
-                work.field(QStringLiteral("tml")).setValue(db::Value(row.tml));
-                work.field(QStringLiteral("tme")).setValue(db::Value(row.tme));
-                work.field(QStringLiteral("ntml")).setValue(db::Value(row.ntml));
-                work.field(QStringLiteral("ntme")).setValue(db::Value(row.ntme));
-            }
-            if (row.hasFuel) {
-                work.field(QStringLiteral("FuelQuantity")).setValue(db::Value(row.fuelQuantity));
-                work.field(QStringLiteral("FuelCost")).setValue(db::Value(row.fuelCost));
-            }
-            if (row.fuelTaxPaid)
-                work.field(QStringLiteral("FuelTaxPatP")).setValue(db::Value(*row.fuelTaxPaid));
-            if (row.odometer)
-                work.field(QStringLiteral("OdometerReading")).setValue(db::Value(*row.odometer));
-            work.field(QStringLiteral("StateName")).setValue(db::Value(row.stateName.left(20)));
-            work.field(QStringLiteral("TripId")).setValue(db::Value(row.tripId.left(10)));
-            work.post();
+            insert.insert({row.tripKey, row.stateId, row.truckId, row.itemDate, when(row.hasMiles, row.tml),
+                           when(row.hasMiles, row.tme), when(row.hasMiles, row.ntml), when(row.hasMiles, row.ntme),
+                           when(row.hasFuel, row.fuelQuantity), when(row.hasFuel, row.fuelCost),
+                           optional(row.fuelTaxPaid), optional(row.odometer), row.stateName.left(20),
+                           row.tripId.left(10)});
         } catch (const db::DbError&) {
-            if (work.state() == db::Dataset::State::Insert)
-                work.cancel();
             unit.rollback();  // the rows are not printed; no lock is held while the box is up
             ui::showError(keyViolationText(row.hasMiles ? QStringLiteral("mileage") : QStringLiteral("fuel"), row));
             return false;

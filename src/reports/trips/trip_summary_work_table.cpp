@@ -1,7 +1,9 @@
 #include "reports/trips/trip_summary_work_table.h"
 
 #include "platform/core/fixed.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "reports/work_table_insert.h"
 
 #include <QString>
 
@@ -13,97 +15,110 @@ namespace {
 
 using ledgrix::Fixed;
 
-class TripLines {
+bool inRange(ledgrix::Date d, ledgrix::Date start, ledgrix::Date end) { return d >= start && d <= end; }
+
+// Leaves the statement ready for its next trip whether or not its rows were
+// all read, so no read stays open over the run's transaction.
+class Reading {
 public:
-    TripLines(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSummaryLines")) {
-        m_query.setSql(sql);
-        m_query.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
-        m_query.prepare();
-        m_query.open();
-        m_query.first();
+    Reading(db::Statement& statement, std::int32_t tripKey) : m_statement(statement) {
+        m_statement.reset();
+        m_statement.bind(1, db::Value(tripKey));
     }
-    ~TripLines() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    TripLines(const TripLines&) = delete;
-    TripLines& operator=(const TripLines&) = delete;
-    db::Query& operator*() { return m_query; }
-    db::Query* operator->() { return &m_query; }
+    ~Reading() { m_statement.reset(); }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+    bool next() { return m_statement.step(); }
+    db::Value operator[](int column) const { return m_statement.column(column); }
 
 private:
-    db::Query m_query;
+    db::Statement& m_statement;
 };
-
-bool inRange(ledgrix::Date d, ledgrix::Date start, ledgrix::Date end) { return d >= start && d <= end; }
 
 }  // namespace
 
+struct TripSummaryWorkTable::Statements {
+    explicit Statements(db::Table& work)
+        : trip(work.database().prepare(QStringLiteral(
+              "select t.TripID, t.StartDate, t.EndDate, t.TruckNo, tr.TruckID, tr.TruckKey "
+              "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo "
+              "where t.TripKey = ?"))),
+          mileage(work.database().prepare(
+              QStringLiteral("select ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
+                             "NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" where TripKey = ?"))),
+          // Tractor fuel only; reefer fuel neither counts nor marks the trip split.
+          fuel(work.database().prepare(QStringLiteral("select LogDate, AmountPaid, FuelQuantity from \":zyn:zynTripFuel.db\" "
+                                                      "where TripKey = ? and ItemCode = 'TF'"))),
+          insert(work, {QStringLiteral("tripKey"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
+                        QStringLiteral("TripId"), QStringLiteral("TruckId"), QStringLiteral("TML"), QStringLiteral("TME"),
+                        QStringLiteral("NTML"), QStringLiteral("NTME"), QStringLiteral("FuelCost"),
+                        QStringLiteral("FuelGallons"), QStringLiteral("TripIsSplit"), QStringLiteral("TruckKey")}) {}
+
+    std::unique_ptr<db::Statement> trip;
+    std::unique_ptr<db::Statement> mileage;
+    std::unique_ptr<db::Statement> fuel;
+    WorkTableInsert insert;
+};
+
+TripSummaryWorkTable::TripSummaryWorkTable(db::Table& work) : m_work(work) {}
+
+TripSummaryWorkTable::~TripSummaryWorkTable() = default;
+
+TripSummaryWorkTable::Statements& TripSummaryWorkTable::statements() {
+    if (!m_statements) {
+        m_work.setIndexName(QString());  // the rows read back in the order they were written
+        m_statements = std::make_unique<Statements>(m_work);
+    }
+    return *m_statements;
+}
+
 bool TripSummaryWorkTable::append(std::int32_t tripKey, ledgrix::Date start, ledgrix::Date end) {
-    TripLines trip(QStringLiteral("select t.TripID, t.StartDate, t.EndDate, t.TruckNo, tr.TruckID, tr.TruckKey "
-                                  "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo "
-                                  "where t.TripKey = :tripKey"),
-                   tripKey);
-    if (trip->isEmpty())
-        return false;
-    const ledgrix::Date tripStart = trip->field(1).asDate();
-    const ledgrix::Date tripEnd = trip->field(2).asDate();
+    Statements& s = statements();
+    db::Value tripId, truckId, truckKey;
+    ledgrix::Date tripStart, tripEnd;
+    {
+        Reading trip(*s.trip, tripKey);
+        if (!trip.next())
+            return false;
+        tripId = trip[0];
+        tripStart = trip[1].toDate();
+        tripEnd = trip[2].toDate();
+        truckKey = trip[3];
+        truckId = trip[5].isNull() ? db::Value(QString::fromLatin1(MissingTractorText)) : trip[4];
+    }
     const bool reachesOutside = tripStart < start || tripEnd > end;
     bool split = false;
 
     Fixed tml, tme, ntml, ntme, cost, gallons;
     {
-        TripLines lines(QStringLiteral("select ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
-                                       "NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" where TripKey = :tripKey"),
-                        tripKey);
-        for (; !lines->eof(); lines->next()) {
-            if (!inRange(lines->field(0).asDate(), start, end)) {
+        Reading lines(*s.mileage, tripKey);
+        while (lines.next()) {
+            if (!inRange(lines[0].toDate(), start, end)) {
                 split = split || reachesOutside;
                 continue;
             }
-            tml += lines->field(1).asFixed();
-            tme += lines->field(2).asFixed();
-            ntml += lines->field(3).asFixed();
-            ntme += lines->field(4).asFixed();
+            tml += lines[1].toFixed();
+            tme += lines[2].toFixed();
+            ntml += lines[3].toFixed();
+            ntme += lines[4].toFixed();
         }
     }
     {
-        // Tractor fuel only; reefer fuel neither counts nor marks the trip split.
-        TripLines lines(QStringLiteral("select LogDate, AmountPaid, FuelQuantity from \":zyn:zynTripFuel.db\" "
-                                       "where TripKey = :tripKey and ItemCode = 'TF'"),
-                        tripKey);
-        for (; !lines->eof(); lines->next()) {
-            if (!inRange(lines->field(0).asDate(), start, end)) {
+        Reading lines(*s.fuel, tripKey);
+        while (lines.next()) {
+            if (!inRange(lines[0].toDate(), start, end)) {
                 split = split || reachesOutside;
                 continue;
             }
-            cost += lines->field(1).asFixed();
-            gallons += lines->field(2).asFixed();
+            cost += lines[1].toFixed();
+            gallons += lines[2].toFixed();
         }
     }
     // A revenue or expense line outside the range splits a trip that reaches outside.
     if (reachesOutside && !split && moneyOutside(start, end).count(tripKey) > 0)
         split = true;
 
-    m_work.setIndexName(QString());
-    m_work.append();
-    const auto set = [this](const char* field, const db::Value& value) {
-        m_work.field(QString::fromLatin1(field)).setValue(value);
-    };
-    set("tripKey", tripKey);
-    set("StartDate", tripStart);
-    set("EndDate", tripEnd);
-    set("TripId", trip->field(0).asString());
-    set("TruckId", trip->field(5).isNull() ? QString::fromLatin1(MissingTractorText) : trip->field(4).asString());
-    set("TML", tml);
-    set("TME", tme);
-    set("NTML", ntml);
-    set("NTME", ntme);
-    set("FuelCost", cost);
-    set("FuelGallons", gallons);
-    set("TripIsSplit", split);
-    set("TruckKey", db::Value(trip->field(3).value()));
-    m_work.post();
+    s.insert.insert({tripKey, tripStart, tripEnd, tripId, truckId, tml, tme, ntml, ntme, cost, gallons, split, truckKey});
     return true;
 }
 

@@ -6,6 +6,8 @@
 // the work table (trip_detail_work_table.h) and previews the start-up report
 // form qrTripDetailForm.
 
+#include "reports/trip_tractor_pages.h"
+
 #include <QDialog>
 #include <cstdint>
 
@@ -73,6 +75,7 @@ private:
     ui::CheckTree& shownTree() const;
 
     ReportOptionsFrame* m_frame = nullptr;
+    TripTractorPages m_pages;
     std::int32_t m_lowestTrip = 0;
     std::int32_t m_highestTrip = 0;
 };

@@ -5,10 +5,9 @@
 // previewed through TqrTripList.
 
 #include "platform/core/date.h"
+#include "reports/report_options_fwd.h"
 #include "reports/trips/trip_list_query.h"
 #include "reports/trips/trip_selection_dialog.h"
-
-class QStatusBar;
 
 namespace ledgrix::reports::trips {
 

@@ -7,23 +7,10 @@
 // through runPrint.
 
 #include "reports/report_options_frame.h"
+#include "reports/report_options_fwd.h"
 #include "reports/trip_tractor_pages.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QShowEvent;
-class QTabWidget;
-
-namespace ledgrix::reports {
-class ReportProblems;
-class ReportRun;
-class SelectedOnlyOption;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::trips {
 
@@ -62,8 +49,8 @@ public:
     SelectedOnlyOption& truckSelection() const { return *m_truckSelection; }
 
 protected:
-    // Creates the frame and the tabs named by `names` ("SetupSelection",
-    // "TripSelect", "TruckSelect" whatever `names` says of them).
+    // Creates the frame, then the tabs (named by `names`) with All, None and
+    // Invert under them; the dialog makes its own controls after these.
     TripSelectionDialog(QWidget* owner, const QString& name, const QString& title, ReportOptionsFrame::LongRun longRun,
                         const TripTractorNames& names);
 

@@ -6,14 +6,11 @@
 // and a stop button, then previewed through the start-up TqrTripSummaryForm.
 
 #include "platform/core/date.h"
+#include "reports/report_options_fwd.h"
 #include "reports/trips/qr_trip_summary_form.h"
 #include "reports/trips/trip_selection_dialog.h"
 
 #include <cstdint>
-
-class QLineEdit;
-class QProgressBar;
-class QStatusBar;
 
 namespace ledgrix::reports::trips {
 

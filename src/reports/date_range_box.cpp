@@ -19,6 +19,12 @@ QDateEdit* reportDateEdit(QWidget* parent, const QString& name, const QString& h
     return edit;
 }
 
+QDateEdit* tippedReportDateEdit(QWidget* parent, const QString& name, const QString& tip) {
+    QDateEdit* edit = reportDateEdit(parent, name);
+    edit->setToolTip(tip);
+    return edit;
+}
+
 DateRangeBox dateRangeBox(QWidget* parent, const QString& title, const QString& startName, const QString& endName) {
     DateRangeBox box;
     box.group = new QGroupBox(title, parent);

@@ -17,6 +17,8 @@ namespace ledgrix::reports {
 // A ui::DateBox named `name`, "MM/dd/yyyy" with the calendar pop-up; `hint`
 // (when given) is its status-bar hint.
 QDateEdit* reportDateEdit(QWidget* parent, const QString& name, const QString& hint = {});
+// The same box with `tip` as its tool tip instead of a status-bar hint.
+QDateEdit* tippedReportDateEdit(QWidget* parent, const QString& name, const QString& tip);
 
 struct DateRangeBox {
     QGroupBox* group = nullptr;

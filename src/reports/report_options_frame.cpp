@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -72,6 +73,28 @@ ReportOptionsFrame::~ReportOptionsFrame() = default;
 
 void ReportOptionsFrame::fixSize(int designedWidth, int designedHeight) {
     m_dialog.setFixedSize(m_dialog.sizeHint().expandedTo(QSize(designedWidth, designedHeight)));
+}
+
+void ReportOptionsFrame::layOut(QLayout* body, int designedWidth, int designedHeight) {
+    auto* layout = new QVBoxLayout(&m_dialog);
+    layout->addLayout(body, 1);
+    layout->addLayout(takeButtonRow());
+    layout->addWidget(m_statusBar);
+    fixSize(designedWidth, designedHeight);
+}
+
+QHBoxLayout* optionColumns(QLayout* left, QLayout* right, WideColumn wide) {
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, wide == WideColumn::Left ? 1 : 0);
+    body->addLayout(right, wide == WideColumn::Right ? 1 : 0);
+    return body;
+}
+
+QHBoxLayout* optionColumns(QWidget* left, QLayout* right, WideColumn wide) {
+    auto* body = new QHBoxLayout;
+    body->addWidget(left, wide == WideColumn::Left ? 1 : 0);
+    body->addLayout(right, wide == WideColumn::Right ? 1 : 0);
+    return body;
 }
 
 QHBoxLayout* ReportOptionsFrame::takeButtonRow() {

@@ -20,6 +20,7 @@
 class QDialog;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -44,6 +45,12 @@ DateRange defaultQuarter(ledgrix::Date today, ledgrix::Date lastTripDate);
 // The same with today from the date service and the latest trip of the trip table.
 DateRange defaultQuarter();
 
+// The body of a two-column options dialog: `left` beside `right`, the
+// `wide` one taking the width to spare.
+enum class WideColumn { Left, Right };
+QHBoxLayout* optionColumns(QLayout* left, QLayout* right, WideColumn wide);
+QHBoxLayout* optionColumns(QWidget* left, QLayout* right, WideColumn wide);
+
 class ReportOptionsFrame final : public QObject {
 public:
     enum class LongRun { No, Yes };
@@ -66,6 +73,10 @@ public:
     QHBoxLayout* takeButtonRow();
 
     void setNameKey(NameKey key) { m_nameKey = key; }
+
+    // Lays the dialog out: `body` (taking the height to spare) over Print and
+    // Close over the status bar, then fixes the size (fixSize).
+    void layOut(QLayout* body, int designedWidth, int designedHeight);
 
     // Fixes the dialog's size at its designed size, grown where its layout
     // needs more so that no caption, button or check box is squeezed. Call

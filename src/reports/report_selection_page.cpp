@@ -10,6 +10,18 @@
 
 namespace ledgrix::reports {
 
+namespace {
+
+SelectionButtons inRow(QPushButton* all, QPushButton* none, QPushButton* invert) {
+    SelectionButtons buttons{all, none, invert, new QHBoxLayout};
+    buttons.row->addWidget(all);
+    buttons.row->addWidget(none);
+    buttons.row->addWidget(invert);
+    return buttons;
+}
+
+}  // namespace
+
 QPushButton* optionButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -22,15 +34,23 @@ QPushButton* optionButton(QWidget* parent, const QString& name, const QString& c
 SelectionButtons selectionButtons(QWidget* parent, const QString& allName, const QString& noneName,
                                   const QString& invertName, const QString& allHint, const QString& noneHint,
                                   const QString& invertHint) {
-    SelectionButtons buttons;
-    buttons.all = optionButton(parent, allName, QStringLiteral("All"), allHint);
-    buttons.none = optionButton(parent, noneName, QStringLiteral("None"), noneHint);
-    buttons.invert = optionButton(parent, invertName, QStringLiteral("Invert"), invertHint);
-    buttons.row = new QHBoxLayout;
-    buttons.row->addWidget(buttons.all);
-    buttons.row->addWidget(buttons.none);
-    buttons.row->addWidget(buttons.invert);
-    return buttons;
+    QPushButton* all = optionButton(parent, allName, QStringLiteral("All"), allHint);
+    QPushButton* none = optionButton(parent, noneName, QStringLiteral("None"), noneHint);
+    return inRow(all, none, optionButton(parent, invertName, QStringLiteral("Invert"), invertHint));
+}
+
+SelectionButtons tippedSelectionButtons(QWidget* parent, const QString& allTip, const QString& noneTip) {
+    const auto button = [parent](const QString& caption, const QString& name, const QString& tip) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        return b;
+    };
+    QPushButton* all = button(QStringLiteral("All"), QStringLiteral("SelectAllBtn"), allTip);
+    QPushButton* none = button(QStringLiteral("None"), QStringLiteral("SelectNoneBtn"), noneTip);
+    return inRow(all, none,
+                 button(QStringLiteral("Invert"), QStringLiteral("tripInvertSelectBtn"),
+                        QStringLiteral("Invert the selection")));
 }
 
 SelectionButtons tripTractorButtons(QWidget* parent) {
@@ -38,6 +58,18 @@ SelectionButtons tripTractorButtons(QWidget* parent) {
                             QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Select all trips/tractors"),
                             QStringLiteral("Select no trips/tractors (clear selection)"),
                             QStringLiteral("Invert the selection"));
+}
+
+void connectAllNone(const SelectionButtons& buttons, QObject* context, std::function<ui::CheckTree&()> shown,
+                    std::function<void(bool)> setSelectedOnly) {
+    QObject::connect(buttons.all, &QPushButton::clicked, context, [shown, setSelectedOnly] {
+        shown().checkAll();
+        setSelectedOnly(false);
+    });
+    QObject::connect(buttons.none, &QPushButton::clicked, context, [shown, setSelectedOnly] {
+        shown().checkNone();
+        setSelectedOnly(true);
+    });
 }
 
 namespace {
@@ -75,6 +107,33 @@ SelectionPage addSelectionPageWithButtons(QTabWidget& tabs, const QString& capti
     tabs.addTab(page.page, caption);
     return page;
 }
+
+TreeTabs treeTabs(QWidget* parent, const QString& name, std::initializer_list<TreeTab> pages) {
+    TreeTabs tabs;
+    tabs.tabs = new QTabWidget(parent);
+    tabs.tabs->setObjectName(name);
+    for (const TreeTab& page : pages) {
+        auto* tree = new ui::CheckTree(tabs.tabs);
+        tree->setObjectName(page.treeName);
+        tabs.trees.push_back(tree);
+    }
+    auto tree = tabs.trees.begin();
+    for (const TreeTab& page : pages)
+        tabs.tabs->addTab(*tree++, page.caption);
+    tabs.buttons = selectionButtons(parent, QString(), QString(), QString());
+    tabs.column = new QVBoxLayout;
+    tabs.column->addWidget(tabs.tabs, 1);
+    tabs.column->addLayout(tabs.buttons.row);
+    return tabs;
+}
+
+TreeTabs tractorDriverTabs(QWidget* parent) {
+    return treeTabs(parent, QStringLiteral("SetupSelection"),
+                    {{QStringLiteral("Tractor"), QStringLiteral("TruckSelect")},
+                     {QStringLiteral("Driver"), QStringLiteral("DriverSelect")}});
+}
+
+ui::CheckTree& TreeTabs::shownTree() const { return *trees[static_cast<std::size_t>(tabs->currentIndex())]; }
 
 SelectionGroup selectionGroup(QWidget* parent, const QString& title, const QString& treeName, const QString& allName,
                               const QString& noneName, const QString& invertName) {

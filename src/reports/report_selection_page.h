@@ -4,8 +4,12 @@
 // either one row under the tabs or a row on each page.
 
 #include <QString>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 class QGroupBox;
+class QObject;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
@@ -41,9 +45,20 @@ SelectionButtons selectionButtons(QWidget* parent, const QString& allName, const
                                   const QString& invertName, const QString& allHint = {},
                                   const QString& noneHint = {}, const QString& invertHint = {});
 
+// "All", "None" and "Invert" named SelectAllBtn, SelectNoneBtn and
+// tripInvertSelectBtn with tool tips (Invert's: "Invert the selection").
+// Unlike optionButton they stay auto-default: Enter on a focused one clicks it.
+SelectionButtons tippedSelectionButtons(QWidget* parent, const QString& allTip, const QString& noneTip);
+
 // The buttons under the trips and tractors tabs: SelectAllBtn, SelectNoneBtn
 // and tripInvertSelectBtn with their hints.
 SelectionButtons tripTractorButtons(QWidget* parent);
+
+// All checks every node of the tree `shown` gives and clears the
+// selection-only option; None unchecks them and sets it (`setSelectedOnly`
+// sets or clears the option).
+void connectAllNone(const SelectionButtons& buttons, QObject* context, std::function<ui::CheckTree&()> shown,
+                    std::function<void(bool)> setSelectedOnly);
 
 struct SelectionPage {
     QWidget* page = nullptr;
@@ -60,6 +75,26 @@ SelectionPage addSelectionPage(QTabWidget& tabs, const QString& caption, const Q
 SelectionPage addSelectionPageWithButtons(QTabWidget& tabs, const QString& caption, const QString& pageName,
                                           const QString& treeName, const QString& prefix,
                                           const QString& treeHint = {});
+
+struct TreeTab {
+    QString caption;
+    QString treeName;
+};
+
+struct TreeTabs {
+    QTabWidget* tabs = nullptr;
+    std::vector<ui::CheckTree*> trees;  // in tab order
+    SelectionButtons buttons;
+    QVBoxLayout* column = nullptr;  // the tabs (stretched) over the buttons, for the dialog's layout
+
+    ui::CheckTree& shownTree() const;
+};
+
+// A tab widget named `name` whose pages are check trees, one a tab, then
+// unnamed All, None and Invert for the dialog to place under it.
+TreeTabs treeTabs(QWidget* parent, const QString& name, std::initializer_list<TreeTab> pages);
+// SetupSelection with "Tractor" (TruckSelect) and "Driver" (DriverSelect).
+TreeTabs tractorDriverTabs(QWidget* parent);
 
 struct SelectionGroup {
     QGroupBox* group = nullptr;

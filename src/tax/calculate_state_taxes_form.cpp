@@ -120,13 +120,10 @@ private:
 TCalculateStateTaxesForm::TCalculateStateTaxesForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("CalculateStateTaxesForm"));
     setWindowTitle(QStringLiteral("Calculate State Taxes"));
-    auto* root = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
-    root->addLayout(columns);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
+    const ColumnLayout layout = columnLayout(*this);
+    QVBoxLayout* root = layout.root;
+    QVBoxLayout* left = layout.left;
+    QVBoxLayout* right = layout.right;
 
     auto* periodBox = new QGroupBox(QStringLiteral("Calculation Period"), this);
     auto* periodLayout = new QVBoxLayout(periodBox);
@@ -144,12 +141,8 @@ TCalculateStateTaxesForm::TCalculateStateTaxesForm(QWidget* owner) : QDialog(own
     YearCombo = new QComboBox(this);
     YearCombo->setObjectName(QStringLiteral("YearCombo"));
     hint(YearCombo, QStringLiteral("Select the calculation year"));
-    MonthCombo = new QComboBox(this);
-    MonthCombo->setObjectName(QStringLiteral("MonthCombo"));
-    for (int m = 1; m <= 12; ++m) MonthCombo->addItem(data::TdateUtils::MonthAbbreviation(m));
-    QuarterCombo = new QComboBox(this);
-    QuarterCombo->setObjectName(QStringLiteral("QuarterCombo"));
-    QuarterCombo->addItems({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")});
+    MonthCombo = monthCombo(this);
+    QuarterCombo = quarterCombo(this);
     auto* yearLabel = new QLabel(QStringLiteral("&Year"), this);
     yearLabel->setBuddy(YearCombo);
     MonthLabel = new QLabel(QStringLiteral("Month"), this);

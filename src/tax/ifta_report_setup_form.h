@@ -7,24 +7,11 @@
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
+#include "reports/report_options_fwd.h"
 
 #include <QDialog>
 #include <cstdint>
 #include <optional>
-
-class QCheckBox;
-class QKeyEvent;
-class QLineEdit;
-class QPushButton;
-class QShowEvent;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class DatasetGrid;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-}
 
 namespace ledgrix::tax {
 

@@ -8,6 +8,7 @@
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/trip_tree.h"
 #include "tax/qr_truck_pro_rate.h"
 #include "tax/tax_report_lists.h"
@@ -26,17 +27,6 @@
 
 namespace ledgrix::tax {
 
-namespace {
-
-// The report date box, with its hint also as its tool tip.
-QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
-    QDateEdit* edit = reports::reportDateEdit(parent, name);
-    edit->setToolTip(hint);
-    return edit;
-}
-
-}  // namespace
-
 TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("prorateForm"));
     setWindowTitle(QStringLiteral("Prorate Report Options"));
@@ -54,8 +44,10 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
 
     auto* dates = new QGroupBox(QStringLiteral("Date Range"), this);
     auto* dateGrid = new QGridLayout(dates);
-    beginningDate = dateEdit(dates, QStringLiteral("beginningDate"), QStringLiteral("Enter the beginning date of the date range"));
-    endingDate = dateEdit(dates, QStringLiteral("endingDate"), QStringLiteral("Enter the ending date of the date range"));
+    beginningDate = reports::tippedReportDateEdit(dates, QStringLiteral("beginningDate"),
+                                                  QStringLiteral("Enter the beginning date of the date range"));
+    endingDate = reports::tippedReportDateEdit(dates, QStringLiteral("endingDate"),
+                                               QStringLiteral("Enter the ending date of the date range"));
     auto* beginLabel = new QLabel(QStringLiteral("&Beginning date:"), dates);
     beginLabel->setBuddy(beginningDate);
     auto* endLabel = new QLabel(QStringLiteral("&Ending date:"), dates);
@@ -80,24 +72,14 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
     TruckSelect = new ui::CheckTree(which);
     TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
     TruckSelect->setToolTip(QStringLiteral("Select tractors to include in the report"));
-    const auto button = [which](const QString& caption, const QString& name, const QString& hint) {
-        auto* b = new QPushButton(caption, which);
-        b->setObjectName(name);
-        b->setToolTip(hint);
-        return b;
-    };
-    SelectAllBtn = button(QStringLiteral("All"), QStringLiteral("SelectAllBtn"), QStringLiteral("Select all tractors"));
-    SelectNoneBtn = button(QStringLiteral("None"), QStringLiteral("SelectNoneBtn"), QStringLiteral("Select no tractors (clear selection)"));
-    tripInvertSelectBtn = button(QStringLiteral("Invert"), QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert the selection"));
+    const reports::SelectionButtons buttons = reports::tippedSelectionButtons(
+        which, QStringLiteral("Select all tractors"), QStringLiteral("Select no tractors (clear selection)"));
+    buttons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { tripInvertSelectBtnClick(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(SelectAllBtn);
-    buttons->addWidget(SelectNoneBtn);
-    buttons->addWidget(tripInvertSelectBtn);
     whichLayout->addWidget(TruckSelect, 1);
-    whichLayout->addLayout(buttons);
+    whichLayout->addLayout(buttons.row);
 
     auto* left = new QVBoxLayout;
     left->addWidget(dates);
@@ -107,11 +89,7 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
     auto* body = new QHBoxLayout;
     body->addLayout(left, 1);
     body->addWidget(which, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(prorateStatusBar);
-    m_frame->fixSize(560, 380);
+    m_frame->layOut(body, 560, 380);
 
     // FormCreate.
     if (reports::tripCount() > 0) {

@@ -6,24 +6,11 @@
 // TqrProrateReport or TqrtruckProRate.
 
 #include "platform/core/fixed.h"
+#include "reports/report_options_fwd.h"
 #include "tax/qr_prorate_report.h"
 
 #include <QDialog>
 #include <QString>
-
-class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QShowEvent;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-}
 
 namespace ledgrix::tax {
 

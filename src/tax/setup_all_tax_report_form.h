@@ -5,6 +5,7 @@
 // (TqrAllTax) or, with "&Tractor", for the selected tractors (TqrAlltaxByTruck).
 
 #include "platform/core/fixed.h"
+#include "reports/report_options_fwd.h"
 #include "tax/qr_all_tax.h"
 #include "tax/qr_alltax_by_truck.h"
 
@@ -12,21 +13,6 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QShowEvent;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class DatasetGrid;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-}
 
 namespace ledgrix::tax {
 

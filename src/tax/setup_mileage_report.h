@@ -3,17 +3,10 @@
 // Report): a check list of the stored state calculation sets (the most recent
 // of each state, or every set); Print previews the report of the checked sets.
 
+#include "reports/report_options_fwd.h"
 #include "tax/setup_mileage_report_data.h"
 
 #include <QDialog>
-
-class QListWidget;
-class QPushButton;
-class QStatusBar;
-
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-}
 
 namespace ledgrix::tax {
 

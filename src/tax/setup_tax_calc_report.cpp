@@ -7,6 +7,7 @@
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/report_text.h"
 #include "tax/qr_all_tax.h"
 #include "tax/setup_tax_calc_report_data.h"
@@ -24,17 +25,6 @@
 
 namespace ledgrix::tax {
 
-namespace {
-
-// The report date box, with its hint also as its tool tip.
-QDateEdit* dateEdit(QWidget* parent, const QString& name, const QString& hint) {
-    QDateEdit* edit = reports::reportDateEdit(parent, name);
-    edit->setToolTip(hint);
-    return edit;
-}
-
-}  // namespace
-
 TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("SetupTaxCalcReport"));
     setWindowTitle(QStringLiteral("Tax Calculation Report Options"));
@@ -51,27 +41,20 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     calcSelectTree->setToolTip(QStringLiteral("Select the tax calculation(s) to report"));
     calcSelectTree->setHeaderLabels({QStringLiteral("ID    #   Start      End        Calc Date")});
     connect(calcSelectTree, &ui::CheckTree::nodeStateChanged, this, [this] { calcSelectTreeStateChange(); });
-    const auto button = [this](const QString& caption, const QString& name, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setToolTip(hint);
-        return b;
-    };
-    SelectAllBtn = button(QStringLiteral("All"), QStringLiteral("SelectAllBtn"), QStringLiteral("Select all tax calculations"));
-    SelectNoneBtn = button(QStringLiteral("None"), QStringLiteral("SelectNoneBtn"),
-                           QStringLiteral("Select no tax calculations (clear selection)"));
-    tripInvertSelectBtn =
-        button(QStringLiteral("Invert"), QStringLiteral("tripInvertSelectBtn"), QStringLiteral("Invert the selection"));
+    const reports::SelectionButtons buttons = reports::tippedSelectionButtons(
+        this, QStringLiteral("Select all tax calculations"),
+        QStringLiteral("Select no tax calculations (clear selection)"));
+    buttons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { tripInvertSelectBtnClick(); });
 
     auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
     auto* dateGrid = new QGridLayout(dates);
-    reportRangeStart = dateEdit(dates, QStringLiteral("reportRangeStart"),
-                                QStringLiteral("Enter the beginning date of the date range"));
-    reportRangeEnd =
-        dateEdit(dates, QStringLiteral("reportRangeEnd"), QStringLiteral("Enter the ending date of the date range"));
+    reportRangeStart = reports::tippedReportDateEdit(dates, QStringLiteral("reportRangeStart"),
+                                                     QStringLiteral("Enter the beginning date of the date range"));
+    reportRangeEnd = reports::tippedReportDateEdit(dates, QStringLiteral("reportRangeEnd"),
+                                                   QStringLiteral("Enter the ending date of the date range"));
     dateGrid->addWidget(new QLabel(QStringLiteral("Start Date"), dates), 0, 0);
     dateGrid->addWidget(reportRangeStart, 0, 1);
     dateGrid->addWidget(new QLabel(QStringLiteral("End Date"), dates), 1, 0);
@@ -88,14 +71,10 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     optionsLayout->addWidget(rangeItem);
     optionsLayout->addWidget(selectedItem);
 
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(SelectAllBtn);
-    listButtons->addWidget(SelectNoneBtn);
-    listButtons->addWidget(tripInvertSelectBtn);
     auto* left = new QVBoxLayout;
     left->addWidget(listCaption);
     left->addWidget(calcSelectTree, 1);
-    left->addLayout(listButtons);
+    left->addLayout(buttons.row);
     auto* right = new QVBoxLayout;
     right->addWidget(dates);
     right->addWidget(rgReportOptions);
@@ -103,11 +82,7 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     auto* body = new QHBoxLayout;
     body->addLayout(left, 2);
     body->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(TaxCalcReportStatusBar);
-    m_frame->fixSize(620, 380);
+    m_frame->layOut(body, 620, 380);
 }
 
 TSetupTaxCalcReport::~TSetupTaxCalcReport() = default;

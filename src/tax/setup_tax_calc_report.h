@@ -4,23 +4,10 @@
 // (newest first) and a range of calculation dates; the last input touched
 // decides which of the two limits the report.
 
+#include "reports/report_options_fwd.h"
 #include "tax/qr_tax_calc_form.h"
 
 #include <QDialog>
-
-class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QShowEvent;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-}
 
 namespace ledgrix::tax {
 

@@ -62,13 +62,10 @@ void TTaxCalcForm::GetStateTruckRate(const QString& state, std::int32_t truckKey
 TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TaxCalcForm"));
     setWindowTitle(QStringLiteral("Tax Calculation"));
-    auto* root = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
-    root->addLayout(columns);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
+    const ColumnLayout layout = columnLayout(*this);
+    QVBoxLayout* root = layout.root;
+    QVBoxLayout* left = layout.left;
+    QVBoxLayout* right = layout.right;
 
     // Calculation period
     auto* periodBox = new QGroupBox(QStringLiteral("Calculation &Period"), this);
@@ -79,13 +76,9 @@ TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     YearCombo = new QComboBox(periodBox);
     YearCombo->setEditable(true);
     YearCombo->setObjectName(QStringLiteral("YearCombo"));
-    MonthCombo = new QComboBox(periodBox);
-    MonthCombo->setObjectName(QStringLiteral("MonthCombo"));
-    for (int m = 1; m <= 12; ++m) MonthCombo->addItem(data::TdateUtils::MonthAbbreviation(m));
-    QuarterCombo = new QComboBox(periodBox);
+    MonthCombo = monthCombo(periodBox);
+    QuarterCombo = quarterCombo(periodBox);
     QuarterCombo->setEditable(true);
-    QuarterCombo->setObjectName(QStringLiteral("QuarterCombo"));
-    QuarterCombo->addItems({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")});
     MonthLabel = new QLabel(QStringLiteral("Month"), periodBox);
     QuarterLabel = new QLabel(QStringLiteral("Quarter"), periodBox);
     StartDateEdit = new QLineEdit(periodBox);

@@ -1,7 +1,12 @@
 #pragma once
 // Small pieces the tax dialogs share.
 
+#include "data/date_utils.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace ledgrix::tax {
@@ -10,6 +15,38 @@ namespace ledgrix::tax {
 inline void hint(QWidget* control, const QString& text) {
     control->setStatusTip(text);
     control->setToolTip(text);
+}
+
+// The layout of a calculation dialog: two columns side by side at the top
+// of `root`; the dialog adds what goes under them to `root`.
+struct ColumnLayout {
+    QVBoxLayout* root = nullptr;
+    QVBoxLayout* left = nullptr;
+    QVBoxLayout* right = nullptr;
+};
+
+inline ColumnLayout columnLayout(QWidget& window) {
+    ColumnLayout layout{new QVBoxLayout(&window), new QVBoxLayout, new QVBoxLayout};
+    auto* columns = new QHBoxLayout;
+    layout.root->addLayout(columns);
+    columns->addLayout(layout.left);
+    columns->addLayout(layout.right);
+    return layout;
+}
+
+// The period combos: MonthCombo lists "Jan" to "Dec", QuarterCombo "01" to "04".
+inline QComboBox* monthCombo(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("MonthCombo"));
+    for (int m = 1; m <= 12; ++m) combo->addItem(data::TdateUtils::MonthAbbreviation(m));
+    return combo;
+}
+
+inline QComboBox* quarterCombo(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("QuarterCombo"));
+    combo->addItems({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04")});
+    return combo;
 }
 
 // Counts the dialog's own changes of its controls while alive, so that

@@ -4,20 +4,11 @@
 // listed on the shared query `adhoc` (one row per set, effective date and end
 // date); Print previews every row of the chosen set.
 
+#include "reports/report_options_fwd.h"
+
 #include <QDialog>
 #include <cstdint>
 #include <optional>
-
-class QPushButton;
-class QShowEvent;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class DatasetGrid;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-}
 
 namespace ledgrix::tax {
 

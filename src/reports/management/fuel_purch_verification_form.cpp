@@ -64,16 +64,13 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
                                   this);
     rgReportType->setObjectName(QStringLiteral("rgReportType"));
 
-    SelectPage = new QTabWidget(this);
-    SelectPage->setObjectName(QStringLiteral("SelectPage"));
-    stateSelect = new ui::CheckTree(SelectPage);
-    stateSelect->setObjectName(QStringLiteral("stateSelect"));
-    TruckSelect = new ui::CheckTree(SelectPage);
-    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
-    SelectPage->addTab(stateSelect, QStringLiteral("States"));
-    SelectPage->addTab(TruckSelect, QStringLiteral("Tractors"));
-    const SelectionButtons selectButtons = selectionButtons(this, QString(), QString(), QString());
-    selectButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
+    const TreeTabs pages = treeTabs(this, QStringLiteral("SelectPage"),
+                                    {{QStringLiteral("States"), QStringLiteral("stateSelect")},
+                                     {QStringLiteral("Tractors"), QStringLiteral("TruckSelect")}});
+    SelectPage = pages.tabs;
+    stateSelect = pages.trees[0];
+    TruckSelect = pages.trees[1];
+    pages.buttons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     auto* optionGroup = new QGroupBox(QStringLiteral("Report &Options"), this);
     auto* optionLayout = new QVBoxLayout(optionGroup);
     cbPrintSelect = new QCheckBox(QStringLiteral("Print selected states / tractors only"), optionGroup);
@@ -89,18 +86,8 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
     left->addWidget(rgSortOption);
     left->addWidget(rgReportType);
     left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(SelectPage, 1);
-    right->addLayout(selectButtons.row);
-    right->addWidget(optionGroup);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(fpvStatusBar);
-    m_frame->fixSize(640, 480);
+    pages.column->addWidget(optionGroup);
+    m_frame->layOut(optionColumns(left, pages.column, WideColumn::Right), 640, 480);
 
     connect(rgFuelType->buttons(), &QButtonGroup::idClicked, this, [this] { typeClicked(); });
     connect(rgReportType->buttons(), &QButtonGroup::idClicked, this, [this] { typeClicked(); });
@@ -109,14 +96,8 @@ TfuelPurchVerificationForm::TfuelPurchVerificationForm(QWidget* owner) : QDialog
         if (!checked && ui::confirm(FuelAllDatesConfirmText) != ui::Answer::Yes)
             cbCheckDates->setChecked(true);
     });
-    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
-        shownTree().checkAll();
-        cbPrintSelect->setChecked(false);
-    });
-    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
-        shownTree().checkNone();
-        cbPrintSelect->setChecked(true);
-    });
+    connectAllNone(pages.buttons, this, [this]() -> ui::CheckTree& { return shownTree(); },
+                   [this](bool on) { cbPrintSelect->setChecked(on); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
         ui::CheckTree& tree = shownTree();
         m_inverting = true;

@@ -7,22 +7,9 @@
 // run live in fuel_verification_data.h; the dialog gathers them.
 
 #include "reports/management/fuel_verification_data.h"
+#include "reports/report_options_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QDateEdit;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportRun;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::management {
 

@@ -12,6 +12,7 @@
 #include "reports/management/management_work_table.h"
 #include "reports/management/qr_interval_utilization.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_selection_page.h"
 #include "reports/report_run.h"
 #include "reports/report_fields.h"
 #include "reports/trip_tree.h"
@@ -97,43 +98,21 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     kindLayout->addWidget(rbTractors);
     kindLayout->addWidget(rbDrivers);
 
-    SetupSelection = new QTabWidget(this);
-    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
-    TruckSelect = new ui::CheckTree(SetupSelection);
-    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
-    DriverSelect = new ui::CheckTree(SetupSelection);
-    DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
-    SetupSelection->addTab(TruckSelect, QStringLiteral("Tractor"));
-    SetupSelection->addTab(DriverSelect, QStringLiteral("Driver"));
-    SelectAllBtn = new QPushButton(QStringLiteral("All"), this);
-    SelectNoneBtn = new QPushButton(QStringLiteral("None"), this);
-    tripInvertSelectBtn = new QPushButton(QStringLiteral("Invert"), this);
-    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
-        b->setAutoDefault(false);
+    const TreeTabs pages = tractorDriverTabs(this);
+    SetupSelection = pages.tabs;
+    TruckSelect = pages.trees[0];
+    DriverSelect = pages.trees[1];
+    pages.buttons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected drivers / tractors"), this);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
 
-    auto* selectButtons = new QHBoxLayout;
-    selectButtons->addWidget(SelectAllBtn);
-    selectButtons->addWidget(SelectNoneBtn);
-    selectButtons->addWidget(tripInvertSelectBtn);
-    auto* right = new QVBoxLayout;
-    right->addWidget(SetupSelection, 1);
-    right->addLayout(selectButtons);
-    right->addWidget(cbPrintSelect);
+    pages.column->addWidget(cbPrintSelect);
     auto* left = new QVBoxLayout;
     left->addWidget(intervalGroup);
     left->addWidget(rgReportGroup);
     left->addWidget(m_frame->progressGroup());
     left->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(iurStatusBar);
-    m_frame->fixSize(600, 420);
+    m_frame->layOut(optionColumns(left, pages.column, WideColumn::Right), 600, 420);
 
     // The two interval buttons stand opposite each other (one parent group).
     connect(beginningDate, &QDateEdit::dateChanged, this, [this] { rbWeeklyIntvl->setChecked(true); });
@@ -146,14 +125,8 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
         (page == 1 ? rbDrivers : rbTractors)->setChecked(true);
         recomputePrintSelect();
     });
-    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
-        shownTree().checkAll();
-        cbPrintSelect->setChecked(false);
-    });
-    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
-        shownTree().checkNone();
-        cbPrintSelect->setChecked(true);
-    });
+    connectAllNone(pages.buttons, this, [this]() -> ui::CheckTree& { return shownTree(); },
+                   [this](bool on) { cbPrintSelect->setChecked(on); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
         ui::CheckTree& tree = shownTree();
         const bool anyChecked = tree.checkedCount() > 0;

@@ -10,30 +10,13 @@
 // that tests drive them; the dialog only gathers the options.
 
 #include "reports/management/interval_trends.h"
+#include "reports/report_options_fwd.h"
 
 #include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
-
-class QComboBox;
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportRun;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::management {
 

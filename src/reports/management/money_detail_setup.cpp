@@ -84,16 +84,11 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
 
     rgReportGroup = new RadioGroup(QStringLiteral("Report &For ..."), {QStringLiteral("Tractor(s)"), QStringLiteral("Driver(s)")}, this);
     rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));
-    SetupSelection = new QTabWidget(this);
-    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
-    TruckSelect = new ui::CheckTree(SetupSelection);
-    TruckSelect->setObjectName(QStringLiteral("TruckSelect"));
-    DriverSelect = new ui::CheckTree(SetupSelection);
-    DriverSelect->setObjectName(QStringLiteral("DriverSelect"));
-    SetupSelection->addTab(TruckSelect, QStringLiteral("Tractor"));
-    SetupSelection->addTab(DriverSelect, QStringLiteral("Driver"));
-    const SelectionButtons selectButtons = selectionButtons(this, QString(), QString(), QString());
-    selectButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
+    const TreeTabs pages = tractorDriverTabs(this);
+    SetupSelection = pages.tabs;
+    TruckSelect = pages.trees[0];
+    DriverSelect = pages.trees[1];
+    pages.buttons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     auto* codeGroup = new QGroupBox(this);
     auto* codeLayout = new QVBoxLayout(codeGroup);
@@ -132,20 +127,10 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     left->addWidget(codeGroup);
     left->addWidget(rgSortOption);
     left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(SetupSelection, 1);
-    right->addLayout(selectButtons.row);
-    right->addWidget(printGroup);
-    right->addWidget(cbSeparatePage);
-    right->addWidget(Label3);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(statusBar);
-    m_frame->fixSize(700, 520);
+    pages.column->addWidget(printGroup);
+    pages.column->addWidget(cbSeparatePage);
+    pages.column->addWidget(Label3);
+    m_frame->layOut(optionColumns(left, pages.column, WideColumn::Right), 700, 520);
 
     // The week date sets the range on every change, in both twins.
     connect(beginningDate, &QDateEdit::dateChanged, this, [this] {
@@ -163,14 +148,8 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
         connect(ItemCodeCombo, &QComboBox::activated, this, [this] { rbSelectedItem->setChecked(true); });
     connect(rgReportGroup->buttons(), &QButtonGroup::idClicked, this, [this](int id) { applyKind(id == 1); });
     connect(SetupSelection, &QTabWidget::currentChanged, this, [this](int page) { applyKind(page == 1); });
-    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
-        shownTree().checkAll();
-        rbPrintAll->setChecked(true);
-    });
-    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
-        shownTree().checkNone();
-        rbPrintSelected->setChecked(true);
-    });
+    connectAllNone(pages.buttons, this, [this]() -> ui::CheckTree& { return shownTree(); },
+                   [this](bool on) { (on ? rbPrintSelected : rbPrintAll)->setChecked(true); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
         m_inverting = true;
         shownTree().invert();

@@ -6,21 +6,9 @@
 // previews TqrRevenueDetail or TqrExpenseDetail.
 
 #include "reports/management/money_detail_report.h"
+#include "reports/report_options_fwd.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
 
 namespace ledgrix::reports::management {
 

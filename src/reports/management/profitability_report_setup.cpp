@@ -160,14 +160,7 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     auto* right = new QVBoxLayout;
     right->addWidget(SetupSelection, 1);
     right->addLayout(treeButtons.row);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(profitabilityReportStatusBar);
-    m_frame->fixSize(660, 460);
+    m_frame->layOut(optionColumns(left, right, WideColumn::Right), 660, 460);
 
     connect(rbWeeklyIntvl, &QRadioButton::clicked, this, [this] { rbWeeklyIntvlClick(); });
     connect(beginningDate, &QDateEdit::dateChanged, this, [this] { beginningDateChange(); });

@@ -7,27 +7,11 @@
 // TqrProfitabilityReport or TqrProfitabilityBreakdown.
 
 #include "reports/management/profitability_work_table.h"
+#include "reports/report_options_fwd.h"
 
 #include <QDialog>
 #include <cstdint>
 #include <vector>
-
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-class QWidget;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportRun;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::management {
 

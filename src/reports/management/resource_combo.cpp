@@ -153,14 +153,7 @@ TResourceCombo::TResourceCombo(QWidget* owner) : QDialog(owner) {
     right->addWidget(comboGroup);
     right->addWidget(m_frame->progressGroup());
     right->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(SetupSelection, 1);
-    body->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(resourceComboStatusBar);
-    m_frame->fixSize(640, 480);
+    m_frame->layOut(optionColumns(SetupSelection, right, WideColumn::Left), 640, 480);
 
     for (QPushButton* b : {dSelectAllBtn, tSelectAllBtn, trSelectAllBtn})
         connect(b, &QPushButton::clicked, this, [this] { dSelectAllBtnClick(); });

@@ -7,27 +7,11 @@
 // stop button and previews TqrResourceCombo.
 
 #include "reports/management/resource_combo_work_table.h"
+#include "reports/report_options_fwd.h"
 
 #include <QDialog>
 #include <cstdint>
 #include <vector>
-
-class QCheckBox;
-class QDateEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-class QWidget;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportRun;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::management {
 

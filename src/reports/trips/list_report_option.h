@@ -4,22 +4,14 @@
 // dialog which list it serves; the list prints its table in name or id order,
 // optionally only the active rows.
 
+#include "reports/report_options_fwd.h"
+
 #include <QDialog>
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QShowEvent;
-class QStatusBar;
 
 namespace ledgrix::db {
 class Table;
 }
-namespace ledgrix::reports {
-class ReportForm;
-class ReportOptionsFrame;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::trips {
 

@@ -134,11 +134,7 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     body->addLayout(left);
     body->addWidget(unitGroup.group, 1);
     body->addWidget(stateGroup.group, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(StatusBar1);
-    m_frame->fixSize(760, 440);
+    m_frame->layOut(body, 760, 440);
 
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { selectAll(*unitTree); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { selectNone(*unitTree); });

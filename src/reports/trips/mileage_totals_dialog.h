@@ -10,27 +10,11 @@
 // The dialog opens the tables it reads when it is made and closes them when
 // it goes.
 
+#include "reports/report_options_fwd.h"
 #include "reports/trips/mileage_totals_work_table.h"
 
 #include <QDialog>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QButtonGroup;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportRun;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::trips {
 

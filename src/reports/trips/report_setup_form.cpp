@@ -122,14 +122,7 @@ TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {
     right->addWidget(reportOptions);
     right->addWidget(sortGroup);
     right->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addWidget(SetupSelection, 1);
-    body->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(ReportSetupStatusBar);
-    m_frame->fixSize(640, 480);
+    m_frame->layOut(optionColumns(SetupSelection, right, WideColumn::Left), 640, 480);
 
     m_truckSelection =
         new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::KeepOption, this);

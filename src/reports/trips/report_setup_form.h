@@ -5,30 +5,11 @@
 // or driver, sorts them through the sortable query and previews the start-up
 // statistics form of that kind.
 
+#include "reports/report_options_fwd.h"
 #include "reports/trips/qr_truck_stat.h"
 #include "reports/trips/statistics_work_table.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QShowEvent;
-class QStatusBar;
-class QTabWidget;
-class QWidget;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportProblems;
-class ReportRun;
-class SelectedOnlyOption;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::trips {
 

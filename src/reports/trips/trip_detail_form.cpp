@@ -11,6 +11,7 @@
 #include "reports/report_selection_page.h"
 #include "reports/report_text.h"
 #include "reports/sort_group.h"
+#include "reports/trip_tractor_pages.h"
 #include "reports/trip_tree.h"
 #include "reports/trips/qr_trip_detail_form.h"
 #include "reports/trips/trip_detail_work_table.h"
@@ -66,19 +67,17 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     tripDetailStatusBar->setObjectName(QStringLiteral("tripDetailStatusBar"));
 
     // Trips or tractors, by the page shown.
-    WhichDetailPage = new QTabWidget(this);
-    WhichDetailPage->setObjectName(QStringLiteral("WhichDetailPage"));
-    const SelectionPage trips = addSelectionPage(*WhichDetailPage, QStringLiteral("Trips"), QStringLiteral("TripPage"),
-                                                 QStringLiteral("TripCheckTree"));
-    TripPage = trips.page;
-    TripCheckTree = trips.tree;
-    const SelectionPage tractors = addSelectionPage(*WhichDetailPage, QStringLiteral("Tractors"),
-                                                    QStringLiteral("TruckPage"), QStringLiteral("TruckCheckTree"));
-    TruckPage = tractors.page;
-    TruckCheckTree = tractors.tree;
-    const SelectionButtons treeButtons = selectionButtons(this, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"),
-                                                          QStringLiteral("tripInvertSelectBtn"));
-    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
+    m_pages = tripTractorPages(this, {QStringLiteral("WhichDetailPage"), QStringLiteral("TripPage"),
+                                      QStringLiteral("TripCheckTree"), QStringLiteral("TruckPage"),
+                                      QStringLiteral("TruckCheckTree"), QString(), QString()});
+    WhichDetailPage = m_pages.tabs;
+    TripPage = m_pages.trips.page;
+    TripCheckTree = m_pages.trips.tree;
+    TruckPage = m_pages.tractors.page;
+    TruckCheckTree = m_pages.tractors.tree;
+    m_pages.addButtons(selectionButtons(this, QStringLiteral("SelectAllBtn"), QStringLiteral("SelectNoneBtn"),
+                                        QStringLiteral("tripInvertSelectBtn")));
+    m_pages.buttons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
     cbPrintSelect = new QCheckBox(QStringLiteral("Include only selected Tractors / Trips"), this);
     cbPrintSelect->setObjectName(QStringLiteral("cbPrintSelect"));
     cbIncludeOdometer = new QCheckBox(QStringLiteral("Include Odometer readings"), this);
@@ -87,9 +86,8 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
 
     rgSortOption = new QButtonGroup(this);
     QRadioButton* sortItems[3] = {};
-    QGroupBox* sortOptions = sortGroup(this, QStringLiteral("&Sort Options"), QString(),
-                                       {QStringLiteral("Tractor / Date"), QStringLiteral("Tractor / Trip #"), QStringLiteral("Trip #")},
-                                       sortItems, 1, rgSortOption);
+    QGroupBox* sortOptions =
+        sortGroup(this, QStringLiteral("&Sort Options"), QString(), tripSortCaptions(), sortItems, 1, rgSortOption);
 
     auto* rangeGroup = new QGroupBox(this);
     auto* rangeGrid = new QGridLayout(rangeGroup);
@@ -122,24 +120,14 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     detailLayout->addWidget(radio(detailGroup, rbDetailBy, 1, QStringLiteral("Show Detail by Trip")));
     rbDetailBy->button(1)->setChecked(true);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(WhichDetailPage, 1);
-    left->addLayout(treeButtons.row);
-    left->addWidget(cbPrintSelect);
+    m_pages.column->addWidget(cbPrintSelect);
     auto* right = new QVBoxLayout;
     right->addWidget(rangeGroup);
     right->addWidget(sortOptions);
     right->addWidget(detailGroup);
     right->addWidget(cbIncludeOdometer);
     right->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(tripDetailStatusBar);
-    m_frame->fixSize(640, 460);
+    m_frame->layOut(optionColumns(m_pages.column, right, WideColumn::Left), 640, 460);
 
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
@@ -173,24 +161,21 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
 
 TTripDetailForm::~TTripDetailForm() = default;
 
-bool TTripDetailForm::tractorsPageShown() const { return WhichDetailPage->currentWidget() == TruckPage; }
+bool TTripDetailForm::tractorsPageShown() const { return m_pages.tractorPageShown(); }
 
-ui::CheckTree& TTripDetailForm::shownTree() const { return tractorsPageShown() ? *TruckCheckTree : *TripCheckTree; }
+ui::CheckTree& TTripDetailForm::shownTree() const { return m_pages.shownTree(); }
 
 void TTripDetailForm::FormCreate() {
-    TripCheckTree->clearNodes();
-    TruckCheckTree->clearNodes();
-    if (tripCount() == 0) {
-        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+    const auto nodeText = [](const QString& tripId, std::int32_t tripKey) {
+        return tripId + QStringLiteral(" [") + QString::number(tripKey) + QStringLiteral("]");
+    };
+    const bool any = m_pages.fill(*m_frame, *rangeStartDate, *rangeEndDate, nodeText);
+    if (!any)
         return;
-    }
     for (QWidget* w : {static_cast<QWidget*>(SelectAllBtn), static_cast<QWidget*>(SelectNoneBtn),
                        static_cast<QWidget*>(tripInvertSelectBtn)})
         w->setEnabled(true);
     m_frame->setPrintAvailable(true);
-    const DateRange quarter = defaultQuarter();
-    rangeStartDate->setDate(toQDate(quarter.start));
-    rangeEndDate->setDate(toQDate(quarter.end));
 
     const TripKeyBounds bounds = tripKeyBounds();
     m_lowestTrip = bounds.lowest;
@@ -198,10 +183,6 @@ void TTripDetailForm::FormCreate() {
     rangeStartTrip->setText(QString::number(m_lowestTrip));
     rangeEndTrip->setText(QString::number(m_highestTrip));
 
-    fillTractorTree(*TruckCheckTree);
-    fillTripTree(*TripCheckTree, [](const QString& tripId, std::int32_t tripKey) {
-        return tripId + QStringLiteral(" [") + QString::number(tripKey) + QStringLiteral("]");
-    });
     TruckCheckTree->checkAll();
     WhichDetailPage->setCurrentWidget(TripPage);
     TripCheckTree->checkAll();

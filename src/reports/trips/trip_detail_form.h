@@ -6,25 +6,11 @@
 // the work table (trip_detail_work_table.h) and previews the start-up report
 // form qrTripDetailForm.
 
+#include "reports/report_options_fwd.h"
+#include "reports/trip_tractor_pages.h"
+
 #include <QDialog>
 #include <cstdint>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-class QButtonGroup;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class ReportOptionsFrame;
-class ReportRun;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::trips {
 
@@ -73,6 +59,7 @@ private:
     ui::CheckTree& shownTree() const;
 
     ReportOptionsFrame* m_frame = nullptr;
+    TripTractorPages m_pages;
     std::int32_t m_lowestTrip = 0;
     std::int32_t m_highestTrip = 0;
 };

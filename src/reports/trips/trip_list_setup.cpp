@@ -38,29 +38,16 @@ QString tripListTooManyTripsText(int selected, int maximum) {
            QStringLiteral(" trips.");
 }
 
-TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("tripListSetup"));
-    setWindowTitle(QStringLiteral("Trip List Options"));
-    m_frame = new ReportOptionsFrame(*this);
-    printBtn = m_frame->printBtn();
-    CloseBtn = m_frame->closeBtn();
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    tripListStatusBar = m_frame->statusBar();
+TtripListSetup::TtripListSetup(QWidget* owner)
+    : TripSelectionDialog(owner, QStringLiteral("tripListSetup"), QStringLiteral("Trip List Options"),
+                          ReportOptionsFrame::LongRun::No,
+                          {QStringLiteral("SetupSelection"), QStringLiteral("TripSelectPage"),
+                           QStringLiteral("TripSelect"), QStringLiteral("TruckSelectPage"),
+                           QStringLiteral("TruckSelect"), QString(), QString()}) {
+    tripListStatusBar = frame().statusBar();
     tripListStatusBar->setObjectName(QStringLiteral("tripListStatusBar"));
-
-    SetupSelection = new QTabWidget(this);
-    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
-    const SelectionPage trips = addSelectionPage(*SetupSelection, QStringLiteral("Trips"), QStringLiteral("TripSelectPage"),
-                                                 QStringLiteral("TripSelect"));
-    TripSelectPage = trips.page;
-    TripSelect = trips.tree;
-    const SelectionPage tractors = addSelectionPage(*SetupSelection, QStringLiteral("Tractors"),
-                                                    QStringLiteral("TruckSelectPage"), QStringLiteral("TruckSelect"));
-    TruckSelectPage = tractors.page;
-    TruckSelect = tractors.tree;
-
-    const SelectionButtons treeButtons = tripTractorButtons(this);
-    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
+    TripSelectPage = pages().trips.page;
+    TruckSelectPage = pages().tractors.page;
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("Report Options"), this);
     auto* optionsLayout = new QVBoxLayout(optionsGroup);
@@ -73,8 +60,7 @@ TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
     optionsLayout->addWidget(cbDateRange);
     optionsLayout->addWidget(cbPrintSelect);
 
-    rgSortOption = sortGroup(this, QStringLiteral("Sort Options"), QStringLiteral("rgSortOption"),
-                             {QStringLiteral("Tractor / Date"), QStringLiteral("Tractor / Trip #"), QStringLiteral("Trip #")},
+    rgSortOption = sortGroup(this, QStringLiteral("Sort Options"), QStringLiteral("rgSortOption"), tripSortCaptions(),
                              sortItems);
 
     const DateRangeBox dates =
@@ -82,83 +68,38 @@ TtripListSetup::TtripListSetup(QWidget* owner) : QDialog(owner) {
     reportStartDate = dates.start;
     reportEndDate = dates.end;
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(SetupSelection, 1);
-    left->addLayout(treeButtons.row);
     auto* right = new QVBoxLayout;
     right->addWidget(optionsGroup);
     right->addWidget(rgSortOption);
     right->addWidget(dates.group);
     right->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(tripListStatusBar);
-    m_frame->fixSize(600, 440);
+    frame().layOut(optionColumns(pages().column, right, WideColumn::Left), 600, 440);
 
-    m_tripSelection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
-    m_truckSelection = new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    keepSelectionOption();
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { activeSelection().all(); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { activeSelection().none(); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { activeSelection().invert(); });
-    connect(SetupSelection, &QTabWidget::currentChanged, this, [this] {
-        cbPrintSelect->setChecked(!activeSelection().tree().allChecked());
-    });
     connect(reportStartDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { dateChanged(d); });
     connect(reportEndDate, &QDateEdit::dateChanged, this, [this](const QDate& d) { dateChanged(d); });
-    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
-
 }
 
 TtripListSetup::~TtripListSetup() = default;
-
-SelectedOnlyOption& TtripListSetup::activeSelection() const {
-    return tractorPageActive() ? *m_truckSelection : *m_tripSelection;
-}
-
-bool TtripListSetup::tractorPageActive() const { return SetupSelection->currentIndex() == 1; }
-
-void TtripListSetup::showPage(bool tractors) { SetupSelection->setCurrentIndex(tractors ? 1 : 0); }
 
 void TtripListSetup::dateChanged(const QDate& date) {
     if (fromQDate(date) != m_earliestTrip)
         cbDateRange->setChecked(true);
 }
 
-void TtripListSetup::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_created)
-        FormCreate();
-}
-
 void TtripListSetup::FormCreate() {
-    m_created = true;
-    TripSelect->clearNodes();
-    TruckSelect->clearNodes();
-    if (tripCount() == 0) {
-        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+    if (!fillSelection())
         return;
-    }
-    const DateRange quarter = defaultQuarter();
-    reportStartDate->setDate(toQDate(quarter.start));
-    reportEndDate->setDate(toQDate(quarter.end));
-    fillTractorTree(*TruckSelect);
-    fillTripTree(*TripSelect);
     m_earliestTrip = earliestTripStart();
     cbDateRange->setChecked(true);
     cbPrintSelect->setChecked(false);
 }
 
 void TtripListSetup::checkOptions(ReportProblems& problems) const {
-    if (cbPrintSelect->isChecked() && !tractorPageActive() && m_tripSelection->checkedCount() > MaxSelectedTrips)
-        problems.addText(tripListTooManyTripsText(m_tripSelection->checkedCount(), MaxSelectedTrips));
-    checkDateOrder(problems, fromQDate(reportStartDate->date()), fromQDate(reportEndDate->date()));
-    const bool tractors = tractorPageActive();
-    activeSelection().check(problems, activeSelection().emptySelectionProblem(tractors ? QStringLiteral("tractors")
-                                                                                       : QStringLiteral("trips")));
+    checkSelection(problems, tripListTooManyTripsText);
 }
 
 TripListOptions TtripListSetup::options() const {
@@ -174,10 +115,6 @@ TripListOptions TtripListSetup::options() const {
              : sortItems[1]->isChecked() ? TripListSort::TractorTrip
                                          : TripListSort::TractorDate;
     return o;
-}
-
-void TtripListSetup::printBtnClick() {
-    m_frame->print([this](ReportRun& run) { runPrint(run); });
 }
 
 void TtripListSetup::runPrint(ReportRun& run) {

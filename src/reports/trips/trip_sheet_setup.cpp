@@ -113,11 +113,7 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
     auto* body = new QHBoxLayout;
     body->addLayout(left);
     body->addWidget(selectGroup.group, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(StatusBar1);
-    m_frame->fixSize(620, 420);
+    m_frame->layOut(body, 620, 420);
 
     // The three options are one choice: choosing one clears the other two.
     m_options = new OptionGroup(this);

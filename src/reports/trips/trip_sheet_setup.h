@@ -8,29 +8,12 @@
 // dialog calls it (or printTripSheet) for its current trip without showing
 // the dialog.
 
+#include "reports/report_options_fwd.h"
 #include "reports/trips/trip_sheet_work_table.h"
 
 #include <QDialog>
 #include <cstdint>
 #include <memory>
-
-class QCheckBox;
-class QDateEdit;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QShowEvent;
-class QStatusBar;
-
-namespace ledgrix::ui {
-class CheckTree;
-}
-namespace ledgrix::reports {
-class OptionGroup;
-class ReportOptionsFrame;
-class ReportRun;
-class SelectedOnlyOption;
-}  // namespace ledgrix::reports
 
 namespace ledgrix::reports::trips {
 

@@ -61,30 +61,16 @@ QString workTablePrefix() {
 
 }  // namespace
 
-TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("TripSummarySetupForm"));
-    setWindowTitle(QStringLiteral("Trip Summary Options"));
-    m_frame = new ReportOptionsFrame(*this, ReportOptionsFrame::LongRun::Yes);
-    printBtn = m_frame->printBtn();
-    CloseBtn = m_frame->closeBtn();
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    prog = m_frame->progressBar();
-    prog->setObjectName(QStringLiteral("prog"));
-    abortBtn = m_frame->abortBtn();
-    abortBtn->setObjectName(QStringLiteral("abortBtn"));
-    tripSummaryStatusBar = m_frame->statusBar();
+TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner)
+    : TripSelectionDialog(owner, QStringLiteral("TripSummarySetupForm"), QStringLiteral("Trip Summary Options"),
+                          ReportOptionsFrame::LongRun::Yes,
+                          {QStringLiteral("SetupSelection"), QString(), QStringLiteral("TripSelect"), QString(),
+                           QStringLiteral("TruckSelect"), QStringLiteral("Select the desired trip(s)"),
+                           QStringLiteral("Select the desired tractor(s)")}) {
+    prog = frame().progressBar();
+    abortBtn = frame().abortBtn();
+    tripSummaryStatusBar = frame().statusBar();
     tripSummaryStatusBar->setObjectName(QStringLiteral("tripSummaryStatusBar"));
-
-    SetupSelection = new QTabWidget(this);
-    SetupSelection->setObjectName(QStringLiteral("SetupSelection"));
-    SetupSelection->setStatusTip(QStringLiteral("Select the desired trip(s)"));
-    TripSelect = addSelectionPage(*SetupSelection, QStringLiteral("Trips"), QString(), QStringLiteral("TripSelect")).tree;
-    TruckSelect = addSelectionPage(*SetupSelection, QStringLiteral("Tractors"), QString(), QStringLiteral("TruckSelect"),
-                                   QStringLiteral("Select the desired tractor(s)"))
-                      .tree;
-
-    const SelectionButtons treeButtons = tripTractorButtons(this);
-    treeButtons.into(SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn);
 
     auto* optionsGroup = new QGroupBox(QStringLiteral("&Report Options"), this);
     auto* optionsLayout = new QVBoxLayout(optionsGroup);
@@ -97,8 +83,7 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     optionsLayout->addWidget(cbIncludeOdometer);
     optionsLayout->addWidget(cbPrintSelect);
 
-    rgSortOption = sortGroup(this, QStringLiteral("&Sort Options"), QStringLiteral("rgSortOption"),
-                             {QStringLiteral("Tractor / Date"), QStringLiteral("Tractor / Trip #"), QStringLiteral("Trip #")},
+    rgSortOption = sortGroup(this, QStringLiteral("&Sort Options"), QStringLiteral("rgSortOption"), tripSortCaptions(),
                              sortItems, 2);
 
     DateRangeBox dates =
@@ -125,82 +110,37 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner) : QDialog(owner) {
     tripGrid->addWidget(cbTripRange, 2, 0);
     tripGrid->addWidget(SpeedButton1, 2, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(SetupSelection, 1);
-    left->addLayout(treeButtons.row);
     auto* right = new QVBoxLayout;
     right->addWidget(optionsGroup);
     right->addWidget(rgSortOption);
     right->addWidget(dates.group);
     right->addWidget(tripRange);
-    right->addWidget(m_frame->progressGroup());
+    right->addWidget(frame().progressGroup());
     right->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(right);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(m_frame->takeButtonRow());
-    layout->addWidget(tripSummaryStatusBar);
-    m_frame->fixSize(640, 560);
+    frame().layOut(optionColumns(pages().column, right, WideColumn::Left), 640, 560);
 
-    m_tripSelection = new SelectedOnlyOption(*TripSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
-    m_truckSelection = new SelectedOnlyOption(*TruckSelect, *cbPrintSelect, SelectedOnlyOption::PartialCheck::SetOption, this);
+    keepSelectionOption();
     // All clears the selection-only box; None sets it; Invert sets it unless every item ends up ticked.
-    connect(SelectAllBtn, &QPushButton::clicked, this, [this] {
-        activeSelection().tree().checkAll();
-        cbPrintSelect->setChecked(false);
-    });
-    connect(SelectNoneBtn, &QPushButton::clicked, this, [this] {
-        activeSelection().tree().checkNone();
-        cbPrintSelect->setChecked(true);
-    });
+    connectAllNone(pages().buttons, this, [this]() -> ui::CheckTree& { return activeSelection().tree(); },
+                   [this](bool on) { cbPrintSelect->setChecked(on); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] {
         ui::CheckTree& tree = activeSelection().tree();
         tree.invert();
         cbPrintSelect->setChecked(!tree.allChecked());
     });
-    connect(SetupSelection, &QTabWidget::currentChanged, this,
-            [this] { cbPrintSelect->setChecked(!activeSelection().tree().allChecked()); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(abortBtn, &QPushButton::clicked, this, [this] { abortBtnClick(); });
-    connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
-
 }
 
 TTripSummarySetupForm::~TTripSummarySetupForm() = default;
 
-SelectedOnlyOption& TTripSummarySetupForm::activeSelection() const {
-    return tractorPageActive() ? *m_truckSelection : *m_tripSelection;
-}
-
-bool TTripSummarySetupForm::tractorPageActive() const { return SetupSelection->currentIndex() == 1; }
-
-void TTripSummarySetupForm::showPage(bool tractors) { SetupSelection->setCurrentIndex(tractors ? 1 : 0); }
-
 void TTripSummarySetupForm::SpeedButton1Click() { ui::showInformation(TripIdRangeInfoText); }
 
-void TTripSummarySetupForm::abortBtnClick() { m_frame->abortBtnClick(); }
-
-void TTripSummarySetupForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_created)
-        FormCreate();
-}
+void TTripSummarySetupForm::abortBtnClick() { frame().abortBtnClick(); }
 
 void TTripSummarySetupForm::FormCreate() {
-    m_created = true;
-    TripSelect->clearNodes();
-    TruckSelect->clearNodes();
-    if (tripCount() == 0) {
-        m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
+    if (!fillSelection())
         return;
-    }
-    const DateRange quarter = defaultQuarter();
-    reportStartDate->setDate(toQDate(quarter.start));
-    reportEndDate->setDate(toQDate(quarter.end));
-    fillTractorTree(*TruckSelect);
-    fillTripTree(*TripSelect);
     tripIdStartEdit->setText(tripIdByStartDate(false));
     tripIDEndEdit->setText(tripIdByStartDate(true));
 }
@@ -214,20 +154,11 @@ TripSummarySort TTripSummarySetupForm::sortOption() const {
 }
 
 void TTripSummarySetupForm::checkOptions(ReportProblems& problems) const {
-    if (cbPrintSelect->isChecked() && !tractorPageActive() && m_tripSelection->checkedCount() > MaxSelectedTrips)
-        problems.addText(tripSummaryTooManyTripsText(m_tripSelection->checkedCount(), MaxSelectedTrips));
-    checkDateOrder(problems, fromQDate(reportStartDate->date()), fromQDate(reportEndDate->date()));
-    const bool tractors = tractorPageActive();
-    activeSelection().check(problems, activeSelection().emptySelectionProblem(tractors ? QStringLiteral("tractors")
-                                                                                       : QStringLiteral("trips")));
+    checkSelection(problems, tripSummaryTooManyTripsText);
 }
 
 void TTripSummarySetupForm::BuildWorkTable(std::int32_t tripKey, ledgrix::Date rangeStart, ledgrix::Date rangeEnd) {
     TripSummaryWorkTable(dm().repTempTable).append(tripKey, rangeStart, rangeEnd);
-}
-
-void TTripSummarySetupForm::printBtnClick() {
-    m_frame->print([this](ReportRun& run) { runPrint(run); });
 }
 
 void TTripSummarySetupForm::runPrint(ReportRun& run) {

@@ -8,6 +8,7 @@
 #include "data/dialog_registry.h"
 #include "data/sortable_query.h"
 #include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "data/trip_queries.h"
 #include "platform/db/database.h"
 
@@ -254,7 +255,8 @@ ledgrix::Date TzynDataModule::GetLastTripDate(ledgrix::Date /*ignored*/)
     // The latest start date; blank dates sort first, so they count only when
     // no trip has a start date.
     db::Query query(QStringLiteral("lastTripDate"));
-    query.setSql(QStringLiteral("select StartDate from \":zyn:zyntrip.db\" order by StartDate desc limit 1"));
+    query.setSql(
+        QStringLiteral("select StartDate from \"%1\" order by StartDate desc limit 1").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
     const ledgrix::Date result = query.isEmpty() ? ledgrix::Date() : query.field(0).asDate();
@@ -269,7 +271,7 @@ std::int32_t TzynDataModule::GetMaxTripNumber()
     // index, range or filter plays a part: the answer is the highest trip
     // number in use.
     db::Query query(QStringLiteral("maxTripNumber"));
-    query.setSql(QStringLiteral("select max(TripKey) as maxkey from \":zyn:zyntrip.db\""));
+    query.setSql(QStringLiteral("select max(TripKey) as maxkey from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
     const db::Value highest = query.isEmpty() ? db::Value() : query.field(0).value();

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/dialog_registry.h"
+#include "data/tables/table_names.h"
 #include "data/trip_queries.h"
 #include "data/utility_proc.h"
 #include "platform/db/errors.h"
@@ -157,7 +158,8 @@ void fillFuelDrivers(const RuleContext& c, EditTripView& form) {
     TzynDataModule& m = c.module;
     std::vector<std::pair<QString, QString>> items;
     db::Query names(QStringLiteral("fuelDriverNames"), m.DriverTable.databaseName());
-    names.setSql(QStringLiteral("select LastName, FirstName from \":zyn:zyndriver.db\" where DriverKey = :key"));
+    names.setSql(
+        QStringLiteral("select LastName, FirstName from \"%1\" where DriverKey = :key").arg(tables::Driver.aliased()));
     Table& drivers = m.TripDriverTable;
     if (drivers.active()) {
         Dataset::ControlsDisabled quiet(drivers);

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "data/trip_queries.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -58,10 +59,10 @@ void closeQuery(db::Query& q) {
 }
 
 // Rows of the trip's detail lines outside [start, end] (whole days).
-std::int64_t countOutside(db::Query& q, const QString& table, const QString& dateField, std::int32_t tripKey,
-                          ledgrix::Date start, ledgrix::Date end) {
+std::int64_t countOutside(db::Query& q, const tables::TableName& table, const QString& dateField,
+                          std::int32_t tripKey, ledgrix::Date start, ledgrix::Date end) {
     closeQuery(q);
-    q.setSql(QStringLiteral("select count(*) as cnt from \":zyn:") + table + QStringLiteral("\" where TripKey = :tripKey") +
+    q.setSql(QStringLiteral("select count(*) as cnt from \"%1\" where TripKey = :tripKey").arg(table.aliased()) +
              QStringLiteral(" and (") + dateField + QStringLiteral(" < :startDay or ") + dateField +
              QStringLiteral(" > :endDay)"));
     q.setParam(QStringLiteral("tripKey"), Value(tripKey));
@@ -121,9 +122,9 @@ bool TDBTools::TripIsSplit(std::int32_t tripKey, ledgrix::Date start, ledgrix::D
         return false;
     }
     const std::int64_t mileage =
-        countOutside(m.TripQuery, QStringLiteral("zynTripMileage.db"), QStringLiteral("ItemDate"), tripKey, start, end);
+        countOutside(m.TripQuery, tables::TripMileage, QStringLiteral("ItemDate"), tripKey, start, end);
     const std::int64_t fuel =
-        countOutside(m.TripQuery, QStringLiteral("zynTripFuel.db"), QStringLiteral("LogDate"), tripKey, start, end);
+        countOutside(m.TripQuery, tables::TripFuel, QStringLiteral("LogDate"), tripKey, start, end);
     return mileage > 0 || fuel > 0;
 }
 

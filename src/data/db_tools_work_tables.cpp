@@ -8,6 +8,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "data/work_schema.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -28,7 +29,7 @@ struct WorkTableName {
 };
 
 WorkTableName splitPrefix(const QString& prefix) {
-    const QString full = prefix + QString::fromLatin1(RepTempFileName);
+    const QString full = prefix + tables::RepTemp.file();
     const qsizetype cut = std::max(full.lastIndexOf(QLatin1Char('/')), full.lastIndexOf(QLatin1Char('\\')));
     if (cut < 0)
         return {QDir::currentPath(), full};
@@ -62,7 +63,7 @@ bool createReportLayout(db::Table& table, const QString& prefix, db::TableDef la
     } catch (const db::DbError& e) {
         ui::showError(QStringLiteral("EDatabaseError: ") + e.message() + LineBreak +
                       QStringLiteral(".  Table creation failed for table ") + prefix +
-                      QString::fromLatin1(RepTempFileName));
+                      tables::RepTemp.file());
         return false;
     }
 }

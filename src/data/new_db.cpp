@@ -5,6 +5,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -26,7 +27,6 @@ namespace ledgrix::data {
 namespace {
 
 const QString zyn = QStringLiteral("zyn");
-const QString TripFile = QStringLiteral("zynTrip.db");
 
 QString cleanDirectory(const QString& directory)
 {
@@ -106,7 +106,7 @@ const NewTable newDataSetTables[] = {
 };
 
 // The state agency and tax-rate tables, copied in this order.
-const char* const stateTables[] = {"zynState.db", "StateTaxRate.db"};
+constexpr const tables::TableName* stateTables[] = {&tables::StateTax, &tables::StateTaxRate};
 
 // Each definition routine closes its dataset. The tables of the data module
 // that were open before the run are opened again afterwards (on the data set
@@ -147,7 +147,7 @@ bool holdsDataSet(const QString& directory)
     if (dir.isEmpty() || !QFileInfo(QDir(dir).filePath(QString::fromLatin1(db::Database::FileName))).isFile())
         return false;
     try {
-        return db::defaultSession().database(dir).tableExists(TripFile);
+        return db::defaultSession().database(dir).tableExists(tables::Trip.file());
     } catch (const std::exception&) {
         return false;  // a file that is no readable data set holds none
     }
@@ -316,8 +316,8 @@ void NewDataSet::copyStateTables(const Progress& progress)
     if (&from == &to)
         return;
 
-    for (const char* file : stateTables) {
-        const QString fileName = QString::fromLatin1(file);
+    for (const tables::TableName* file : stateTables) {
+        const QString fileName = file->file();
         std::optional<db::TableDef> definition = from.readTableDef(fileName);
         if (!definition)
             continue;  // nothing of that name to copy

@@ -3,6 +3,8 @@
 // empty parts counted as "" so that a driver without a middle name still has a
 // name (a concatenation with a blank field would otherwise be null).
 
+#include "data/tables/table_names.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -23,30 +25,38 @@ inline QString tripDriverSelectLine() {
 // tripDriverQuery for one trip; the trip key is the bound parameter :tripKey.
 inline QString tripDriverOneTripSql() {
     return tripDriverSelectLine() +
-           QStringLiteral("\nfrom \":zyn:zyndriver.db\" d, \":zyn:zynTripDriver.db\" b \n"
+           QStringLiteral("\nfrom \"%1\" d, \"%2\" b \n"
                           "where d.driverKey=b.driverkey\n and b.Tripkey = :tripKey \n"
-                          "order by lastname, firstname, middlename");
+                          "order by lastname, firstname, middlename")
+               .arg(tables::Driver.aliased())
+               .arg(tables::TripDriver.aliased());
 }
 
 // tripDriverQuery for all trips (the trip recap narrows it by a filter).
 inline QString tripDriverAllTripsSql() {
     return tripDriverSelectLine() +
-           QStringLiteral("\nfrom \":zyn:zyndriver.db\" d, \":zyn:zynTripDriver.db\" b where d.driverKey=b.driverkey \n"
-                          "order by lastname");
+           QStringLiteral("\nfrom \"%1\" d, \"%2\" b where d.driverKey=b.driverkey \n"
+                          "order by lastname")
+               .arg(tables::Driver.aliased())
+               .arg(tables::TripDriver.aliased());
 }
 
 // tripTrailerQuery of the trip form's trip list page (narrowed by a filter).
 inline QString tripTrailerListSql() {
     return QStringLiteral("select trailerid,make,l.tripkey,l.trailerkey,model,groupcode\n"
-                          "from \":zyn:zyntrailer.db\" d, \":zyn:zynTripTrailer.db\" l\n"
-                          "where d.trailerKey=l.trailerkey\norder by trailerid");
+                          "from \"%1\" d, \"%2\" l\n"
+                          "where d.trailerKey=l.trailerkey\norder by trailerid")
+        .arg(tables::Trailer.aliased())
+        .arg(tables::TripTrailer.aliased());
 }
 
 // tripTrailerQuery of the trip recap: the trailers of the trip of :tripKey.
 inline QString tripTrailerRecapSql() {
     return QStringLiteral("select trailerid,make,model,groupcode,l.tripkey,l.trailerkey \n"
-                          "from \":zyn:zyntrailer.db\" d, \":zyn:zynTripTrailer.db\" l \n"
-                          "where d.trailerKey=l.trailerkey and l.tripkey = :tripKey \norder by trailerid");
+                          "from \"%1\" d, \"%2\" l \n"
+                          "where d.trailerKey=l.trailerkey and l.tripkey = :tripKey \norder by trailerid")
+        .arg(tables::Trailer.aliased())
+        .arg(tables::TripTrailer.aliased());
 }
 
 // tripDriverQuery of the trip recap: the drivers of the trip of :tripKey, in
@@ -54,8 +64,10 @@ inline QString tripTrailerRecapSql() {
 // reads its trip's rows only, whatever the number of trips.
 inline QString tripDriverRecapSql() {
     return tripDriverSelectLine() +
-           QStringLiteral("\nfrom \":zyn:zyndriver.db\" d, \":zyn:zynTripDriver.db\" b where d.driverKey=b.driverkey \n"
-                          "and b.tripkey = :tripKey \norder by lastname");
+           QStringLiteral("\nfrom \"%1\" d, \"%2\" b where d.driverKey=b.driverkey \n"
+                          "and b.tripkey = :tripKey \norder by lastname")
+               .arg(tables::Driver.aliased())
+               .arg(tables::TripDriver.aliased());
 }
 
 }  // namespace ledgrix::data

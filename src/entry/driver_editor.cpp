@@ -1,6 +1,7 @@
 #include "entry/driver_editor.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "platform/ui/message_service.h"
 
 namespace ledgrix::entry {
@@ -28,9 +29,9 @@ void DriverEditor::prepare() {
 void DriverEditor::setNewRowDefaults() { table().field(QStringLiteral("ActiveFlag")).setValue(db::Value("Y")); }
 
 QString DriverEditor::listSql() const {
-    return QStringLiteral(
-        "select LastName, FirstName, MiddleName from \":zyn:zyndriver.db\" where ActiveFlag = :active "
-        "order by LastName");
+    return QStringLiteral("select LastName, FirstName, MiddleName from \"%1\" where ActiveFlag = :active "
+                          "order by LastName")
+        .arg(data::tables::Driver.aliased());
 }
 
 QString DriverEditor::listKey(db::Dataset& row) const {

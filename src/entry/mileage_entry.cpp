@@ -1,6 +1,7 @@
 #include "entry/mileage_entry.h"
 
 #include "data/date_utils.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -15,7 +16,7 @@ namespace {
 
 using State = db::Dataset::State;
 
-const QString MileageFile = QStringLiteral("\":zyn:zynTripMileage.db\"");
+const QString MileageFile = QStringLiteral("\"%1\"").arg(data::tables::TripMileage.aliased());
 const std::array<QString, 4> MileFields = {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("TaxableMilesEmpty"),
                                            QStringLiteral("NonTaxableMilesLoaded"),
                                            QStringLiteral("NonTaxableMilesEmpty")};
@@ -417,7 +418,8 @@ QString RouteScheme::datesInvalidMessage() {
 std::vector<std::pair<QString, QString>> RouteScheme::routeList() {
     std::vector<std::pair<QString, QString>> routes;
     db::Query& q = scratch();
-    q.setSql(QStringLiteral("select RouteKey, Description from \":zyn:zynRoute.db\" order by Description, RouteKey"));
+    q.setSql(QStringLiteral("select RouteKey, Description from \"%1\" order by Description, RouteKey")
+                 .arg(data::tables::Route.aliased()));
     q.open();
     for (q.first(); !q.eof(); q.next())
         routes.emplace_back(q.field(0).asString(), q.field(1).asString());
@@ -431,8 +433,9 @@ void RouteScheme::fill(const QString& routeKey) {
     m_copiedDown = false;
     db::Query& q = scratch();
     q.setSql(QStringLiteral("select RouteSegment, SegmentDesc, TaxableMilesLoaded, TaxableMilesEmpty, "
-                            "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \":zyn:zynRouteSeg.db\" "
-                            "where RouteKey = :key order by RouteSegment"));
+                            "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
+                            "where RouteKey = :key order by RouteSegment")
+                 .arg(data::tables::RouteSeg.aliased()));
     q.setParam(QStringLiteral("key"), db::Value(routeKey));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
@@ -476,7 +479,8 @@ bool RouteScheme::save(const data::TripRecord& trip) {
     // The route's segments by number; a row must name one of them.
     std::map<std::int64_t, QString> stateOf;
     db::Query& q = scratch();
-    q.setSql(QStringLiteral("select RouteSegment, StateID from \":zyn:zynRouteSeg.db\" where RouteKey = :key"));
+    q.setSql(QStringLiteral("select RouteSegment, StateID from \"%1\" where RouteKey = :key")
+                 .arg(data::tables::RouteSeg.aliased()));
     q.setParam(QStringLiteral("key"), db::Value(m_routeKey));
     q.open();
     for (q.first(); !q.eof(); q.next())

@@ -1,6 +1,7 @@
 #include "entry/pending_rate_set.h"
 
 #include "data/date_utils.h"
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -37,8 +38,9 @@ struct PendingRow {
 
 std::vector<PendingRow> pendingRows(db::Database& db) {
     std::vector<PendingRow> rows;
-    auto s = db.prepare(QStringLiteral("SELECT StateId, EffectiveDate, TaxRateSetNo, Temporary FROM EditTaxRate "
-                                       "ORDER BY IFTASortOrder, UPPER(StateId)"));
+    auto s = db.prepare(QStringLiteral("SELECT StateId, EffectiveDate, TaxRateSetNo, Temporary FROM %1 "
+                                       "ORDER BY IFTASortOrder, UPPER(StateId)")
+                            .arg(data::tables::EditTaxRate.sql()));
     while (s->step()) {
         PendingRow r;
         r.stateId = s->column(0).toString();
@@ -111,8 +113,9 @@ ledgrix::Date PendingRateSet::quarterEnd(TaxQuarter q) {
 }
 
 TaxQuarter PendingRateSet::targetQuarter(ledgrix::Date today) const {
-    auto s = m_db.prepare(QStringLiteral(
-        "SELECT TaxYear, MAX(TaxQuarter) FROM StateTaxRate WHERE TaxYear = (SELECT MAX(TaxYear) FROM StateTaxRate)"));
+    auto s = m_db.prepare(
+        QStringLiteral("SELECT TaxYear, MAX(TaxQuarter) FROM %1 WHERE TaxYear = (SELECT MAX(TaxYear) FROM %1)")
+            .arg(data::tables::StateTaxRate.sql()));
     if (s->step() && !s->column(0).isNull()) {
         TaxQuarter latest{static_cast<int>(s->column(0).toInt()), static_cast<int>(s->column(1).toInt())};
         if (latest.quarter >= 4)
@@ -130,7 +133,7 @@ std::vector<int> PendingRateSet::yearList(int currentYear, int targetYear) {
 }
 
 int PendingRateSet::rowCount() const {
-    return static_cast<int>(m_db.rowCount(QStringLiteral("EditTaxRate")));
+    return static_cast<int>(m_db.rowCount(data::tables::EditTaxRate.sql()));
 }
 
 bool PendingRateSet::temporaryFlag() const {
@@ -143,11 +146,13 @@ std::vector<PendingRateSet::DateWarning> PendingRateSet::setDates(TaxQuarter q, 
     std::vector<DateWarning> warnings;
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     const ledgrix::Date quarterLast = data::TdateUtils::LastDayOfQuarter(effective.month(), effective.year());
-    auto next = m_db.prepare(QStringLiteral(
-        "SELECT MIN(EffectiveDate) FROM StateTaxRate WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate > ?"));
-    auto write = m_db.prepare(QStringLiteral(
-        "UPDATE EditTaxRate SET TaxYear = ?, TaxQuarter = ?, EffectiveDate = ?, EffectiveDateEnd = ?, "
-        "Temporary = ? WHERE StateId = ?"));
+    auto next = m_db.prepare(
+        QStringLiteral("SELECT MIN(EffectiveDate) FROM %1 WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate > ?")
+            .arg(data::tables::StateTaxRate.sql()));
+    auto write = m_db.prepare(
+        QStringLiteral("UPDATE %1 SET TaxYear = ?, TaxQuarter = ?, EffectiveDate = ?, EffectiveDateEnd = ?, "
+                       "Temporary = ? WHERE StateId = ?")
+            .arg(data::tables::EditTaxRate.sql()));
     for (const PendingRow& row : pendingRows(m_db)) {
         ledgrix::Date end = quarterLast;
         if (!temporary) {
@@ -211,16 +216,21 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
         }
     }
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    auto cutBack = m_db.prepare(QStringLiteral(
-        "UPDATE StateTaxRate SET EffectiveDateEnd = ? WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate < ? "
-        "AND EffectiveDateEnd IS NOT NULL AND EffectiveDateEnd >= ?"));
-    auto sameDay = m_db.prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM StateTaxRate WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate = ?"));
-    auto append = m_db.prepare(QStringLiteral("INSERT INTO StateTaxRate (%1) SELECT %1 FROM EditTaxRate "
+    auto cutBack = m_db.prepare(
+        QStringLiteral("UPDATE %1 SET EffectiveDateEnd = ? WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate < ? "
+                       "AND EffectiveDateEnd IS NOT NULL AND EffectiveDateEnd >= ?")
+            .arg(data::tables::StateTaxRate.sql()));
+    auto sameDay =
+        m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate = ?")
+                         .arg(data::tables::StateTaxRate.sql()));
+    auto append = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 "
                                               "WHERE StateId = ?")
-                                   .arg(QString::fromLatin1(copiedFields)));
-    auto agency = m_db.prepare(QStringLiteral("UPDATE zynState SET TaxRateSetNo = ? WHERE StateId = ?"));
-    auto drop = m_db.prepare(QStringLiteral("DELETE FROM EditTaxRate WHERE StateId = ?"));
+                                   .arg(data::tables::StateTaxRate.sql())
+                                   .arg(QString::fromLatin1(copiedFields))
+                                   .arg(data::tables::EditTaxRate.sql()));
+    auto agency = m_db.prepare(
+        QStringLiteral("UPDATE %1 SET TaxRateSetNo = ? WHERE StateId = ?").arg(data::tables::StateTax.sql()));
+    auto drop = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ?").arg(data::tables::EditTaxRate.sql()));
     for (const PendingRow& row : rows) {
         try {
             // A second record starting the same day would leave two rates in force.
@@ -289,7 +299,7 @@ int PendingRateSet::runUpdate() {
 
 void PendingRateSet::clear() {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    m_db.prepare(QStringLiteral("DELETE FROM EditTaxRate"))->step();
+    m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
     tx.commit();
 }
 

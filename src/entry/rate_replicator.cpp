@@ -1,5 +1,6 @@
 #include "entry/rate_replicator.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -63,20 +64,23 @@ void RateReplicator::progress(int percent) const {
 }
 
 int RateReplicator::newSetNumber() const {
-    auto s = m_db.prepare(QStringLiteral("SELECT MAX(TaxRateSetNo) FROM zynState"));
+    auto s = m_db.prepare(QStringLiteral("SELECT MAX(TaxRateSetNo) FROM %1").arg(data::tables::StateTax.sql()));
     return s->step() ? static_cast<int>(s->column(0).toInt()) + 1 : 1;
 }
 
 db::Value RateReplicator::latestEndDate() const {
-    auto latest = m_db.prepare(QStringLiteral("SELECT MAX(EffectiveDateEnd) FROM StateTaxRate"));
+    auto latest =
+        m_db.prepare(QStringLiteral("SELECT MAX(EffectiveDateEnd) FROM %1").arg(data::tables::StateTaxRate.sql()));
     return latest->step() ? latest->column(0) : db::Value();
 }
 
 QStringList RateReplicator::statesWithoutRates(const QStringList& selected) const {
-    auto s = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState a WHERE %1 AND NOT EXISTS "
-                                         "(SELECT 1 FROM StateTaxRate r WHERE UPPER(r.StateId) = UPPER(a.StateId)) "
+    auto s = m_db.prepare(QStringLiteral("SELECT StateId FROM %1 a WHERE %2 AND NOT EXISTS "
+                                         "(SELECT 1 FROM %3 r WHERE UPPER(r.StateId) = UPPER(a.StateId)) "
                                          "ORDER BY StateId")
-                              .arg(inList(QStringLiteral("a.StateId"), selected)));
+                              .arg(data::tables::StateTax.sql())
+                              .arg(inList(QStringLiteral("a.StateId"), selected))
+                              .arg(data::tables::StateTaxRate.sql()));
     bindIds(*s, 1, selected);
     QStringList ids;
     while (s->step())
@@ -93,9 +97,10 @@ RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selec
     auto latest = m_db.prepare(
         QStringLiteral("SELECT r.StateId, r.TaxRate, r.DefaultRate, r.RefundRate, r.AssessmentRate, "
                        "r.UnloadedHighwayRate, r.LoadedHighwayRate, r.UnloadedOtherRate, r.LoadedOtherRate "
-                       "FROM StateTaxRate r WHERE %1 AND r.EffectiveDate = (SELECT MAX(x.EffectiveDate) FROM "
-                       "StateTaxRate x WHERE UPPER(x.StateId) = UPPER(r.StateId)) "
+                       "FROM %1 r WHERE %2 AND r.EffectiveDate = (SELECT MAX(x.EffectiveDate) FROM "
+                       "%1 x WHERE UPPER(x.StateId) = UPPER(r.StateId)) "
                        "ORDER BY r.StateId, r.TaxYear DESC, r.TaxQuarter DESC")
+            .arg(data::tables::StateTaxRate.sql())
             .arg(inList(QStringLiteral("r.StateId"), selected)));
     bindIds(*latest, 1, selected);
     struct Row {
@@ -121,16 +126,20 @@ RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selec
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     // Agency settings come along; a jurisdiction without agency row leaves them empty.
     auto append = m_db.prepare(QStringLiteral(
-        "INSERT INTO EditTaxRate (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
-        "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %1) "
+        "INSERT INTO %1 (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
+        "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %2) "
         "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, a.IFTASortOrder, a.WDTFlag, a.WDTDefaultRate, a.FuelSurchargeTaxFlag, "
-        "a.FuelSurchargeRate FROM (SELECT 1) LEFT JOIN zynState a ON UPPER(a.StateId) = UPPER(?)")
-                                   .arg(QString::fromLatin1(agencyColumns)));
+        "a.FuelSurchargeRate FROM (SELECT 1) LEFT JOIN %3 a ON UPPER(a.StateId) = UPPER(?)")
+                                   .arg(data::tables::EditTaxRate.sql())
+                                   .arg(QString::fromLatin1(agencyColumns))
+                                   .arg(data::tables::StateTax.sql()));
     auto appendMissing = m_db.prepare(QStringLiteral(
-        "INSERT INTO EditTaxRate (StateId, TaxRateSetNo, %1) SELECT StateId, COALESCE(TaxRateSetNo, 0) + 1, "
-        "IFTASortOrder, WDTFlag, WDTDefaultRate, FuelSurchargeTaxFlag, FuelSurchargeRate FROM zynState "
+        "INSERT INTO %1 (StateId, TaxRateSetNo, %2) SELECT StateId, COALESCE(TaxRateSetNo, 0) + 1, "
+        "IFTASortOrder, WDTFlag, WDTDefaultRate, FuelSurchargeTaxFlag, FuelSurchargeRate FROM %3 "
         "WHERE StateId = ?")
-                                          .arg(QString::fromLatin1(agencyColumns)));
+                                          .arg(data::tables::EditTaxRate.sql())
+                                          .arg(QString::fromLatin1(agencyColumns))
+                                          .arg(data::tables::StateTax.sql()));
     QString current;
     try {
         for (int n = 0; n < total; ++n) {
@@ -173,11 +182,13 @@ RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected)
     Result result;
     QStringList ids;
     if (selected.isEmpty()) {
-        auto all = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState ORDER BY StateId"));
+        auto all =
+            m_db.prepare(QStringLiteral("SELECT StateId FROM %1 ORDER BY StateId").arg(data::tables::StateTax.sql()));
         while (all->step())
             ids << all->column(0).toString();
     } else {
-        auto find = m_db.prepare(QStringLiteral("SELECT StateId FROM zynState WHERE UPPER(StateId) = UPPER(?)"));
+        auto find = m_db.prepare(
+            QStringLiteral("SELECT StateId FROM %1 WHERE UPPER(StateId) = UPPER(?)").arg(data::tables::StateTax.sql()));
         for (const QString& id : selected) {
             find->reset();
             find->bind(1, Value(id));
@@ -190,11 +201,13 @@ RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected)
     }
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     auto append = m_db.prepare(QStringLiteral(
-        "INSERT INTO EditTaxRate (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
-        "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %1) SELECT StateId, 0, 0, 0, 0, 0, "
+        "INSERT INTO %1 (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
+        "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %2) SELECT StateId, 0, 0, 0, 0, 0, "
         "0, 0, 0, COALESCE(TaxRateSetNo, 0) + 1, IFTASortOrder, WDTFlag, WDTDefaultRate, FuelSurchargeTaxFlag, "
-        "FuelSurchargeRate FROM zynState WHERE StateId = ?")
-                                   .arg(QString::fromLatin1(agencyColumns)));
+        "FuelSurchargeRate FROM %3 WHERE StateId = ?")
+                                   .arg(data::tables::EditTaxRate.sql())
+                                   .arg(QString::fromLatin1(agencyColumns))
+                                   .arg(data::tables::StateTax.sql()));
     for (const QString& id : ids) {
         try {
             append->reset();

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "entry/edit_rates.h"
 #include "entry/rate_replicator.h"
 #include "platform/db/session.h"
@@ -218,7 +219,7 @@ void TReplicateTaxForm::GoBtnClick() {
     if (m.StateTaxRateTable.active())
         m.StateTaxRateTable.setFiltered(false);
     // Rates exist when the table holds any record, whatever the grid shows.
-    const bool haveRates = dataSet().rowCount(QStringLiteral("StateTaxRate")) > 0;
+    const bool haveRates = dataSet().rowCount(data::tables::StateTaxRate.sql()) > 0;
     RateReplicator replicator(dataSet());
     replicator.onProgress = [this](int percent) { ReplicateProgress->setValue(percent); };
     const RateReplicator::Result result = replicator.run(haveRates, selected);

@@ -1,6 +1,7 @@
 #include "entry/route_editor.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -58,7 +59,8 @@ std::optional<std::int64_t> RouteEditor::parseSegmentNumber(const QString& text)
 
 std::int64_t RouteEditor::highestSegment(const QString& routeKey) {
     db::Query& adhoc = scratch();
-    adhoc.setSql(QStringLiteral("select max(RouteSegment) from \":zyn:zynrouteseg.db\" where RouteKey = :key"));
+    adhoc.setSql(QStringLiteral("select max(RouteSegment) from \"%1\" where RouteKey = :key")
+                     .arg(data::tables::RouteSeg.aliased()));
     adhoc.setParam(QStringLiteral("key"), db::Value(routeKey));
     adhoc.open();
     const std::int64_t highest = adhoc.isEmpty() || adhoc.field(0).isNull() ? 0 : adhoc.field(0).asInt();
@@ -72,7 +74,8 @@ RouteTotals RouteEditor::totalsOf(const QString& routeKey) {
         return totals;
     db::Query& adhoc = scratch();
     adhoc.setSql(QStringLiteral("select TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
-                                "NonTaxableMilesEmpty from \":zyn:zynrouteseg.db\" where RouteKey = :key"));
+                                "NonTaxableMilesEmpty from \"%1\" where RouteKey = :key")
+                     .arg(data::tables::RouteSeg.aliased()));
     adhoc.setParam(QStringLiteral("key"), db::Value(routeKey));
     adhoc.open();
     for (adhoc.first(); !adhoc.eof(); adhoc.next()) {
@@ -199,8 +202,8 @@ bool RouteEditor::saveRoute() {
         const QString newKey = r.field(RouteKeyField).asString();
         if (!oldKey.isEmpty() && oldKey != newKey) {
             db::Query& adhoc = scratch();
-            adhoc.setSql(QStringLiteral(
-                "update \":zyn:zynrouteseg.db\" set RouteKey = :newKey where RouteKey = :oldKey"));
+            adhoc.setSql(QStringLiteral("update \"%1\" set RouteKey = :newKey where RouteKey = :oldKey")
+                             .arg(data::tables::RouteSeg.aliased()));
             adhoc.setParam(QStringLiteral("newKey"), db::Value(newKey));
             adhoc.setParam(QStringLiteral("oldKey"), db::Value(oldKey));
             adhoc.execSql();

@@ -1,5 +1,6 @@
 #include "entry/stored_rate_sets.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 
 namespace ledgrix::entry {
@@ -53,7 +54,8 @@ QString StoredRateSets::entryText(int setNo, ledgrix::Date from, ledgrix::Date t
 std::vector<StoredRateSets::Entry> StoredRateSets::entries() const {
     std::vector<Entry> list;
     auto s = m_db.prepare(QStringLiteral("SELECT DISTINCT TaxRateSetNo, EffectiveDate, EffectiveDateEnd FROM "
-                                         "StateTaxRate ORDER BY TaxRateSetNo DESC, EffectiveDate, EffectiveDateEnd"));
+                                         "%1 ORDER BY TaxRateSetNo DESC, EffectiveDate, EffectiveDateEnd")
+                              .arg(data::tables::StateTaxRate.sql()));
     while (s->step()) {
         Entry e;
         e.setNo = static_cast<int>(s->column(0).toInt());
@@ -66,7 +68,7 @@ std::vector<StoredRateSets::Entry> StoredRateSets::entries() const {
 }
 
 int StoredRateSets::pendingCount() const {
-    return static_cast<int>(m_db.rowCount(QStringLiteral("EditTaxRate")));
+    return static_cast<int>(m_db.rowCount(data::tables::EditTaxRate.sql()));
 }
 
 bool StoredRateSets::statusModified() const {
@@ -83,9 +85,11 @@ bool StoredRateSets::statusModified() const {
 
 int StoredRateSets::copySet(int setNo) {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    auto s = m_db.prepare(QStringLiteral("INSERT INTO EditTaxRate (%1) SELECT %1 FROM StateTaxRate "
+    auto s = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 "
                                          "WHERE TaxRateSetNo = ? ORDER BY StateId, EffectiveDate")
-                              .arg(QString::fromLatin1(setFields)));
+                              .arg(data::tables::EditTaxRate.sql())
+                              .arg(QString::fromLatin1(setFields))
+                              .arg(data::tables::StateTaxRate.sql()));
     s->bind(1, Value(setNo));
     s->step();
     const int copied = static_cast<int>(s->changes());
@@ -95,16 +99,18 @@ int StoredRateSets::copySet(int setNo) {
 
 int StoredRateSets::writeBack() {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    auto s = m_db.prepare(QStringLiteral(
-        "UPDATE StateTaxRate SET TaxRate = p.TaxRate, DefaultRate = p.DefaultRate, RefundRate = p.RefundRate, "
-        "AssessmentRate = p.AssessmentRate, WeightDistanceTax = p.WeightDistanceTax, "
-        "UnloadedHighwayRate = p.UnloadedHighwayRate, LoadedHighwayRate = p.LoadedHighwayRate, "
-        "UnloadedOtherRate = p.UnloadedOtherRate, LoadedOtherRate = p.LoadedOtherRate, "
-        "WeightDistanceTaxRate = p.WeightDistanceTaxRate, TaxRateSetNo = p.TaxRateSetNo, "
-        "IFTASortOrder = p.IFTASortOrder, EffectiveDateEnd = p.EffectiveDateEnd, "
-        "FuelSurchargeTaxFlag = p.FuelSurchargeTaxFlag, FuelSurchargeRate = p.FuelSurchargeRate "
-        "FROM EditTaxRate p WHERE StateTaxRate.StateId = p.StateId AND StateTaxRate.TaxYear IS p.TaxYear "
-        "AND StateTaxRate.TaxQuarter IS p.TaxQuarter AND StateTaxRate.EffectiveDate IS p.EffectiveDate"));
+    auto s = m_db.prepare(
+        QStringLiteral("UPDATE %1 SET TaxRate = p.TaxRate, DefaultRate = p.DefaultRate, RefundRate = p.RefundRate, "
+                       "AssessmentRate = p.AssessmentRate, WeightDistanceTax = p.WeightDistanceTax, "
+                       "UnloadedHighwayRate = p.UnloadedHighwayRate, LoadedHighwayRate = p.LoadedHighwayRate, "
+                       "UnloadedOtherRate = p.UnloadedOtherRate, LoadedOtherRate = p.LoadedOtherRate, "
+                       "WeightDistanceTaxRate = p.WeightDistanceTaxRate, TaxRateSetNo = p.TaxRateSetNo, "
+                       "IFTASortOrder = p.IFTASortOrder, EffectiveDateEnd = p.EffectiveDateEnd, "
+                       "FuelSurchargeTaxFlag = p.FuelSurchargeTaxFlag, FuelSurchargeRate = p.FuelSurchargeRate "
+                       "FROM %2 p WHERE %1.StateId = p.StateId AND %1.TaxYear IS p.TaxYear "
+                       "AND %1.TaxQuarter IS p.TaxQuarter AND %1.EffectiveDate IS p.EffectiveDate")
+            .arg(data::tables::StateTaxRate.sql())
+            .arg(data::tables::EditTaxRate.sql()));
     s->step();
     const int changed = static_cast<int>(s->changes());
     tx.commit();
@@ -113,7 +119,7 @@ int StoredRateSets::writeBack() {
 
 void StoredRateSets::clear() {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    m_db.prepare(QStringLiteral("DELETE FROM EditTaxRate"))->step();
+    m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "entry/trailer_editor.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "platform/ui/message_service.h"
 
 namespace ledgrix::entry {
@@ -48,8 +49,8 @@ void TrailerEditor::navigatorInserted() {
 }
 
 QString TrailerEditor::listSql() const {
-    return QStringLiteral(
-        "select TrailerId from \":zyn:zyntrailer.db\" where ActiveFlag = :active order by TrailerId");
+    return QStringLiteral("select TrailerId from \"%1\" where ActiveFlag = :active order by TrailerId")
+        .arg(data::tables::Trailer.aliased());
 }
 
 QString TrailerEditor::listKey(db::Dataset& row) const { return row.field(0).asString(); }

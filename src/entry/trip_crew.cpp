@@ -1,5 +1,6 @@
 #include "entry/trip_crew.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -84,9 +85,10 @@ bool listHolds(const PickRows& rows, std::int32_t key) {
 }
 
 // Stored lines of `table` for the trip that name the driver.
-std::int64_t linesOfDriver(db::Query& adhoc, const char* table, std::int32_t tripKey, std::int32_t driverKey) {
-    adhoc.setSql(QStringLiteral("select count(*) from \":zyn:%1\" where TripKey = :trip and DriverKey = :driver")
-                     .arg(QString::fromLatin1(table)));
+std::int64_t linesOfDriver(db::Query& adhoc, const data::tables::TableName& table, std::int32_t tripKey,
+                           std::int32_t driverKey) {
+    adhoc.setSql(QStringLiteral("select count(*) from \"%1\" where TripKey = :trip and DriverKey = :driver")
+                     .arg(table.aliased()));
     adhoc.setParam(QStringLiteral("trip"), Value(tripKey));
     adhoc.setParam(QStringLiteral("driver"), Value(driverKey));
     adhoc.open();
@@ -190,8 +192,8 @@ bool TripCrew::removeDriver(int row, std::int32_t tripKey) {
         ui::Answer::Yes)
         return false;
     const std::int32_t driverKey = m_drivers.keyAt(row);
-    if (linesOfDriver(m_module.adhoc, "zynTripFuel.db", tripKey, driverKey) > 0 ||
-        linesOfDriver(m_module.adhoc, "zynTripExpense.db", tripKey, driverKey) > 0) {
+    if (linesOfDriver(m_module.adhoc, data::tables::TripFuel, tripKey, driverKey) > 0 ||
+        linesOfDriver(m_module.adhoc, data::tables::TripExpense, tripKey, driverKey) > 0) {
         ui::showError(QStringLiteral(
             "That driver is associated with fuel or other road expense entries for this trip.  You cannot remove "
             "this driver until you assign a different driver to those expense entries"));

@@ -2,6 +2,7 @@
 
 #include "data/date_utils.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -18,19 +19,20 @@ const QString TripKeyField = QStringLiteral("TripKey");
 
 // The detail tables whose dates bound a trip, in the order Save reads them.
 struct DatedLines {
-    const char* table;
+    const data::tables::TableName& table;
     const char* dateField;
 };
 constexpr DatedLines WidenedBy[] = {
-    {"zynTripMileage.db", "ItemDate"},
-    {"zynTripFuel.db", "LogDate"},
-    {"zynTripRevenue.db", "ItemDate"},
-    {"zynTripExpense.db", "ItemDate"},
+    {data::tables::TripMileage, "ItemDate"},
+    {data::tables::TripFuel, "LogDate"},
+    {data::tables::TripRevenue, "ItemDate"},
+    {data::tables::TripExpense, "ItemDate"},
 };
 
 // The trip's rows deleted with it, in the order they go.
-constexpr const char* DeletedWithTrip[] = {
-    "zynTripDriver", "zynTripExpense", "zynTripFuel", "zynTripTrailer", "zynTripRevenue", "zynTripMileage",
+constexpr const data::tables::TableName* DeletedWithTrip[] = {
+    &data::tables::TripDriver,  &data::tables::TripExpense, &data::tables::TripFuel,
+    &data::tables::TripTrailer, &data::tables::TripRevenue, &data::tables::TripMileage,
 };
 
 bool editing(const Dataset& ds) {
@@ -43,9 +45,10 @@ void putInEdit(db::Table& t) {
 }
 
 // GroupCode of the row with `key` in a master table; "" when there is none.
-QString masterGroupCode(db::Query& adhoc, const char* table, const char* keyField, std::int32_t key) {
-    adhoc.setSql(QStringLiteral("select GroupCode from \":zyn:%1\" where %2 = :key")
-                     .arg(QString::fromLatin1(table), QString::fromLatin1(keyField)));
+QString masterGroupCode(db::Query& adhoc, const data::tables::TableName& table, const char* keyField,
+                        std::int32_t key) {
+    adhoc.setSql(QStringLiteral("select GroupCode from \"%1\" where %2 = :key")
+                     .arg(table.aliased(), QString::fromLatin1(keyField)));
     adhoc.setParam(QStringLiteral("key"), Value(key));
     adhoc.open();
     const QString code = adhoc.isEmpty() ? QString() : adhoc.field(0).asString();
@@ -90,8 +93,8 @@ TripDates TripHeader::widenedDates(std::int32_t tripKey, ledgrix::Date start, le
     TripDates dates{start, end, false};
     db::Query& adhoc = m_module.adhoc;
     for (const DatedLines& lines : WidenedBy) {
-        adhoc.setSql(QStringLiteral("select min(%1), max(%1), count(%1) from \":zyn:%2\" where TripKey = :trip")
-                         .arg(QString::fromLatin1(lines.dateField), QString::fromLatin1(lines.table)));
+        adhoc.setSql(QStringLiteral("select min(%1), max(%1), count(%1) from \"%2\" where TripKey = :trip")
+                         .arg(QString::fromLatin1(lines.dateField), lines.table.aliased()));
         adhoc.setParam(QStringLiteral("trip"), Value(tripKey));
         adhoc.open();
         const bool any = adhoc.field(2).asInt() > 0;
@@ -117,20 +120,21 @@ QString TripHeader::groupCode(std::int32_t truckNo) const {
     switch (m_preferences.GroupCodeFrom) {
     case 0:
         return m_crew.drivers().tag() > 0
-                   ? masterGroupCode(adhoc, "zyndriver.db", "DriverKey", m_crew.drivers().keyAt(0))
+                   ? masterGroupCode(adhoc, data::tables::Driver, "DriverKey", m_crew.drivers().keyAt(0))
                    : QString();
     case 1:
         return m_crew.trailers().tag() > 0
-                   ? masterGroupCode(adhoc, "zyntrailer.db", "TrailerKey", m_crew.trailers().keyAt(0))
+                   ? masterGroupCode(adhoc, data::tables::Trailer, "TrailerKey", m_crew.trailers().keyAt(0))
                    : QString();
     default:
-        return masterGroupCode(adhoc, "zyntruck.db", "TruckKey", truckNo);
+        return masterGroupCode(adhoc, data::tables::Truck, "TruckKey", truckNo);
     }
 }
 
 bool TripHeader::tripIdInUse(const QString& tripId, std::int32_t tripKey) {
     db::Query& adhoc = m_module.adhoc;
-    adhoc.setSql(QStringLiteral("select count(*) from \":zyn:zyntrip.db\" where TripId = :id and TripKey <> :trip"));
+    adhoc.setSql(QStringLiteral("select count(*) from \"%1\" where TripId = :id and TripKey <> :trip")
+                     .arg(data::tables::Trip.aliased()));
     adhoc.setParam(QStringLiteral("id"), Value(tripId));
     adhoc.setParam(QStringLiteral("trip"), Value(tripKey));
     adhoc.open();
@@ -291,8 +295,8 @@ bool TripHeader::deleteTrip() {
     try {
         db::Database& database = t.database();
         db::Transaction transaction(database);
-        for (const char* table : DeletedWithTrip) {
-            auto statement = database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(QString::fromLatin1(table)));
+        for (const data::tables::TableName* table : DeletedWithTrip) {
+            auto statement = database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(table->sql()));
             statement->bind(1, Value(tripKey));
             statement->step();
         }

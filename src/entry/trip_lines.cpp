@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "entry/truck_stop_editor.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -122,9 +123,10 @@ bool TripLines::editing() const {
 Fixed TripLines::GetTaxRate(const QString& stateId, ledgrix::Date logDate) {
     db::Query& q = scratch();
     // The rate in force on the date; failing that, the latest one.
-    q.setSql(QStringLiteral("select TaxRate from \":zyn:StateTaxRate.db\" where StateId = :state "
+    q.setSql(QStringLiteral("select TaxRate from \"%1\" where StateId = :state "
                             "order by case when EffectiveDate <= :day then 0 else 1 end, EffectiveDate desc "
-                            "limit 1"));
+                            "limit 1")
+                 .arg(data::tables::StateTaxRate.aliased()));
     q.setParam(QStringLiteral("state"), Value(stateId));
     q.setParam(QStringLiteral("day"), logDate.isEmpty() ? Value() : Value(logDate));
     q.open();
@@ -137,7 +139,8 @@ Fixed TripLines::GetTaxRate(const QString& stateId, ledgrix::Date logDate) {
 
 bool TripLines::payAtPump(const QString& stateId, const QString& itemCode, bool reportMissingCode) {
     db::Query& q = scratch();
-    q.setSql(QStringLiteral("select ItemTaxable from \":zyn:zynItemCode.db\" where ItemCode = :code"));
+    q.setSql(
+        QStringLiteral("select ItemTaxable from \"%1\" where ItemCode = :code").arg(data::tables::ItemCode.aliased()));
     q.setParam(QStringLiteral("code"), Value(itemCode));
     q.open();
     const bool codeFound = !q.isEmpty();
@@ -148,7 +151,8 @@ bool TripLines::payAtPump(const QString& stateId, const QString& itemCode, bool 
                       QStringLiteral(". Tax calculation may be incorrect."));
     if (!taxable || stateId.isEmpty())
         return false;
-    q.setSql(QStringLiteral("select PayAtPump from \":zyn:zynState.db\" where StateID = :state"));
+    q.setSql(
+        QStringLiteral("select PayAtPump from \"%1\" where StateID = :state").arg(data::tables::StateTax.aliased()));
     q.setParam(QStringLiteral("state"), Value(stateId));
     q.open();
     const bool atPump = !q.isEmpty() && q.field(0).asString() == QLatin1String("Y");
@@ -281,8 +285,9 @@ bool TripLines::checkFuel(const FuelChoices& fuel) {
     if (!m_preferences.CkFuelAgainstMileage)
         return true;
     db::Query& q = scratch();
-    q.setSql(QStringLiteral("select count(*) from \":zyn:zynTripMileage.db\" where StateID = :state and "
-                            "TripKey = :trip"));
+    q.setSql(QStringLiteral("select count(*) from \"%1\" where StateID = :state and "
+                            "TripKey = :trip")
+                 .arg(data::tables::TripMileage.aliased()));
     q.setParam(QStringLiteral("state"), t.field(QStringLiteral("StateID")).value());
     q.setParam(QStringLiteral("trip"), data::zynDataModule().TripTable.field(QStringLiteral("TripKey")).value());
     q.open();
@@ -429,9 +434,11 @@ std::vector<ListItem> TripLines::tripCodes(const QString& category) {
 
 std::vector<ListItem> TripLines::fuelDrivers(std::int32_t tripKey) {
     db::Query& q = scratch();
-    q.setSql(QStringLiteral("select d.LastName, d.FirstName, t.DriverKey from \":zyn:zynTripDriver.db\" t "
-                            "join \":zyn:zyndriver.db\" d on d.DriverKey = t.DriverKey where t.TripKey = :trip "
-                            "order by t.TripDriverNo"));
+    q.setSql(QStringLiteral("select d.LastName, d.FirstName, t.DriverKey from \"%1\" t "
+                            "join \"%2\" d on d.DriverKey = t.DriverKey where t.TripKey = :trip "
+                            "order by t.TripDriverNo")
+                 .arg(data::tables::TripDriver.aliased())
+                 .arg(data::tables::Driver.aliased()));
     q.setParam(QStringLiteral("trip"), Value(tripKey));
     q.open();
     std::vector<ListItem> items;

@@ -1,5 +1,6 @@
 #include "entry/trip_search.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -11,9 +12,10 @@ using db::Value;
 
 namespace {
 
-const QString TripColumns = QStringLiteral(
-    "select t.TripId, t.StartDate, t.EndDate, k.TruckId, t.TripKey "
-    "from \":zyn:zyntrip.db\" t join \":zyn:zyntruck.db\" k on t.TruckNo = k.TruckKey ");
+const QString TripColumns = QStringLiteral("select t.TripId, t.StartDate, t.EndDate, k.TruckId, t.TripKey "
+                                           "from \"%1\" t join \"%2\" k on t.TruckNo = k.TruckKey ")
+                                .arg(data::tables::Trip.aliased())
+                                .arg(data::tables::Truck.aliased());
 
 QString bothDatesMessage(const char* what) {
     return QStringLiteral("You must enter both dates.  If you are not sure of the dates enter your best guess.  The "
@@ -130,11 +132,14 @@ bool TripSearch::byDriver(std::int32_t driverKey, ledgrix::Date start, ledgrix::
         return false;
     }
     runRange(QStringLiteral("select t.TripId, t.StartDate, t.EndDate, t.TripKey, d.LastName, d.FirstName, "
-                            "d.MiddleName from \":zyn:zyntrip.db\" t "
-                            "join \":zyn:zyntripdriver.db\" td on td.TripKey = t.TripKey "
-                            "join \":zyn:zyndriver.db\" d on d.DriverKey = td.DriverKey "
+                            "d.MiddleName from \"%1\" t "
+                            "join \"%2\" td on td.TripKey = t.TripKey "
+                            "join \"%3\" d on d.DriverKey = td.DriverKey "
                             "where t.StartDate between :start and :end and td.DriverKey = :driver "
-                            "order by t.StartDate"),
+                            "order by t.StartDate")
+                 .arg(data::tables::Trip.aliased())
+                 .arg(data::tables::TripDriver.aliased())
+                 .arg(data::tables::Driver.aliased()),
              start, end, QStringLiteral("driver"), Value(driverKey));
     return true;
 }
@@ -143,11 +148,14 @@ bool TripSearch::byTrailer(const QString& trailerId, ledgrix::Date start, ledgri
     if (!datesGiven(start, end, "trailer."))
         return false;
     runRange(QStringLiteral("select t.TripId, t.StartDate, t.EndDate, r.TrailerId, t.TripKey "
-                            "from \":zyn:zyntrip.db\" t "
-                            "join \":zyn:zyntriptrailer.db\" tt on tt.TripKey = t.TripKey "
-                            "join \":zyn:zyntrailer.db\" r on r.TrailerKey = tt.TrailerKey "
+                            "from \"%1\" t "
+                            "join \"%2\" tt on tt.TripKey = t.TripKey "
+                            "join \"%3\" r on r.TrailerKey = tt.TrailerKey "
                             "where t.StartDate between :start and :end and r.TrailerId = :trailer "
-                            "order by t.StartDate"),
+                            "order by t.StartDate")
+                 .arg(data::tables::Trip.aliased())
+                 .arg(data::tables::TripTrailer.aliased())
+                 .arg(data::tables::Trailer.aliased()),
              start, end, QStringLiteral("trailer"), Value(trailerId));
     return true;
 }
@@ -182,7 +190,7 @@ TripNumberCheck::Result TripNumberCheck::check(const QString& text) const {
         return {};
     }
     db::Query used(QStringLiteral("tripNumberUsed"));
-    used.setSql(QStringLiteral("select count(*) from \":zyn:zyntrip.db\" where TripKey = :trip"));
+    used.setSql(QStringLiteral("select count(*) from \"%1\" where TripKey = :trip").arg(data::tables::Trip.aliased()));
     used.setParam(QStringLiteral("trip"), Value(number));
     used.open();
     const bool inUse = used.field(0).asInt() > 0;

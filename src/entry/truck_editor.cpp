@@ -1,6 +1,7 @@
 #include "entry/truck_editor.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "platform/ui/message_service.h"
 
 namespace ledgrix::entry {
@@ -28,7 +29,8 @@ void TruckEditor::navigatorInserted() {
 }
 
 QString TruckEditor::listSql() const {
-    return QStringLiteral("select TruckID from \":zyn:zyntruck.db\" where ActiveFlag = :active order by TruckID");
+    return QStringLiteral("select TruckID from \"%1\" where ActiveFlag = :active order by TruckID")
+        .arg(data::tables::Truck.aliased());
 }
 
 QString TruckEditor::listKey(db::Dataset& row) const { return row.field(0).asString(); }
@@ -56,7 +58,8 @@ void TruckEditor::del() {
         db::Query& adhoc = m.adhoc;
         if (adhoc.active())
             adhoc.close();
-        adhoc.setSql(QStringLiteral("select count(*) from \":zyn:zyntrip.db\" where TruckNo = :key"));
+        adhoc.setSql(
+            QStringLiteral("select count(*) from \"%1\" where TruckNo = :key").arg(data::tables::Trip.aliased()));
         adhoc.setParam(QStringLiteral("key"), key);
         adhoc.open();
         used = adhoc.field(0).asInt();

@@ -1,5 +1,6 @@
 #include "entry/truck_rate_editor.h"
 
+#include "data/tables/table_names.h"
 #include "entry/pending_rate_set.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -80,9 +81,10 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
     try {
         db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
         if (replacing) {
-            auto del = m_db.prepare(QStringLiteral(
-                "DELETE FROM StateTruckRate WHERE StateId = ? AND TruckKey = ? AND TaxYear IS ? AND "
-                "TaxQuarter IS ? AND EffectiveDate IS ?"));
+            auto del =
+                m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ? AND TruckKey = ? AND TaxYear IS ? AND "
+                                            "TaxQuarter IS ? AND EffectiveDate IS ?")
+                                 .arg(data::tables::StateTruckRate.sql()));
             del->bind(1, Value(replacing->stateId));
             del->bind(2, Value(replacing->truckKey));
             del->bind(3, replacing->taxYear ? Value(replacing->taxYear) : Value());
@@ -90,10 +92,11 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
             del->bind(5, Value(replacing->effective));
             del->step();
         }
-        auto ins = m_db.prepare(QStringLiteral(
-            "INSERT INTO StateTruckRate (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
-            "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        auto ins = m_db.prepare(
+            QStringLiteral("INSERT INTO %1 (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
+                           "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(data::tables::StateTruckRate.sql()));
         ins->bind(1, Value(rate.stateId));
         ins->bind(2, Value(rate.truckKey));
         ins->bind(3, Value(rate.truckId));
@@ -131,11 +134,13 @@ bool TruckRateEditor::update(const TruckRate& rate, const QString& ladenRateText
 
 int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QString* refused) {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    auto trucks = m_db.prepare(QStringLiteral("SELECT TruckKey, TruckID FROM zynTruck ORDER BY TruckKey"));
-    auto ins = m_db.prepare(QStringLiteral(
-        "INSERT INTO StateTruckRate (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
-        "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    auto trucks = m_db.prepare(
+        QStringLiteral("SELECT TruckKey, TruckID FROM %1 ORDER BY TruckKey").arg(data::tables::Truck.sql()));
+    auto ins =
+        m_db.prepare(QStringLiteral("INSERT INTO %1 (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
+                                    "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                         .arg(data::tables::StateTruckRate.sql()));
     int written = 0;
     while (trucks->step()) {
         const Value key = trucks->column(0);

@@ -1,6 +1,7 @@
 #include "entry/truck_stop_editor.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "entry/master_editor.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -198,8 +199,10 @@ bool TruckStopEditor::refuseTruckStopKey(QChar key) {
 }
 
 bool TruckStopEditor::mergeDuplicates(const QString& city, const QString& state, const QString& truckStop) {
-    const QString where = QStringLiteral(" from \":zyn:tscity.db\" where upper(City) = upper(:city) and "
-                                         "State = :state and upper(TruckStop) = upper(:name)");
+    const QString where = QStringLiteral(
+                              " from \"%1\" where upper(City) = upper(:city) and "
+                              "State = :state and upper(TruckStop) = upper(:name)")
+                              .arg(data::tables::TsCity.aliased());
     auto bind = [&](db::Query& q) {
         q.setParam(QStringLiteral("city"), db::Value(city));
         q.setParam(QStringLiteral("state"), db::Value(state));
@@ -245,8 +248,9 @@ TruckStopEditor::BuildResult TruckStopEditor::addFromFuel() {
     };
     std::vector<Stop> stops;
     db::Query& adhoc = scratch();
-    adhoc.setSql(QStringLiteral("select distinct StateId as State, TruckStop, City from \":zyn:zyntripfuel.db\" "
-                                "order by State, TruckStop, City"));
+    adhoc.setSql(QStringLiteral("select distinct StateId as State, TruckStop, City from \"%1\" "
+                                "order by State, TruckStop, City")
+                     .arg(data::tables::TripFuel.aliased()));
     adhoc.open();
     for (adhoc.first(); !adhoc.eof(); adhoc.next())
         stops.push_back({adhoc.field(0).asString().trimmed(), adhoc.field(1).asString().trimmed(),

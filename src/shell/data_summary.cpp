@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 #include <initializer_list>
@@ -44,13 +45,13 @@ private:
 };
 
 // Runs `lines` on `adhoc` (cleared first): prepare, open, read every row, close, unprepare.
-Rows runQuery(db::Query& adhoc, std::initializer_list<const char*> lines,
+Rows runQuery(db::Query& adhoc, std::initializer_list<QString> lines,
               const QString& param = QString(), const db::Value& value = db::Value()) {
     adhoc.close();
     adhoc.clearSql();
     adhoc.clearParams();
-    for (const char* line : lines)
-        adhoc.addSql(QString::fromLatin1(line));
+    for (const QString& line : lines)
+        adhoc.addSql(line);
     if (!param.isEmpty())
         adhoc.setParam(param, value);
     Rows rows;
@@ -71,6 +72,11 @@ Rows runQuery(db::Query& adhoc, std::initializer_list<const char*> lines,
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// "from" with the table through the data set's alias, as every summary query reads it.
+QString fromTable(const data::tables::TableName& table) {
+    return QStringLiteral("from \"%1\"").arg(table.aliased());
 }
 
 db::Value cell(const Rows& rows, std::size_t column) {
@@ -127,12 +133,12 @@ void DataSummary::tripLines(QStringList& lines) {
     StepTables open(m_tools, {&m_module.TripTable}, QStringLiteral("Unable to open Trip Table"));
     db::Query& adhoc = m_module.adhoc;
     const Rows range = runQuery(adhoc, {"Select min(tripKey) minTrip, max(tripKey) maxTrip",
-                                        "from \":zyn:zyntrip.db\""});
+                                        fromTable(data::tables::Trip)});
     const std::int64_t keys[] = {cell(range, 0).toInt(), cell(range, 1).toInt()};
     const QString leads[] = {QStringLiteral("First tripkey is "), QStringLiteral("Last tripkey is ")};
     for (int i = 0; i < 2; ++i) {
         // The key comes from the query above; it is bound, not written into the text.
-        const Rows trip = runQuery(adhoc, {"Select tripId,StartDate,EndDate", "from \":zyn:zyntrip.db\"",
+        const Rows trip = runQuery(adhoc, {"Select tripId,StartDate,EndDate", fromTable(data::tables::Trip),
                                            " where tripkey = :tripKey"},
                                    QStringLiteral("tripKey"), db::Value(keys[i]));
         lines << leads[i] + QString::number(keys[i]) + QStringLiteral(" with TripId of ") + cell(trip, 0).toString()
@@ -140,7 +146,7 @@ void DataSummary::tripLines(QStringList& lines) {
                      + dateOf(cell(trip, 2));
     }
     const Rows dates = runQuery(adhoc, {"Select min(StartDate) minDate, max(StartDate) maxDate",
-                                        "from \":zyn:zyntrip.db\""});
+                                        fromTable(data::tables::Trip)});
     lines << QStringLiteral("The earliest trip date is ") + dateOf(cell(dates, 0)) + QStringLiteral(" and the latest is ")
                  + dateOf(cell(dates, 1));
     lines << QStringLiteral("Note: Under most circumstances the earliest and latest trip dates should ");
@@ -155,17 +161,17 @@ void DataSummary::detailDateLines(QStringList& lines) {
         const char* failure;
         const char* lead;
         const char* select;
-        const char* from;
+        QString from;
     };
     const Detail details[] = {
         {&m_module.tripMileageTable, "Unable to open Trip Mileage Table", "The earliest trip mileage entry date is ",
-         "select min(itemDate) minDate, max(itemDate) maxDate", "from \":zyn:zyntripmileage.db\""},
+         "select min(itemDate) minDate, max(itemDate) maxDate", fromTable(data::tables::TripMileage)},
         {&m_module.TripFuelTable, "Unable to open Trip Fuel Table", "The earliest trip fuel entry date is ",
-         "select min(logDate) minDate, max(logDate) maxDate", "from \":zyn:zyntripfuel.db\""},
+         "select min(logDate) minDate, max(logDate) maxDate", fromTable(data::tables::TripFuel)},
         {&m_module.TripRevenueTable, "Unable to open Trip Revenue Table", "The earliest trip revenue entry date is ",
-         "select min(itemDate) minDate, max(itemDate) maxDate", "from \":zyn:zyntriprevenue.db\""},
+         "select min(itemDate) minDate, max(itemDate) maxDate", fromTable(data::tables::TripRevenue)},
         {&m_module.TripExpenseTable, "Unable to open Trip Expense Table", "The earliest trip expense entry date is ",
-         "select min(itemDate) minDate, max(itemDate) maxDate", "from \":zyn:zyntripexpense.db\""},
+         "select min(itemDate) minDate, max(itemDate) maxDate", fromTable(data::tables::TripExpense)},
     };
     for (const Detail& d : details) {
         StepTables open(m_tools, {d.table}, QString::fromLatin1(d.failure));
@@ -180,24 +186,24 @@ void DataSummary::masterCountLines(QStringList& lines) {
     db::Query& adhoc = m_module.adhoc;
     {
         StepTables open(m_tools, {&m_module.DriverTable}, QStringLiteral("Unable to open Driver Table"));
-        const Rows all = runQuery(adhoc, {"select count(*) itemCount", "from \":zyn:zyndriver.db\""});
-        const Rows active = runQuery(adhoc, {"select count(*) itemCount", "from \":zyn:zyndriver.db\"",
+        const Rows all = runQuery(adhoc, {"select count(*) itemCount", fromTable(data::tables::Driver)});
+        const Rows active = runQuery(adhoc, {"select count(*) itemCount", fromTable(data::tables::Driver),
                                              "where ActiveFlag='Y'"});
         lines << QStringLiteral("There are a total of ") + countOf(all) + QStringLiteral(" drivers in the Driver Table.");
         lines << QStringLiteral("There are ") + countOf(active) + QStringLiteral(" active drivers in the Driver Table");
     }
     {
         StepTables open(m_tools, {&m_module.TruckTable}, QStringLiteral("Unable to open Truck Table"));
-        const Rows all = runQuery(adhoc, {"select count(*) itemCount", "from \":zyn:zyntruck.db\""});
-        const Rows active = runQuery(adhoc, {"select count(*) itemCount", "from \":zyn:zyntruck.db\"",
+        const Rows all = runQuery(adhoc, {"select count(*) itemCount", fromTable(data::tables::Truck)});
+        const Rows active = runQuery(adhoc, {"select count(*) itemCount", fromTable(data::tables::Truck),
                                              "where ActiveFlag='Y'"});
         lines << QStringLiteral("There are a total of ") + countOf(all) + QStringLiteral(" tractors in the Tractor Table");
         lines << QStringLiteral("There are ") + countOf(active) + QStringLiteral(" active tractors in the Tractor Table");
     }
     {
         StepTables open(m_tools, {&m_module.TrailerTable}, QStringLiteral("Unable to open Trailer Table"));
-        const Rows all = runQuery(adhoc, {"select count(*) itemCount", "from \":zyn:zyntrailer.db\""});
-        const Rows active = runQuery(adhoc, {"select count(*) itemCount", "from \":zyn:zyntrailer.db\"",
+        const Rows all = runQuery(adhoc, {"select count(*) itemCount", fromTable(data::tables::Trailer)});
+        const Rows active = runQuery(adhoc, {"select count(*) itemCount", fromTable(data::tables::Trailer),
                                              "where ActiveFlag='Y'"});
         lines << QStringLiteral("There are a total of ") + countOf(all) + QStringLiteral(" trailers in the Trailer Table");
         lines << QStringLiteral("There are ") + countOf(active) + QStringLiteral(" active trailers in the Trailer Table");
@@ -214,7 +220,7 @@ void DataSummary::jurisdictionLines(QStringList& lines) {
     {
         StepTables open(m_tools, {&m_module.tripMileageTable}, QStringLiteral("Unable to open Trip Mileage Table (2)"));
         const Rows rows = runQuery(m_module.adhoc, {"select stateid, count(stateid) statecount",
-                                                    "from \":zyn:zynTripMileage.db\"", "group by stateid",
+                                                    fromTable(data::tables::TripMileage), "group by stateid",
                                                     "order by stateid"});
         lines << QStringLiteral("There are a total of ") + QString::number(rows.size())
                      + QStringLiteral(" states/provinces which have recorded mileage.  They are:");
@@ -223,7 +229,7 @@ void DataSummary::jurisdictionLines(QStringList& lines) {
     {
         StepTables open(m_tools, {&m_module.TripFuelTable}, QStringLiteral("Unable to open Trip Fuel Table (2)"));
         const Rows rows = runQuery(m_module.adhoc, {"select stateid, count(stateid) statecount",
-                                                    "from \":zyn:zynTripFuel.db\"", "group by stateid",
+                                                    fromTable(data::tables::TripFuel), "group by stateid",
                                                     "order by stateid"});
         lines << QStringLiteral("There are a total of ") + QString::number(rows.size())
                      + QStringLiteral(" states/provinces which have recorded fuel purchases.  They are:");
@@ -238,9 +244,11 @@ void DataSummary::unusedTractorLines(QStringList& lines) {
     StepTables open(m_tools, {&m_module.TruckTable, &m_module.TripTable},
                     QStringLiteral("Unable to open Trip or Truck Table"));
     const Rows rows = runQuery(m_module.adhoc,
-                               {"select truckId, TruckKey", "from \":zyn:zyntruck.db\"",
-                                "where truckKey not in (select distinct truckno from \":zyn:zyntrip.db\" "
-                                "where truckno is not null)", "order by TruckKey"});
+                               {"select truckId, TruckKey", fromTable(data::tables::Truck),
+                                QStringLiteral("where truckKey not in (select distinct truckno from \"%1\" "
+                                               "where truckno is not null)")
+                                    .arg(data::tables::Trip.aliased()),
+                                "order by TruckKey"});
     if (rows.empty()) {
         lines << QStringLiteral("There are a no tractors that have never been assigned to a trip entry.");
         return;
@@ -257,9 +265,11 @@ void DataSummary::unusedDriverLines(QStringList& lines) {
     StepTables open(m_tools, {&m_module.TripDriverTable, &m_module.TripTable},
                     QStringLiteral("Unable to open Trip or TripDriver Table"));
     const Rows rows = runQuery(m_module.adhoc,
-                               {"select DriverKey,LastName, Firstname", "from \":zyn:zynDriver.db\"",
-                                "where DriverKey not in (select distinct driverKey from \":zyn:zyntripDriver.db\" "
-                                "where driverKey is not null)", "order by DriverKey"});
+                               {"select DriverKey,LastName, Firstname", fromTable(data::tables::Driver),
+                                QStringLiteral("where DriverKey not in (select distinct driverKey from \"%1\" "
+                                               "where driverKey is not null)")
+                                    .arg(data::tables::TripDriver.aliased()),
+                                "order by DriverKey"});
     if (rows.empty()) {
         lines << QStringLiteral("There are a no drivers that have never been assigned to a trip entry.");
         return;
@@ -276,9 +286,11 @@ void DataSummary::unusedTrailerLines(QStringList& lines) {
     StepTables open(m_tools, {&m_module.TripTrailerTable, &m_module.TripTable},
                     QStringLiteral("Unable to open Trip or TripTrailer Table"));
     const Rows rows = runQuery(m_module.adhoc,
-                               {"select TrailerKey,TrailerID", "from \":zyn:zynTrailer.db\"",
-                                "where TrailerKey not in (select distinct TrailerKey from \":zyn:zyntripTrailer.db\" "
-                                "where TrailerKey is not null)", "order by TrailerKey"});
+                               {"select TrailerKey,TrailerID", fromTable(data::tables::Trailer),
+                                QStringLiteral("where TrailerKey not in (select distinct TrailerKey from \"%1\" "
+                                               "where TrailerKey is not null)")
+                                    .arg(data::tables::TripTrailer.aliased()),
+                                "order by TrailerKey"});
     if (rows.empty()) {
         lines << QStringLiteral("Every trailer has been used in at least one trip entry.");
         return;
@@ -294,7 +306,7 @@ void DataSummary::unusedTrailerLines(QStringList& lines) {
 void DataSummary::taxRateSetLines(QStringList& lines) {
     StepTables open(m_tools, {&m_module.StateTaxRateTable}, QStringLiteral("Unable to open StateTaxRate Table"));
     const Rows rows = runQuery(m_module.adhoc, {"select distinct TaxYear, TaxQuarter, EffectiveDate",
-                                                "from \":zyn:StateTaxRate.db\"",
+                                                fromTable(data::tables::StateTaxRate),
                                                 "order by TaxYear, TaxQuarter, EffectiveDate"});
     lines << QStringLiteral("The following tax replication sets exist:");
     for (const db::Values& row : rows)

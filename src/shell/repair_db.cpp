@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/core/date.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
@@ -103,7 +104,7 @@ void RepairDb::run() {
 void RepairDb::rebuildKeys() {
     data::TzynDataModule& dm = m_tools.module();
     db::Database& db = db::defaultSession().database(QStringLiteral("zyn"));
-    if (db.tableExists(QStringLiteral("key.db"))) {
+    if (db.tableExists(data::tables::Key.file())) {
         QString openError;
         try {
             if (!dm.KeyTable.active())

@@ -1,6 +1,7 @@
 #include "shell/table_viewer.h"
 
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
@@ -64,50 +65,55 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
 
 const std::vector<ViewerTable>& viewerTables() {
     static const std::vector<ViewerTable> tables = [] {
-        const char* const pairs[][2] = {
-            {"Tax Rate Edit", "edittaxrate.db"},
-            {"Company", "zyncompany.db"},
-            {"Driver", "zyndriver.db"},
-            {"Error", "zynexception.db"},
-            {"Item Code", "zynitemcode.db"},
-            {"Route", "zynroute.db"},
-            {"Route Segment", "zynrouteseg.db"},
-            {"State", "zynstate.db"},
-            {"Tickler", "zyntickler.db"},
-            {"Trailer", "zyntrailer.db"},
-            {"Trip", "zyntrip.db"},
-            {"Trip / Driver", "zyntripdriver.db"},
-            {"Trip / Expense", "zyntripexpense.db"},
-            {"Trip / Fuel", "zyntripfuel.db"},
-            {"Trip / Mileage", "zyntripmileage.db"},
-            {"Trip / Revenue", "zyntriprevenue.db"},
-            {"Trip / Trailer", "zyntriptrailer.db"},
-            {"Tractor", "zyntruck.db"},
-            {"Table Keys", "key.db"},
-            {"Temporary", "rptemp.db"},
-            {"State Calculation History", "statecalchistory.db"},
-            {"State Calc Detail History", "statecalchistorydetail.db"},
-            {"State Calculation ID", "statecalcid.db"},
-            {"State Calculations", "statecalculation.db"},
-            {"State Name / Code", "states.db"},
-            {"State Tax Rate", "statetaxrate.db"},
-            {"State Tax Rate History", "statetaxratehistory.db"},
-            {"State Truck Rate", "statetruckrate.db"},
-            {"Tax Calculation", "taxcalculation.db"},
-            {"Tax Calculation History", "taxhistory.db"},
-            {"Tax Calc Detail History", "taxhistorydetail.db"},
-            {"Tax Calculation ID", "taxid.db"},
-            {"Tax ID Rate Set", "taxidtaxrateset.db"},
-            {"Tractor Calculation ID", "truckcalcid.db"},
-            {"Tractor Calculation", "truckcalculation.db"},
-            {"Tractor Calculation History", "truckhistory.db"},
-            {"Tractor Calc Detail History", "truckhistorydetail.db"},
-            {"Tractor MPG", "truckmpg.db"},
-            {"Truck Stop / City", "tscity.db"},
+        struct Entry {
+            const char* caption;
+            const data::tables::TableName* table;
+        };
+        const Entry entries[] = {
+            {"Tax Rate Edit", &data::tables::EditTaxRate},
+            {"Company", &data::tables::Company},
+            {"Driver", &data::tables::Driver},
+            {"Error", &data::tables::Exception},
+            {"Item Code", &data::tables::ItemCode},
+            {"Route", &data::tables::Route},
+            {"Route Segment", &data::tables::RouteSeg},
+            {"State", &data::tables::StateTax},
+            {"Tickler", &data::tables::Tickler},
+            {"Trailer", &data::tables::Trailer},
+            {"Trip", &data::tables::Trip},
+            {"Trip / Driver", &data::tables::TripDriver},
+            {"Trip / Expense", &data::tables::TripExpense},
+            {"Trip / Fuel", &data::tables::TripFuel},
+            {"Trip / Mileage", &data::tables::TripMileage},
+            {"Trip / Revenue", &data::tables::TripRevenue},
+            {"Trip / Trailer", &data::tables::TripTrailer},
+            {"Tractor", &data::tables::Truck},
+            {"Table Keys", &data::tables::Key},
+            {"Temporary", &data::tables::RepTemp},
+            {"State Calculation History", &data::tables::StateCalcHistory},
+            {"State Calc Detail History", &data::tables::StateCalcHistoryDetail},
+            {"State Calculation ID", &data::tables::StateCalcId},
+            {"State Calculations", &data::tables::StateCalculation},
+            {"State Name / Code", &data::tables::StateLookup},
+            {"State Tax Rate", &data::tables::StateTaxRate},
+            {"State Tax Rate History", &data::tables::StateTaxRateHistory},
+            {"State Truck Rate", &data::tables::StateTruckRate},
+            {"Tax Calculation", &data::tables::TaxCalculation},
+            {"Tax Calculation History", &data::tables::TaxHistory},
+            {"Tax Calc Detail History", &data::tables::TaxHistoryDetail},
+            {"Tax Calculation ID", &data::tables::TaxId},
+            {"Tax ID Rate Set", &data::tables::TaxIdTaxRateSet},
+            {"Tractor Calculation ID", &data::tables::TruckCalcId},
+            {"Tractor Calculation", &data::tables::TruckCalculation},
+            {"Tractor Calculation History", &data::tables::TruckHistory},
+            {"Tractor Calc Detail History", &data::tables::TruckHistoryDetail},
+            {"Tractor MPG", &data::tables::TruckMPG},
+            {"Truck Stop / City", &data::tables::TsCity},
         };
         std::vector<ViewerTable> list;
-        for (const auto& pair : pairs)
-            list.emplace_back(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+        // The list names each file in lower case; the engine resolves names without regard to case.
+        for (const Entry& entry : entries)
+            list.emplace_back(QString::fromLatin1(entry.caption), entry.table->file().toLower());
         return list;
     }();
     return tables;
@@ -237,7 +243,7 @@ bool TableViewer::openTable(const QString& displayName) {
     m_indexPosition = 0;
     m_table.setDatabaseName(data::DBTools().GetAliasPath(QStringLiteral("zyn")));
     // The report work table lives in the session's scratch database.
-    m_table.setSchema(file->compare(QLatin1String("rptemp.db"), Qt::CaseInsensitive) == 0 ? db::Schema::Work
+    m_table.setSchema(file->compare(data::tables::RepTemp.file(), Qt::CaseInsensitive) == 0 ? db::Schema::Work
                                                                                         : db::Schema::Main);
     m_table.setTableName(*file);
     m_table.setIndexName(QString());

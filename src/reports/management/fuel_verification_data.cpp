@@ -1,6 +1,7 @@
 #include "reports/management/fuel_verification_data.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 #include "platform/report/report_types.h"
 #include "platform/ui/app_services.h"
@@ -58,9 +59,12 @@ QString detailOrder(FuelSort sort) {
     return {};
 }
 
-const QString FuelFrom = QStringLiteral(" from \":zyn:zynTripFuel.db\" f "
-                                        "join \":zyn:zynTrip.db\" t on t.TripKey = f.TripKey "
-                                        "join \":zyn:zynTruck.db\" k on k.TruckKey = t.TruckNo");
+const QString FuelFrom = QStringLiteral(" from \"%1\" f "
+                                        "join \"%2\" t on t.TripKey = f.TripKey "
+                                        "join \"%3\" k on k.TruckKey = t.TruckNo")
+                             .arg(data::tables::TripFuel.aliased())
+                             .arg(data::tables::Trip.aliased())
+                             .arg(data::tables::Truck.aliased());
 
 }  // namespace
 
@@ -124,8 +128,9 @@ void setFuelDetailQuery(db::Query& query, const FuelVerificationOptions& o) {
         "t.ItemGroup, t.Comment as TripComment, c.ItemCodeDesc, c.ItemCodeCategory, c.ItemTaxable, "
         "k.TruckKey, k.TruckID, ");
     sql += o.tractorFirst() ? QStringLiteral("k.TruckID") : QStringLiteral("f.StateID");
-    sql += QStringLiteral(" as BreakField") + FuelFrom +
-           QStringLiteral(" join \":zyn:zynItemCode.db\" c on c.ItemCode = f.ItemCode where 1 = 1");
+    sql +=
+        QStringLiteral(" as BreakField") + FuelFrom +
+        QStringLiteral(" join \"%1\" c on c.ItemCode = f.ItemCode where 1 = 1").arg(data::tables::ItemCode.aliased());
     if (o.fuelType != FuelType::Both) {
         sql += QStringLiteral(" and f.ItemCode = :code");
         query.setParam(QStringLiteral("code"),
@@ -223,7 +228,7 @@ void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& o)
 
 QStringList fuelVerificationStates() {
     db::Query states(QStringLiteral("fuelVerificationStates"));
-    states.setSql(QStringLiteral("select StateId from \":zyn:zynState.db\" order by StateId"));
+    states.setSql(QStringLiteral("select StateId from \"%1\" order by StateId").arg(data::tables::StateTax.aliased()));
     states.prepare();
     states.open();
     QStringList ids;

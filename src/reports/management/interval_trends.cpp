@@ -1,5 +1,6 @@
 #include "reports/management/interval_trends.h"
 
+#include "data/tables/table_names.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 #include "data/data_module.h"
@@ -114,18 +115,24 @@ IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::D
     // interval are a small part of the fleet's, and a fuel date has no index.
     // A driver's lines are those of trips with a trip-driver row of the
     // driver; DISTINCT counts a trip once even when it lists the driver twice.
+    const QString trip = data::tables::Trip.aliased();
     const QString trips =
-        forDrivers ? QStringLiteral("(select distinct TripKey from \":zyn:zynTripDriver.db\" where DriverKey = :item) d "
-                                    "cross join \":zyn:zynTrip.db\" t on t.TripKey = d.TripKey ")
-                   : QStringLiteral("\":zyn:zynTruck.db\" k cross join \":zyn:zynTrip.db\" t on t.TruckNo = k.TruckKey ");
+        forDrivers ? QStringLiteral("(select distinct TripKey from \"%1\" where DriverKey = :item) d "
+                                    "cross join \"%2\" t on t.TripKey = d.TripKey ")
+                         .arg(data::tables::TripDriver.aliased())
+                         .arg(trip)
+                   : QStringLiteral("\"%1\" k cross join \"%2\" t on t.TruckNo = k.TruckKey ")
+                         .arg(data::tables::Truck.aliased())
+                         .arg(trip);
     const QString owner = forDrivers ? QString() : QStringLiteral(" and k.TruckID = :item");
     const db::Value itemValue = forDrivers ? db::Value(item.key) : db::Value(item.truckId);
 
     IntervalTotals totals;
     db::Query& q = dm().adhoc;
     q.setSql(QStringLiteral("select sum(f.FuelQuantity), count(f.LogDate) from ") + trips +
-             QStringLiteral("cross join \":zyn:zynTripFuel.db\" f on f.TripKey = t.TripKey "
-                            "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end") +
+             QStringLiteral("cross join \"%1\" f on f.TripKey = t.TripKey "
+                            "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end")
+                 .arg(data::tables::TripFuel.aliased()) +
              owner);
     q.setParam(QStringLiteral("start"), db::Value(start));
     q.setParam(QStringLiteral("end"), db::Value(end));
@@ -138,8 +145,9 @@ IntervalTotals intervalTotals(bool forDrivers, const TrendItem& item, ledgrix::D
     q.setSql(QStringLiteral("select sum(m.TaxableMilesLoaded), sum(m.TaxableMilesEmpty), "
                             "sum(m.NonTaxableMilesLoaded), sum(m.NonTaxableMilesEmpty), count(m.ItemDate) from ") +
              trips +
-             QStringLiteral("cross join \":zyn:zynTripMileage.db\" m on m.TripKey = t.TripKey "
-                            "where m.ItemDate >= :start and m.ItemDate <= :end") +
+             QStringLiteral("cross join \"%1\" m on m.TripKey = t.TripKey "
+                            "where m.ItemDate >= :start and m.ItemDate <= :end")
+                 .arg(data::tables::TripMileage.aliased()) +
              owner);
     q.setParam(QStringLiteral("start"), db::Value(start));
     q.setParam(QStringLiteral("end"), db::Value(end));
@@ -199,17 +207,20 @@ std::unordered_map<std::int64_t, ItemIndexes> itemsOfTrips(bool forDrivers, cons
     if (forDrivers) {
         for (std::size_t i = 0; i < items.size(); ++i)
             itemsOfOwner[items[i].key].push_back(i);
-        q.setSql(QStringLiteral("select distinct TripKey, DriverKey from \":zyn:zynTripDriver.db\""));
+        q.setSql(
+            QStringLiteral("select distinct TripKey, DriverKey from \"%1\"").arg(data::tables::TripDriver.aliased()));
     } else {
         db::Query trucks(QStringLiteral("trendTrucks"));
-        trucks.setSql(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" where TruckID = :item"));
+        trucks.setSql(
+            QStringLiteral("select TruckKey from \"%1\" where TruckID = :item").arg(data::tables::Truck.aliased()));
         for (std::size_t i = 0; i < items.size(); ++i) {
             trucks.setParam(QStringLiteral("item"), db::Value(items[i].truckId));
             OneRow rows(trucks);
             for (trucks.first(); !trucks.eof(); trucks.next())
                 itemsOfOwner[trucks.field(0).asInt()].push_back(i);
         }
-        q.setSql(QStringLiteral("select TripKey, TruckNo from \":zyn:zynTrip.db\" where TruckNo is not null"));
+        q.setSql(QStringLiteral("select TripKey, TruckNo from \"%1\" where TruckNo is not null")
+                     .arg(data::tables::Trip.aliased()));
     }
     std::unordered_map<std::int64_t, ItemIndexes> itemsOfTrip;
     OneRow rows(q);
@@ -249,15 +260,17 @@ intervalTotalsOfItems(bool forDrivers, const std::vector<TrendItem>& items, cons
     const db::Value first(intervals.IntervalStart[0]);
     const db::Value last(intervals.IntervalEnd[intervals.IntervalCount - 1]);
     db::Query fuel(QStringLiteral("trendFuel"));
-    fuel.setSql(QStringLiteral("select TripKey, LogDate, FuelQuantity from \":zyn:zynTripFuel.db\" "
-                               "where ItemCode = 'TF' and LogDate >= :start and LogDate <= :end"));
+    fuel.setSql(QStringLiteral("select TripKey, LogDate, FuelQuantity from \"%1\" "
+                               "where ItemCode = 'TF' and LogDate >= :start and LogDate <= :end")
+                    .arg(data::tables::TripFuel.aliased()));
     fuel.setParam(QStringLiteral("start"), first);
     fuel.setParam(QStringLiteral("end"), last);
     fold(fuel, &IntervalTotals::fuel, [&fuel] { return fuel.field(2).asFixed(); });
     db::Query miles(QStringLiteral("trendMiles"));
     miles.setSql(QStringLiteral("select TripKey, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
-                                "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" "
-                                "where ItemDate >= :start and ItemDate <= :end"));
+                                "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
+                                "where ItemDate >= :start and ItemDate <= :end")
+                     .arg(data::tables::TripMileage.aliased()));
     miles.setParam(QStringLiteral("start"), first);
     miles.setParam(QStringLiteral("end"), last);
     fold(miles, &IntervalTotals::miles, [&miles] {
@@ -292,7 +305,8 @@ void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<Tr
 
 QStringList trendTractorIds() {
     db::Query trucks(QStringLiteral("trendTractors"));
-    trucks.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+    trucks.setSql(QStringLiteral("select TruckID from \"%1\" order by TruckID collate nocase, TruckKey")
+                      .arg(data::tables::Truck.aliased()));
     OneRow rows(trucks);
     QStringList ids;
     for (trucks.first(); !trucks.eof(); trucks.next())
@@ -302,8 +316,9 @@ QStringList trendTractorIds() {
 
 QStringList trendDriverNodes() {
     db::Query drivers(QStringLiteral("trendDrivers"));
-    drivers.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                                  "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
+    drivers.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" "
+                                  "order by LastName collate nocase, FirstName collate nocase, DriverKey")
+                       .arg(data::tables::Driver.aliased()));
     OneRow rows(drivers);
     QStringList nodes;
     for (drivers.first(); !drivers.eof(); drivers.next())
@@ -316,8 +331,9 @@ std::optional<TrendItem> trendItemOf(bool forDrivers, const QString& nodeText) {
     TrendItem item;
     db::Query q(QStringLiteral("trendItem"));
     if (forDrivers) {
-        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName, MiddleName from \":zyn:zyndriver.db\" "
-                                "where DriverKey = :key"));
+        q.setSql(QStringLiteral("select DriverKey, LastName, FirstName, MiddleName from \"%1\" "
+                                "where DriverKey = :key")
+                     .arg(data::tables::Driver.aliased()));
         q.setParam(QStringLiteral("key"), db::Value(trendDriverKey(nodeText)));
         OneRow row(q);
         if (q.isEmpty())
@@ -325,8 +341,9 @@ std::optional<TrendItem> trendItemOf(bool forDrivers, const QString& nodeText) {
         item.key = static_cast<std::int32_t>(q.field(0).asInt());
         item.driverName = trendDriverName(q.field(1).asString(), q.field(2).asString(), q.field(3).asString());
     } else {
-        q.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" where TruckID = :id "
-                                "order by TruckKey limit 1"));
+        q.setSql(QStringLiteral("select TruckKey, TruckID from \"%1\" where TruckID = :id "
+                                "order by TruckKey limit 1")
+                     .arg(data::tables::Truck.aliased()));
         q.setParam(QStringLiteral("id"), db::Value(nodeText));
         OneRow row(q);
         if (q.isEmpty())

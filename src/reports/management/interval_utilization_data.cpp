@@ -1,12 +1,13 @@
 #include "reports/management/interval_utilization_data.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::management {
 
 QString intervalTractorId(std::int64_t truckKey) {
     db::Query q(QStringLiteral("trendTractorId"));
-    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key"));
+    q.setSql(QStringLiteral("select TruckID from \"%1\" where TruckKey = :key").arg(data::tables::Truck.aliased()));
     q.setParam(QStringLiteral("key"), db::Value(truckKey));
     q.prepare();
     q.open();

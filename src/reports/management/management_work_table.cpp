@@ -1,6 +1,7 @@
 #include "reports/management/management_work_table.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "data/work_schema.h"
 #include "platform/db/session.h"
 
@@ -10,7 +11,7 @@ bool replaceWorkTable(const QString& directory, db::TableDef layout) {
     db::Table& table = data::zynDataModule().repTempTable;
     try {
         table.close();
-        const QString fileName = QStringLiteral("rpTemp.db");
+        const QString fileName = data::tables::RepTemp.file();
         layout.fileName = fileName;
         const QString databaseName = data::workTableDatabase(directory);
         table.setDatabaseName(databaseName);
@@ -28,7 +29,8 @@ bool replaceWorkTable(const QString& directory, db::TableDef layout) {
 
 QString companyWorkDirectory() {
     db::Query query(QStringLiteral("companyWorkDirectory"));
-    query.setSql(QStringLiteral("select TemporaryPath from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
+    query.setSql(QStringLiteral("select TemporaryPath from \"%1\" order by CompanyKey limit 1")
+                     .arg(data::tables::Company.aliased()));
     query.prepare();
     query.open();
     QString path = query.isEmpty() ? QString() : query.field(0).asString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "data/tables/definition_options.h"
 #include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "platform/ui/message_service.h"
 #include "platform/db/database.h"
 #include "reports/management/management_work_table.h"
@@ -49,16 +50,16 @@ struct ScopeSql {
 
 // One kind of detail row: its table, date, quantity and amount columns.
 struct ItemSource {
-    const char* table;
+    const data::tables::TableName& table;
     const char* dateColumn;
     const char* quantityColumn;
     const char* amountColumn;
     const char* itemType;
 };
 
-constexpr ItemSource Revenue{"\":zyn:zynTripRevenue.db\"", "ItemDate", "Quantity", "RevenueAmount", "1REV"};
-constexpr ItemSource Expense{"\":zyn:zynTripExpense.db\"", "ItemDate", "Quantity", "ItemAmount", "3EXP"};
-constexpr ItemSource Fuel{"\":zyn:zynTripFuel.db\"", "LogDate", "FuelQuantity", "AmountPaid", "2FUEL"};
+constexpr ItemSource Revenue{data::tables::TripRevenue, "ItemDate", "Quantity", "RevenueAmount", "1REV"};
+constexpr ItemSource Expense{data::tables::TripExpense, "ItemDate", "Quantity", "ItemAmount", "3EXP"};
+constexpr ItemSource Fuel{data::tables::TripFuel, "LogDate", "FuelQuantity", "AmountPaid", "2FUEL"};
 
 namespace {
 
@@ -67,11 +68,11 @@ namespace {
 QString codeSumsSql(const ItemSource& source, const QString& keyColumn = {}, const QString& join = {}) {
     const QString by = keyColumn.isEmpty() ? QString() : keyColumn + QStringLiteral(", ");
     const QString known = keyColumn.isEmpty() ? QString() : keyColumn + QStringLiteral(" is not null and ");
-    return QStringLiteral("select %1d.ItemCode, sum(d.%2), sum(d.%3) from %4 d %5 where %6d.%3 is not null and "
+    return QStringLiteral("select %1d.ItemCode, sum(d.%2), sum(d.%3) from \"%4\" d %5 where %6d.%3 is not null and "
                           "d.%2 is not null and d.%7 >= :start and d.%7 <= :end group by %1d.ItemCode "
                           "order by %1d.ItemCode")
         .arg(by, QString::fromLatin1(source.quantityColumn), QString::fromLatin1(source.amountColumn),
-             QString::fromLatin1(source.table), join, known, QString::fromLatin1(source.dateColumn));
+             source.table.aliased(), join, known, QString::fromLatin1(source.dateColumn));
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ const QString ProfitabilityCreateFailedText =
 db::TableDef profitabilityFleetLayout() {
     using namespace data::detail;
     db::TableDef t;
-    t.fileName = QString::fromLatin1(data::RepTempFileName);
+    t.fileName = data::tables::RepTemp.file();
     t.fields = {
         autoInc(QStringLiteral("primaryKey")),
         db::longInt(QStringLiteral("DetailKey")),
@@ -173,9 +174,13 @@ namespace {
 // The trips of a driver (a trip driver row of the key) or of a tractor, as a
 // join on the detail rows `d`, with the key column.
 ScopeSql scopeSql(bool byDriver, const QString& detail) {
-    return byDriver ? ScopeSql{QStringLiteral("join \":zyn:zynTripDriver.db\" k on k.TripKey = %1.TripKey").arg(detail),
+    return byDriver ? ScopeSql{QStringLiteral("join \"%1\" k on k.TripKey = %2.TripKey")
+                                   .arg(data::tables::TripDriver.aliased())
+                                   .arg(detail),
                                QStringLiteral("k.DriverKey")}
-                    : ScopeSql{QStringLiteral("join \":zyn:zynTrip.db\" k on k.TripKey = %1.TripKey").arg(detail),
+                    : ScopeSql{QStringLiteral("join \"%1\" k on k.TripKey = %2.TripKey")
+                                   .arg(data::tables::Trip.aliased())
+                                   .arg(detail),
                                QStringLiteral("k.TruckNo")};
 }
 
@@ -196,16 +201,18 @@ namespace {
 const QString MileageSumsSql = QStringLiteral(
     "coalesce(sum(m.TaxableMilesLoaded), 0), coalesce(sum(m.TaxableMilesEmpty), 0), "
     "coalesce(sum(m.NonTaxableMilesLoaded), 0), coalesce(sum(m.NonTaxableMilesEmpty), 0), count(*) "
-    "from \":zyn:zynTripMileage.db\" m ");
+    "from \"%1\" m ").arg(data::tables::TripMileage.aliased());
 
 }  // namespace
 
 ProfitabilityWorkTable::MileageSums ProfitabilityWorkTable::mileage(Scope scope, std::int32_t key) {
     QString sql = QStringLiteral("select ") + MileageSumsSql;
     if (scope == Scope::Driver)
-        sql += QStringLiteral("join \":zyn:zynTripDriver.db\" k on k.TripKey = m.TripKey where k.DriverKey = :key and ");
+        sql += QStringLiteral("join \"%1\" k on k.TripKey = m.TripKey where k.DriverKey = :key and ")
+                   .arg(data::tables::TripDriver.aliased());
     else if (scope == Scope::Tractor)
-        sql += QStringLiteral("join \":zyn:zynTrip.db\" k on k.TripKey = m.TripKey where k.TruckNo = :key and ");
+        sql += QStringLiteral("join \"%1\" k on k.TripKey = m.TripKey where k.TruckNo = :key and ")
+                   .arg(data::tables::Trip.aliased());
     else
         sql += QStringLiteral("where ");
     sql += QStringLiteral("m.ItemDate >= :start and m.ItemDate <= :end");
@@ -323,9 +330,11 @@ FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vect
 
 std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers) {
     db::Query q(QStringLiteral("profitabilityTree"));
-    q.setSql(drivers ? QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" "
+    q.setSql(drivers ? QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" "
                                       "order by LastName collate nocase, FirstName collate nocase, DriverKey")
-                     : QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+                           .arg(data::tables::Driver.aliased())
+                     : QStringLiteral("select TruckKey, TruckID from \"%1\" order by TruckID collate nocase, TruckKey")
+                           .arg(data::tables::Truck.aliased()));
     q.prepare();
     q.open();
     std::vector<ProfitabilityChoice> choices;
@@ -342,21 +351,24 @@ std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers) {
 }
 
 std::vector<std::int32_t> allProfitabilityKeys(bool drivers) {
-    return keysOf(drivers ? QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey")
-                          : QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+    return keysOf(
+        drivers ? QStringLiteral("select DriverKey from \"%1\" order by DriverKey").arg(data::tables::Driver.aliased())
+                : QStringLiteral("select TruckKey from \"%1\" order by TruckKey").arg(data::tables::Truck.aliased()));
 }
 
 void openSummaryMaster(db::Query& query) {
     query.close();
-    query.setSql(QStringLiteral("select distinct DetailKey, ItemType from \":zyn:rpTemp.db\" order by DetailKey, ItemType"));
+    query.setSql(QStringLiteral("select distinct DetailKey, ItemType from \"%1\" order by DetailKey, ItemType")
+                     .arg(data::tables::RepTemp.aliased()));
     query.prepare();
     query.open();
 }
 
 MileageRow mileageRow(std::int64_t key) {
     db::Query q(QStringLiteral("profitabilityMiles"));
-    q.setSql(QStringLiteral("select Amount, Quantity, DoTDollarMile, FleetDollarMile from \":zyn:rpTemp.db\" "
-                            "where DetailKey = :key and ItemType = '0MILE'"));
+    q.setSql(QStringLiteral("select Amount, Quantity, DoTDollarMile, FleetDollarMile from \"%1\" "
+                            "where DetailKey = :key and ItemType = '0MILE'")
+                 .arg(data::tables::RepTemp.aliased()));
     q.setParam(QStringLiteral("key"), db::Value(key));
     q.prepare();
     q.open();
@@ -373,8 +385,11 @@ MileageRow mileageRow(std::int64_t key) {
 
 QString resourceName(bool byDriver, std::int64_t key) {
     db::Query q(QStringLiteral("profitabilityName"));
-    q.setSql(byDriver ? QStringLiteral("select LastName, FirstName, MiddleName from \":zyn:ZYNDRIVER.DB\" where DriverKey = :key")
-                      : QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key"));
+    q.setSql(
+        byDriver
+            ? QStringLiteral("select LastName, FirstName, MiddleName from \"%1\" where DriverKey = :key")
+                  .arg(data::tables::Driver.aliased())
+            : QStringLiteral("select TruckID from \"%1\" where TruckKey = :key").arg(data::tables::Truck.aliased()));
     q.setParam(QStringLiteral("key"), db::Value(key));
     q.prepare();
     q.open();
@@ -396,7 +411,8 @@ QString resourceName(bool byDriver, std::int64_t key) {
 
 std::optional<QString> itemCodeDescription(const QString& code) {
     db::Query q(QStringLiteral("itemCodeDescription"));
-    q.setSql(QStringLiteral("select ItemCodeDesc from \":zyn:zynItemCode.db\" where ItemCode = :code"));
+    q.setSql(
+        QStringLiteral("select ItemCodeDesc from \"%1\" where ItemCode = :code").arg(data::tables::ItemCode.aliased()));
     q.setParam(QStringLiteral("code"), db::Value(code));
     q.prepare();
     q.open();

@@ -1,7 +1,7 @@
 #include "reports/management/report_work_table.h"
 
 #include "data/db_tools.h"
-#include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "data/work_schema.h"
 #include "platform/db/session.h"
 
@@ -13,7 +13,7 @@ namespace ledgrix::reports::management {
 bool ReportWorkTable::create(db::Table& table, const QString& prefix, db::TableDef layout, const QString& indexName) {
     try {
         table.close();
-        const QString full = prefix + QString::fromLatin1(data::RepTempFileName);
+        const QString full = prefix + data::tables::RepTemp.file();
         const qsizetype cut = std::max(full.lastIndexOf(QLatin1Char('/')), full.lastIndexOf(QLatin1Char('\\')));
         const QString directory = cut < 0 ? QDir::currentPath() : QDir::cleanPath(QDir::fromNativeSeparators(full.left(cut)));
         const QString fileName = cut < 0 ? full : full.mid(cut + 1);

@@ -2,6 +2,7 @@
 
 #include "data/tables/definition_options.h"
 #include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
@@ -14,17 +15,19 @@ using db::Value;
 
 // How a kind reaches the mileage rows: the table that names it per trip and its key column.
 struct KindSource {
-    const char* table;
+    QString table;  // quoted, through the alias
     const char* keyColumn;
 };
 
+QString quotedRef(const data::tables::TableName& table) { return QStringLiteral("\"%1\"").arg(table.aliased()); }
+
 KindSource sourceOf(ResourceKind kind) {
     switch (kind) {
-    case ResourceKind::Driver: return {"\":zyn:zynTripDriver.db\"", "DriverKey"};
-    case ResourceKind::Tractor: return {"\":zyn:zynTrip.db\"", "TruckNo"};
-    case ResourceKind::Trailer: return {"\":zyn:zynTripTrailer.db\"", "TrailerKey"};
+    case ResourceKind::Driver: return {quotedRef(data::tables::TripDriver), "DriverKey"};
+    case ResourceKind::Tractor: return {quotedRef(data::tables::Trip), "TruckNo"};
+    case ResourceKind::Trailer: return {quotedRef(data::tables::TripTrailer), "TrailerKey"};
     }
-    return {"", ""};
+    return {QString(), ""};
 }
 
 class OpenQuery {
@@ -73,7 +76,7 @@ QString combinationCaption(ResourceCombination c) {
 db::TableDef resourceComboLayout() {
     using namespace data::detail;
     db::TableDef t;
-    t.fileName = QString::fromLatin1(data::RepTempFileName);
+    t.fileName = data::tables::RepTemp.file();
     t.fields = {
         autoInc(QStringLiteral("primaryKey")),
         db::alpha(QStringLiteral("Resource1"), 8),
@@ -119,7 +122,7 @@ QString tripsOfEvery(ResourceKind kind, const ResourceComboWorkTable::Options& o
     const KindSource s = sourceOf(kind);
     return QStringLiteral(" join (select distinct TripKey, %2 as Resource from %1 where %2 is not null) p "
                           "on p.TripKey = m.TripKey")
-               .arg(QString::fromLatin1(s.table), QString::fromLatin1(s.keyColumn)) +
+               .arg(s.table, QString::fromLatin1(s.keyColumn)) +
            (options.dates ? QStringLiteral(" where m.ItemDate >= :start and m.ItemDate <= :end") : QString());
 }
 
@@ -143,8 +146,8 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
         Sums sums;
         {
             OpenQuery totals(QStringLiteral("select p.Resource, ") + MileageSums +
-                             QStringLiteral(" from \":zyn:zynTripMileage.db\" m") + tripsOfEvery(c.primary, options) +
-                             QStringLiteral(" group by p.Resource"));
+                             QStringLiteral(" from \"%1\" m").arg(data::tables::TripMileage.aliased()) +
+                             tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource"));
             bindDates(*totals, options);
             totals.open();
             for (totals->first(); !totals->eof(); totals->next()) {
@@ -157,8 +160,9 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
         const KindSource second = sourceOf(c.second);
         const QString secondKey = QStringLiteral("s.") + QString::fromLatin1(second.keyColumn);
         OpenQuery pairs(QStringLiteral("select p.Resource, ") + secondKey + QStringLiteral(", ") + MileageSums +
-                        QStringLiteral(", count(") + secondKey + QStringLiteral(") from \":zyn:zynTripMileage.db\" m join ") +
-                        QString::fromLatin1(second.table) + QStringLiteral(" s on s.TripKey = m.TripKey") +
+                        QStringLiteral(", count(") + secondKey +
+                        QStringLiteral(") from \"%1\" m join ").arg(data::tables::TripMileage.aliased()) +
+                        second.table + QStringLiteral(" s on s.TripKey = m.TripKey") +
                         tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource, ") + secondKey +
                         QStringLiteral(" order by p.Resource, ") + secondKey);
         bindDates(*pairs, options);
@@ -212,13 +216,15 @@ QString ResourceComboWorkTable::displayKey(ResourceKind kind, std::int32_t key) 
     QString sql;
     switch (kind) {
     case ResourceKind::Driver:
-        sql = QStringLiteral("select LastName, FirstName, MiddleName from \":zyn:ZYNDRIVER.DB\" where DriverKey = :key");
+        sql = QStringLiteral("select LastName, FirstName, MiddleName from \"%1\" where DriverKey = :key")
+                  .arg(data::tables::Driver.aliased());
         break;
     case ResourceKind::Tractor:
-        sql = QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :key");
+        sql = QStringLiteral("select TruckID from \"%1\" where TruckKey = :key").arg(data::tables::Truck.aliased());
         break;
     case ResourceKind::Trailer:
-        sql = QStringLiteral("select TrailerID from \":zyn:zynTrailer.db\" where TrailerKey = :key");
+        sql =
+            QStringLiteral("select TrailerID from \"%1\" where TrailerKey = :key").arg(data::tables::Trailer.aliased());
         break;
     }
     OpenQuery q(sql);
@@ -244,13 +250,16 @@ std::vector<ResourceEntry> resourceEntries(ResourceKind kind) {
     QString sql;
     switch (kind) {
     case ResourceKind::Tractor:
-        sql = QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey");
+        sql = QStringLiteral("select TruckKey, TruckID from \"%1\" order by TruckID collate nocase, TruckKey")
+                  .arg(data::tables::Truck.aliased());
         break;
     case ResourceKind::Driver:
-        sql = QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:ZYNDRIVER.DB\" order by DriverKey");
+        sql = QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" order by DriverKey")
+                  .arg(data::tables::Driver.aliased());
         break;
     case ResourceKind::Trailer:
-        sql = QStringLiteral("select TrailerKey, TrailerID from \":zyn:zynTrailer.db\" order by TrailerID collate nocase, TrailerKey");
+        sql = QStringLiteral("select TrailerKey, TrailerID from \"%1\" order by TrailerID collate nocase, TrailerKey")
+                  .arg(data::tables::Trailer.aliased());
         break;
     }
     const bool driver = kind == ResourceKind::Driver;
@@ -272,11 +281,14 @@ std::vector<ResourceEntry> resourceEntries(ResourceKind kind) {
 std::vector<std::int32_t> allResourceKeys(ResourceKind kind) {
     switch (kind) {
     case ResourceKind::Driver:
-        return keysOf(QStringLiteral("select DriverKey from \":zyn:ZYNDRIVER.DB\" order by DriverKey"));
+        return keysOf(
+            QStringLiteral("select DriverKey from \"%1\" order by DriverKey").arg(data::tables::Driver.aliased()));
     case ResourceKind::Tractor:
-        return keysOf(QStringLiteral("select TruckKey from \":zyn:zynTruck.db\" order by TruckKey"));
+        return keysOf(
+            QStringLiteral("select TruckKey from \"%1\" order by TruckKey").arg(data::tables::Truck.aliased()));
     case ResourceKind::Trailer:
-        return keysOf(QStringLiteral("select TrailerKey from \":zyn:zynTrailer.db\" order by TrailerKey"));
+        return keysOf(
+            QStringLiteral("select TrailerKey from \"%1\" order by TrailerKey").arg(data::tables::Trailer.aliased()));
     }
     return {};
 }

@@ -31,11 +31,6 @@ WorkTableInsert::WorkTableInsert(db::Table& work, const QStringList& columns) {
     const QString table = (work.schema() == db::Schema::Work ? QStringLiteral("work.") : QStringLiteral("main.")) +
                           quoted(db::sqlTableName(work.tableName()));
     db::Database& database = work.database();
-    // The pages of a long run's rows and of their index entries stay in memory
-    // up to the commit (as the data set's own do) instead of spilling to the
-    // scratch file on the way: that spill costs more than the rows.
-    if (work.schema() == db::Schema::Work)
-        database.execute(QStringLiteral("PRAGMA work.cache_size = -64000"));
     for (int i = 0; i < work.fieldCount(); ++i) {
         const db::FieldDef& def = work.fieldDef(i);
         if (def.type != db::FieldType::AutoInc || columns.contains(def.name, Qt::CaseInsensitive))

@@ -529,7 +529,10 @@ void Database::attachWorkDirectory(const QString& directory) {
     s.bind(1, Value(dir.absoluteFilePath(QLatin1String(WorkFileName))));
     s.step(QStringLiteral("Cannot attach the work directory ") + directory);
     d.workDirectory = QDir::cleanPath(dir.absolutePath());
-    d.exec("PRAGMA work.journal_mode = MEMORY; PRAGMA work.synchronous = OFF");
+    // A report's work rows and their index entries stay in memory up to the
+    // commit, as the data set's own pages do, instead of spilling to the
+    // scratch file on the way: the spill costs more than the rows.
+    d.exec("PRAGMA work.journal_mode = MEMORY; PRAGMA work.synchronous = OFF; PRAGMA work.cache_size = -64000");
     d.bumpAll();
 }
 

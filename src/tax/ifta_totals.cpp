@@ -31,10 +31,12 @@ using ledgrix::Fixed;
 // The rows of the period, grouped by trip, jurisdiction and day (and, for
 // fuel, whether the row is tractor fuel). Each list is ordered by trip,
 // jurisdiction, day; rows without a jurisdiction come first in their trip.
+// A row's `code` numbers its jurisdiction in `states`, the distinct codes in
+// text order, so that numbers compare as the codes do.
 struct PeriodActivity {
     struct Mileage {
         std::int32_t trip = 0;
-        QString state;
+        std::uint16_t code = 0;
         Date date;
         Fixed tml, tme, ntml, ntme;
         int rows = 0;
@@ -42,7 +44,7 @@ struct PeriodActivity {
     };
     struct Fuel {
         std::int32_t trip = 0;
-        QString state;
+        std::uint16_t code = 0;
         Date date;
         Fixed quantity;        // sum of the counted (unsigned, rounded) quantities
         Fixed signedQuantity;  // sum of the quantities as entered
@@ -59,6 +61,7 @@ struct PeriodActivity {
 
     Date start, end;
     GroupChoice group;
+    std::vector<QString> states;
     std::vector<Mileage> mileage;
     std::vector<Fuel> fuel;  // tractor fuel ("TF") only
     std::vector<Trip> trips; // by TripKey
@@ -83,21 +86,43 @@ QString noGroupEnding() {
                           "calculation entry.");
 }
 
-// Jurisdiction codes of the rows as shared strings: one QString per distinct
-// code, so that a bulk read builds no string per row.
+// Numbers the jurisdiction codes of the rows in the order they are first
+// seen, so that a bulk read builds no string per row.
 class StateCodes {
 public:
-    QString operator()(std::string_view utf8) {
-        if (utf8.size() > 3) return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::uint16_t operator()(std::string_view utf8) {
+        if (utf8.size() > 3) {
+            auto it = m_long.find(utf8);
+            if (it == m_long.end()) it = m_long.emplace(std::string(utf8), add(utf8)).first;
+            return it->second;
+        }
         std::uint32_t key = static_cast<std::uint32_t>(utf8.size());
         for (const char c : utf8) key = (key << 8) | static_cast<unsigned char>(c);
-        auto [it, added] = m_codes.try_emplace(key);
-        if (added) it->second = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        auto it = m_short.find(key);
+        if (it == m_short.end()) it = m_short.emplace(key, add(utf8)).first;
         return it->second;
     }
 
+    // The distinct codes in text order; `placeOf[number]` is a code's place in them.
+    std::vector<QString> ordered(std::vector<std::uint16_t>& placeOf) const {
+        std::vector<QString> texts = m_texts;
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        placeOf.clear();
+        for (const QString& t : m_texts)
+            placeOf.push_back(static_cast<std::uint16_t>(std::lower_bound(texts.begin(), texts.end(), t) - texts.begin()));
+        return texts;
+    }
+
 private:
-    std::map<std::uint32_t, QString> m_codes;
+    std::uint16_t add(std::string_view utf8) {
+        m_texts.push_back(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+        return static_cast<std::uint16_t>(m_texts.size() - 1);
+    }
+
+    std::map<std::uint32_t, std::uint16_t> m_short;
+    std::map<std::string, std::uint16_t, std::less<>> m_long;
+    std::vector<QString> m_texts;
 };
 
 // Reads a date column of consecutive rows, parsing each distinct text once
@@ -125,7 +150,7 @@ Fixed units(const std::optional<Fixed>& v) { return v.value_or(Fixed()); }
 // (trip, jurisdiction, day) into the first of them with `fold`.
 template <class Row, class Fold>
 void groupByTripStateDay(std::vector<Row>& rows, Fold fold) {
-    auto key = [](const Row& r) { return std::tie(r.trip, r.state, r.date); };
+    auto key = [](const Row& r) { return std::tie(r.trip, r.code, r.date); };
     std::sort(rows.begin(), rows.end(), [&](const Row& x, const Row& y) { return key(x) < key(y); });
     std::size_t out = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -155,11 +180,13 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
                                              "NonTaxableMilesLoaded, NonTaxableMilesEmpty FROM zynTripMileage "
                                              "WHERE ItemDate BETWEEN ?1 AND ?2"),
                               period);
-        a->mileage.reserve(4096);
+        // Room for a large fleet's quarter up front: growing in steps would
+        // copy the rows and touch new memory each time.
+        a->mileage.reserve(1 << 16);
         while (s->step()) {
             PeriodActivity::Mileage g;
             g.trip = static_cast<std::int32_t>(s->columnInt64(0));
-            g.state = codes(s->columnUtf8(1));
+            g.code = codes(s->columnUtf8(1));
             g.date = itemDate(*s, 2);
             const std::optional<Fixed> tml = sql::storedFixed(*s, 3), tme = sql::storedFixed(*s, 4),
                                        ntml = sql::storedFixed(*s, 5), ntme = sql::storedFixed(*s, 6);
@@ -171,14 +198,6 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
             g.rowsWithMiles = tml || tme || ntml || ntme ? 1 : 0;
             a->mileage.push_back(std::move(g));
         }
-        groupByTripStateDay(a->mileage, [](PeriodActivity::Mileage& into, const PeriodActivity::Mileage& g) {
-            into.tml += g.tml;
-            into.tme += g.tme;
-            into.ntml += g.ntml;
-            into.ntme += g.ntme;
-            into.rows += g.rows;
-            into.rowsWithMiles += g.rowsWithMiles;
-        });
     }
     std::vector<std::int32_t> tripKeys;  // trips with a fuel row of any trip code in the period
     {
@@ -186,14 +205,14 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
                               QStringLiteral("SELECT TripKey, StateID, LogDate, ItemCode IS 'TF', FuelQuantity, TaxPaid "
                                              "FROM zynTripFuel NOT INDEXED WHERE LogDate BETWEEN ?1 AND ?2"),
                               period);
-        a->fuel.reserve(4096);
+        a->fuel.reserve(1 << 17);
         while (s->step()) {
             const auto trip = static_cast<std::int32_t>(s->columnInt64(0));
             tripKeys.push_back(trip);
             if (s->columnInt64(3) == 0) continue;  // fuel of other trip codes only selects the trip
             PeriodActivity::Fuel g;
             g.trip = trip;
-            g.state = codes(s->columnUtf8(1));
+            g.code = codes(s->columnUtf8(1));
             g.date = logDate(*s, 2);
             const std::optional<Fixed> quantity = sql::storedFixed(*s, 4);
             // Counted quantity: unsigned, half up to hundredths.
@@ -204,6 +223,21 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
             g.rowsWithQuantity = quantity ? 1 : 0;
             a->fuel.push_back(std::move(g));
         }
+    }
+    // The codes numbered in text order, then the rows grouped.
+    {
+        std::vector<std::uint16_t> placeOf;
+        a->states = codes.ordered(placeOf);
+        for (PeriodActivity::Mileage& g : a->mileage) g.code = placeOf[g.code];
+        for (PeriodActivity::Fuel& g : a->fuel) g.code = placeOf[g.code];
+        groupByTripStateDay(a->mileage, [](PeriodActivity::Mileage& into, const PeriodActivity::Mileage& g) {
+            into.tml += g.tml;
+            into.tme += g.tme;
+            into.ntml += g.ntml;
+            into.ntme += g.ntme;
+            into.rows += g.rows;
+            into.rowsWithMiles += g.rowsWithMiles;
+        });
         groupByTripStateDay(a->fuel, [](PeriodActivity::Fuel& into, const PeriodActivity::Fuel& g) {
             into.quantity += g.quantity;
             into.signedQuantity += g.signedQuantity;
@@ -298,6 +332,55 @@ StateRateResult rateOf(const TaxRateArrays& rates, const StateInfo* state, const
     return r;
 }
 
+// What the passes look up per jurisdiction, and per jurisdiction and day,
+// looked up once each by the activity's code number: the agency row, the
+// number of rate lines and the rate of a day.
+class JurisdictionLookups {
+public:
+    JurisdictionLookups(const PeriodActivity& a, const StateTableInfo& states, const TaxRateArrays& rates)
+        : m_activity(a), m_states(states), m_rates(rates), m_jurisdictions(a.states.size()) {}
+
+    const StateInfo* state(std::uint16_t code) { return jurisdiction(code).state; }
+    int rateCount(std::uint16_t code) { return jurisdiction(code).rateCount; }
+    const StateRateResult& rate(std::uint16_t code, Date date) {
+        const std::uint64_t key = (std::uint64_t{code} << 32) | static_cast<std::uint32_t>(date.dayCount());
+        auto it = m_dayRates.find(key);
+        if (it == m_dayRates.end())
+            it = m_dayRates.emplace(key, rateOf(m_rates, state(code), m_activity.states[code], date)).first;
+        return it->second;
+    }
+
+private:
+    struct Jurisdiction {
+        bool read = false;
+        const StateInfo* state = nullptr;
+        int rateCount = 0;
+    };
+    const Jurisdiction& jurisdiction(std::uint16_t code) {
+        Jurisdiction& j = m_jurisdictions[code];
+        if (!j.read) {
+            j.state = m_states.find(m_activity.states[code]);
+            j.rateCount = m_rates.GetStateRateCount(m_activity.states[code]);
+            j.read = true;
+        }
+        return j;
+    }
+
+    const PeriodActivity& m_activity;
+    const StateTableInfo& m_states;
+    const TaxRateArrays& m_rates;
+    std::vector<Jurisdiction> m_jurisdictions;
+    std::unordered_map<std::uint64_t, StateRateResult> m_dayRates;
+};
+
+// The rate sets a pass used, by code number, as (StateId, TaxRateSetNo).
+std::set<std::pair<QString, std::int32_t>> rateSetsByCode(const PeriodActivity& a,
+                                                           const std::set<std::pair<std::uint16_t, std::int32_t>>& used) {
+    std::set<std::pair<QString, std::int32_t>> sets;
+    for (const auto& [code, set] : used) sets.emplace(a.states[code], set);
+    return sets;
+}
+
 void showNoAgencyRow(const QString& code, int rows) {
     const QString text = QStringLiteral("Unable to locate state tax record for state ") + code +
                          QStringLiteral(". Fuel surcharge cannot be determined for this state");
@@ -320,36 +403,35 @@ struct LeftOutWording {
 // the trip once, whatever its day; every other group goes to `count`.
 template <class Group, class Count>
 void walkGroups(db::Database& db, const PeriodActivity& a, const std::vector<Group>& groups, std::size_t begin,
-                std::size_t end, const PeriodActivity::Trip& trip, const QString& tripText, const QString& ending,
+                std::size_t end, const PeriodActivity::Trip& trip, const QString& ending,
                 const ProgressStep& progress, Count count) {
     constexpr bool fuel = std::is_same_v<Group, PeriodActivity::Fuel>;
     bool noStateShown = false;
     for (std::size_t i = begin; i < end; ++i) {
         const Group& g = groups[i];
         if (progress) progress(g.rows);
-        if (g.state.isEmpty()) {
+        if (a.states[g.code].isEmpty()) {
             if (rowsWithAmount(g) > 0 && !std::exchange(noStateShown, true))
                 for (const std::int64_t key : rowsWithoutState(db, fuel, trip.key, a.start, a.end))
                     ui::showError((fuel ? QStringLiteral("Fuel entry ") : QStringLiteral("Mileage entry ")) +
-                                  QString::number(key) + QStringLiteral(" for trip ") + tripText + ending);
+                                  QString::number(key) + QStringLiteral(" for trip ") + QString::number(trip.key) + ending);
             continue;
         }
         count(g);
     }
 }
 
-// The walk of both passes: trip by trip, `trip(trip, tripText)` first, then
+// The walk of both passes: trip by trip, `trip(trip)` first, then
 // its mileage groups to `mileage(trip, group)` and its fuel groups to
 // `fuel(trip, group)`; each pass keys its lines by what it totals them by.
 template <class Trip, class Mileage, class Fuel>
 void walkPeriod(db::Database& db, const PeriodActivity& a, const ProgressStep& progress, const LeftOutWording& wording,
                 Trip onTrip, Mileage onMileage, Fuel onFuel) {
     for (const PeriodActivity::Trip& trip : a.trips) {
-        const QString tripText = QString::number(trip.key);
-        onTrip(trip, tripText);
-        walkGroups(db, a, a.mileage, trip.mileageBegin, trip.mileageEnd, trip, tripText, wording.mileage, progress,
+        onTrip(trip);
+        walkGroups(db, a, a.mileage, trip.mileageBegin, trip.mileageEnd, trip, wording.mileage, progress,
                    [&](const PeriodActivity::Mileage& g) { onMileage(trip, g); });
-        walkGroups(db, a, a.fuel, trip.fuelBegin, trip.fuelEnd, trip, tripText, wording.fuel, progress,
+        walkGroups(db, a, a.fuel, trip.fuelBegin, trip.fuelEnd, trip, wording.fuel, progress,
                    [&](const PeriodActivity::Fuel& g) { onFuel(trip, g); });
     }
 }
@@ -496,10 +578,11 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
     const PeriodActivity& a = activity(start, end, group);
     if (a.trips.empty()) fail(QString::fromLatin1(NoTripsText));
 
-    std::map<std::pair<QString, int>, LineValues> lines;  // (StateId, SeqNo)
-    std::set<std::pair<QString, std::int32_t>> rateSets;   // (StateId, TaxRateSetNo)
-    auto line = [&](const QString& state, int seq, const PeriodActivity::Trip& trip, int message) -> LineValues& {
-        auto [it, added] = lines.try_emplace({state, seq});
+    JurisdictionLookups lookups(a, m_states, m_rates);
+    std::map<std::pair<std::uint16_t, int>, LineValues> lines;  // (StateId's code number, SeqNo)
+    std::set<std::pair<std::uint16_t, std::int32_t>> rateSets;  // (code number, TaxRateSetNo)
+    auto line = [&](std::uint16_t code, int seq, const PeriodActivity::Trip& trip, int message) -> LineValues& {
+        auto [it, added] = lines.try_emplace({code, seq});
         if (added) {
             it->second.creatorTrip = trip.key;
             it->second.creationMessage = message;
@@ -511,15 +594,15 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
     const LeftOutWording wording{leftOutEnding("does have mileage", "CTBS/M"),
                                  leftOutEnding("does have fuel quantity", "CTBS/F")};
     walkPeriod(
-        m_db, a, m_progress, wording, [](const PeriodActivity::Trip&, const QString&) {},
+        m_db, a, m_progress, wording, [](const PeriodActivity::Trip&) {},
         [&](const PeriodActivity::Trip& trip, const PeriodActivity::Mileage& g) {
-            const StateInfo* state = m_states.find(g.state);
+            const StateInfo* state = lookups.state(g.code);
             // Miles in a jurisdiction without its agency row are counted (as an
             // IFTA member) and reported, never dropped.
-            if (!state) showNoAgencyRow(g.state, g.rows);
-            const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);
+            if (!state) showNoAgencyRow(a.states[g.code], g.rows);
+            const StateRateResult& rate = lookups.rate(g.code, g.date);
             if (!rate.Found) {
-                const QString text = QStringLiteral("Unable to locate a tax rate for state ") + g.state +
+                const QString text = QStringLiteral("Unable to locate a tax rate for state ") + a.states[g.code] +
                                      QStringLiteral(" corresponding to date ") + mdy(g.date) +
                                      QStringLiteral(" (mileage).  Entry skipped. CTBS/M");
                 for (int r = 0; r < g.rows; ++r)
@@ -527,34 +610,34 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                         throw eDBTaxCalcError(text);
                 return;
             }
-            rateSets.emplace(g.state, rate.TaxRateSetNo);
-            LineValues& l = line(g.state, rate.SeqNo, trip, 1);
+            rateSets.emplace(g.code, rate.TaxRateSetNo);
+            LineValues& l = line(g.code, rate.SeqNo, trip, 1);
             l.addMiles(g);
             l.taxType = QStringLiteral("F");
             l.rate10 = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip& trip, const PeriodActivity::Fuel& g) {
-            const StateInfo* state = m_states.find(g.state);
-            const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);
+            const StateInfo* state = lookups.state(g.code);
+            const StateRateResult& rate = lookups.rate(g.code, g.date);
             if (!rate.Found) {
                 const QString text =
                     g.date < data::TdateUtils::TenYearsAgo()
-                        ? QStringLiteral("State ") + g.state + QStringLiteral(" has a TripFuel entry corresponding to date ") +
+                        ? QStringLiteral("State ") + a.states[g.code] + QStringLiteral(" has a TripFuel entry corresponding to date ") +
                               mdy(g.date) + QStringLiteral(". This date appears to be too old.  Entry skipped. CTBS/F")
-                        : QStringLiteral("Unable to locate a tax rate for state ") + g.state +
+                        : QStringLiteral("Unable to locate a tax rate for state ") + a.states[g.code] +
                               QStringLiteral(" corresponding to date ") + mdy(g.date) +
                               QStringLiteral(" (fuel). Entry skipped. CTBS/F");
                 for (int r = 0; r < g.rows; ++r) ui::showError(text);
                 return;
             }
-            LineValues& l = line(g.state, rate.SeqNo, trip, 2);
+            LineValues& l = line(g.code, rate.SeqNo, trip, 2);
             bool surcharge = false;
             if (state) surcharge = state->chargesSurcharge();
-            else showNoAgencyRow(g.state, g.rows);
+            else showNoAgencyRow(a.states[g.code], g.rows);
             l.addFuel(g);
             l.rate10 = rate.TaxRate;
             l.taxType = QStringLiteral("F");
-            if (surcharge) line(g.state, surchargeLineNumber(m_rates.GetStateRateCount(g.state)), trip, 3);
+            if (surcharge) line(g.code, surchargeLineNumber(lookups.rateCount(g.code)), trip, 3);
         });
 
     auto insert = sql::prepare(
@@ -562,7 +645,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                              "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, FuelQuantity, TaxPaid, "
                              "TaxRate, TaxType, GroupCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const auto& [key, l] : lines) {
-        const db::Values values{db::Value(key.first), db::Value(key.second), db::Value(taxCalculationId),
+        const db::Values values{db::Value(a.states[key.first]), db::Value(key.second), db::Value(taxCalculationId),
                                 milesOrNull(l.hasMiles, l.tml), milesOrNull(l.hasMiles, l.tme),
                                 milesOrNull(l.hasMiles, l.ntml), milesOrNull(l.hasMiles, l.ntme),
                                 milesOrNull(l.hasFuel, l.quantity), milesOrNull(l.hasFuel, l.taxPaid),
@@ -575,7 +658,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                      .arg(l.creationMessage));
         }
     }
-    recordRateSets(m_db, rateSets, taxCalculationId, QStringLiteral("S"));
+    recordRateSets(m_db, rateSetsByCode(a, rateSets), taxCalculationId, QStringLiteral("S"));
     m_markTaxCalc = true;
 }
 
@@ -589,17 +672,19 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM zynTruck"));
         while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
     }
-    using Key = std::tuple<std::int32_t, QString, int>;  // (TruckKey, StateId, SeqNo)
+    JurisdictionLookups lookups(a, m_states, m_rates);
+    using Key = std::tuple<std::int32_t, std::uint16_t, int>;  // (TruckKey, StateId's code number, SeqNo)
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return qHash(std::get<1>(k), (static_cast<std::size_t>(std::get<0>(k)) << 8) ^ static_cast<std::size_t>(std::get<2>(k)));
+            return (static_cast<std::size_t>(static_cast<std::uint32_t>(std::get<0>(k))) << 32) ^
+                   (static_cast<std::size_t>(std::get<1>(k)) << 16) ^ static_cast<std::size_t>(std::get<2>(k));
         }
     };
     // Many rows fold into few lines: hashed while counting, sorted once to store.
     std::unordered_map<Key, LineValues, KeyHash> lines;
-    std::set<std::pair<QString, std::int32_t>> rateSets;
-    auto line = [&](std::int32_t truck, const QString& state, int seq, int message) -> LineValues& {
-        auto [it, added] = lines.try_emplace(Key{truck, state, seq});
+    std::set<std::pair<std::uint16_t, std::int32_t>> rateSets;
+    auto line = [&](std::int32_t truck, std::uint16_t code, int seq, int message) -> LineValues& {
+        auto [it, added] = lines.try_emplace(Key{truck, code, seq});
         if (added) {
             it->second.creationMessage = message;
             it->second.taxType = QStringLiteral("M");
@@ -612,33 +697,33 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
     std::int32_t truck = 0;
     walkPeriod(
         m_db, a, m_progress, wording,
-        [&](const PeriodActivity::Trip& trip, const QString& tripText) {
+        [&](const PeriodActivity::Trip& trip) {
             if (!trip.truckNo || !trucks.count(*trip.truckNo))
                 fail(QStringLiteral("Unable to locate tractor record for tractor with key # ") +
                      (trip.truckNo ? QString::number(*trip.truckNo) : QString()) + QStringLiteral(". Trip key is ") +
-                     tripText +
+                     QString::number(trip.key) +
                      QStringLiteral(" Calculating taxes by tractor cannot be done until the problem is corrected."));
             truck = *trip.truckNo;
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Mileage& g) {
-            const StateInfo* state = m_states.find(g.state);
-            if (!state) showNoAgencyRow(g.state, g.rows);
-            const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);  // not found: line 0, rate 0
-            rateSets.emplace(g.state, rate.TaxRateSetNo);
-            LineValues& l = line(truck, g.state, rate.SeqNo, 1);
+            const StateInfo* state = lookups.state(g.code);
+            if (!state) showNoAgencyRow(a.states[g.code], g.rows);
+            const StateRateResult& rate = lookups.rate(g.code, g.date);  // not found: line 0, rate 0
+            rateSets.emplace(g.code, rate.TaxRateSetNo);
+            LineValues& l = line(truck, g.code, rate.SeqNo, 1);
             l.addMiles(g);
             l.rate10 = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Fuel& g) {
-            const StateInfo* state = m_states.find(g.state);
-            if (!state) showNoAgencyRow(g.state, g.rows);
-            const StateRateResult rate = rateOf(m_rates, state, g.state, g.date);
-            LineValues& l = line(truck, g.state, rate.SeqNo, 2);
+            const StateInfo* state = lookups.state(g.code);
+            if (!state) showNoAgencyRow(a.states[g.code], g.rows);
+            const StateRateResult& rate = lookups.rate(g.code, g.date);
+            LineValues& l = line(truck, g.code, rate.SeqNo, 2);
             l.addFuel(g);
             l.taxType = QStringLiteral("F");
             l.rate10 = rate.TaxRate;
             if (state && state->chargesSurcharge()) {
-                LineValues& s = line(truck, g.state, surchargeLineNumber(m_rates.GetStateRateCount(g.state)), 3);
+                LineValues& s = line(truck, g.code, surchargeLineNumber(lookups.rateCount(g.code)), 3);
                 s.hasFuel = true;
                 s.quantity += g.quantity;
                 s.rate10 = rate.FuelSurchargeRate;
@@ -648,7 +733,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             }
         });
 
-    recordRateSets(m_db, rateSets, truckCalculationId, QStringLiteral("T"));
+    recordRateSets(m_db, rateSetsByCode(a, rateSets), truckCalculationId, QStringLiteral("T"));
     m_truckCalculationId = truckCalculationId;
     m_taxCalculationId = taxCalculationId;
     std::vector<const std::pair<const Key, LineValues>*> ordered;
@@ -662,7 +747,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         if (group.isGroup && l.groupCode != group.code) continue;
         CalcLine c;
         c.truck = std::get<0>(key);
-        c.state = std::get<1>(key);
+        c.state = a.states[std::get<1>(key)];
         c.seq = std::get<2>(key);
         if (l.hasMiles) {
             c.tml = l.tml;
@@ -710,12 +795,20 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
     }
     auto upsert = sql::prepare(db, text);
     auto exact = [](const std::optional<ExactAmount>& a) { return a ? db::Value(a->toText()) : db::Value(); };
+    // Many lines share few rates: each rate's text is made once.
+    std::unordered_map<std::int64_t, db::Value> rateTexts;
+    auto rate = [&](const std::optional<Fixed>& rate10) {
+        if (!rate10) return db::Value();
+        auto [it, added] = rateTexts.try_emplace(rate10->raw());
+        if (added) it->second = rateText(rate10);
+        return it->second;
+    };
     upsert->bind(4, db::Value(truckCalculationId));
     upsert->bind(5, db::Value(taxCalculationId));
     for (const CalcLine& l : lines) {
         const db::Value values[] = {db::Value(l.truck), db::Value(l.state), db::Value(l.seq),
                                     sql::orNull(l.tml), sql::orNull(l.tme), sql::orNull(l.ntml), sql::orNull(l.ntme),
-                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rateText(l.rate10),
+                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rate(l.rate10),
                                     l.taxType.isEmpty() ? db::Value() : db::Value(l.taxType), db::Value(l.groupCode),
                                     exact(l.fuelSurchargeTax), sql::orNull(l.iftaFuelTax),
                                     sql::orNull(l.taxableGallons), l.sortOrder ? db::Value(*l.sortOrder) : db::Value(),
@@ -807,15 +900,15 @@ std::optional<StateMileageTaxes::PeriodMiles> IftaTotals::weightDistanceMiles(co
     for (const PeriodActivity::Trip& trip : m_activity->trips)
         for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
             const PeriodActivity::Mileage& g = m_activity->mileage[i];
-            if (!wanted.count(g.state)) continue;
-            StateMileageTaxes::TractorMiles& m = sums[{g.state, trip.truckNo}];
+            if (!wanted.count(m_activity->states[g.code])) continue;
+            StateMileageTaxes::TractorMiles& m = sums[{m_activity->states[g.code], trip.truckNo}];
             m.truckKey = trip.truckNo;
             m.tml += g.tml;
             m.tme += g.tme;
             m.ntml += g.ntml;
             m.ntme += g.ntme;
             m.truckExists = trip.truckNo && trucks.count(*trip.truckNo);
-            m.stateListed = listed.count(g.state) > 0;
+            m.stateListed = listed.count(m_activity->states[g.code]) > 0;
         }
     StateMileageTaxes::PeriodMiles out;
     for (auto& [key, m] : sums) out[key.first].push_back(m);

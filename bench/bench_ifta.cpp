@@ -4,7 +4,8 @@
 // same data. Scale: the first program argument / 400 tractors (default 200000
 // -> 500 tractors over five years: about 125 000 trips, 750 000 mileage rows,
 // 1 000 000 fuel rows, rates every quarter for the 62 jurisdictions).
-// Targets: the run under 0.5 s, within 3x the aggregate, peak memory under 300 MB.
+// Three quarters are run, each beside its own aggregate.
+// Targets: the run under 0.5 s, within 2x the aggregate, peak memory under 300 MB.
 #include "bench.h"
 #include "fleet.h"
 
@@ -20,6 +21,8 @@
 #include <QDir>
 #include "quiet_messages.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sys/resource.h>
@@ -50,16 +53,17 @@ double peakMb() {
 }
 
 // The same totals as the passes gather, written by hand; `cpu` gets its CPU
-// time. `dateIndex`: compare ItemDate as the mileage table's date index does,
-// so that the query reads only the quarter's rows through it.
-double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu, bool dateIndex = false) {
+// time. The mileage rows come through the table's date index; with `scan`,
+// the dates compare without regard to case, which that index cannot serve,
+// so that the query scans the table.
+double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu, bool scan = false) {
     const double t0 = nowMs(), c0 = cpuMs();
     groups = 0;
     auto miles = db.prepare(QStringLiteral(
         "SELECT t.TruckNo, m.StateID, SUM(m.TaxableMilesLoaded), SUM(m.TaxableMilesEmpty), "
         "SUM(m.NonTaxableMilesLoaded), SUM(m.NonTaxableMilesEmpty) FROM zynTripMileage m "
         "JOIN zynTrip t ON t.TripKey = m.TripKey WHERE m.ItemDate %1 BETWEEN ? AND ? GROUP BY t.TruckNo, m.StateID")
-                                .arg(dateIndex ? QStringLiteral("COLLATE NOCASE") : QString()));
+                                .arg(scan ? QStringLiteral("COLLATE NOCASE") : QString()));
     miles->bind(1, start);
     miles->bind(2, end);
     while (miles->step()) {
@@ -78,6 +82,24 @@ double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu,
     }
     cpu = cpuMs() - c0;
     return nowMs() - t0;
+}
+
+// A digest of everything the run wrote (its lines, rate sets and state
+// routines' lines, in key order, and the marks of the detail rows), so that
+// two builds can be compared to the last digit.
+QString resultDigest(Database& db) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const char* text : {"SELECT * FROM taxcalculation ORDER BY TaxCalculationID, StateId, SeqNo",
+                             "SELECT * FROM truckcalculation ORDER BY TruckCalculationID, TruckKey, StateId, SeqNo",
+                             "SELECT * FROM taxidtaxrateset ORDER BY TaxCalculationID, RateType, StateId, TaxRateSetNo",
+                             "SELECT * FROM statecalculation ORDER BY TaxCalculationID, StateId, ItemKey",
+                             "SELECT TaxCalc, TruckCalc, COUNT(*) FROM zynTripMileage GROUP BY 1, 2",
+                             "SELECT TaxCalc, TruckCalc, COUNT(*) FROM zynTripFuel GROUP BY 1, 2"}) {
+        auto s = db.prepare(QString::fromLatin1(text));
+        while (s->step())
+            for (int c = 0; c < s->columnCount(); ++c) hash.addData((s->column(c).toString() + QLatin1Char('|')).toUtf8());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
 void runIfta(const Options& options) {
@@ -132,48 +154,74 @@ void runIfta(const Options& options) {
             if (!QFile::copy(dataDir + QStringLiteral("/ledgrix.sqlite"), save)) note(QStringLiteral("cannot copy to ") + save);
         }
 
-        const Date start = Date::fromYmd(2023, 7, 1), end = Date::fromYmd(2023, 9, 30);
+        // Three runs side by side with the aggregate, each on the third quarter
+        // of another year (the fleet drives alike every year): each run is
+        // timed once, as a clerk runs it, against the best of three aggregates
+        // of its own quarter, run just before it.
+        struct Pair {
+            double engine, engineCpu, raw, rawCpu, scan, idle;
+        };
+        std::vector<Pair> pairs;
+        tax::IftaRunResult result;
         int groups = 0;
-        double cpu = 0, rawCpu = 1e18;
-        aggregateMs(db, start, end, groups, cpu);  // warm the cache
-        double raw = 1e18;
-        double indexed = 1e18, indexedCpu = 1e18;
-        for (int i = 0; i < 3; ++i) {
-            raw = std::min(raw, aggregateMs(db, start, end, groups, cpu));
-            rawCpu = std::min(rawCpu, cpu);
-            indexed = std::min(indexed, aggregateMs(db, start, end, groups, cpu, true));
-            indexedCpu = std::min(indexedCpu, cpu);
+        for (const int year : {2023, 2022, 2021}) {
+            const Date start = Date::fromYmd(year, 7, 1), end = Date::fromYmd(year, 9, 30);
+            Pair p{0, 0, 1e18, 1e18, 1e18, 0};
+            double cpu = 0;
+            aggregateMs(db, start, end, groups, cpu);  // warm the cache
+            for (int i = 0; i < 3; ++i) {
+                p.raw = std::min(p.raw, aggregateMs(db, start, end, groups, cpu));
+                p.rawCpu = std::min(p.rawCpu, cpu);
+                p.scan = std::min(p.scan, aggregateMs(db, start, end, groups, cpu, true));
+            }
+            tax::IftaRunRequest request;
+            request.PeriodType = QLatin1Char('Q');
+            request.PeriodNumber = 3;
+            request.TaxYear = year;
+            request.StartDate = start;
+            request.EndDate = end;
+            request.Scope = tax::CalcScope::StatesAndTractors;
+            request.Entries = tax::EntryDates::read(db);
+            tax::IftaRun run(db, tax::rateArrays());
+            const double t0 = nowMs(), c0 = cpuMs();
+            result = run.run(request);
+            p.engine = nowMs() - t0;
+            p.engineCpu = cpuMs() - c0;
+            // The write-ahead log checkpoint the commit left to the idle program.
+            const double idle0 = nowMs();
+            QCoreApplication::processEvents();
+            p.idle = nowMs() - idle0;
+            pairs.push_back(p);
+            note(QStringLiteral("Q3 %1: run %2 ms (CPU %3), aggregate %4 ms (CPU %5), ratio %6; checkpoint afterwards, "
+                                "when the program is idle: %7 ms")
+                     .arg(year)
+                     .arg(p.engine, 0, 'f', 1)
+                     .arg(p.engineCpu, 0, 'f', 1)
+                     .arg(p.raw, 0, 'f', 1)
+                     .arg(p.rawCpu, 0, 'f', 1)
+                     .arg(p.engine / p.raw, 0, 'f', 2)
+                     .arg(p.idle, 0, 'f', 1));
         }
-
-        tax::IftaRunRequest request;
-        request.PeriodType = QLatin1Char('Q');
-        request.PeriodNumber = 3;
-        request.TaxYear = 2023;
-        request.StartDate = start;
-        request.EndDate = end;
-        request.Scope = tax::CalcScope::StatesAndTractors;
-        request.Entries = tax::EntryDates::read(db);
-        tax::IftaRun run(db, tax::rateArrays());
-        const double t0 = nowMs(), c0 = cpuMs();
-        const tax::IftaRunResult result = run.run(request);
-        const double engine = nowMs() - t0, engineCpu = cpuMs() - c0;
-        report("IFTA quarter run vs SQL aggregate (wall)", engine, raw);
-        report("IFTA quarter run vs SQL aggregate (CPU)", engineCpu, rawCpu);
-        report("... vs the aggregate on the date index (wall)", engine, indexed);
-        report("... vs the aggregate on the date index (CPU)", engineCpu, indexedCpu);
+        // The median pair by ratio.
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.engine / x.raw < y.engine / y.raw; });
+        const Pair& m = pairs[1];
+        report("IFTA quarter run vs SQL aggregate, median of three (wall)", m.engine, m.raw);
+        report("IFTA quarter run vs SQL aggregate, median of three (CPU)", m.engineCpu, m.rawCpu);
+        report("... vs the aggregate scanning the mileage table (wall)", m.engine, m.scan);
         auto count = [&](const char* text) {
             auto s = db.prepare(QString::fromLatin1(text));
             return s->step() ? s->column(0).toInt() : -1;
         };
         note(QStringLiteral("run outcome %1, set %2, %3 jurisdiction lines, %4 tractor lines, %5 boxes (last: %6); "
-                            "aggregate groups %7")
+                            "aggregate groups %7; result digest %8")
                  .arg(static_cast<int>(result.outcome))
                  .arg(result.TaxCalculationID)
                  .arg(count("SELECT COUNT(*) FROM taxcalculation"))
                  .arg(count("SELECT COUNT(*) FROM truckcalculation"))
                  .arg(messages.shown)
                  .arg(messages.last)
-                 .arg(groups));
+                 .arg(groups)
+                 .arg(resultDigest(db)));
         note(QStringLiteral("peak memory %1 MB (after generating %2 MB)").arg(peakMb(), 0, 'f', 1).arg(afterGenerate, 0, 'f', 1));
         tools.CloseDB();
         data::setDBTools(nullptr);

@@ -13,6 +13,7 @@ public:
     ui::Answer show(const ui::MessageBox& box) override {
         ++shown;
         last = box.text;
+        if (qEnvironmentVariableIsSet("LEDGRIX_BENCH_MESSAGES")) qWarning("message: %s", qPrintable(box.text));
         return box.buttons == ui::Buttons::YesNo || box.buttons == ui::Buttons::YesCancel ? ui::Answer::Yes
                                                                                           : ui::Answer::Ok;
     }

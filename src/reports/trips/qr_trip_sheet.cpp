@@ -269,6 +269,18 @@ bool TqrTripSheet::DoSummary(data::TripSummary& recap) {
     if (!work.active() || work.isEmpty())
         return false;
     const auto tripKey = static_cast<std::int32_t>(work.field(QStringLiteral("tripKey")).asInt());
+    if (const data::TripSummary* read = m_lines ? m_lines->recap(tripKey) : nullptr) {
+        // The trip group reads the trip's own row.
+        db::Table& trips = data::zynDataModule().TripTable;
+        const QString keptIndex = trips.indexName();
+        trips.setIndexName(QString());
+        const bool found = trips.findKey({db::Value(tripKey)});
+        trips.setIndexName(keptIndex);
+        if (found) {
+            recap = *read;
+            return true;
+        }
+    }
     // The trip's own dates are the recap's range.
     const auto dates = tripSheetDates(tripKey);
     if (!dates) {

@@ -8,9 +8,10 @@
 //
 // Created per run by the trip sheet dialog and by the trip entry dialog (for
 // its current trip, after TtripSheetSetup::BuildWorkTable), previewed once and
-// freed. The recap (DoSummary) leaves the trip table on the trip and the trip
-// datasets narrowed to it (TDBTools::CollectTripSummary); the caller clears
-// those filters when it is done.
+// freed. The recap (DoSummary) leaves the trip table on the trip; a recap it
+// collects itself also leaves the trip datasets narrowed to the trip
+// (TDBTools::CollectTripSummary): the caller clears those filters when it is
+// done.
 
 #include "data/db_tools.h"
 #include "platform/report/dataset_cursor.h"
@@ -22,6 +23,8 @@
 #include <memory>
 
 namespace ledgrix::reports::trips {
+
+class TripSheetWorkTable;
 
 // The kind headers over each kind's lines ("Trip Mileage", "Fuel Purchases", ...).
 QString tripSheetKindHeader(const QString& recordType);
@@ -60,9 +63,14 @@ public:
     // `loaded` already are (for the progress of the pages).
     void setPendingTrips(std::function<bool()> appendNext, int total, int loaded);
 
+    // The recaps of the trips `lines` appended come from it, from the lines it
+    // read for them, instead of a walk of each trip's detail tables.
+    void setRecapSource(const TripSheetWorkTable& lines) { m_lines = &lines; }
+
 private:
     class WorkRows;
     std::unique_ptr<WorkRows> m_rows;
+    const TripSheetWorkTable* m_lines = nullptr;
 };
 
 }  // namespace ledgrix::reports::trips

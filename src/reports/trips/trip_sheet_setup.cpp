@@ -216,10 +216,12 @@ void TtripSheetSetup::runPrint(ReportRun& run) {
     // last trip.
     run.beginItems(static_cast<int>(trips.size()));
     db::Table& work = dm().repTempTable;
+    TripSheetWorkTable lines(work);
+    lines.setComingTrips(trips);
     std::size_t loaded = 0;
     while (loaded < trips.size() && work.isEmpty()) {
         run.step();
-        BuildWorkTable(trips[loaded++]);
+        lines.append(trips[loaded++], m_counts);
     }
 
     ui::processEvents();
@@ -239,11 +241,12 @@ void TtripSheetSetup::runPrint(ReportRun& run) {
         }
     });
     TqrTripSheet form(this);
+    form.setRecapSource(lines);
     form.setPendingTrips(
-        [this, &trips, &loaded] {
+        [this, &lines, &trips, &loaded] {
             if (loaded >= trips.size())
                 return false;
-            BuildWorkTable(trips[loaded++]);
+            lines.append(trips[loaded++], m_counts);
             return true;
         },
         static_cast<int>(trips.size()), static_cast<int>(loaded));

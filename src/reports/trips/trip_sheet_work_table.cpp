@@ -1,65 +1,273 @@
 #include "reports/trips/trip_sheet_work_table.h"
 
-#include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <map>
 
 namespace ledgrix::reports::trips {
 
 namespace {
 
+using data::TripSummary;
 using db::Value;
 
-// A detail table's lines of one trip, read through `sql` with :tripKey bound.
-class TripLines {
+// A query prepared and open for its lifetime, with one trip key or a list of
+// them bound.
+class OpenQuery {
 public:
-    TripLines(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetLines")) {
+    OpenQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetTrip")) {
         m_query.setSql(sql);
         m_query.setParam(QStringLiteral("tripKey"), Value(tripKey));
-        m_query.prepare();
-        m_query.open();
+        open();
     }
-    ~TripLines() {
+    OpenQuery(const QString& sql, const db::Values& tripKeys) : m_query(QStringLiteral("tripSheetTrips")) {
+        m_query.setSql(sql);
+        m_query.setParamList(QStringLiteral("tripKeys"), tripKeys);
+        open();
+    }
+    ~OpenQuery() {
         m_query.close();
         m_query.unprepare();
     }
-    TripLines(const TripLines&) = delete;
-    TripLines& operator=(const TripLines&) = delete;
+    OpenQuery(const OpenQuery&) = delete;
+    OpenQuery& operator=(const OpenQuery&) = delete;
 
-    db::Query& query() { return m_query; }
+    db::Query& operator*() { return m_query; }
+    db::Query* operator->() { return &m_query; }
     Value get(const char* field) const { return m_query.field(QString::fromLatin1(field)).value(); }
 
 private:
+    void open() {
+        m_query.prepare();
+        m_query.open();
+    }
+
     db::Query m_query;
 };
 
 // First 22 characters of the truck stop and of the city, each left-aligned in 22 columns.
-QString truckStopAndCity(const QString& truckStop, const QString& city) {
-    return truckStop.left(22).leftJustified(22, QLatin1Char(' ')) + QLatin1Char(' ') +
-           city.left(22).leftJustified(22, QLatin1Char(' '));
+QString truckStopAndCity(const OpenQuery& row) {
+    return row.get("TruckStop").toString().left(22).leftJustified(22, QLatin1Char(' ')) + QLatin1Char(' ') +
+           row.get("City").toString().left(22).leftJustified(22, QLatin1Char(' '));
 }
 
-class OneTripQuery {
-public:
-    OneTripQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetHeading")) {
-        m_query.setSql(sql);
-        m_query.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
-        m_query.prepare();
-        m_query.open();
-    }
-    ~OneTripQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OneTripQuery(const OneTripQuery&) = delete;
-    OneTripQuery& operator=(const OneTripQuery&) = delete;
-    db::Query& operator*() { return m_query; }
-    db::Query* operator->() { return &m_query; }
+// ---- the kinds of detail lines
 
-private:
-    db::Query m_query;
+// A work-table field and what fills it: a column of the kind's query, or a
+// text made of several.
+struct Column {
+    const char* workField;
+    const char* source;
+    QString (*compose)(const OpenQuery& row) = nullptr;
 };
 
+// One line's values, in the order of its kind's columns.
+using Line = std::vector<Value>;
+
+struct LineKind {
+    const char* recordType;
+    int sortField;
+    int TripSheetLineCounts::*count;
+    // The lines of the trips bound as :tripKeys, each trip's in the order of
+    // its table's primary key; TripKey first.
+    const char* sql;
+    std::vector<Column> columns;
+    // Adds a line dated within the trip to its recap.
+    void (*addToRecap)(TripSummary& recap, const LineKind& kind, const Line& line);
+
+    Value value(const Line& line, const char* workField) const {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (qstrcmp(columns[i].workField, workField) == 0)
+                return line[i];
+        return Value();
+    }
+    ledgrix::Fixed amount(const Line& line, const char* workField) const { return value(line, workField).toFixed(); }
+};
+
+void addMileage(TripSummary& s, const LineKind& kind, const Line& line) {
+    ++s.MileageCount;
+    s.TaxableMilesLoaded += kind.amount(line, "TML");
+    s.TaxableMilesEmpty += kind.amount(line, "TME");
+    s.NonTaxableMilesLoaded += kind.amount(line, "NTML");
+    s.NonTaxableMilesEmpty += kind.amount(line, "NTME");
+}
+
+// Tractor ("TF") and reefer ("RF") fuel; other fuel codes are not in the recap.
+void addFuel(TripSummary& s, const LineKind& kind, const Line& line) {
+    const QString code = kind.value(line, "ItemCode").toString();
+    if (code == QLatin1String("TF")) {
+        ++s.TractorFuelCount;
+        s.TractorFuelAmount += kind.amount(line, "Amount");
+        s.TractorFuelQuantity += kind.amount(line, "Quantity");
+    } else if (code == QLatin1String("RF")) {
+        ++s.ReeferFuelCount;
+        s.ReeferFuelAmount += kind.amount(line, "Amount");
+        s.ReeferFuelQuantity += kind.amount(line, "Quantity");
+    }
+}
+
+void addRevenue(TripSummary& s, const LineKind& kind, const Line& line) {
+    ++s.RevenueCount;
+    s.RevenueAmount += kind.amount(line, "Amount");
+}
+
+void addExpense(TripSummary& s, const LineKind& kind, const Line& line) {
+    ++s.ExpenseCount;
+    s.ExpenseAmount += kind.amount(line, "Amount");
+}
+
+const std::array<LineKind, 4>& lineKinds() {
+    static const std::array<LineKind, 4> kinds{{
+        {"M", 1, &TripSheetLineCounts::mileage,
+         "select TripKey, ItemDate, StateID, OdometerReading, TaxableMilesLoaded, TaxableMilesEmpty, "
+         "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" "
+         "where TripKey in (:tripKeys) order by MileKey",
+         {{"ItemDate", "ItemDate"},
+          {"StateId", "StateID"},
+          {"Odometer", "OdometerReading"},
+          {"TML", "TaxableMilesLoaded"},
+          {"TME", "TaxableMilesEmpty"},
+          {"NTML", "NonTaxableMilesLoaded"},
+          {"NTME", "NonTaxableMilesEmpty"}},
+         addMileage},
+        {"F", 2, &TripSheetLineCounts::fuel,
+         "select TripKey, LogDate, StateID, FuelQuantity, AmountPaid, InvoiceNumber, TruckStop, City, PricePerUnit, "
+         "ItemCode from \":zyn:zynTripFuel.db\" where TripKey in (:tripKeys) order by FuelEntryKey",
+         {{"ItemDate", "LogDate"},
+          {"StateId", "StateID"},
+          {"Quantity", "FuelQuantity"},
+          {"Amount", "AmountPaid"},
+          {"InvoiceNumber", "InvoiceNumber"},
+          {"ItemDesc", nullptr, truckStopAndCity},
+          {"Rate", "PricePerUnit"},
+          {"ItemCode", "ItemCode"}},
+         addFuel},
+        {"R", 3, &TripSheetLineCounts::revenue,
+         "select TripKey, ItemDate, Quantity, RevenueAmount, InvoiceNumber, ItemDesc, Hours, Rate, ItemCode "
+         "from \":zyn:zynTripRevenue.db\" where TripKey in (:tripKeys) order by RevenueKey",
+         {{"ItemDate", "ItemDate"},
+          {"Quantity", "Quantity"},
+          {"Amount", "RevenueAmount"},
+          {"InvoiceNumber", "InvoiceNumber"},
+          {"ItemDesc", "ItemDesc"},
+          {"Hours", "Hours"},
+          {"Rate", "Rate"},
+          {"ItemCode", "ItemCode"}},
+         addRevenue},
+        {"E", 4, &TripSheetLineCounts::expense,
+         "select TripKey, ItemDate, Quantity, ItemAmount, InvoiceNumber, ItemDesc, Rate, ItemCode "
+         "from \":zyn:zynTripExpense.db\" where TripKey in (:tripKeys) order by ItemEntryKey, ItemCode",
+         {{"ItemDate", "ItemDate"},
+          {"Quantity", "Quantity"},
+          {"Amount", "ItemAmount"},
+          {"InvoiceNumber", "InvoiceNumber"},
+          {"ItemDesc", "ItemDesc"},
+          {"Rate", "Rate"},
+          {"ItemCode", "ItemCode"}},
+         addExpense},
+    }};
+    return kinds;
+}
+
+// A trip's lines as read, not yet in the work table.
+struct ReadTrip {
+    std::optional<TripSummary> trip;  // its dates, odometers and tractor; none when it is gone
+    std::array<std::vector<Line>, 4> lines;
+};
+
+// The recap over the trip's own dates: every line dated within them.
+TripSummary recapOf(const ReadTrip& read) {
+    TripSummary s = *read.trip;
+    for (std::size_t k = 0; k < lineKinds().size(); ++k) {
+        const LineKind& kind = lineKinds()[k];
+        for (const Line& line : read.lines[k]) {
+            const ledgrix::Date date = kind.value(line, "ItemDate").toDate();
+            if (s.StartDate <= date && date <= s.EndDate)
+                kind.addToRecap(s, kind, line);
+        }
+    }
+    s.TotalMiles = s.TaxableMilesLoaded + s.TaxableMilesEmpty + s.NonTaxableMilesLoaded + s.NonTaxableMilesEmpty;
+    s.CostCount = s.ExpenseCount + s.ReeferFuelCount + s.TractorFuelCount;
+    s.CostAmount = s.ExpenseAmount + s.TractorFuelAmount + s.ReeferFuelAmount;
+    return s;
+}
+
+// Trips read in one pass at the most: the lines of a batch are held until
+// their trips are appended.
+constexpr int MaxBatch = 256;
+
 }  // namespace
+
+struct TripSheetWorkTable::Cache {
+    std::vector<std::int32_t> coming;
+    std::size_t next = 0;  // the first coming trip not read yet
+    int tripsRead = 0;
+    std::map<std::int32_t, ReadTrip> read;
+    std::map<std::int32_t, TripSummary> recaps;
+};
+
+TripSheetWorkTable::TripSheetWorkTable(db::Table& workTable) : m_work(workTable), m_cache(std::make_unique<Cache>()) {}
+
+TripSheetWorkTable::~TripSheetWorkTable() = default;
+
+void TripSheetWorkTable::setComingTrips(std::vector<std::int32_t> trips) {
+    m_cache->coming = std::move(trips);
+    m_cache->next = 0;
+}
+
+void TripSheetWorkTable::readAhead(std::int32_t tripKey) {
+    Cache& c = *m_cache;
+    std::vector<std::int32_t> batch{tripKey};
+    const auto from = c.coming.begin() + static_cast<std::ptrdiff_t>(c.next);
+    if (const auto at = std::find(from, c.coming.end(), tripKey); at != c.coming.end()) {
+        const std::ptrdiff_t size = std::min<std::ptrdiff_t>(std::clamp(c.tripsRead, 1, MaxBatch), c.coming.end() - at);
+        batch.assign(at, at + size);
+        c.next = static_cast<std::size_t>(at + size - c.coming.begin());
+    }
+    c.tripsRead += static_cast<int>(batch.size());
+
+    db::Values keys;
+    for (const std::int32_t key : batch) {
+        keys.push_back(Value(key));
+        c.read[key];
+    }
+    const auto readTrip = [&c](const OpenQuery& row) -> ReadTrip* {
+        const auto it = c.read.find(static_cast<std::int32_t>(row.get("TripKey").toInt()));
+        return it == c.read.end() ? nullptr : &it->second;
+    };
+    {
+        OpenQuery q(QStringLiteral("select TripKey, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo "
+                                   "from \":zyn:zynTrip.db\" where TripKey in (:tripKeys)"),
+                    keys);
+        for (q->first(); !q->eof(); q->next()) {
+            if (ReadTrip* read = readTrip(q)) {
+                TripSummary s;
+                s.StartDate = q.get("StartDate").toDate();
+                s.EndDate = q.get("EndDate").toDate();
+                s.StartOdometer = q.get("StartOdometer").toFixed();
+                s.EndOdometer = q.get("EndOdometer").toFixed();
+                s.TruckNo = static_cast<std::int32_t>(q.get("TruckNo").toInt());
+                read->trip = s;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < lineKinds().size(); ++k) {
+        const LineKind& kind = lineKinds()[k];
+        OpenQuery q(QString::fromLatin1(kind.sql), keys);
+        for (q->first(); !q->eof(); q->next()) {
+            ReadTrip* read = readTrip(q);
+            if (!read)
+                continue;
+            Line line;
+            line.reserve(kind.columns.size());
+            for (const Column& column : kind.columns)
+                line.push_back(column.compose ? Value(column.compose(q)) : q.get(column.source));
+            read->lines[k].push_back(std::move(line));
+        }
+    }
+}
 
 bool TripSheetWorkTable::append(std::int32_t tripKey, TripSheetLineCounts& counts) {
     // A trip is never loaded twice: look it up through the index on TripKey.
@@ -70,95 +278,34 @@ bool TripSheetWorkTable::append(std::int32_t tripKey, TripSheetLineCounts& count
         m_work.setIndexName(keptIndex);
         return false;
     }
+    if (!m_cache->read.contains(tripKey))
+        readAhead(tripKey);
+    const ReadTrip read = std::move(m_cache->read.extract(tripKey).mapped());
 
     // Rows go in on the primary index, where each post lands at the end.
     m_work.setIndexName(QString());
-    const auto setField = [this](const char* field, const Value& value) {
-        m_work.field(QString::fromLatin1(field)).setValue(value);
-    };
-    const auto startRow = [&](const char* recordType, int sortField) {
-        m_work.append();
-        setField("tripKey", Value(tripKey));
-        setField("RecordType", Value(recordType));
-        setField("SortField", Value(sortField));
-    };
-
-    {
-        TripLines lines(QStringLiteral("select ItemDate, StateID, OdometerReading, TaxableMilesLoaded, "
-                                       "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty "
-                                       "from \":zyn:zynTripMileage.db\" where TripKey = :tripKey order by MileKey"),
-                        tripKey);
-        for (lines.query().first(); !lines.query().eof(); lines.query().next()) {
-            startRow("M", 1);
-            setField("ItemDate", lines.get("ItemDate"));
-            setField("StateId", lines.get("StateID"));
-            setField("Odometer", lines.get("OdometerReading"));
-            setField("TML", lines.get("TaxableMilesLoaded"));
-            setField("TME", lines.get("TaxableMilesEmpty"));
-            setField("NTML", lines.get("NonTaxableMilesLoaded"));
-            setField("NTME", lines.get("NonTaxableMilesEmpty"));
+    for (std::size_t k = 0; k < lineKinds().size(); ++k) {
+        const LineKind& kind = lineKinds()[k];
+        for (const Line& line : read.lines[k]) {
+            m_work.append();
+            m_work.field(QStringLiteral("tripKey")).setValue(Value(tripKey));
+            m_work.field(QStringLiteral("RecordType")).setValue(Value(kind.recordType));
+            m_work.field(QStringLiteral("SortField")).setValue(Value(kind.sortField));
+            for (std::size_t i = 0; i < kind.columns.size(); ++i)
+                m_work.field(QString::fromLatin1(kind.columns[i].workField)).setValue(line[i]);
             m_work.post();
-            ++counts.mileage;
+            ++(counts.*kind.count);
         }
     }
-    {
-        TripLines lines(QStringLiteral("select LogDate, StateID, FuelQuantity, AmountPaid, InvoiceNumber, TruckStop, "
-                                       "City, PricePerUnit, ItemCode from \":zyn:zynTripFuel.db\" "
-                                       "where TripKey = :tripKey order by FuelEntryKey"),
-                        tripKey);
-        for (lines.query().first(); !lines.query().eof(); lines.query().next()) {
-            startRow("F", 2);
-            setField("ItemDate", lines.get("LogDate"));
-            setField("StateId", lines.get("StateID"));
-            setField("Quantity", lines.get("FuelQuantity"));
-            setField("Amount", lines.get("AmountPaid"));
-            setField("InvoiceNumber", lines.get("InvoiceNumber"));
-            setField("ItemDesc", Value(truckStopAndCity(lines.get("TruckStop").toString(), lines.get("City").toString())));
-            setField("Rate", lines.get("PricePerUnit"));
-            setField("ItemCode", lines.get("ItemCode"));
-            m_work.post();
-            ++counts.fuel;
-        }
-    }
-    {
-        TripLines lines(QStringLiteral("select ItemDate, Quantity, RevenueAmount, InvoiceNumber, ItemDesc, Hours, Rate, "
-                                       "ItemCode from \":zyn:zynTripRevenue.db\" where TripKey = :tripKey "
-                                       "order by RevenueKey"),
-                        tripKey);
-        for (lines.query().first(); !lines.query().eof(); lines.query().next()) {
-            startRow("R", 3);
-            setField("ItemDate", lines.get("ItemDate"));
-            setField("Quantity", lines.get("Quantity"));
-            setField("Amount", lines.get("RevenueAmount"));
-            setField("InvoiceNumber", lines.get("InvoiceNumber"));
-            setField("ItemDesc", lines.get("ItemDesc"));
-            setField("Hours", lines.get("Hours"));
-            setField("Rate", lines.get("Rate"));
-            setField("ItemCode", lines.get("ItemCode"));
-            m_work.post();
-            ++counts.revenue;
-        }
-    }
-    {
-        TripLines lines(QStringLiteral("select ItemDate, Quantity, ItemAmount, InvoiceNumber, ItemDesc, Rate, ItemCode "
-                                       "from \":zyn:zynTripExpense.db\" where TripKey = :tripKey "
-                                       "order by ItemEntryKey, ItemCode"),
-                        tripKey);
-        for (lines.query().first(); !lines.query().eof(); lines.query().next()) {
-            startRow("E", 4);
-            setField("ItemDate", lines.get("ItemDate"));
-            setField("Quantity", lines.get("Quantity"));
-            setField("Amount", lines.get("ItemAmount"));
-            setField("InvoiceNumber", lines.get("InvoiceNumber"));
-            setField("ItemDesc", lines.get("ItemDesc"));
-            setField("Rate", lines.get("Rate"));
-            setField("ItemCode", lines.get("ItemCode"));
-            m_work.post();
-            ++counts.expense;
-        }
-    }
+    if (read.trip)
+        m_cache->recaps[tripKey] = recapOf(read);
     m_work.setIndexName(keptIndex);
     return true;
+}
+
+const TripSummary* TripSheetWorkTable::recap(std::int32_t tripKey) const {
+    const auto it = m_cache->recaps.find(tripKey);
+    return it == m_cache->recaps.end() ? nullptr : &it->second;
 }
 
 TripHeading readTripSheetHeading(std::int32_t tripKey) {
@@ -166,7 +313,7 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
     {
         // The trip's driver rows in the order of the trip-driver index on TripKey;
         // a driver missing from the driver table is left out by the join.
-        OneTripQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
+        OpenQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
                                       "from \":zyn:zynTripDriver.db\" td join \":zyn:zyndriver.db\" d "
                                       "on d.DriverKey = td.DriverKey where td.TripKey = :tripKey "
                                       "order by td.TripKey, td.TripDriverNo"),
@@ -178,14 +325,14 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
         heading.drivers = names.join(QStringLiteral("\r\n"));
     }
     {
-        OneTripQuery q(QStringLiteral("select tr.TruckID from \":zyn:zynTrip.db\" t join \":zyn:zynTruck.db\" tr "
+        OpenQuery q(QStringLiteral("select tr.TruckID from \":zyn:zynTrip.db\" t join \":zyn:zynTruck.db\" tr "
                                       "on tr.TruckKey = t.TruckNo where t.TripKey = :tripKey"),
                        tripKey);
         if (!q->isEmpty())
             heading.tractor = q->field(0).asString();
     }
     {
-        OneTripQuery q(QStringLiteral("select tl.TrailerId from \":zyn:zynTripTrailer.db\" tt "
+        OpenQuery q(QStringLiteral("select tl.TrailerId from \":zyn:zynTripTrailer.db\" tt "
                                       "join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
                                       "where tt.TripKey = :tripKey order by tt.TripTrailerNo"),
                        tripKey);
@@ -198,7 +345,7 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
 }
 
 std::optional<TripSheetDates> tripSheetDates(std::int32_t tripKey) {
-    OneTripQuery q(QStringLiteral("select StartDate, EndDate from \":zyn:zynTrip.db\" where TripKey = :tripKey"),
+    OpenQuery q(QStringLiteral("select StartDate, EndDate from \":zyn:zynTrip.db\" where TripKey = :tripKey"),
                    tripKey);
     if (q->isEmpty())
         return std::nullopt;

@@ -8,12 +8,16 @@
 #include "reports/selected_only_option.h"
 #include "reports/trips/qr_trip_sheet.h"
 #include "reports/trips/trip_sheet_setup.h"
+#include "reports/trips/trip_sheet_work_table.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <tuple>
+#include <vector>
 
 namespace ledgrix::test {
 namespace {
@@ -190,6 +194,105 @@ TEST_F(TripSheet, BuildWorkTableLoadsATripOnce) {
     module.repTempTable.last();
     EXPECT_EQ(QStringLiteral("E"), module.repTempTable.field(QStringLiteral("RecordType")).asString());
     module.repTempTable.close();
+}
+
+// Every row of the work table, field by field, in its order.
+QStringList workRows(db::Table& work) {
+    QStringList rows;
+    for (work.first(); !work.eof(); work.next()) {
+        QStringList values;
+        for (int i = 1; i < work.fieldCount(); ++i)  // after the row number
+            values << work.field(i).asString();
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString recapText(const data::TripSummary& s) {
+    QStringList t;
+    for (const ledgrix::Fixed f :
+         {s.StartOdometer, s.EndOdometer, s.TotalMiles, s.TaxableMilesLoaded, s.TaxableMilesEmpty,
+          s.NonTaxableMilesLoaded, s.NonTaxableMilesEmpty, s.RevenueAmount, s.ExpenseAmount, s.CostAmount,
+          s.TractorFuelAmount, s.TractorFuelQuantity, s.ReeferFuelAmount, s.ReeferFuelQuantity})
+        t << QString::fromStdString(f.toString());
+    for (const int n : {s.TruckNo, s.MileageCount, s.RevenueCount, s.ExpenseCount, s.CostCount, s.TractorFuelCount,
+                        s.ReeferFuelCount, int(s.OutsideRange)})
+        t << QString::number(n);
+    t << QString::fromStdString(s.StartDate.toIso()) << QString::fromStdString(s.EndDate.toIso());
+    return t.join(QLatin1Char(' '));
+}
+
+TEST_F(TripSheet, TripsReadTogetherGiveTheRowsAndRecapsOfTripsReadOneByOne) {
+    // Trips 3 and 4 share the key ranges of their lines, each with a line
+    // dated outside the trip; trip 6 is listed, has a line and is gone from
+    // the trip table.
+    addTrip(3, "T-300", day(2026, 3, 1), day(2026, 3, 4), 0, 0);
+    addTrip(4, "T-400", day(2026, 3, 2), day(2026, 3, 6), 500, 900);
+    for (const auto& [key, trip, date, miles] : std::vector<std::tuple<int, int, ledgrix::Date, int>>{
+             {70, 4, day(2026, 3, 2), 40}, {71, 3, day(2026, 3, 1), 30}, {72, 4, day(2026, 3, 9), 7},
+             {73, 3, day(2026, 2, 27), 5}, {74, 3, day(2026, 3, 4), 20}, {75, 6, day(2026, 3, 4), 1}})
+        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
+            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'WA', ?, 1, 2, 3)",
+            {key, trip, date, ledgrix::Fixed::fromInt(miles)});
+    addFuel(10, 4, "TF", "50.5", "200.25", "Pilot", "Yakima");
+    addFuel(11, 3, "RF", "12", "48", "Loves", "Tacoma");
+    addFuel(12, 3, "TF", "30", "120", "TA", "Olympia");
+    for (const auto& [key, trip, date, money] : std::vector<std::tuple<int, int, ledgrix::Date, const char*>>{
+             {20, 4, day(2026, 3, 3), "100.10"}, {21, 3, day(2026, 3, 2), "55"}, {22, 4, day(2026, 3, 20), "9"}})
+        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode) "
+            "values (?, ?, ?, ?, 1, 1, 'RV')",
+            {key, trip, date, amount(money)});
+    for (const auto& [key, trip, code, money] : std::vector<std::tuple<int, int, const char*, const char*>>{
+             {30, 3, "TL", "4.50"}, {30, 4, "LU", "10"}, {30, 3, "AA", "1.25"}, {31, 4, "TL", "-2"}})
+        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, ItemDate) "
+            "values (?, ?, ?, 'x', ?, ?)",
+            {key, trip, QString::fromLatin1(code), amount(money), day(2026, 3, 3)});
+    // Trips 4 and 3 come in one read (the reads grow from one trip).
+    const std::vector<std::int32_t> trips{1, 2, 4, 3, 6};
+
+    ASSERT_TRUE(tools.CreateWorkTable(dataDir() + QStringLiteral("/")));
+    db::Table& work = module.repTempTable;
+    work.open();
+    reports::trips::TripSheetLineCounts together;
+    reports::trips::TripSheetWorkTable lines(work);
+    lines.setComingTrips(trips);
+    for (const std::int32_t trip : trips)
+        EXPECT_TRUE(lines.append(trip, together)) << trip;
+    EXPECT_FALSE(lines.append(4, together));  // once per trip
+    const QStringList rows = workRows(work);
+    work.close();
+
+    ASSERT_TRUE(tools.CreateWorkTable(dataDir() + QStringLiteral("/")));
+    work.open();
+    reports::trips::TripSheetLineCounts oneByOne;
+    for (const std::int32_t trip : trips)
+        reports::trips::TripSheetWorkTable(work).append(trip, oneByOne);
+    EXPECT_EQ(workRows(work), rows);
+    work.close();
+    EXPECT_EQ(65 + 1 + 6 + 3 + 3 + 4, rows.size());
+    EXPECT_EQ(oneByOne.total(), together.total());
+    EXPECT_EQ(oneByOne.expense, together.expense);
+    // The table reads trip by trip, each trip's lines in their key order.
+    QStringList expenses;
+    for (const QString& row : rows)
+        if (row.section(QLatin1Char('|'), 1, 1) == QLatin1String("E"))
+            expenses << row.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + row.section(QLatin1Char('|'), 14, 14);
+    EXPECT_EQ((QStringList{"1 TL", "3 AA", "3 TL", "4 LU", "4 TL"}), expenses);
+
+    // Each recap is the one the trip's detail tables give for its own dates.
+    for (const std::int32_t trip : trips) {
+        const data::TripSummary* read = lines.recap(trip);
+        const auto dates = reports::trips::tripSheetDates(trip);
+        ASSERT_EQ(dates.has_value(), read != nullptr) << trip;
+        if (!read)
+            continue;
+        data::TripSummary walked;
+        bool found = false;
+        tools.CollectTripSummary(trip, walked, dates->start, dates->end, found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(recapText(walked), recapText(*read)) << trip;
+    }
+    module.ClearTripFilters();
 }
 
 TEST_F(TripSheet, OneTripForTheTripEntryDialog) {

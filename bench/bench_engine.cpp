@@ -1,6 +1,8 @@
 // The storage engine against raw SQLite prepared statements doing the same
-// work on the same schema: bulk append, a full walk in a secondary index's
-// order reading every field, and exact key look-ups.
+// work on the same schema: bulk append ("engine append"), a full walk in a
+// secondary index's order reading every field, three rounds ("engine walk"),
+// and exact key look-ups ("engine find-keys"). Each case runs alone too
+// (`ledgrix_bench 200000 walk`).
 #include "bench.h"
 
 #include "platform/db/dataset.h"
@@ -11,7 +13,9 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <utility>
 
 namespace ledgrix::bench {
 
@@ -135,54 +139,75 @@ std::int64_t engineReadRow(Dataset& ds, int columns) {
     return sum;
 }
 
-void runEngine(const Options& o) {
+// The two data sets every case works on, made once per program run: the
+// engine's and the raw side's copy of one table, filled with the same rows.
+// The append case times the filling; a case run alone fills them untimed.
+struct EngineData {
     QTemporaryDir root;
-    QDir(root.path()).mkpath(QStringLiteral("engine"));
-    QDir(root.path()).mkpath(QStringLiteral("raw"));
-    const QString engineDir = root.path() + QStringLiteral("/engine");
-    const QString rawDir = root.path() + QStringLiteral("/raw");
-    Session session(root.path() + QStringLiteral("/engine.ini"));
-    session.addStandardAlias(QStringLiteral("zyn"), engineDir);
-    setDefaultSession(&session);
-    const int n = o.rows;
-    const int columns = 25;
-
-    // The same schema on both sides, made by the engine.
-    session.database(QStringLiteral("zyn")).createTable(benchTripDef(QStringLiteral("zynTrip.db")));
-    session.database(rawDir).createTable(benchTripDef(QStringLiteral("zynTrip.db")));
-    session.database(rawDir).checkpoint();
-
+    Session session{root.path() + QStringLiteral("/engine.ini")};
+    QString rawDir = root.path() + QStringLiteral("/raw");
     std::vector<Values> data;
-    data.reserve(static_cast<std::size_t>(n));
-    std::mt19937 rng(12345);
-    for (int i = 1; i <= n; ++i) data.push_back(rowValues(i, rng));
+    std::vector<int> keys;  // the find cases' look-ups
+    bool filled = false;
 
-    // ---- append + post in one transaction
+    explicit EngineData(int n) {
+        QDir(root.path()).mkpath(QStringLiteral("engine"));
+        QDir(root.path()).mkpath(QStringLiteral("raw"));
+        session.addStandardAlias(QStringLiteral("zyn"), root.path() + QStringLiteral("/engine"));
+        setDefaultSession(&session);
+        // The same schema on both sides, made by the engine.
+        session.database(QStringLiteral("zyn")).createTable(benchTripDef(QStringLiteral("zynTrip.db")));
+        session.database(rawDir).createTable(benchTripDef(QStringLiteral("zynTrip.db")));
+        session.database(rawDir).checkpoint();
+        data.reserve(static_cast<std::size_t>(n));
+        std::mt19937 rng(12345);
+        for (int i = 1; i <= n; ++i) data.push_back(rowValues(i, rng));
+        std::mt19937 pick(777);
+        for (int i = 0; i < 10000; ++i) keys.push_back(1 + static_cast<int>(pick() % static_cast<unsigned>(n)));
+    }
+    ~EngineData() {
+        session.closeDatabases();
+        setDefaultSession(nullptr);
+    }
+    QString rawFile() const { return rawDir + QStringLiteral("/ledgrix.sqlite"); }
+};
+
+constexpr int Columns = 25;
+
+EngineData& engineData(const Options& o) {
+    static std::unique_ptr<EngineData> d;
+    if (!d) d = std::make_unique<EngineData>(o.rows);
+    return *d;
+}
+
+// Appends every row on both sides, each in one transaction: (engine ms, raw ms).
+std::pair<double, double> fill(EngineData& d) {
+    d.filled = true;
     double engineMs = 0, rawMs = 0;
     {
-        Database& db = session.database(QStringLiteral("zyn"));
+        Database& db = d.session.database(QStringLiteral("zyn"));
         Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
         t.open();
         const double t0 = nowMs();
         Transaction tx(db);
-        for (const Values& row : data) {
+        for (const Values& row : d.data) {
             t.append();
-            for (int c = 0; c < columns; ++c) t.field(c).setValue(row[static_cast<std::size_t>(c)]);
+            for (int c = 0; c < Columns; ++c) t.field(c).setValue(row[static_cast<std::size_t>(c)]);
             t.post();
         }
         tx.commit();
         engineMs = nowMs() - t0;
     }
-    session.closeDatabases();
+    d.session.closeDatabases();
     {
-        Raw raw(rawDir + QStringLiteral("/ledgrix.sqlite"));
+        Raw raw(d.rawFile());
         std::string sql = "INSERT INTO zynTrip VALUES (";
-        for (int c = 0; c < columns; ++c) sql += c ? ",?" : "?";
+        for (int c = 0; c < Columns; ++c) sql += c ? ",?" : "?";
         sql += ")";
         const double t0 = nowMs();
         sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* s = raw.prepare(sql);
-        for (const Values& row : data) {
+        for (const Values& row : d.data) {
             rawBind(s, row);
             if (sqlite3_step(s) != SQLITE_DONE) std::printf("raw insert failed: %s\n", sqlite3_errmsg(raw.db));
             sqlite3_reset(s);
@@ -191,56 +216,90 @@ void runEngine(const Options& o) {
         sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
         rawMs = nowMs() - t0;
     }
-    report("append + post, one transaction", engineMs, rawMs);
+    return {engineMs, rawMs};
+}
 
-    // ---- full walk in secondary index order, all fields
-    std::int64_t engineSum = 0, rawSum = 0;
+EngineData& filledData(const Options& o) {
+    EngineData& d = engineData(o);
+    if (!d.filled) fill(d);
+    return d;
+}
+
+void runAppend(const Options& o) {
+    EngineData& d = engineData(o);
+    if (d.filled) return;
+    const auto [engineMs, rawMs] = fill(d);
+    report("append + post, one transaction", engineMs, rawMs);
+}
+
+// One full walk of each side in idxTruckDate order, reading every field:
+// its milliseconds, and what it read (so that nothing is optimised away).
+std::pair<double, std::int64_t> engineWalk(EngineData& d) {
+    std::int64_t sum = 0;
+    double ms = 0;
     {
         Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
         t.setIndexName(QStringLiteral("idxTruckDate"));
         const double t0 = nowMs();
         t.open();
-        for (; !t.eof(); t.next()) engineSum += engineReadRow(t, columns);
-        engineMs = nowMs() - t0;
+        for (; !t.eof(); t.next()) sum += engineReadRow(t, Columns);
+        ms = nowMs() - t0;
     }
-    session.closeDatabases();
-    {
-        Raw raw(rawDir + QStringLiteral("/ledgrix.sqlite"));
-        const double t0 = nowMs();
-        sqlite3_stmt* s = raw.prepare("SELECT * FROM zynTrip ORDER BY TruckKey, StartDate, TripKey");
-        while (sqlite3_step(s) == SQLITE_ROW) rawSum += rawReadRow(s, columns);
-        sqlite3_finalize(s);
-        rawMs = nowMs() - t0;
-    }
-    report("walk in idxTruckDate order, all fields", engineMs, rawMs);
-    if (engineSum == 0 || rawSum == 0) note(QStringLiteral("(nothing read?)"));
+    d.session.closeDatabases();
+    return {ms, sum};
+}
 
-    // ---- exact findKey
-    const int finds = 10000;
-    std::vector<int> keys;
-    std::mt19937 pick(777);
-    for (int i = 0; i < finds; ++i) keys.push_back(1 + static_cast<int>(pick() % static_cast<unsigned>(n)));
+std::pair<double, std::int64_t> rawWalk(EngineData& d) {
+    Raw raw(d.rawFile());
+    std::int64_t sum = 0;
+    const double t0 = nowMs();
+    sqlite3_stmt* s = raw.prepare("SELECT * FROM zynTrip ORDER BY TruckKey, StartDate, TripKey");
+    while (sqlite3_step(s) == SQLITE_ROW) sum += rawReadRow(s, Columns);
+    sqlite3_finalize(s);
+    return {nowMs() - t0, sum};
+}
+
+// Three rounds side by side (engine, then raw), each round one ratio: the
+// machine's load moves both figures of a round alike. An untimed round first
+// lets the writes of the fill settle and brings both files into the cache.
+void runWalk(const Options& o) {
+    EngineData& d = filledData(o);
+    engineWalk(d);
+    rawWalk(d);
+    for (int round = 1; round <= 3; ++round) {
+        const auto [engineMs, engineSum] = engineWalk(d);
+        const auto [rawMs, rawSum] = rawWalk(d);
+        report("walk in idxTruckDate order, all fields", engineMs, rawMs);
+        if (engineSum == 0 || rawSum == 0) note(QStringLiteral("(nothing read?)"));
+    }
+}
+
+void runFindKeys(const Options& o) {
+    EngineData& d = filledData(o);
+    const int finds = static_cast<int>(d.keys.size());
+    std::int64_t engineSum = 0, rawSum = 0;
+    double engineMs = 0, rawMs = 0;
     {
         Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
         t.open();
         const double t0 = nowMs();
         int found = 0;
-        for (int k : keys)
+        for (int k : d.keys)
             if (t.findKey({k})) {
                 ++found;
-                engineSum += engineReadRow(t, columns);
+                engineSum += engineReadRow(t, Columns);
             }
         engineMs = nowMs() - t0;
         if (found != finds) note(QStringLiteral("engine found %1 of %2").arg(found).arg(finds));
     }
-    session.closeDatabases();
+    d.session.closeDatabases();
     {
-        Raw raw(rawDir + QStringLiteral("/ledgrix.sqlite"));
+        Raw raw(d.rawFile());
         const double t0 = nowMs();
         sqlite3_stmt* s = raw.prepare("SELECT * FROM zynTrip WHERE TripKey = ? LIMIT 1");
-        for (int k : keys) {
+        for (int k : d.keys) {
             sqlite3_bind_int64(s, 1, k);
-            if (sqlite3_step(s) == SQLITE_ROW) rawSum += rawReadRow(s, columns);
+            if (sqlite3_step(s) == SQLITE_ROW) rawSum += rawReadRow(s, Columns);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
@@ -252,30 +311,31 @@ void runEngine(const Options& o) {
         t.setIndexName(QStringLiteral("idxCustomer"));
         t.open();
         const double t0 = nowMs();
-        for (int i = 0; i < finds; ++i) t.findKey({QStringLiteral("CUSTOMER %1").arg(keys[static_cast<std::size_t>(i)] % 997)});
+        for (int k : d.keys) t.findKey({QStringLiteral("CUSTOMER %1").arg(k % 997)});
         engineMs = nowMs() - t0;
     }
-    session.closeDatabases();
+    d.session.closeDatabases();
     {
-        Raw raw(rawDir + QStringLiteral("/ledgrix.sqlite"));
+        Raw raw(d.rawFile());
         const double t0 = nowMs();
         sqlite3_stmt* s = raw.prepare(
             "SELECT * FROM zynTrip WHERE Customer = ? COLLATE NOCASE ORDER BY Customer COLLATE NOCASE, TripKey LIMIT 1");
-        for (int i = 0; i < finds; ++i) {
-            const QByteArray c = QStringLiteral("CUSTOMER %1").arg(keys[static_cast<std::size_t>(i)] % 997).toUtf8();
+        for (int k : d.keys) {
+            const QByteArray c = QStringLiteral("CUSTOMER %1").arg(k % 997).toUtf8();
             sqlite3_bind_text(s, 1, c.constData(), static_cast<int>(c.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(s) == SQLITE_ROW) rawSum += rawReadRow(s, columns);
+            if (sqlite3_step(s) == SQLITE_ROW) rawSum += rawReadRow(s, Columns);
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
         rawMs = nowMs() - t0;
     }
     report("10 000 findKeys on a NOCASE index", engineMs, rawMs);
-
-    setDefaultSession(nullptr);
+    if (engineSum == 0 || rawSum == 0) note(QStringLiteral("(nothing read?)"));
 }
 
-const bool registeredEngine = add("engine", runEngine);
+const bool registeredAppend = add("engine append", runAppend);
+const bool registeredWalk = add("engine walk", runWalk);
+const bool registeredFind = add("engine find-keys", runFindKeys);
 
 }  // namespace
 

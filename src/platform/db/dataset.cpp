@@ -79,6 +79,7 @@ void Dataset::Impl::open() {
     if (!fire(self.beforeOpen) || state != State::Inactive) return;
     openCursor();
     row.assign(fields.size(), Value());
+    dropPending();
     buffer.clear();
     modified = false;
     state = State::Browse;
@@ -102,6 +103,8 @@ void Dataset::Impl::close(bool quiet) {
     closeCursor();
     fields.clear();
     row.clear();
+    dropPending();
+    pending.texts.clear();
     buffer.clear();
     modified = false;
     bof = eof = true;
@@ -250,11 +253,41 @@ void Dataset::Impl::setFieldValue(int index, const Value& v) {
     notifyData(&f);
 }
 
-Value Dataset::Impl::fieldValue(int index) {
+const Value& Dataset::Impl::fieldValue(int index) {
     if (state == State::Browse) sync();
     if (index < 0 || index >= static_cast<int>(fields.size()))
         throw DbError(QStringLiteral("No field %1 in %2").arg(index).arg(self.name()));
-    return values()[static_cast<std::size_t>(index)];
+    const auto i = static_cast<std::size_t>(index);
+    if (state == State::Edit || state == State::Insert) return buffer[i];
+    if (pending.count > 0 && pending.spans[i].pending) decodeText(i);
+    return row[i];
+}
+
+void Dataset::Impl::decodeText(std::size_t i) {
+    PendingTexts::Span& s = pending.spans[i];
+    const char* bytes = pending.bytes.data() + s.offset;
+    const auto size = static_cast<qsizetype>(s.size);
+    if (pending.texts.size() <= i) pending.texts.resize(fields.size());
+    QString& text = pending.texts[i];
+    unsigned char high = 0;
+    for (qsizetype k = 0; k < size; ++k) high |= static_cast<unsigned char>(bytes[k]);
+    if (high < 0x80) {
+        // ASCII reads the same in UTF-8 and UTF-16: widen each byte.
+        if (!text.isDetached() || text.capacity() < size) text = QString(size, Qt::Uninitialized);
+        else text.resize(size);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        for (qsizetype k = 0; k < size; ++k) out[k] = static_cast<unsigned char>(bytes[k]);
+    } else {
+        text = QString::fromUtf8(bytes, size);
+    }
+    row[i] = Value(text);
+    s.pending = false;
+    --pending.count;
+}
+
+void Dataset::Impl::decodePending() {
+    for (std::size_t i = 0; i < pending.spans.size() && pending.count > 0; ++i)
+        if (pending.spans[i].pending) decodeText(i);
 }
 
 // ---------------------------------------------------------------- Field
@@ -262,25 +295,33 @@ Value Dataset::Impl::fieldValue(int index) {
 QString Field::name() const { return m_dataset->fieldDef(m_index).name; }
 FieldType Field::type() const { return m_dataset->fieldDef(m_index).type; }
 int Field::size() const { return m_dataset->fieldDef(m_index).size; }
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const { return m_dataset->impl().fieldValue(m_index).isNull(); }
 Value Field::value() const { return m_dataset->impl().fieldValue(m_index); }
 
 namespace {
 template <typename F>
-auto converted(const Field& f, F fn) {
+auto converted(const Field& f, const Value& v, F fn) {
     try {
-        return fn(f.value());
+        return fn(v);
     } catch (const std::invalid_argument& e) {
         throw FieldValueError(QStringLiteral("Field %1: %2").arg(f.name(), QString::fromUtf8(e.what())));
     }
 }
 }  // namespace
 
-std::int64_t Field::asInt() const { return converted(*this, [](const Value& v) { return v.toInt(); }); }
-Fixed Field::asFixed() const { return converted(*this, [](const Value& v) { return v.toFixed(); }); }
-QString Field::asString() const { return value().toString(); }
-Date Field::asDate() const { return converted(*this, [](const Value& v) { return v.toDate(); }); }
-bool Field::asBool() const { return converted(*this, [](const Value& v) { return v.toBool(); }); }
+std::int64_t Field::asInt() const {
+    return converted(*this, m_dataset->impl().fieldValue(m_index), [](const Value& v) { return v.toInt(); });
+}
+Fixed Field::asFixed() const {
+    return converted(*this, m_dataset->impl().fieldValue(m_index), [](const Value& v) { return v.toFixed(); });
+}
+QString Field::asString() const { return m_dataset->impl().fieldValue(m_index).toString(); }
+Date Field::asDate() const {
+    return converted(*this, m_dataset->impl().fieldValue(m_index), [](const Value& v) { return v.toDate(); });
+}
+bool Field::asBool() const {
+    return converted(*this, m_dataset->impl().fieldValue(m_index), [](const Value& v) { return v.toBool(); });
+}
 void Field::setValue(const Value& v) { m_dataset->impl().setFieldValue(m_index, v); }
 
 // ---------------------------------------------------------------- DataSource

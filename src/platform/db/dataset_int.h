@@ -34,6 +34,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_int.h"
 
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 
 namespace ledgrix::db {
@@ -58,6 +60,23 @@ bool evalFilter(const Filter::Node* n, const std::vector<FieldDef>& fields, cons
 void checkFilter(const Filter::Node* n, const std::vector<FieldDef>& fields);
 }  // namespace detail
 
+// The current row's text fields that nobody has read yet, kept as SQLite gave
+// them (UTF-8 in `bytes`): a walk makes a field's string only when the field
+// is read. A pending field's slot in `row` is blank until then. A plain ASCII
+// text is written into the field's string of the row before when no one else
+// holds that any more, so that a walk reading every text allocates none.
+struct PendingTexts {
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+        bool pending = false;
+    };
+    std::string bytes;
+    std::vector<Span> spans;      // by field
+    int count = 0;                // spans still pending
+    std::vector<QString> texts;   // by field: the string last made
+};
+
 struct Dataset::Impl {
     using State = Dataset::State;
     using Handler = Dataset::Handler;
@@ -72,6 +91,7 @@ struct Dataset::Impl {
     bool eof = true;
     std::vector<FieldDef> fields;
     Values row;     // current row as stored; nulls when there is none
+    PendingTexts pending;  // texts of `row` not made yet; every change of `row` drops them
     Values buffer;  // record buffer in Edit and Insert
     std::vector<DataSource*> sources;
     int controlsDisabled = 0;
@@ -127,10 +147,24 @@ struct Dataset::Impl {
     void notifyData(const Field* field);
     void afterScrollEvents() { notifyData(nullptr); fire(self.afterScroll); }
 
-    const Values& values() const { return state == State::Edit || state == State::Insert ? buffer : row; }
     int fieldIndex(const QString& name) const;  // -1 when absent
     void setFieldValue(int index, const Value& v);
-    Value fieldValue(int index);
+    // The field's value in the record shown (the buffer in Edit and Insert);
+    // valid until the dataset moves or changes.
+    const Value& fieldValue(int index);
+
+    // `row` with every text made.
+    const Values& decodedRow() {
+        if (pending.count > 0) decodePending();
+        return row;
+    }
+    void decodePending();
+    void decodeText(std::size_t field);
+    void dropPending() {
+        if (pending.count == 0) return;
+        for (PendingTexts::Span& s : pending.spans) s.pending = false;
+        pending.count = 0;
+    }
 };
 
 }  // namespace ledgrix::db

@@ -118,14 +118,28 @@ struct TableImpl final : Dataset::Impl, Handle {
 
     // Read-ahead for walks: rows of the list fetched in blocks of up to
     // BlockSize (one statement, one read transaction), growing while the
-    // cursor keeps moving the same way.
+    // cursor keeps moving the same way. A block keeps its rows in one flat
+    // store reused from block to block: numbers and dates decoded, texts as
+    // the UTF-8 bytes SQLite gave, made strings only when their field is read.
     static constexpr int BlockSize = 128;
+    struct ReadAhead {
+        struct Entry {
+            std::int64_t id = 0;
+            std::size_t first = 0;                   // the row's first cell
+            std::size_t textBegin = 0, textEnd = 0;  // the row's texts in `text`
+            bool taken = false;                      // each row is handed out once
+        };
+        std::vector<Entry> entries;             // sorted by rowid
+        Values cells;                           // rows x fields; text fields blank
+        std::vector<PendingTexts::Span> spans;  // rows x fields; text offsets from the row's textBegin
+        std::string text;
+    };
     std::string sqlBlock;
     // Forward read-ahead in index order: the rows after a row's order key,
     // one seek in the index ("" when the order has a descending or NOCASE
     // column, which a row-value bound cannot follow).
     std::string sqlBlockAfter;
-    std::vector<std::pair<std::int64_t, Values>> block;  // sorted by rowid
+    ReadAhead block;
     std::uint64_t blockVersion = 0;
     int run = 0;  // consecutive steps in one direction (sign = direction)
 
@@ -180,7 +194,7 @@ struct TableImpl final : Dataset::Impl, Handle {
             sqlBlock = selectFrom + " WHERE rowid IN (";
             for (int i = 0; i < BlockSize; ++i) sqlBlock += i ? ",?" : "?";
             sqlBlock += ")";
-            block.clear();
+            block.entries.clear();
             rangeOn = false;
             compileRestriction();
             counter = db->counterSlot(layout->counterKey);
@@ -212,7 +226,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         invalidateList();
         current = 0;
         counter = nullptr;
-        block.clear();
+        block = ReadAhead();
         run = 0;
     }
 
@@ -268,11 +282,13 @@ struct TableImpl final : Dataset::Impl, Handle {
     }
 
     void readRow(sqlite3_stmt* s, int first) {
+        dropPending();
         for (std::size_t i = 0; i < fields.size(); ++i) row[i] = readColumn(s, first + static_cast<int>(i), fields[i].type);
     }
 
     void clearRow() {
         current = 0;
+        dropPending();
         for (Value& v : row) v = Value();
     }
 
@@ -296,20 +312,70 @@ struct TableImpl final : Dataset::Impl, Handle {
         return true;
     }
 
+    static bool isText(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
+
+    // Appends the rows of a "SELECT rowid, fields ..." statement to the block.
+    void readBlock(CachedStmt& s) {
+        const std::size_t nf = fields.size();
+        while (s.step()) {
+            ReadAhead::Entry e;
+            e.id = sqlite3_column_int64(s, 0);
+            e.first = block.entries.size() * nf;
+            e.textBegin = block.text.size();
+            if (block.cells.size() < e.first + nf) {
+                block.cells.resize(e.first + nf);
+                block.spans.resize(e.first + nf);
+            }
+            for (std::size_t i = 0; i < nf; ++i) {
+                const int col = static_cast<int>(i) + 1;
+                if (!isText(fields[i].type)) {
+                    block.cells[e.first + i] = readColumn(s, col, fields[i].type);
+                    continue;
+                }
+                PendingTexts::Span& span = block.spans[e.first + i];
+                span = PendingTexts::Span();
+                if (sqlite3_column_type(s, col) == SQLITE_NULL) continue;
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+                const int size = sqlite3_column_bytes(s, col);
+                if (!text || size <= 0) continue;
+                span.offset = static_cast<std::uint32_t>(block.text.size() - e.textBegin);
+                span.size = static_cast<std::uint32_t>(size);
+                span.pending = true;
+                block.text.append(text, static_cast<std::size_t>(size));
+            }
+            e.textEnd = block.text.size();
+            block.entries.push_back(e);
+        }
+    }
+
+    // Makes the block's row `id` current when the block holds it (not handed out yet).
+    bool takeFromBlock(std::int64_t id) {
+        auto it = std::lower_bound(block.entries.begin(), block.entries.end(), id,
+                                   [](const ReadAhead::Entry& e, std::int64_t v) { return e.id < v; });
+        if (it == block.entries.end() || it->id != id || it->taken) return false;
+        it->taken = true;
+        const std::size_t nf = fields.size();
+        pending.spans.resize(nf);
+        pending.count = 0;
+        pending.bytes.assign(block.text, it->textBegin, it->textEnd - it->textBegin);
+        for (std::size_t i = 0; i < nf; ++i) {
+            if (!isText(fields[i].type)) {
+                row[i] = std::move(block.cells[it->first + i]);
+                continue;
+            }
+            row[i] = Value();
+            pending.spans[i] = block.spans[it->first + i];
+            if (pending.spans[i].pending) ++pending.count;
+        }
+        return true;
+    }
+
     // Makes ids[p] current, reading ahead in the direction of travel.
-    // `previous` is the row `previousRow` holds (0: none), the row the cursor moves from.
-    void fetchAt(int p, int dir, std::int64_t previous, const Values& previousRow) {
+    // `previous` is the row `row` still holds (0: none), the row the cursor moves from.
+    void fetchAt(int p, int dir, std::int64_t previous) {
         const std::int64_t id = ids[static_cast<std::size_t>(p)];
         run = (dir > 0) == (run > 0) ? run + dir : dir;
-        if (blockVersion == version()) {
-            auto it = std::lower_bound(block.begin(), block.end(), id,
-                                       [](const auto& e, std::int64_t v) { return e.first < v; });
-            if (it != block.end() && it->first == id && !it->second.empty()) {
-                row.swap(it->second);  // each read-ahead row is handed out once
-                it->second.clear();
-                return;
-            }
-        }
+        if (blockVersion == version() && takeFromBlock(id)) return;
         const int len = std::min(BlockSize, 1 << std::min(std::abs(run), 7));
         if (len < 4) {
             fetch(id);
@@ -318,21 +384,14 @@ struct TableImpl final : Dataset::Impl, Handle {
         const int n = static_cast<int>(ids.size());
         const int from = dir > 0 ? p : std::max(0, p - len + 1);
         const int to = dir > 0 ? std::min(n, p + len) : p + 1;
-        block.clear();
-        auto readBlock = [&](CachedStmt& s) {
-            while (s.step()) {
-                Values r(fields.size());
-                for (std::size_t i = 0; i < fields.size(); ++i)
-                    r[i] = readColumn(s, static_cast<int>(i) + 1, fields[i].type);
-                block.emplace_back(sqlite3_column_int64(s, 0), std::move(r));
-            }
-        };
-        if (dir > 0 && previous != 0 && !sqlBlockAfter.empty() && !orderKeyHasNull(previousRow)) {
+        block.entries.clear();
+        block.text.clear();
+        if (dir > 0 && previous != 0 && !sqlBlockAfter.empty() && !orderKeyHasNull(decodedRow())) {
             // The rows after the previous one in index order: one seek, then
             // the index in order. What the list does not hold is not used.
             CachedStmt s(*db, sqlBlockAfter);
             const int next = bindAll(s, whereBinds);
-            sqlite3_bind_int(s, bindAll(s, orderKey(previousRow, previous), next), to - from);
+            sqlite3_bind_int(s, bindAll(s, orderKey(row, previous), next), to - from);
             readBlock(s);
         } else {
             CachedStmt s(*db, sqlBlock);
@@ -340,15 +399,10 @@ struct TableImpl final : Dataset::Impl, Handle {
                 sqlite3_bind_int64(s, i + 1, from + i < to ? ids[static_cast<std::size_t>(from + i)] : 0);
             readBlock(s);
         }
-        std::sort(block.begin(), block.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(block.entries.begin(), block.entries.end(),
+                  [](const ReadAhead::Entry& a, const ReadAhead::Entry& b) { return a.id < b.id; });
         blockVersion = version();
-        auto it = std::lower_bound(block.begin(), block.end(), id, [](const auto& e, std::int64_t v) { return e.first < v; });
-        if (it != block.end() && it->first == id) {
-            row.swap(it->second);
-            it->second.clear();
-        } else {
-            fetch(id);
-        }
+        if (!takeFromBlock(id)) fetch(id);
     }
 
     bool fetchQualified(std::int64_t id) {
@@ -431,7 +485,7 @@ struct TableImpl final : Dataset::Impl, Handle {
     // order (at or after its old key), else to the last row.
     void reposition() {
         Values binds;
-        const std::string sql = seekSql(index->order, orderKey(row, current), binds, false);
+        const std::string sql = seekSql(index->order, orderKey(decodedRow(), current), binds, false);
         if (runRow(sql, binds)) {
             bof = eof = false;
             return;
@@ -483,7 +537,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         if (auto it = posOf.find(current); it != posOf.end()) { pos = it->second; return; }
         // Not listed (posted outside the filter or range): place it before the next listed row.
         Values binds;
-        const std::string sql = seekSql(index->order, orderKey(row, current), binds, true);
+        const std::string sql = seekSql(index->order, orderKey(decodedRow(), current), binds, true);
         CachedStmt s(*db, sql);
         bindAll(s, binds);
         pos = static_cast<int>(ids.size());
@@ -510,7 +564,7 @@ struct TableImpl final : Dataset::Impl, Handle {
             const std::int64_t previous = between ? 0 : current;
             pos = target;
             current = ids[static_cast<std::size_t>(pos)];
-            fetchAt(pos, 1, previous, row);
+            fetchAt(pos, 1, previous);
             between = false;
             bof = eof = false;
             return true;
@@ -526,7 +580,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         if (target >= 0 && target < static_cast<int>(ids.size())) {
             pos = target;
             current = ids[static_cast<std::size_t>(pos)];
-            fetchAt(pos, -1, 0, row);
+            fetchAt(pos, -1, 0);
             between = false;
             bof = eof = false;
             return true;
@@ -691,7 +745,7 @@ struct TableImpl final : Dataset::Impl, Handle {
             insert();
             return;
         }
-        buffer = row;
+        buffer = decodedRow();
         modified = false;
         setState(State::Edit);
         fire(self.afterEdit);
@@ -772,10 +826,13 @@ struct TableImpl final : Dataset::Impl, Handle {
             throw KeyViolation(usedValueText(e.message()), e.code());
         }
         bool orderSame = !inserting;
-        if (orderSame)
+        if (orderSame) {
+            const Values& before = decodedRow();
             for (const OrderColumn& c : index->order)
-                if (c.field >= 0 && !(row[static_cast<std::size_t>(c.field)] == buffer[static_cast<std::size_t>(c.field)]))
+                if (c.field >= 0 && !(before[static_cast<std::size_t>(c.field)] == buffer[static_cast<std::size_t>(c.field)]))
                     orderSame = false;
+        }
+        dropPending();
         row = std::move(buffer);
         buffer.clear();
         current = id;

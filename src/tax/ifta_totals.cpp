@@ -369,7 +369,7 @@ struct LineValues {
     QString groupCode;
     bool hasMiles = false, hasFuel = false;
     Fixed tml, tme, ntml, ntme, quantity, taxPaid;
-    std::optional<Fixed> rate10;  // TaxRate as ten times the rate
+    std::optional<Rate> rate;  // TaxRate
     QString taxType;
     bool hasSurcharge = false;
     ExactAmount surcharge;  // FuelSurchargeTax (tractor surcharge lines)
@@ -420,8 +420,8 @@ void recordRateSets(db::Database& db, const std::set<std::pair<QString, std::int
         }
     }
 }
-db::Value rateText(const std::optional<Fixed>& rate10) {
-    return rate10 ? db::Value(ExactAmount::plainRate(*rate10).toText()) : db::Value();
+db::Value rateText(const std::optional<Rate>& rate) {
+    return rate ? db::Value(rate->toText()) : db::Value();
 }
 
 }  // namespace
@@ -531,7 +531,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
             LineValues& l = line(g.state, rate.SeqNo, trip, 1);
             l.addMiles(g);
             l.taxType = QStringLiteral("F");
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip& trip, const PeriodActivity::Fuel& g) {
             const StateInfo* state = m_states.find(g.state);
@@ -552,7 +552,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
             if (state) surcharge = state->chargesSurcharge();
             else showNoAgencyRow(g.state, g.rows);
             l.addFuel(g);
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
             l.taxType = QStringLiteral("F");
             if (surcharge) line(g.state, surchargeLineNumber(m_rates.GetStateRateCount(g.state)), trip, 3);
         });
@@ -566,7 +566,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                                 milesOrNull(l.hasMiles, l.tml), milesOrNull(l.hasMiles, l.tme),
                                 milesOrNull(l.hasMiles, l.ntml), milesOrNull(l.hasMiles, l.ntme),
                                 milesOrNull(l.hasFuel, l.quantity), milesOrNull(l.hasFuel, l.taxPaid),
-                                rateText(l.rate10), db::Value(l.taxType), db::Value(l.groupCode)};
+                                rateText(l.rate), db::Value(l.taxType), db::Value(l.groupCode)};
         try {
             runWith(*insert, values);
         } catch (const db::DbError&) {
@@ -627,7 +627,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             rateSets.emplace(g.state, rate.TaxRateSetNo);
             LineValues& l = line(truck, g.state, rate.SeqNo, 1);
             l.addMiles(g);
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Fuel& g) {
             const StateInfo* state = m_states.find(g.state);
@@ -636,15 +636,15 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             LineValues& l = line(truck, g.state, rate.SeqNo, 2);
             l.addFuel(g);
             l.taxType = QStringLiteral("F");
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
             if (state && state->chargesSurcharge()) {
                 LineValues& s = line(truck, g.state, surchargeLineNumber(m_rates.GetStateRateCount(g.state)), 3);
                 s.hasFuel = true;
                 s.quantity += g.quantity;
-                s.rate10 = rate.FuelSurchargeRate;
+                s.rate = rate.FuelSurchargeRate;
                 s.taxType = QStringLiteral("S");
                 s.hasSurcharge = true;
-                s.surcharge += ExactAmount::rateTimes(rate.FuelSurchargeRate, g.signedQuantity);
+                s.surcharge += rate.FuelSurchargeRate.times(g.signedQuantity);
             }
         });
 
@@ -674,7 +674,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             c.quantity = l.quantity;
             if (l.taxType != QLatin1String("S")) c.taxPaid = l.taxPaid;
         }
-        c.rate10 = l.rate10;
+        c.rate = l.rate;
         c.taxType = l.taxType;
         c.groupCode = l.groupCode;
         if (l.hasSurcharge) c.fuelSurchargeTax = l.surcharge;
@@ -715,7 +715,7 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
     for (const CalcLine& l : lines) {
         const db::Value values[] = {db::Value(l.truck), db::Value(l.state), db::Value(l.seq),
                                     sql::orNull(l.tml), sql::orNull(l.tme), sql::orNull(l.ntml), sql::orNull(l.ntme),
-                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rateText(l.rate10),
+                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rateText(l.rate),
                                     l.taxType.isEmpty() ? db::Value() : db::Value(l.taxType), db::Value(l.groupCode),
                                     exact(l.fuelSurchargeTax), sql::orNull(l.iftaFuelTax),
                                     sql::orNull(l.taxableGallons), l.sortOrder ? db::Value(*l.sortOrder) : db::Value(),

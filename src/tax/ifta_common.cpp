@@ -14,7 +14,7 @@ void StateTableInfo::load(db::Database& db) {
     auto s = sql::prepare(db, QStringLiteral("SELECT StateId, IFTAEntity, FuelSurchargeTaxFlag, TaxWhichMiles, "
                                              "TaxWhichMilesFuel, WDTFlag, %1, IFTASortOrder FROM %2 "
                                              "ORDER BY StateId")
-                                  .arg(sql::rate10Of(QStringLiteral("FuelSurchargeRate")), tables::StateTax.sql()));
+                                  .arg(sql::rateUnitsOf(QStringLiteral("FuelSurchargeRate")), tables::StateTax.sql()));
     while (s->step()) {
         StateInfo info;
         info.StateId = sql::text(*s, 0);
@@ -23,7 +23,7 @@ void StateTableInfo::load(db::Database& db) {
         info.TaxWhichMiles = sql::text(*s, 3);
         info.TaxWhichMilesFuel = sql::text(*s, 4);
         info.WDTFlag = sql::text(*s, 5);
-        info.FuelSurchargeRate10 = sql::rawFixedOrNull(*s, 6);
+        info.FuelSurchargeRate = sql::rateOrNull(*s, 6);
         if (!s->column(7).isNull()) info.IFTASortOrder = s->column(7).toInt();
         m_states.emplace(info.StateId.toUpper(), std::move(info));
     }

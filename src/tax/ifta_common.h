@@ -54,7 +54,7 @@ struct StateInfo {
     QString TaxWhichMiles;         // "A" all miles for the mileage tax
     QString TaxWhichMilesFuel;     // "A" all miles for the fuel tax
     QString WDTFlag;               // "N", "T", "F"
-    std::optional<ledgrix::Fixed> FuelSurchargeRate10;  // the stored surcharge rate x 10
+    std::optional<Rate> FuelSurchargeRate;
     std::optional<std::int64_t> IFTASortOrder;
 
     bool isIftaMember() const { return IFTAEntity != QLatin1String("N"); }
@@ -81,7 +81,7 @@ struct CalcLine {
     QString state;
     int seq = 0;
     std::optional<ledgrix::Fixed> tml, tme, ntml, ntme, quantity;
-    std::optional<ledgrix::Fixed> rate10;  // TaxRate as ten times the rate
+    std::optional<Rate> rate;  // TaxRate
     QString taxType;
     QString groupCode;
     std::optional<std::int64_t> sortOrder;

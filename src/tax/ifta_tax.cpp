@@ -54,7 +54,7 @@ std::vector<SetLine> readLines(db::Database& db, bool tractors, std::int32_t id,
                                      sql::rawOf(QStringLiteral("TaxableMilesEmpty")),
                                      sql::rawOf(QStringLiteral("NonTaxableMilesLoaded")),
                                      sql::rawOf(QStringLiteral("NonTaxableMilesEmpty")),
-                                     sql::rawOf(QStringLiteral("FuelQuantity")), sql::rate10Of(QStringLiteral("TaxRate")));
+                                     sql::rawOf(QStringLiteral("FuelQuantity")), sql::rateUnitsOf(QStringLiteral("TaxRate")));
     const QString groupCondition = group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
     const QString text =
         tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID = ?%2 "
@@ -78,7 +78,7 @@ std::vector<SetLine> readLines(db::Database& db, bool tractors, std::int32_t id,
         l.ntml = sql::rawFixedOrNull(*s, 5);
         l.ntme = sql::rawFixedOrNull(*s, 6);
         l.quantity = sql::rawFixedOrNull(*s, 7);
-        l.rate10 = sql::rawFixedOrNull(*s, 8);
+        l.rate = sql::rateOrNull(*s, 8);
         l.taxType = sql::text(*s, 9);
         l.groupCode = sql::text(*s, 10);
         if (!s->column(11).isNull()) l.sortOrder = s->column(11).toInt();
@@ -104,7 +104,7 @@ struct Surcharge {
     QString groupCode;  // of the first rate line
     Fixed gallons;
     ExactAmount amount;
-    Fixed lastRate10;
+    Rate lastRate;
     Fixed tml, tme, ntml, ntme;  // the rate lines' miles (tractor lines)
 };
 
@@ -134,8 +134,8 @@ Fixed IftaTaxComputation::taxPaidGallons(Fixed fuelQuantity) {
     return RoundByFormat(QStringLiteral("#######;; "), roundHalfUpHundredths(fuelQuantity));
 }
 
-Fixed IftaTaxComputation::fuelTax(Fixed netGallons, Fixed rate10) {
-    return signedToCents(rateProduct(netGallons, rate10, Rounding::HalfEven));
+Fixed IftaTaxComputation::fuelTax(Fixed netGallons, Rate rate) {
+    return signedToCents(rate.timesRounded(netGallons, Rounding::HalfEven));
 }
 
 namespace {
@@ -274,10 +274,10 @@ private:
     void addToSurcharge(Surcharge& s, bool first, const SetLine& l, Fixed gallons) {
         if (first) s.groupCode = l.groupCode;
         const taxRateStructureRecord* entry = m_rates.stateEntry(l.state, l.seq);
-        const Fixed own = entry ? entry->FuelSurchargeRate : Fixed();
+        const Rate own = entry ? entry->FuelSurchargeRate : Rate();
         s.gallons += gallons;
-        s.amount += ExactAmount::rateTimes(own, gallons);
-        s.lastRate10 = own;
+        s.amount += own.times(gallons);
+        s.lastRate = own;
         s.tml += v(l.tml);
         s.tme += v(l.tme);
         s.ntml += v(l.ntml);
@@ -294,7 +294,8 @@ private:
             if (!state) continue;
             const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
             const Fixed paid = taxPaidGallons(v(l.quantity));
-            const Fixed tax = RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, v(l.rate10)));
+            const Fixed tax =
+                RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, l.rate.value_or(Rate())));
             writeOrFail(QStringLiteral("Post error(3) on TaxCalculationTable"), [&] {
                 sql::exec(m_db,
                           QStringLiteral("UPDATE taxcalculation SET IFTAFuelTax = ?, TaxableGallons = ? WHERE StateId = ? "
@@ -321,7 +322,7 @@ private:
                           QStringLiteral("UPDATE taxcalculation SET SortOrder = ?, TaxableGallons = ?, TaxRate = ?, "
                                          "TaxType = 'S', FuelSurchargeTax = ? WHERE StateId = ? AND SeqNo = ? AND "
                                          "TaxCalculationID = ?"),
-                          {sortOrderValue(state), db::Value(s.gallons), exactText(ExactAmount::plainRate(s.lastRate10)),
+                          {sortOrderValue(state), db::Value(s.gallons), db::Value(s.lastRate.toText()),
                            exactText(s.amount), key[0], key[1], key[2]});
             else
                 sql::exec(m_db,
@@ -329,7 +330,7 @@ private:
                                          "SortOrder, TaxableGallons, TaxRate, TaxType, FuelSurchargeTax) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
                           {key[0], key[1], key[2], db::Value(s.groupCode), sortOrderValue(state), db::Value(s.gallons),
-                           exactText(ExactAmount::plainRate(s.lastRate10)), exactText(s.amount)});
+                           db::Value(s.lastRate.toText()), exactText(s.amount)});
         });
     }
 
@@ -364,7 +365,7 @@ private:
                 sql::exec(m_db,
                           QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, IFTAFuelTax, "
                                          "TaxRate, TaxType, GroupCode, SortOrder) VALUES (?, ?, ?, 0, ?, 'F', ?, ?)"),
-                          {key1[0], key1[1], key1[2], exactText(ExactAmount::plainRate(rate.TaxRate)), groupValue,
+                          {key1[0], key1[1], key1[2], db::Value(rate.TaxRate.toText()), groupValue,
                            sortOrderValue(state)});
             });
         }
@@ -382,8 +383,7 @@ private:
                                                  "FuelSurchargeTax, TaxRate, TaxType, SortOrder, GroupCode) "
                                                  "VALUES (?, ?, ?, 0, ?, 'S', ?, ?)"),
                                   {key[0], key[1], key[2],
-                                   state.FuelSurchargeRate10 ? exactText(ExactAmount::plainRate(*state.FuelSurchargeRate10))
-                                                             : db::Value(),
+                                   state.FuelSurchargeRate ? db::Value(state.FuelSurchargeRate->toText()) : db::Value(),
                                    sortOrderValue(state), groupValue});
                     });
     }
@@ -509,7 +509,7 @@ private:
             if (!state) continue;
             const Fixed gallons = taxableGallons(taxableMiles(l, *state), mpg);
             const Fixed paid = roundHalfUpWhole(v(l.quantity));
-            l.iftaFuelTax = fuelTax(gallons - paid, v(l.rate10));
+            l.iftaFuelTax = fuelTax(gallons - paid, l.rate.value_or(Rate()));
             l.taxableGallons = gallons;
             if (!l.sortOrder) l.sortOrder = state->IFTASortOrder;
             if (state->chargesSurcharge() && l.seq >= 1) {
@@ -543,7 +543,7 @@ private:
             line->ntme = s.ntme + v(line->ntme);
             line->sortOrder = state.IFTASortOrder;
             line->taxableGallons = s.gallons;
-            line->rate10 = s.lastRate10;
+            line->rate = s.lastRate;
             line->taxType = QStringLiteral("S");
             line->fuelSurchargeTax = s.amount;
         }

@@ -68,8 +68,8 @@ public:
     // then whole gallons by RoundByFormat "#######;; " (0.40 becomes 0). The
     // quarterly report prints this same figure.
     static ledgrix::Fixed taxPaidGallons(ledgrix::Fixed fuelQuantity);
-    // net gallons x rate (ten times the rate) to four decimals, ties to even, then signed to cents.
-    static ledgrix::Fixed fuelTax(ledgrix::Fixed netGallons, ledgrix::Fixed rate10);
+    // net gallons x rate to four decimals, ties to even, then signed to cents.
+    static ledgrix::Fixed fuelTax(ledgrix::Fixed netGallons, Rate rate);
 
 private:
     class Steps;  // the numbered steps of one computation

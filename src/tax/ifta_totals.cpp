@@ -451,7 +451,7 @@ struct LineValues {
     QString groupCode;
     bool hasMiles = false, hasFuel = false;
     Fixed tml, tme, ntml, ntme, quantity, taxPaid;
-    std::optional<Fixed> rate10;  // TaxRate as ten times the rate
+    std::optional<Rate> rate;  // TaxRate
     QString taxType;
     bool hasSurcharge = false;
     ExactAmount surcharge;  // FuelSurchargeTax (tractor surcharge lines)
@@ -502,8 +502,8 @@ void recordRateSets(db::Database& db, const std::set<std::pair<QString, std::int
         }
     }
 }
-db::Value rateText(const std::optional<Fixed>& rate10) {
-    return rate10 ? db::Value(ExactAmount::plainRate(*rate10).toText()) : db::Value();
+db::Value rateText(const std::optional<Rate>& rate) {
+    return rate ? db::Value(rate->toText()) : db::Value();
 }
 
 }  // namespace
@@ -614,7 +614,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
             LineValues& l = line(g.code, rate.SeqNo, trip, 1);
             l.addMiles(g);
             l.taxType = QStringLiteral("F");
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip& trip, const PeriodActivity::Fuel& g) {
             const StateInfo* state = lookups.state(g.code);
@@ -635,7 +635,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
             if (state) surcharge = state->chargesSurcharge();
             else showNoAgencyRow(a.states[g.code], g.rows);
             l.addFuel(g);
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
             l.taxType = QStringLiteral("F");
             if (surcharge) line(g.code, surchargeLineNumber(lookups.rateCount(g.code)), trip, 3);
         });
@@ -649,7 +649,7 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
                                 milesOrNull(l.hasMiles, l.tml), milesOrNull(l.hasMiles, l.tme),
                                 milesOrNull(l.hasMiles, l.ntml), milesOrNull(l.hasMiles, l.ntme),
                                 milesOrNull(l.hasFuel, l.quantity), milesOrNull(l.hasFuel, l.taxPaid),
-                                rateText(l.rate10), db::Value(l.taxType), db::Value(l.groupCode)};
+                                rateText(l.rate), db::Value(l.taxType), db::Value(l.groupCode)};
         try {
             runWith(*insert, values);
         } catch (const db::DbError&) {
@@ -712,7 +712,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             rateSets.emplace(g.code, rate.TaxRateSetNo);
             LineValues& l = line(truck, g.code, rate.SeqNo, 1);
             l.addMiles(g);
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Fuel& g) {
             const StateInfo* state = lookups.state(g.code);
@@ -721,15 +721,15 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             LineValues& l = line(truck, g.code, rate.SeqNo, 2);
             l.addFuel(g);
             l.taxType = QStringLiteral("F");
-            l.rate10 = rate.TaxRate;
+            l.rate = rate.TaxRate;
             if (state && state->chargesSurcharge()) {
                 LineValues& s = line(truck, g.code, surchargeLineNumber(lookups.rateCount(g.code)), 3);
                 s.hasFuel = true;
                 s.quantity += g.quantity;
-                s.rate10 = rate.FuelSurchargeRate;
+                s.rate = rate.FuelSurchargeRate;
                 s.taxType = QStringLiteral("S");
                 s.hasSurcharge = true;
-                s.surcharge += ExactAmount::rateTimes(rate.FuelSurchargeRate, g.signedQuantity);
+                s.surcharge += rate.FuelSurchargeRate.times(g.signedQuantity);
             }
         });
 
@@ -759,7 +759,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             c.quantity = l.quantity;
             if (l.taxType != QLatin1String("S")) c.taxPaid = l.taxPaid;
         }
-        c.rate10 = l.rate10;
+        c.rate = l.rate;
         c.taxType = l.taxType;
         c.groupCode = l.groupCode;
         if (l.hasSurcharge) c.fuelSurchargeTax = l.surcharge;
@@ -797,10 +797,10 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
     auto exact = [](const std::optional<ExactAmount>& a) { return a ? db::Value(a->toText()) : db::Value(); };
     // Many lines share few rates: each rate's text is made once.
     std::unordered_map<std::int64_t, db::Value> rateTexts;
-    auto rate = [&](const std::optional<Fixed>& rate10) {
-        if (!rate10) return db::Value();
-        auto [it, added] = rateTexts.try_emplace(rate10->raw());
-        if (added) it->second = rateText(rate10);
+    auto rate = [&](const std::optional<Rate>& r) {
+        if (!r) return db::Value();
+        auto [it, added] = rateTexts.try_emplace(r->units());
+        if (added) it->second = rateText(r);
         return it->second;
     };
     upsert->bind(4, db::Value(truckCalculationId));
@@ -808,7 +808,7 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
     for (const CalcLine& l : lines) {
         const db::Value values[] = {db::Value(l.truck), db::Value(l.state), db::Value(l.seq),
                                     sql::orNull(l.tml), sql::orNull(l.tme), sql::orNull(l.ntml), sql::orNull(l.ntme),
-                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rate(l.rate10),
+                                    sql::orNull(l.quantity), sql::orNull(l.taxPaid), rate(l.rate),
                                     l.taxType.isEmpty() ? db::Value() : db::Value(l.taxType), db::Value(l.groupCode),
                                     exact(l.fuelSurchargeTax), sql::orNull(l.iftaFuelTax),
                                     sql::orNull(l.taxableGallons), l.sortOrder ? db::Value(*l.sortOrder) : db::Value(),

@@ -30,7 +30,7 @@ const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");
 const QString RateMask = QStringLiteral("#,##0.00000;; ");
 
 const QStringList Fields{"StateId", "SetKey",          "TruckId", "tml",      "tme",          "ntml",
-                         "ntme",    "TaxRate10",       "LineTax", "AllMiles", "IntervalType", "TaxPeriodNumber",
+                         "ntme",    "LadenRate",       "LineTax", "AllMiles", "IntervalType", "TaxPeriodNumber",
                          "TaxYear", "TaxCalculationID"};
 
 // Per generation: the totals of the set being printed.
@@ -43,6 +43,8 @@ std::int64_t intOf(const BandPrint& p, const char* field) {
     const FieldValue v = p.value(QString::fromLatin1(field));
     return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
 }
+// The line's LadenRate, kept in the rows as its units.
+Rate rateOf(const BandPrint& p) { return Rate::fromUnits(intOf(p, "LadenRate")); }
 
 }  // namespace
 
@@ -67,7 +69,7 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
                        "LEFT JOIN %12 st ON st.StateId = c.StateId "
                        "WHERE %8 ORDER BY c.StateId, c.TaxCalculationID, k.TruckID, c.ItemKey")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
-                 raw("c.NonTaxableMilesEmpty"), raw("c.TaxDue"), sql::rate10Of(QStringLiteral("c.LadenRate")),
+                 raw("c.NonTaxableMilesEmpty"), raw("c.TaxDue"), sql::rateUnitsOf(QStringLiteral("c.LadenRate")),
                  raw("c.OtherTax"), pairs.join(QStringLiteral(" OR ")))
             .arg(tables::StateCalculation.sql(), tables::StateCalcId.sql(), tables::Truck.sql(),
                  tables::StateTax.sql()),
@@ -81,7 +83,7 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
         l.ntml = sql::rawFixed(*s, 4);
         l.ntme = sql::rawFixed(*s, 5);
         l.TaxPaid = sql::rawFixed(*s, 6);
-        l.TaxRate10 = sql::rawFixed(*s, 7);
+        l.LadenRate = sql::rate(*s, 7);
         l.OtherTax = sql::rawFixed(*s, 8);
         l.StateName = sql::text(*s, 9);
         l.TruckId = sql::text(*s, 10);
@@ -111,8 +113,8 @@ Fixed mileageLineTax(const MileageReportLine& l) {
     return data::TUtilityProcForm::RoundItRight(l.TaxPaid) + data::TUtilityProcForm::RoundItRight(l.OtherTax);
 }
 
-Fixed mileageCalculatedTax(Fixed rate10, Fixed taxableMiles, Fixed nonTaxableMiles, bool allMiles) {
-    return rateProduct(allMiles ? taxableMiles + nonTaxableMiles : taxableMiles, rate10, ledgrix::Rounding::HalfEven);
+Fixed mileageCalculatedTax(Rate rate, Fixed taxableMiles, Fixed nonTaxableMiles, bool allMiles) {
+    return rate.timesRounded(allMiles ? taxableMiles + nonTaxableMiles : taxableMiles, ledgrix::Rounding::HalfEven);
 }
 
 TqrMileageReport::TqrMileageReport(QObject* owner)
@@ -122,7 +124,7 @@ TqrMileageReport::TqrMileageReport(std::vector<MileageReportLine> lines, QObject
     : ReportForm(QStringLiteral("qrMileageReport"), owner), m_rows(Fields) {
     for (const MileageReportLine& l : lines)
         m_rows.append({l.StateId, l.StateId + QLatin1Char('/') + QString::number(l.TaxCalculationID), l.TruckId, l.tml,
-                       l.tme, l.ntml, l.ntme, l.TaxRate10, mileageLineTax(l), l.allMiles, l.IntervalType,
+                       l.tme, l.ntml, l.ntme, l.LadenRate.units(), mileageLineTax(l), l.allMiles, l.IntervalType,
                        std::int64_t{l.TaxPeriodNumber}, std::int64_t{l.TaxYear}, std::int64_t{l.TaxCalculationID}});
 }
 
@@ -194,7 +196,7 @@ report::ReportDefinition TqrMileageReport::definition() {
                 body, Align::Right),
             QString::fromLatin1(milesNames[i]));
     detail.add(report::computedText(
-                   {x[7], 0, 50, 12}, [](BandPrint& p) { return stateRateText(RateMask, fixedOf(p, "TaxRate10")); },
+                   {x[7], 0, 50, 12}, [](BandPrint& p) { return stateRateText(RateMask, rateOf(p)); },
                    body, Align::Right),
                QStringLiteral("rate"));
     detail.add(report::computedText(
@@ -233,7 +235,7 @@ report::ReportDefinition TqrMileageReport::definition() {
     const auto calculated = [](BandPrint& p) {
         const Totals& t = p.run().state<Totals>();
         const FieldValue all = p.value(QStringLiteral("AllMiles"));
-        return mileageCalculatedTax(fixedOf(p, "TaxRate10"), t.tml + t.tme, t.ntml + t.ntme,
+        return mileageCalculatedTax(rateOf(p), t.tml + t.tme, t.ntml + t.ntme,
                                     std::holds_alternative<bool>(all) && std::get<bool>(all));
     };
     footer.add(report::label({200, 18, 200, 12}, QStringLiteral("Mileage Tax as Shown on Report"), body));

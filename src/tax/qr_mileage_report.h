@@ -9,6 +9,7 @@
 #include "platform/core/fixed.h"
 #include "platform/report/cursor.h"
 #include "reports/report_form.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <cstdint>
@@ -23,7 +24,7 @@ struct MileageReportLine {
     QString StateId, StateName, TruckId;
     ledgrix::Fixed tml, tme, ntml, ntme;
     ledgrix::Fixed TaxPaid, OtherTax;  // TaxDue and OtherTax as stored (four decimals)
-    ledgrix::Fixed TaxRate10;          // LadenRate, ten times the rate
+    Rate LadenRate;
     bool allMiles = false;             // the state's TaxWhichMiles is "A"
     std::int32_t TaxCalculationID = 0;
     ledgrix::Date CalculationDate;
@@ -42,7 +43,7 @@ QString mileagePeriodText(const QString& intervalType, int periodNumber, int tax
 ledgrix::Fixed mileageLineTax(const MileageReportLine& line);
 // The check of a set: the rate of its last line times its taxable miles (all
 // miles when the state taxes all miles), rounded to four decimals.
-ledgrix::Fixed mileageCalculatedTax(ledgrix::Fixed rate10, ledgrix::Fixed taxableMiles, ledgrix::Fixed nonTaxableMiles,
+ledgrix::Fixed mileageCalculatedTax(Rate rate, ledgrix::Fixed taxableMiles, ledgrix::Fixed nonTaxableMiles,
                                     bool allMiles);
 
 class TqrMileageReport final : public reports::ReportForm {

@@ -47,7 +47,7 @@ report::ReportDefinition TqrNewMexicoTaxReport::definition() {
         {"1. NM weight distance miles", returnAmountText(milesMask, d.allMiles()), "line1"},
         {"2 NM port of entry miles paid", returnAmountText(milesMask, d.nonTaxableMiles()), "line2"},
         {"3. Net weight distance miles", returnAmountText(milesMask, d.taxableMiles()), "line3"},
-        {"C. Mill rate", returnRateText(QStringLiteral("#,###,##0.00000;;0.0000"), d.rate10), "millRate"},
+        {"C. Mill rate", returnRateText(QStringLiteral("#,###,##0.00000;;0.0000"), d.rate), "millRate"},
         {"4. Weight distance tax due", taxText, "line4"},
         {"5. Penalty", QString(), "line5"},
         {"6. Interest", QString(), "line6"},

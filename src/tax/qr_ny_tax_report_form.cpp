@@ -113,10 +113,10 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
     column(144, 70, "b", Align::Right, [weight](const NewYorkLine& l) { return weight(l.LadenWeight); });
     column(216, 70, "c", Align::Right, [weight](const NewYorkLine& l) { return weight(l.UnLadenWeight); });
     column(300, 70, "d", Align::Right, [](const NewYorkLine& l) { return returnAmountText(MilesMask, l.tml); });
-    column(370, 60, "e", Align::Right, [](const NewYorkLine& l) { return returnRateText(RateMask, l.ladenRate10); });
+    column(370, 60, "e", Align::Right, [](const NewYorkLine& l) { return returnRateText(RateMask, l.ladenRate); });
     column(430, 70, "f", Align::Right, [](const NewYorkLine& l) { return returnAmountText(TaxMask, columnF(l)); });
     column(510, 70, "g", Align::Right, [](const NewYorkLine& l) { return returnAmountText(MilesMask, l.tme); });
-    column(580, 60, "h", Align::Right, [](const NewYorkLine& l) { return returnRateText(RateMask, l.unladenRate10); });
+    column(580, 60, "h", Align::Right, [](const NewYorkLine& l) { return returnRateText(RateMask, l.unladenRate); });
     column(640, 70, "i", Align::Right, [](const NewYorkLine& l) { return returnAmountText(TaxMask, columnI(l)); });
     detail.beforePrint = [](BandPrint& p) {
         Walk& w = p.run().state<Walk>();

@@ -127,7 +127,7 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
            [](const OregonLine& l) { return returnAmountText(MilesMask, taxableMilesOf(l)); });
     column(496, 45, QStringLiteral("col9"), Align::Center, [](const OregonLine& l) { return l.FuelType; });
     column(585, 60, QStringLiteral("col11"), Align::Right,
-           [](const OregonLine& l) { return returnRateText(RateMask, l.rate10); });
+           [](const OregonLine& l) { return returnRateText(RateMask, l.rate); });
     column(647, 70, QStringLiteral("col12"), Align::Right, [](const OregonLine& l) {
         return returnAmountText(TaxMask, data::TUtilityProcForm::RoundItRight(l.TaxDue));
     });

@@ -47,7 +47,7 @@ using TractorMiles = StateMileageTaxes::TractorMiles;
 constexpr const char* ReplicateText = "You must replicate tax rates before you can calculate taxes.";
 
 db::Value exact(std::int64_t units, int decimals) { return db::Value(ExactAmount::fromUnits(units, decimals).toText()); }
-db::Value plain(Fixed rate10) { return db::Value(ExactAmount::plainRate(rate10).toText()); }
+db::Value plain(Rate rate) { return db::Value(rate.toText()); }
 
 // Miles of the period per jurisdiction and trip tractor, with whether the
 // tractor exists and the jurisdiction is listed in States.db. `states`: the
@@ -282,9 +282,10 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
                       {db::Value(setId), db::Value(levy.code), db::Value(ui::dateFormat().today()), db::Value(number),
                        db::Value(start.year()), db::Value(QString(letter))});
         }
-        // The tractor's rate, ten times the rate.
+        // The tractor's rates and weights.
         bool found = false;
-        Fixed laden, unladen, weightLaden, weightUnladen;
+        Rate laden, unladen;
+        Fixed weightLaden, weightUnladen;
         const std::int32_t truck = r.truckKey.value_or(0);
         if (which == State::Oregon || which == State::NewYork || wdtFlag == QLatin1String("T")) {
             TruckRateResult t;
@@ -324,24 +325,24 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         db::Value ladenWeight, unladenWeight, unladenRate, otherTax, taxDue;
         switch (which) {
         case State::Oregon:
-            taxDue = db::Value(data::TUtilityProcForm::RoundItRight(rateProduct(miles, laden, Rounding::HalfEven)));
+            taxDue = db::Value(data::TUtilityProcForm::RoundItRight(laden.timesRounded(miles, Rounding::HalfEven)));
             break;
         case State::Idaho:
-            taxDue = exact(rateProductUnits(miles, laden, 4, Rounding::HalfEven), 4);
+            taxDue = exact(laden.timesUnits(miles, 4, Rounding::HalfEven), 4);
             break;
         case State::Kentucky:
-            taxDue = exact(rateProductUnits(miles, laden, 5, Rounding::HalfEven), 5);
+            taxDue = exact(laden.timesUnits(miles, 5, Rounding::HalfEven), 5);
             break;
         case State::NewMexico:
             ladenWeight = db::Value(GetTruckWeightClass(r.taxWeight, showWeightNote, Fixed::fromInt(80000)));
-            taxDue = exact(rateProductUnits(miles, laden, 4, Rounding::HalfEven), 4);
+            taxDue = exact(laden.timesUnits(miles, 4, Rounding::HalfEven), 4);
             break;
         case State::NewYork:
             ladenWeight = db::Value(weightLaden);
             unladenWeight = db::Value(weightUnladen);
             unladenRate = plain(unladen);
-            taxDue = db::Value(data::TUtilityProcForm::RoundItRight(rateProduct(loaded, laden, Rounding::HalfEven)));
-            otherTax = db::Value(data::TUtilityProcForm::RoundItRight(rateProduct(empty, unladen, Rounding::HalfEven)));
+            taxDue = db::Value(data::TUtilityProcForm::RoundItRight(laden.timesRounded(loaded, Rounding::HalfEven)));
+            otherTax = db::Value(data::TUtilityProcForm::RoundItRight(unladen.timesRounded(empty, Rounding::HalfEven)));
             break;
         }
         const db::Value itemKey = r.truckKey ? db::Value(*r.truckKey) : db::Value(tools.GetTableKey(module.StateCalculationTable));

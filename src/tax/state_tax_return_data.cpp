@@ -22,7 +22,7 @@ using ledgrix::Fixed;
 namespace {
 
 QString raw(const char* column) { return sql::rawOf(QString::fromLatin1(column)); }
-QString rate10(const char* column) { return sql::rate10Of(QString::fromLatin1(column)); }
+QString rateUnits(const char* column) { return sql::rateUnitsOf(QString::fromLatin1(column)); }
 
 Date lastDay(int year, int month) { return Date::fromYmd(year, month, Date::daysInMonth(year, month)); }
 
@@ -62,14 +62,11 @@ Date kentuckyDueDate(Date end) {
 
 // ---- texts
 
-QString stateRateText(const QString& mask, Fixed rate10) {
-    // Display only: n / 100 000 as a double has the exact five-decimal text the mask rounds.
-    return text::formatNumber(mask, static_cast<double>(rate10.raw()) / 100000.0);
-}
+QString stateRateText(const QString& mask, Rate rate) { return text::formatNumber(mask, rate.toDouble()); }
 
-QString returnRateText(const QString& mask, Fixed rate10) {
-    if (rate10 < Fixed()) return QLatin1Char('(') + stateRateText(mask, -rate10) + QLatin1Char(')');
-    return QLatin1Char(' ') + stateRateText(mask, rate10) + QLatin1Char(' ');
+QString returnRateText(const QString& mask, Rate rate) {
+    if (rate < Rate()) return QLatin1Char('(') + stateRateText(mask, -rate) + QLatin1Char(')');
+    return QLatin1Char(' ') + stateRateText(mask, rate) + QLatin1Char(' ');
 }
 
 QString returnAmountText(const QString& mask, Fixed value) { return data::TUtilityProcForm::ParenAround(mask, value); }
@@ -192,7 +189,7 @@ OregonReturn readOregonReturn(const StateSetHeader& header) {
                        "FROM %7 c LEFT JOIN %8 k ON k.TruckKey = c.ItemKey "
                        "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY c.ItemKey")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
-                 raw("c.NonTaxableMilesEmpty"), rate10("c.LadenRate"), raw("c.TaxDue"), tables::StateCalculation.sql(),
+                 raw("c.NonTaxableMilesEmpty"), rateUnits("c.LadenRate"), raw("c.TaxDue"), tables::StateCalculation.sql(),
                  tables::Truck.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     while (s->step()) {
@@ -206,7 +203,7 @@ OregonReturn readOregonReturn(const StateSetHeader& header) {
         l.tme = sql::rawFixed(*s, 6);
         l.ntml = sql::rawFixed(*s, 7);
         l.ntme = sql::rawFixed(*s, 8);
-        l.rate10 = sql::rawFixed(*s, 9);
+        l.rate = sql::rate(*s, 9);
         l.TaxDue = sql::rawFixed(*s, 10);
         r.lines.push_back(l);
     }
@@ -225,14 +222,14 @@ SummedReturn readSummedReturn(const StateSetHeader& header, const ReturnAgency& 
                        "SUM(%6), COUNT(Penalty) FROM %7 WHERE TaxCalculationID = ? AND StateId = ? "
                        "GROUP BY LadenRate")
             .arg(raw("TaxableMilesLoaded"), raw("TaxableMilesEmpty"), raw("NonTaxableMilesLoaded"),
-                 raw("NonTaxableMilesEmpty"), rate10("LadenRate"), raw("Penalty"), tables::StateCalculation.sql()),
+                 raw("NonTaxableMilesEmpty"), rateUnits("LadenRate"), raw("Penalty"), tables::StateCalculation.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     if (!s->step()) throw eDBTaxReportError(QStringLiteral("No taxes were calculated for that state"));
     r.tml = sql::rawFixed(*s, 0);
     r.tme = sql::rawFixed(*s, 1);
     r.ntml = sql::rawFixed(*s, 2);
     r.ntme = sql::rawFixed(*s, 3);
-    r.rate10 = sql::rawFixed(*s, 4);
+    r.rate = sql::rate(*s, 4);
     r.taxDueCents = centsOfUnits(sql::intOr0(*s, 5), 5);
     if (sql::intOr0(*s, 7) > 0) r.penalty = sql::rawFixed(*s, 6);
     if (s->step()) throw eDBTaxReportError(QStringLiteral("Multiple Rates for the same calculation!"));
@@ -247,7 +244,7 @@ NewYorkReturn readNewYorkReturn(const StateSetHeader& header, int taxYear) {
                        "FROM %9 c LEFT JOIN %10 k ON k.TruckKey = c.ItemKey "
                        "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY k.TruckID, c.ItemKey")
             .arg(raw("c.LadenWeight"), raw("c.UnLadenWeight"), raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"),
-                 rate10("c.LadenRate"), rate10("c.UnladenRate"), raw("c.TaxDue"), raw("c.OtherTax"))
+                 rateUnits("c.LadenRate"), rateUnits("c.UnladenRate"), raw("c.TaxDue"), raw("c.OtherTax"))
             .arg(tables::StateCalculation.sql(), tables::Truck.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     while (s->step()) {
@@ -258,8 +255,8 @@ NewYorkReturn readNewYorkReturn(const StateSetHeader& header, int taxYear) {
         l.UnLadenWeight = sql::rawFixedOrNull(*s, 3);
         l.tml = sql::rawFixed(*s, 4);
         l.tme = sql::rawFixed(*s, 5);
-        l.ladenRate10 = sql::rawFixed(*s, 6);
-        l.unladenRate10 = sql::rawFixed(*s, 7);
+        l.ladenRate = sql::rate(*s, 6);
+        l.unladenRate = sql::rate(*s, 7);
         l.TaxDue = sql::rawFixed(*s, 8);
         l.OtherTax = sql::rawFixed(*s, 9);
         r.lines.push_back(l);

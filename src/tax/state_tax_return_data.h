@@ -5,12 +5,13 @@
 // bound SQL; the report forms only lay it out.
 //
 // Units: miles, weights and money are four-decimal Fixed values; rates are
-// held as ten times the rate (Fixed raw = rate x 100 000) so that stored rates
-// keep their fifth decimal, as the calculation writes them.
+// Rate values so that stored rates keep their fifth decimal, as the
+// calculation writes them.
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "platform/report/report_definition.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <cstdint>
@@ -49,11 +50,11 @@ ledgrix::Date kentuckyDueDate(ledgrix::Date periodEndDay);
 
 // ---- texts
 
-// A rate (ten times the rate) through a number mask, all five decimals kept.
-QString stateRateText(const QString& mask, ledgrix::Fixed rate10);
+// A rate through a number mask, all five decimals kept.
+QString stateRateText(const QString& mask, Rate rate);
 // The same as the return forms print it, the way ParenAround prints amounts:
 // a blank on each side, or parentheses round a negative rate.
-QString returnRateText(const QString& mask, ledgrix::Fixed rate10);
+QString returnRateText(const QString& mask, Rate rate);
 // ParenAround of an amount, as the return forms print amounts.
 QString returnAmountText(const QString& mask, ledgrix::Fixed value);
 // `units` of 10^-decimals rounded half away from zero to cents.
@@ -109,7 +110,7 @@ struct OregonLine {
     std::int32_t ItemKey = 0;
     QString License, TruckID, Make, FuelType;
     ledgrix::Fixed tml, tme, ntml, ntme;
-    ledgrix::Fixed rate10;
+    Rate rate;
     ledgrix::Fixed TaxDue;
 };
 struct OregonReturn {
@@ -127,7 +128,7 @@ struct SummedReturn {
     ReturnCompany company;
     ReturnAgency agency;
     ledgrix::Fixed tml, tme, ntml, ntme;
-    ledgrix::Fixed rate10;
+    Rate rate;
     ledgrix::Fixed taxDueCents;             // the summed TaxDue to cents (half away from zero)
     std::optional<ledgrix::Fixed> penalty;  // null when no line carries one
     ledgrix::Fixed taxableMiles() const { return tml + tme; }
@@ -144,7 +145,7 @@ struct NewYorkLine {
     QString TruckID, OthLicense;
     std::optional<ledgrix::Fixed> LadenWeight, UnLadenWeight;
     ledgrix::Fixed tml, tme;
-    ledgrix::Fixed ladenRate10, unladenRate10;
+    Rate ladenRate, unladenRate;
     ledgrix::Fixed TaxDue, OtherTax;
 };
 struct NewYorkReturn {

@@ -61,8 +61,8 @@ int TaxRateArrays::LoadRateArray(db::Database& db, bool temporary, Date start, D
     auto s = sql::prepare(
         db, QStringLiteral("SELECT StateId, EffectiveDate, EffectiveDateEnd, %1, TaxRateSetNo, %2, %3 FROM %4 "
                            "WHERE EffectiveDate IS NOT NULL ORDER BY StateId, EffectiveDate, TaxYear, TaxQuarter")
-                .arg(sql::rate10Of(QStringLiteral("TaxRate")), sql::rate10Of(QStringLiteral("WeightDistanceTaxRate")),
-                     sql::rate10Of(QStringLiteral("FuelSurchargeRate")), table));
+                .arg(sql::rateUnitsOf(QStringLiteral("TaxRate")), sql::rateUnitsOf(QStringLiteral("WeightDistanceTaxRate")),
+                     sql::rateUnitsOf(QStringLiteral("FuelSurchargeRate")), table));
     std::vector<taxRateStructureRecord> all;
     std::vector<DatedRow> dates;
     while (s->step()) {
@@ -70,10 +70,10 @@ int TaxRateArrays::LoadRateArray(db::Database& db, bool temporary, Date start, D
         r.StateId = sql::text(*s, 0);
         r.EffectiveDate = sql::date(*s, 1);
         r.EffectiveDateEnd = sql::date(*s, 2);
-        r.TaxRate = sql::rawFixed(*s, 3);
+        r.TaxRate = sql::rate(*s, 3);
         r.TaxRateSetNo = static_cast<std::int32_t>(sql::intOr0(*s, 4));
-        r.WeightDistanceTaxRate = sql::rawFixed(*s, 5);
-        r.FuelSurchargeRate = sql::rawFixed(*s, 6);
+        r.WeightDistanceTaxRate = sql::rate(*s, 5);
+        r.FuelSurchargeRate = sql::rate(*s, 6);
         dates.push_back({r.EffectiveDate, r.EffectiveDateEnd});
         all.push_back(std::move(r));
     }
@@ -134,9 +134,9 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
                 e.TruckKey = static_cast<std::int32_t>(r->columnInt64(0));
                 e.EffectiveDate = sql::storedDate(*r, 1);
                 e.EffectiveDateEnd = sql::storedDate(*r, 2);
-                e.TaxRateLaden = sql::storedRate10(*r, 3).value_or(Fixed());
+                e.TaxRateLaden = sql::storedRate(*r, 3).value_or(Rate());
                 e.WeightLaden = Fixed::fromInt(sql::intOr0(*r, 4));
-                e.TaxRateUnladen = sql::storedRate10(*r, 5).value_or(Fixed());
+                e.TaxRateUnladen = sql::storedRate(*r, 5).value_or(Rate());
                 e.WeightUnladen = Fixed::fromInt(sql::intOr0(*r, 6));
                 e.TaxRateSetNo = static_cast<std::int32_t>(r->columnInt64(7));
                 dates.push_back({e.EffectiveDate, e.EffectiveDateEnd});
@@ -157,7 +157,7 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
                                       QStringLiteral("SELECT EffectiveDate, EffectiveDateEnd, %1, TaxRateSetNo "
                                                      "FROM %2 WHERE StateId = ? AND EffectiveDate IS NOT NULL "
                                                      "ORDER BY EffectiveDate, TaxYear, TaxQuarter")
-                                          .arg(sql::rate10Of(QStringLiteral("WeightDistanceTaxRate")),
+                                          .arg(sql::rateUnitsOf(QStringLiteral("WeightDistanceTaxRate")),
                                                tables::StateTaxRate.sql()),
                                       {db::Value(state)});
                 std::vector<truckRateStructureRecord> rows;
@@ -166,7 +166,7 @@ int TaxRateArrays::LoadTruckRateArray(db::Database& db, Date start, Date end) {
                     truckRateStructureRecord e;
                     e.EffectiveDate = sql::date(*r, 0);
                     e.EffectiveDateEnd = sql::date(*r, 1);
-                    e.TaxRateLaden = e.TaxRateUnladen = sql::rawFixed(*r, 2);
+                    e.TaxRateLaden = e.TaxRateUnladen = sql::rate(*r, 2);
                     e.TaxRateSetNo = static_cast<std::int32_t>(sql::intOr0(*r, 3));
                     dates.push_back({e.EffectiveDate, e.EffectiveDateEnd});
                     rows.push_back(e);

@@ -10,7 +10,7 @@
 //   is "T" (StateTruckRate.db) or "F" (one fleet rate from StateTaxRate.db,
 //   copied to every tractor).
 //
-// Rates are held as ten times the rate (see tax_rounding.h). The arrays belong
+// Rates are Rate values with five decimals (see tax_rounding.h). The arrays belong
 // to the calculation unit, not to a dialog: rateArrays() lives for the whole
 // program run and each load replaces its array.
 //
@@ -22,6 +22,7 @@
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <cstdint>
@@ -40,10 +41,10 @@ struct taxRateStructureRecord {
     ledgrix::Date EffectiveDate;
     ledgrix::Date EffectiveDateEnd;  // effective end; empty: no end
     std::int16_t SeqNo = 0;          // 1, 2, ... per jurisdiction in load order
-    ledgrix::Fixed TaxRate;          // rate x 10
-    ledgrix::Fixed FuelSurchargeRate;
+    Rate TaxRate;
+    Rate FuelSurchargeRate;
     std::int32_t TaxRateSetNo = 0;
-    ledgrix::Fixed WeightDistanceTaxRate;
+    Rate WeightDistanceTaxRate;
 };
 
 // Entry of the tractor-rate array.
@@ -55,12 +56,12 @@ struct truckRateStructureRecord {
     std::int16_t SeqNo = 0;  // 0 for rates per tractor; 1, 2, ... per tractor of a fleet-rate jurisdiction
     std::int32_t TaxRateSetNo = 0;
     ledgrix::Fixed WeightLaden, WeightUnladen;
-    ledgrix::Fixed TaxRateUnladen, TaxRateLaden;  // rate x 10
+    Rate TaxRateUnladen, TaxRateLaden;
 };
 
 // Result of a dated-rate look-up.
 struct StateRateResult {
-    ledgrix::Fixed TaxRate, FuelSurchargeRate, WeightDistanceTaxRate;  // rate x 10
+    Rate TaxRate, FuelSurchargeRate, WeightDistanceTaxRate;
     std::int16_t SeqNo = 0;
     bool Found = false;
     std::int32_t TaxRateSetNo = 0;
@@ -68,7 +69,7 @@ struct StateRateResult {
 
 // Result of a tractor-rate look-up.
 struct TruckRateResult {
-    ledgrix::Fixed TaxRateLaden, TaxRateUnladen;  // rate x 10
+    Rate TaxRateLaden, TaxRateUnladen;
     ledgrix::Fixed WeightLaden, WeightUnladen;
     bool Found = false;
     std::int32_t TaxRateSetNo = 0;

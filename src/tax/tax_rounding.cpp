@@ -23,12 +23,6 @@ ExactAmount ExactAmount::fromUnits(std::int64_t units, int decimals) {
     return ExactAmount(units * pow10(9 - decimals));
 }
 
-ExactAmount ExactAmount::rateTimes(ledgrix::Fixed rate10, ledgrix::Fixed quantity) {
-    const Int128 product = static_cast<Int128>(rate10.raw()) * quantity.raw();  // units of 1e-9
-    if (product > INT64_MAX || product < INT64_MIN) throw std::overflow_error("ExactAmount: out of range");
-    return ExactAmount(static_cast<std::int64_t>(product));
-}
-
 ledgrix::Fixed ExactAmount::toFixed(ledgrix::Rounding mode) const {
     return ledgrix::Fixed::fromRaw(roundQuotient(m_raw, 100000, mode));
 }
@@ -42,6 +36,31 @@ QString ExactAmount::toText() const {
     while (frac.endsWith(QLatin1Char('0'))) frac.chop(1);
     if (!frac.isEmpty()) text += QLatin1Char('.') + frac;
     return negative ? QLatin1Char('-') + text : text;
+}
+
+std::optional<Rate> Rate::fromText(std::string_view text) {
+    const auto units = ledgrix::Fixed::parseUnits(text, Decimals);
+    if (!units) return std::nullopt;
+    return Rate(*units);
+}
+
+QString Rate::toText() const { return ExactAmount::fromUnits(m_units, Decimals).toText(); }
+
+ExactAmount Rate::times(ledgrix::Fixed quantity) const {
+    // units of 1e-5 times raw units of 1e-4: units of 1e-9, exactly.
+    const Int128 product = static_cast<Int128>(m_units) * quantity.raw();
+    if (product > INT64_MAX || product < INT64_MIN) throw std::overflow_error("ExactAmount: out of range");
+    return ExactAmount::fromUnits(static_cast<std::int64_t>(product), 9);
+}
+
+std::int64_t Rate::timesUnits(ledgrix::Fixed quantity, int decimals, ledgrix::Rounding mode) const {
+    if (decimals < 0 || decimals > 9) throw std::invalid_argument("Rate: 0 to 9 decimals");
+    const Int128 product = static_cast<Int128>(m_units) * quantity.raw();  // units of 1e-9
+    return roundQuotient(product, pow10(9 - decimals), mode);
+}
+
+ledgrix::Fixed Rate::timesRounded(ledgrix::Fixed quantity, ledgrix::Rounding mode) const {
+    return ledgrix::Fixed::fromRaw(timesUnits(quantity, ledgrix::Fixed::Decimals, mode));
 }
 
 ledgrix::Fixed roundHalfUpHundredths(ledgrix::Fixed value) {
@@ -58,17 +77,5 @@ ledgrix::Fixed RoundByFormat(const QString& mask, ledgrix::Fixed value) {
 }
 
 ledgrix::Fixed countedFuelQuantity(ledgrix::Fixed quantity) { return roundHalfUpHundredths(quantity.abs()); }
-
-std::int64_t rateProductUnits(ledgrix::Fixed amount, ledgrix::Fixed rate10, int decimals,
-                              ledgrix::Rounding mode) {
-    if (decimals < 0 || decimals > 9) throw std::invalid_argument("rateProductUnits: 0 to 9 decimals");
-    // amount.raw x rate10.raw is in units of 1e-9.
-    const Int128 product = static_cast<Int128>(amount.raw()) * rate10.raw();
-    return roundQuotient(product, pow10(9 - decimals), mode);
-}
-
-ledgrix::Fixed rateProduct(ledgrix::Fixed amount, ledgrix::Fixed rate10, ledgrix::Rounding mode) {
-    return ledgrix::Fixed::fromRaw(rateProductUnits(amount, rate10, 4, mode));
-}
 
 }  // namespace ledgrix::tax

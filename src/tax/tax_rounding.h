@@ -1,23 +1,24 @@
 #pragma once
-// The roundings of the tax calculations, and exact decimal amounts for the
-// stored columns that keep more than four decimals.
+// The roundings of the tax calculations, the tax rates, and exact decimal
+// amounts for the stored columns that keep more than four decimals.
 //
-// Rates inside the calculations are ledgrix::Fixed values that hold ten times
-// the rate, so that a rate keeps five decimals: 0.28525 per gallon is held as
-// 2.8525 (raw 28525 = the rate x 100 000). Stored rate columns hold the plain
-// rate. A product of such a rate with miles or gallons has nine decimals
+// Rates inside the calculations are Rate values with five decimals of their
+// own: 0.28525 per gallon is 28525 units of 10^-5. Stored rate columns hold
+// the plain rate. A product of a rate with miles or gallons has nine decimals
 // before any rounding; ExactAmount carries those sums unrounded.
 
 #include "platform/core/fixed.h"
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace ledgrix::tax {
 
 // An exact decimal amount with up to nine decimals (raw units of 1e-9), for
 // columns such as the fuel surcharge ("taxable gallons x plain rate, not
-// rounded") and rates stored as plain rates. Range about +-9.2e9.
+// rounded"). Range about +-9.2e9.
 class ExactAmount {
 public:
     static constexpr std::int64_t UnitsPerOne = 1000000000;
@@ -26,10 +27,6 @@ public:
     static ExactAmount fromFixed(ledgrix::Fixed value) { return ExactAmount(value.raw() * 100000); }
     // `units` of 10^-decimals (0 <= decimals <= 9).
     static ExactAmount fromUnits(std::int64_t units, int decimals);
-    // The plain rate of a rate held as ten times the rate.
-    static ExactAmount plainRate(ledgrix::Fixed rate10) { return ExactAmount(rate10.raw() * 10000); }
-    // plain rate x quantity, exactly: rate10 x 10^-5 x quantity x 10^-4.
-    static ExactAmount rateTimes(ledgrix::Fixed rate10, ledgrix::Fixed quantity);
 
     std::int64_t raw() const { return m_raw; }
     bool isZero() const { return m_raw == 0; }
@@ -48,6 +45,43 @@ private:
     std::int64_t m_raw = 0;
 };
 
+// A tax rate per gallon or mile, held exactly with its own five decimals.
+class Rate {
+public:
+    static constexpr int Decimals = 5;
+    static constexpr std::int64_t UnitsPerOne = 100000;
+
+    constexpr Rate() = default;
+    // `units` of 10^-5.
+    static constexpr Rate fromUnits(std::int64_t units) { return Rate(units); }
+    // Decimal text as Fixed::parse reads it; more than five decimals are
+    // rounded half to even. nullopt on anything else.
+    static std::optional<Rate> fromText(std::string_view text);
+
+    constexpr std::int64_t units() const { return m_units; }
+    // Shortest exact decimal text ("0.28525", "0.4", "0"), for binding to a
+    // stored rate column.
+    QString toText() const;
+    // Only for drawing through a number mask: units / 100 000 as a double has
+    // the exact five-decimal text the mask rounds.
+    double toDouble() const { return static_cast<double>(m_units) / UnitsPerOne; }
+
+    // rate x quantity, exactly (nine decimals).
+    ExactAmount times(ledgrix::Fixed quantity) const;
+    // rate x quantity rounded once to `decimals` (0..9) by `mode`, in units
+    // of 10^-decimals.
+    std::int64_t timesUnits(ledgrix::Fixed quantity, int decimals, ledgrix::Rounding mode) const;
+    // rate x quantity rounded once to four decimals by `mode`.
+    ledgrix::Fixed timesRounded(ledgrix::Fixed quantity, ledgrix::Rounding mode) const;
+
+    friend Rate operator-(Rate r) { return Rate(-r.m_units); }
+    constexpr auto operator<=>(const Rate&) const = default;
+
+private:
+    constexpr explicit Rate(std::int64_t units) : m_units(units) {}
+    std::int64_t m_units = 0;
+};
+
 // Half up to hundredths (magnitudes; the sign is kept): truncate(|x| x 100 + 0.5) / 100.
 ledgrix::Fixed roundHalfUpHundredths(ledgrix::Fixed value);
 // Half up to whole units (magnitudes; the sign is kept).
@@ -64,12 +98,5 @@ ledgrix::Fixed RoundByFormat(const QString& mask, ledgrix::Fixed value);
 // Purchased fuel as the totals count it: the quantity without its sign,
 // rounded half up to hundredths (25.005 -> 25.01, -25.005 -> 25.01).
 ledgrix::Fixed countedFuelQuantity(ledgrix::Fixed quantity);
-
-// amount x rate10 / 10 rounded once to `decimals` (0..5) by `mode`; the
-// result is in raw units of 10^-decimals.
-std::int64_t rateProductUnits(ledgrix::Fixed amount, ledgrix::Fixed rate10, int decimals,
-                              ledgrix::Rounding mode);
-// The same product rounded to four decimals, as a Fixed.
-ledgrix::Fixed rateProduct(ledgrix::Fixed amount, ledgrix::Fixed rate10, ledgrix::Rounding mode);
 
 }  // namespace ledgrix::tax

@@ -1,5 +1,6 @@
 #include "tax/tax_sql.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 
 #include <QStringList>
@@ -15,22 +16,27 @@ QString rawOf(const QString& column) {
     return QStringLiteral("CAST(ROUND(%1 * 10000) AS INTEGER)").arg(column);
 }
 
-QString rate10Of(const QString& column) {
+QString rateUnitsOf(const QString& column) {
     return QStringLiteral("CAST(ROUND(%1 * 100000) AS INTEGER)").arg(column);
 }
 
 namespace {
 
-// The stored number x `scale`, rounded as SQLite's ROUND(x) to no decimals
-// rounds: the integer part of |x| + 0.5, signed.
-std::optional<std::int64_t> storedUnits(const db::Statement& s, int column, std::int64_t scale) {
+// The stored number in units of 10^-decimals (Fixed's four or a rate's
+// five), by the engine's intake rule.
+std::optional<std::int64_t> storedUnits(const db::Statement& s, int column, int decimals) {
     switch (s.columnStorage(column)) {
     case db::Statement::Storage::Null: return std::nullopt;
-    case db::Statement::Storage::Integer: return s.columnInt64(column) * scale;
+    case db::Statement::Storage::Integer:
+        return s.columnInt64(column) * (decimals == Rate::Decimals ? Rate::UnitsPerOne : Fixed::Scale);
     default: break;
     }
-    const double scaled = s.columnDouble(column) * static_cast<double>(scale);
-    return scaled >= 0 ? static_cast<std::int64_t>(scaled + 0.5) : -static_cast<std::int64_t>(-scaled + 0.5);
+    const double value = s.columnDouble(column);
+    try {
+        return Fixed::unitsOfDouble(value, decimals);
+    } catch (const std::exception&) {
+        throw db::DbError(QStringLiteral("Stored number %1 is out of range").arg(value));
+    }
 }
 
 std::optional<Fixed> asFixed(std::optional<std::int64_t> units) {
@@ -41,11 +47,13 @@ std::optional<Fixed> asFixed(std::optional<std::int64_t> units) {
 }  // namespace
 
 std::optional<Fixed> storedFixed(const db::Statement& s, int column) {
-    return asFixed(storedUnits(s, column, Fixed::Scale));
+    return asFixed(storedUnits(s, column, Fixed::Decimals));
 }
 
-std::optional<Fixed> storedRate10(const db::Statement& s, int column) {
-    return asFixed(storedUnits(s, column, Fixed::Scale * 10));
+std::optional<Rate> storedRate(const db::Statement& s, int column) {
+    const std::optional<std::int64_t> units = storedUnits(s, column, Rate::Decimals);
+    if (!units) return std::nullopt;
+    return Rate::fromUnits(*units);
 }
 
 Date storedDate(const db::Statement& s, int column) {

@@ -12,6 +12,7 @@
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
 #include "platform/db/value.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <memory>
@@ -24,14 +25,14 @@ db::Database& database();
 
 // SQL text of a column read as raw Fixed units ("CAST(ROUND(col*10000) AS INTEGER)").
 QString rawOf(const QString& column);
-// SQL text of a rate column read as ten times the rate in raw Fixed units.
-QString rate10Of(const QString& column);
+// SQL text of a rate column read as Rate units ("CAST(ROUND(col*100000) AS INTEGER)").
+QString rateUnitsOf(const QString& column);
 
 std::unique_ptr<db::Statement> prepare(db::Database& db, const QString& text, const db::Values& values = {});
 // Runs a statement without a result; returns the rows changed.
 std::int64_t exec(db::Database& db, const QString& text, const db::Values& values = {});
 
-// Column readers for statements built with rawOf/rate10Of (null reads 0).
+// Column readers for statements built with rawOf/rateUnitsOf (null reads 0).
 inline ledgrix::Fixed rawFixed(const db::Statement& s, int column) {
     const db::Value v = s.column(column);
     return v.isNull() ? ledgrix::Fixed() : ledgrix::Fixed::fromRaw(v.toInt());
@@ -41,6 +42,15 @@ inline std::optional<ledgrix::Fixed> rawFixedOrNull(const db::Statement& s, int 
     if (v.isNull()) return std::nullopt;
     return ledgrix::Fixed::fromRaw(v.toInt());
 }
+inline ledgrix::tax::Rate rate(const db::Statement& s, int column) {
+    const db::Value v = s.column(column);
+    return v.isNull() ? Rate() : Rate::fromUnits(v.toInt());
+}
+inline std::optional<ledgrix::tax::Rate> rateOrNull(const db::Statement& s, int column) {
+    const db::Value v = s.column(column);
+    if (v.isNull()) return std::nullopt;
+    return Rate::fromUnits(v.toInt());
+}
 inline std::int64_t intOr0(const db::Statement& s, int column) {
     const db::Value v = s.column(column);
     return v.isNull() ? 0 : v.toInt();
@@ -48,12 +58,13 @@ inline std::int64_t intOr0(const db::Statement& s, int column) {
 inline QString text(const db::Statement& s, int column) { return s.column(column).toString(); }
 inline ledgrix::Date date(const db::Statement& s, int column) { return s.column(column).toDate(); }
 
-// A stored number column read as raw Fixed units, rounded exactly as rawOf's
-// SQL rounds it (half away from zero of the value x 10 000); nullopt for null.
-// For bulk reads that skip building a db::Value per column.
+// A stored number column taken in as the engine takes in every stored number
+// (Fixed::fromDouble); nullopt for null. For bulk reads that skip building a
+// db::Value per column. For every number with at most four decimals this is
+// also the value rawOf's SQL reads.
 std::optional<ledgrix::Fixed> storedFixed(const db::Statement& s, int column);
-// The same for a rate column read as rate10Of reads it (ten times the rate).
-std::optional<ledgrix::Fixed> storedRate10(const db::Statement& s, int column);
+// The same for a rate column, with the rate's five decimals.
+std::optional<ledgrix::tax::Rate> storedRate(const db::Statement& s, int column);
 // A stored date column (ISO text or a day count), as the engine reads it;
 // the empty date for null or text that is no date.
 ledgrix::Date storedDate(const db::Statement& s, int column);

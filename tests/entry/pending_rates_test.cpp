@@ -27,14 +27,14 @@ protected:
         exec(QStringLiteral("INSERT INTO EditTaxRate (StateId, TaxRate, TaxRateSetNo, IFTASortOrder) VALUES (?, ?, ?, ?)"),
              {db::Value(id), db::Value(rate(taxRate)), db::Value(setNo), db::Value(sortOrder)});
     }
-    // The fuel-tax rate (x 10) the calculation reads for `id` on `on`, with the
-    // rate array loaded for the quarter holding `on`.
-    ledgrix::Fixed rateOn(const char* id, ledgrix::Date on) {
+    // The fuel-tax rate the calculation reads for `id` on `on`, as text, with
+    // the rate array loaded for the quarter holding `on`.
+    QString rateOn(const char* id, ledgrix::Date on) {
         tax::TaxRateArrays arrays;
         arrays.LoadRateArray(database(), false, data::TdateUtils::QuarterStart(on), data::TdateUtils::QuarterEnd(on));
         tax::StateRateResult result;
         arrays.GetStateRate(QString::fromLatin1(id), on, result);
-        return result.Found ? result.TaxRate : ledgrix::Fixed::fromInt(-1);
+        return result.Found ? result.TaxRate.toText() : QStringLiteral("none");
     }
 
     PendingRateSet pending{database()};
@@ -103,9 +103,9 @@ TEST_F(PendingRatesTest, UpdateWritesTheSetAndCutsBackEarlierRecords) {
     EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
     EXPECT_EQ(2, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='OR'")).toInt());
     // Each quarter reads its own rates.
-    EXPECT_EQ(rate("2.4"), rateOn("OR", day(2009, 2, 15)));
-    EXPECT_EQ(rate("2.5"), rateOn("OR", day(2009, 5, 15)));
-    EXPECT_EQ(rate("3.8"), rateOn("WA", day(2009, 5, 15)));
+    EXPECT_EQ(QStringLiteral("0.24"), rateOn("OR", day(2009, 2, 15)));
+    EXPECT_EQ(QStringLiteral("0.25"), rateOn("OR", day(2009, 5, 15)));
+    EXPECT_EQ(QStringLiteral("0.38"), rateOn("WA", day(2009, 5, 15)));
 }
 
 TEST_F(PendingRatesTest, RefusedRecordLeavesEverythingAsBefore) {
@@ -182,7 +182,7 @@ TEST_F(PendingRatesTest, StoredSetRoundTripOverwritesItsRecords) {
     EXPECT_EQ(3, count(QStringLiteral("StateTaxRate")));
     EXPECT_EQ(rate("0.26"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE StateId='OR' AND TaxRateSetNo=4")).toFixed());
     EXPECT_EQ(rate("0.24"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE StateId='OR' AND TaxRateSetNo=3")).toFixed());
-    EXPECT_EQ(rate("2.6"), rateOn("OR", day(2008, 5, 1)));
+    EXPECT_EQ(QStringLiteral("0.26"), rateOn("OR", day(2008, 5, 1)));
     EXPECT_EQ(2, stored.pendingCount());  // the rows stay until cleared
     stored.clear();
     EXPECT_EQ(0, stored.pendingCount());

@@ -136,13 +136,13 @@ TEST_F(ReplicateRatesTest, ReplicatedAndUpdatedSetIsReadForItsQuarter) {
     EXPECT_EQ(2, arrays.LoadRateArray(database(), false, day(2009, 1, 1), day(2009, 3, 31)));
     tax::StateRateResult r;
     arrays.GetStateRate(QStringLiteral("OR"), day(2009, 2, 1), r);
-    EXPECT_EQ(rate("2.5"), r.TaxRate);
+    EXPECT_EQ(QStringLiteral("0.25"), r.TaxRate.toText());
     EXPECT_EQ(2, r.TaxRateSetNo);
     arrays.GetStateRate(QStringLiteral("WA"), day(2009, 3, 31), r);
-    EXPECT_EQ(rate("3.7"), r.TaxRate);
+    EXPECT_EQ(QStringLiteral("0.37"), r.TaxRate.toText());
     arrays.LoadRateArray(database(), false, day(2008, 10, 1), day(2008, 12, 31));
     arrays.GetStateRate(QStringLiteral("OR"), day(2008, 12, 31), r);
-    EXPECT_EQ(rate("2.4"), r.TaxRate);
+    EXPECT_EQ(QStringLiteral("0.24"), r.TaxRate.toText());
     EXPECT_EQ(2, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='WA'")).toInt());
 }
 

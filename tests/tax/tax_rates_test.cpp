@@ -14,7 +14,7 @@ std::vector<std::string> entries(const TaxRateArrays& rates) {
     std::vector<std::string> out;
     for (const taxRateStructureRecord& e : rates.rateEntries())
         out.push_back(e.StateId.toStdString() + " " + e.EffectiveDate.toIso() + ".." + e.EffectiveDateEnd.toIso() + " #" +
-                      std::to_string(e.SeqNo) + " r" + e.TaxRate.toString());
+                      std::to_string(e.SeqNo) + " r" + e.TaxRate.toText().toStdString());
     return out;
 }
 
@@ -37,13 +37,13 @@ TEST_F(TaxRatesTest, LoadsEveryRateInForceDuringThePeriod) {
     };
     const Case cases[] = {
         {d(2024, 1, 1), d(2024, 3, 31),
-         {"IL 2024-01-01..2024-03-31 #1 r4.5500", "OH 2024-01-01..2024-02-14 #1 r3.8500", "OH 2024-02-15.. #2 r4.7000"}},
+         {"IL 2024-01-01..2024-03-31 #1 r0.455", "OH 2024-01-01..2024-02-14 #1 r0.385", "OH 2024-02-15.. #2 r0.47"}},
         // a month of a quarterly rate
-        {d(2024, 1, 1), d(2024, 1, 31), {"IL 2024-01-01..2024-03-31 #1 r4.5500", "OH 2024-01-01..2024-02-14 #1 r3.8500"}},
+        {d(2024, 1, 1), d(2024, 1, 31), {"IL 2024-01-01..2024-03-31 #1 r0.455", "OH 2024-01-01..2024-02-14 #1 r0.385"}},
         // the open-ended current rates
-        {d(2024, 4, 1), d(2024, 6, 30), {"IL 2024-04-01.. #1 r4.6700", "OH 2024-02-15.. #1 r4.7000"}},
-        {d(2025, 7, 1), d(2025, 9, 30), {"IL 2024-04-01.. #1 r4.6700", "OH 2024-02-15.. #1 r4.7000"}},
-        {d(2023, 10, 1), d(2023, 12, 31), {"IL 2023-10-01..2023-12-31 #1 r4.4000"}},
+        {d(2024, 4, 1), d(2024, 6, 30), {"IL 2024-04-01.. #1 r0.467", "OH 2024-02-15.. #1 r0.47"}},
+        {d(2025, 7, 1), d(2025, 9, 30), {"IL 2024-04-01.. #1 r0.467", "OH 2024-02-15.. #1 r0.47"}},
+        {d(2023, 10, 1), d(2023, 12, 31), {"IL 2023-10-01..2023-12-31 #1 r0.44"}},
         {d(2023, 7, 1), d(2023, 9, 30), {}},
     };
     for (const Case& c : cases) {
@@ -65,23 +65,23 @@ TEST_F(TaxRatesTest, LooksUpTheRateInForceOnTheDay) {
         Date date;
         bool found;
         int seq;
-        const char* rate10;
+        const char* rate;
         int set;
     };
     const Case cases[] = {
-        {"OH", d(2024, 1, 1), true, 1, "3.8500", 5},  {"OH", d(2024, 2, 14), true, 1, "3.8500", 5},
-        {"OH", d(2024, 2, 15), true, 2, "4.7000", 6}, {"OH", d(2024, 3, 31), true, 2, "4.7000", 6},
-        {"OH", d(2024, 4, 1), false, 0, "0.0000", 0}, {"IN", d(2024, 2, 29), true, 1, "3.3000", 5},
-        {"IN", d(2024, 3, 1), true, 2, "3.4000", 6},  {"WI", d(2024, 3, 1), false, 0, "0.0000", 0},
+        {"OH", d(2024, 1, 1), true, 1, "0.385", 5},  {"OH", d(2024, 2, 14), true, 1, "0.385", 5},
+        {"OH", d(2024, 2, 15), true, 2, "0.47", 6}, {"OH", d(2024, 3, 31), true, 2, "0.47", 6},
+        {"OH", d(2024, 4, 1), false, 0, "0", 0}, {"IN", d(2024, 2, 29), true, 1, "0.33", 5},
+        {"IN", d(2024, 3, 1), true, 2, "0.34", 6},  {"WI", d(2024, 3, 1), false, 0, "0", 0},
     };
     for (const Case& c : cases) {
         StateRateResult r;
         r.Found = true;
-        r.TaxRate = Fixed::fromInt(9);
+        r.TaxRate = Rate::fromUnits(900000);
         rates.GetStateRate(QString::fromLatin1(c.state), c.date, r);
         EXPECT_EQ(r.Found, c.found) << c.state << " " << c.date.toIso();
         EXPECT_EQ(r.SeqNo, c.seq) << c.state << " " << c.date.toIso();
-        EXPECT_EQ(r.TaxRate.toString(), c.rate10) << c.state << " " << c.date.toIso();
+        EXPECT_EQ(r.TaxRate.toText().toStdString(), c.rate) << c.state << " " << c.date.toIso();
         EXPECT_EQ(r.TaxRateSetNo, c.set) << c.state << " " << c.date.toIso();
     }
 }
@@ -90,16 +90,16 @@ TEST_F(TaxRatesTest, KeepsFiveDecimalsOfARate) {
     rate({"PA", day(2024, 1, 1), day(2024, 3, 31), "0.28525", "0.04125", "0.01234"});
     ASSERT_EQ(rates.LoadRateArray(database(), false, d(2024, 1, 1), d(2024, 3, 31)), 1);
     const taxRateStructureRecord& e = rates.rateEntries().front();
-    EXPECT_EQ(e.TaxRate.raw(), 28525);
-    EXPECT_EQ(e.FuelSurchargeRate.raw(), 4125);
-    EXPECT_EQ(e.WeightDistanceTaxRate.raw(), 1234);
+    EXPECT_EQ(e.TaxRate.units(), 28525);
+    EXPECT_EQ(e.FuelSurchargeRate.units(), 4125);
+    EXPECT_EQ(e.WeightDistanceTaxRate.units(), 1234);
 }
 
 TEST_F(TaxRatesTest, TemporaryRatesComeFromThePendingSet) {
     rate({"IL", day(2024, 1, 1), day(2024, 3, 31), "0.455"});
     rate({"IL", day(2024, 1, 1), day(2024, 3, 31), "0.5"}, "EditTaxRate");
     ASSERT_EQ(rates.LoadRateArray(database(), true, d(2024, 1, 1), d(2024, 3, 31)), 1);
-    EXPECT_EQ(rates.rateEntries().front().TaxRate.toString(), "5.0000");
+    EXPECT_EQ(rates.rateEntries().front().TaxRate.toText(), "0.5");
     sql::exec(database(), QStringLiteral("DELETE FROM EditTaxRate"));
     EXPECT_EQ(rates.LoadRateArray(database(), true, d(2024, 1, 1), d(2024, 3, 31)), 0);
 }
@@ -126,15 +126,15 @@ TEST_F(TaxRatesTest, TractorRatesCoverTheWholePeriod) {
         const char* weight;
     };
     const Case cases[] = {
-        {"OR", 101, d(2024, 1, 1), true, "0.5850", "0.0000"}, {"OR", 102, d(2024, 3, 1), false, "0.0000", "0.0000"},
-        {"OR", 103, d(2024, 1, 1), true, "0.5000", "0.0000"}, {"ID", 101, d(2024, 1, 1), true, "0.2250", "80000.0000"},
-        {"ID", 102, d(2024, 1, 1), true, "0.2250", "0.0000"}, {"ID", 103, d(2024, 4, 1), false, "0.0000", "0.0000"},
+        {"OR", 101, d(2024, 1, 1), true, "0.0585", "0.0000"}, {"OR", 102, d(2024, 3, 1), false, "0", "0.0000"},
+        {"OR", 103, d(2024, 1, 1), true, "0.05", "0.0000"},   {"ID", 101, d(2024, 1, 1), true, "0.0225", "80000.0000"},
+        {"ID", 102, d(2024, 1, 1), true, "0.0225", "0.0000"}, {"ID", 103, d(2024, 4, 1), false, "0", "0.0000"},
     };
     for (const Case& c : cases) {
         TruckRateResult r;
         rates.GetStateTruckRate(QString::fromLatin1(c.state), c.truck, c.date, r);
         EXPECT_EQ(r.Found, c.found) << c.state << c.truck;
-        EXPECT_EQ(r.TaxRateLaden.toString(), c.laden) << c.state << c.truck;
+        EXPECT_EQ(r.TaxRateLaden.toText().toStdString(), c.laden) << c.state << c.truck;
         EXPECT_EQ(r.WeightLaden.toString(), c.weight) << c.state << c.truck;
     }
     const auto& all = rates.truckRateEntries();

@@ -1,4 +1,7 @@
+#include "tax_fixture.h"
+
 #include "tax/ifta_tax.h"
+#include "tax/tax_rates.h"
 #include "tax/tax_rounding.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@ namespace ledgrix::tax {
 namespace {
 
 Fixed f(const char* text) { return *Fixed::parse(text); }
+Rate rate(const char* text) { return *Rate::fromText(text); }
 
 TEST(TaxRounding, RoundByFormatRoundsHalfAwayAlsoToZero) {
     struct Case {
@@ -30,9 +34,9 @@ TEST(TaxRounding, CountedFuelIsUnsignedHalfUpToHundredths) {
 }
 
 TEST(TaxRounding, ExactAmountKeepsNineDecimals) {
-    EXPECT_EQ(ExactAmount::rateTimes(f("0.4"), f("50.004")).toText(), "2.00016");  // 0.04 x 50.004
-    EXPECT_EQ(ExactAmount::rateTimes(f("1.15"), f("63")).toText(), "7.245");       // 0.115 x 63
-    EXPECT_EQ(ExactAmount::plainRate(f("2.8525")).toText(), "0.28525");
+    EXPECT_EQ(rate("0.04").times(f("50.004")).toText(), "2.00016");
+    EXPECT_EQ(rate("0.115").times(f("63")).toText(), "7.245");
+    EXPECT_EQ(Rate::fromUnits(28525).toText(), "0.28525");
     EXPECT_EQ(ExactAmount::fromUnits(-3518325, 5).toText(), "-35.18325");
     EXPECT_EQ(ExactAmount().toText(), "0");
 }
@@ -51,7 +55,7 @@ TEST(TaxRounding, FleetFiguresOfTheWorkedExample) {
     const Case cases[] = {{"100.40", "18.5300"}, {"230.4", "-18.5300"}, {"165", "0.0000"}, {"0.40", "47.0300"}};
     for (const Case& c : cases) {
         const Fixed paid = RoundByFormat(QStringLiteral("#######;; "), roundHalfUpHundredths(f(c.bought)));
-        EXPECT_EQ(IftaTaxComputation::fuelTax(gallons - paid, f("2.85")).toString(), c.tax) << c.bought;
+        EXPECT_EQ(IftaTaxComputation::fuelTax(gallons - paid, rate("0.285")).toString(), c.tax) << c.bought;
     }
     EXPECT_EQ(IftaTaxComputation::fleetMpg(f("500"), Fixed()).toString(), "0.0000");
     EXPECT_EQ(IftaTaxComputation::taxableGallons(f("500"), Fixed()).toString(), "0.0000");
@@ -59,11 +63,40 @@ TEST(TaxRounding, FleetFiguresOfTheWorkedExample) {
 
 TEST(TaxRounding, FuelTaxRoundsToFourDecimalsTiesToEvenThenToCents) {
     // 65 x 0.285 = 18.525 exactly: half up to 18.53 (a floating-point product lands below the half cent).
-    EXPECT_EQ(IftaTaxComputation::fuelTax(f("65"), f("2.85")).toString(), "18.5300");
-    EXPECT_EQ(IftaTaxComputation::fuelTax(f("55"), f("4.71")).toString(), "25.9100");  // 25.905
-    EXPECT_EQ(IftaTaxComputation::fuelTax(f("-55"), f("4.71")).toString(), "-25.9100");
+    EXPECT_EQ(IftaTaxComputation::fuelTax(f("65"), rate("0.285")).toString(), "18.5300");
+    EXPECT_EQ(IftaTaxComputation::fuelTax(f("55"), rate("0.471")).toString(), "25.9100");  // 25.905
+    EXPECT_EQ(IftaTaxComputation::fuelTax(f("-55"), rate("0.471")).toString(), "-25.9100");
     // 3 x 0.00005 = 0.00015: to four decimals ties to even (0.0002), then 0.00.
-    EXPECT_EQ(rateProduct(f("3"), f("0.0005"), Rounding::HalfEven).toString(), "0.0002");
+    EXPECT_EQ(rate("0.00005").timesRounded(f("3"), Rounding::HalfEven).toString(), "0.0002");
+}
+
+using StoredIntake = test::TaxTest;
+
+TEST_F(StoredIntake, StoredNumbersEnterAsTheEngineTakesThemIn) {
+    // Miles with a fifth decimal, bound as decimal text: the bulk reading
+    // rounds them as the engine does, half to even at four decimals.
+    const char* texts[] = {"10.00005", "10.00015", "-10.00015", "10.00006", "7"};
+    for (int i = 0; i < 5; ++i) miles(i + 1, 1, "IL", test::day(2024, 1, 5), texts[i]);
+    auto s = sql::prepare(database(), QStringLiteral("SELECT TaxableMilesLoaded FROM zynTripMileage ORDER BY MileKey"));
+    const char* expected[] = {"10.0000", "10.0002", "-10.0002", "10.0001", "7.0000"};
+    for (const char* e : expected) {
+        ASSERT_TRUE(s->step());
+        EXPECT_EQ(sql::storedFixed(*s, 0)->toString(), e);
+        EXPECT_EQ(sql::storedFixed(*s, 0), s->column(0).toFixed());
+    }
+}
+
+TEST_F(StoredIntake, TractorRatesKeepFiveDecimalsTiesToEven) {
+    state({"OR", "Y", "N", nullptr, "T", "T", "T"});
+    truck(101, "T101");
+    truckRate("OR", 101, test::day(2024, 1, 1), test::day(2024, 3, 31), "0.123455", "0.123445");
+    TaxRateArrays rates;
+    ASSERT_EQ(rates.LoadTruckRateArray(database(), Date::fromYmd(2024, 1, 1), Date::fromYmd(2024, 3, 31)), 1);
+    TruckRateResult r;
+    rates.GetStateTruckRate(QStringLiteral("OR"), 101, Date::fromYmd(2024, 2, 1), r);
+    ASSERT_TRUE(r.Found);
+    EXPECT_EQ(r.TaxRateLaden.toText(), "0.12346");
+    EXPECT_EQ(r.TaxRateUnladen.toText(), "0.12344");
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ Int128 pow10i(int n) {
 }
 
 // Exact decimal value of a number written as digits with a power of ten,
-// brought to four decimals half to even: value = 0.<intDigits fracDigits> *
+// brought to `decimals` places half to even: value = 0.<intDigits fracDigits> *
 // 10^(len(intDigits) + exponent). Digits hold only 0-9; nullopt when out of range.
 std::optional<std::int64_t> scaleDecimal(bool negative, std::string_view intDigits,
-                                         std::string_view fracDigits, int exponent) {
+                                         std::string_view fracDigits, int exponent, int decimals) {
     auto digitAt = [&](std::size_t i) -> int {
         return (i < intDigits.size() ? intDigits[i] : fracDigits[i - intDigits.size()]) - '0';
     };
@@ -44,8 +44,8 @@ std::optional<std::int64_t> scaleDecimal(bool negative, std::string_view intDigi
     auto sig = [&](long i) -> int {
         return i >= 0 && static_cast<std::size_t>(i) < significant ? digitAt(lead + static_cast<std::size_t>(i)) : 0;
     };
-    // Digits kept: everything up to four places after the point.
-    const long keep = pointPos + Fixed::Decimals;
+    // Digits kept: everything up to `decimals` places after the point.
+    const long keep = pointPos + decimals;
     Int128 kept = 0;
     for (long i = 0; i < keep; ++i) kept = kept * 10 + sig(i);
     int firstRest = 0;
@@ -66,6 +66,10 @@ std::optional<std::int64_t> scaleDecimal(bool negative, std::string_view intDigi
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+void checkDecimals(int decimals) {
+    if (decimals < 0 || decimals > 9) throw std::invalid_argument("Fixed: decimals must be 0..9");
+}
+
 }  // namespace
 
 std::int64_t roundQuotient(Int128 num, Int128 den, Rounding mode) {
@@ -81,15 +85,21 @@ std::int64_t roundQuotient(Int128 num, Int128 den, Rounding mode) {
     return checkedRaw(q);
 }
 
-Fixed Fixed::fromDouble(double value) {
+Fixed Fixed::fromDouble(double value) { return Fixed(unitsOfDouble(value, Decimals)); }
+
+std::int64_t Fixed::unitsOfDouble(double value, int decimals) {
+    checkDecimals(decimals);
     if (!std::isfinite(value)) throw std::domain_error("Fixed: not a finite number");
-    // Fast path: below 2^33 the shortest decimal of the double lies within 0.02
-    // of value * 10^4 (in units of the fourth decimal), so unless that product
-    // is near a half the nearest integer is the half-even result.
-    if (std::fabs(value) < 8.0e9) {
-        const double scaled = value * static_cast<double>(Scale);
+    // Fast path: while value * 10^decimals stays below 8e13 the shortest
+    // decimal of the double lies within 0.02 of that product (in units of the
+    // last place), so unless the product is near a half the nearest integer is
+    // the half-even result.
+    static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = Powers[decimals];
+    if (std::fabs(value) * scale < 8.0e13) {
+        const double scaled = value * scale;
         const double whole = std::nearbyint(scaled);
-        if (std::fabs(scaled - whole) < 0.45) return Fixed(static_cast<std::int64_t>(whole));
+        if (std::fabs(scaled - whole) < 0.45) return static_cast<std::int64_t>(whole);
     }
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
@@ -107,12 +117,19 @@ Fixed Fixed::fromDouble(double value) {
     std::size_t dot = mant.find('.');
     std::string_view intPart = mant.substr(0, dot);
     std::string_view fracPart = dot == std::string_view::npos ? std::string_view() : mant.substr(dot + 1);
-    auto raw = scaleDecimal(negative, intPart, fracPart, exponent);
+    auto raw = scaleDecimal(negative, intPart, fracPart, exponent, decimals);
     if (!raw) throw std::overflow_error("Fixed: number out of range");
-    return Fixed(*raw);
+    return *raw;
 }
 
 std::optional<Fixed> Fixed::parse(std::string_view text) {
+    auto raw = parseUnits(text, Decimals);
+    if (!raw) return std::nullopt;
+    return Fixed(*raw);
+}
+
+std::optional<std::int64_t> Fixed::parseUnits(std::string_view text, int decimals) {
+    checkDecimals(decimals);
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -146,9 +163,7 @@ std::optional<Fixed> Fixed::parse(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
     if (intDigits.empty() && frac.empty()) return std::nullopt;
-    auto raw = scaleDecimal(negative, intDigits, frac, 0);
-    if (!raw) return std::nullopt;
-    return Fixed(*raw);
+    return scaleDecimal(negative, intDigits, frac, 0, decimals);
 }
 
 std::string Fixed::toString(int decimals) const {

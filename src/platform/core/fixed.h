@@ -43,6 +43,11 @@ public:
     // optional "." and decimals (more than four are rounded half to even).
     // Leading/trailing blanks allowed. Returns nullopt on anything else.
     static std::optional<Fixed> parse(std::string_view text);
+    // The intake rule of fromDouble and parse at another scale, for values
+    // that keep their own decimals: the value in units of 10^-decimals
+    // (0..9), rounded half to even. unitsOfDouble throws as fromDouble does.
+    static std::int64_t unitsOfDouble(double value, int decimals);
+    static std::optional<std::int64_t> parseUnits(std::string_view text, int decimals);
 
     constexpr std::int64_t raw() const { return m_raw; }
     // Only for storage and drawing; never for arithmetic.

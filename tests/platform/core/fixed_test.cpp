@@ -69,6 +69,27 @@ TEST(Fixed, ParseAcceptsDecimalTextOnly) {
     }
 }
 
+TEST(Fixed, IntakeAtOtherScalesKeepsTheSameRule) {
+    // Five decimals, as rates keep them: the double's shortest text, ties to even.
+    struct Case {
+        double in;
+        std::int64_t units;
+    };
+    const Case cases[] = {
+        {0.28525, 28525}, {0.000005, 0}, {0.000015, 2},     {-0.000015, -2},
+        {2.000025, 200002}, {0.0585, 5850}, {1e-9, 0}, {123456.789015, 12345678902},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.units, Fixed::unitsOfDouble(c.in, 5)) << c.in;
+    for (const double v : {2.00005, 2.00015, 0.12345, -0.00006, 1e12, 25.905})
+        EXPECT_EQ(Fixed::fromDouble(v).raw(), Fixed::unitsOfDouble(v, Fixed::Decimals)) << v;
+    EXPECT_EQ(std::optional<std::int64_t>(28526), Fixed::parseUnits("0.285255", 5));
+    EXPECT_EQ(std::optional<std::int64_t>(28524), Fixed::parseUnits("0.285245", 5));
+    EXPECT_EQ(std::optional<std::int64_t>(5), Fixed::parseUnits("0.00005", 5));
+    EXPECT_EQ(std::nullopt, Fixed::parseUnits("0.0a", 5));
+    EXPECT_THROW(Fixed::unitsOfDouble(1.0, 10), std::invalid_argument);
+    EXPECT_THROW(Fixed::parseUnits("1", -1), std::invalid_argument);
+}
+
 TEST(Fixed, RoundedByMode) {
     struct Case {
         const char* in;

@@ -2,6 +2,7 @@
 
 #include "data/utility_proc.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "tax/ifta_tax.h"
@@ -37,8 +38,8 @@ QString longDate(ledgrix::Date date) {
 
 // The jurisdiction columns of a line, by code without regard to case.
 QString stateColumn(const QString& table, const QString& column) {
-    return QStringLiteral("(SELECT s.%2 FROM %1 s WHERE s.StateId = c.StateId COLLATE NOCASE LIMIT 1)")
-        .arg(table, column);
+    return QStringLiteral("(SELECT s.%2 FROM %1 s WHERE s.StateId = %3 LIMIT 1)")
+        .arg(table, column, db::caseless(QStringLiteral("c.StateId")));
 }
 
 }  // namespace
@@ -70,8 +71,8 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
     }
     {
         auto s = sql::prepare(db, QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "
-                                                 "ReportFullStateName, ReportFuelType FROM zynCompany "
-                                                 "ORDER BY rowid LIMIT 1"));
+                                                 "ReportFullStateName, ReportFuelType FROM zynCompany ORDER BY ") +
+                                      db::rowKey() + QStringLiteral(" LIMIT 1"));
         if (s->step()) {
             IftaCompany& c = data.company;
             c.Name = sql::text(*s, 0);
@@ -97,13 +98,14 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         auto s = sql::prepare(
             db,
             QStringLiteral("SELECT COALESCE(SUM(%1 + %2 + %3 + %4), 0), COALESCE(SUM(%5), 0) FROM taxcalculation c "
-                           "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = "
-                           "c.StateId COLLATE NOCASE AND s.IFTAEntity = 'N')")
+                           "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = %6 "
+                           "AND s.IFTAEntity = 'N')")
                 .arg(sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesLoaded, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesEmpty, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesLoaded, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesEmpty, 0)")),
-                     sql::rawOf(QStringLiteral("COALESCE(c.FuelQuantity, 0)"))),
+                     sql::rawOf(QStringLiteral("COALESCE(c.FuelQuantity, 0)")),
+                     db::caseless(QStringLiteral("c.StateId"))),
             {db::Value(id)});
         if (s->step()) {
             data.NonIFTAMiles = sql::rawFixed(*s, 0);
@@ -114,9 +116,9 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         auto s = sql::prepare(
             db,
             QStringLiteral("SELECT c.StateId, c.TaxType, %1, %2, %3, %4, %5, %6, %7, %8, %9, "
-                           "EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = c.StateId COLLATE NOCASE), %10, %11, "
-                           "%12 FROM taxcalculation c WHERE c.TaxCalculationID = ? "
-                           "ORDER BY c.SortOrder, c.SeqNo, c.rowid")
+                           "EXISTS (SELECT 1 FROM zynState s WHERE s.StateId = %10), %11, %12, "
+                           "%13 FROM taxcalculation c WHERE c.TaxCalculationID = ? "
+                           "ORDER BY c.SortOrder, c.SeqNo, %14")
                 .arg(sql::rawOf(QStringLiteral("c.TaxableMilesLoaded")),
                      sql::rawOf(QStringLiteral("c.TaxableMilesEmpty")),
                      sql::rawOf(QStringLiteral("c.NonTaxableMilesLoaded")),
@@ -124,9 +126,11 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
                      sql::rawOf(QStringLiteral("c.TaxableGallons")), sql::rawOf(QStringLiteral("c.FuelQuantity")),
                      sql::rawOf(QStringLiteral("c.TaxRate")), sql::rawOf(QStringLiteral("c.IFTAFuelTax")),
                      sql::rawOf(QStringLiteral("c.FuelSurchargeTax")))
-                .arg(stateColumn(QStringLiteral("zynState"), QStringLiteral("IFTAEntity")),
+                .arg(db::caseless(QStringLiteral("c.StateId")),
+                     stateColumn(QStringLiteral("zynState"), QStringLiteral("IFTAEntity")),
                      stateColumn(QStringLiteral("zynState"), QStringLiteral("TaxWhichMilesFuel")),
-                     stateColumn(QStringLiteral("States"), QStringLiteral("StateName"))),
+                     stateColumn(QStringLiteral("States"), QStringLiteral("StateName")),
+                     db::rowKey(QStringLiteral("c"))),
             {db::Value(id)});
         while (s->step()) {
             IftaSetLine l;
@@ -265,7 +269,8 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
 IftaReportDefaults readIftaReportDefaults() {
     IftaReportDefaults defaults;
     auto company = sql::prepare(sql::database(), QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM "
-                                                                "zynCompany ORDER BY rowid LIMIT 1"));
+                                                                "zynCompany ORDER BY ") +
+                                                     db::rowKey() + QStringLiteral(" LIMIT 1"));
     if (company->step()) {
         defaults.fullStateName = sql::intOr0(*company, 0) != 0;
         defaults.fuelType = sql::intOr0(*company, 1) != 0;

@@ -1,6 +1,7 @@
 #include "tax/tax_report_lists.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/sql_dialect.h"
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
@@ -8,7 +9,8 @@ namespace ledgrix::tax {
 QStringList reportTruckIds() {
     QStringList out;
     auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckID FROM zynTruck WHERE TruckID IS NOT NULL "
-                                                          "ORDER BY TruckID COLLATE NOCASE, TruckKey"));
+                                                          "ORDER BY %1, TruckKey")
+                                               .arg(db::caseless(QStringLiteral("TruckID"))));
     while (s->step()) out << sql::text(*s, 0);
     return out;
 }

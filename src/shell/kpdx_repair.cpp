@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/table_def.h"
 #include "platform/db/value.h"
 #include "platform/ui/app_services.h"
@@ -40,15 +41,17 @@ QStringList integrityProblems(db::Database& db, const QString& sqlName) {
     return problems;
 }
 
-// Reads every row that can still be read, in rowid order. When a read fails
-// inside a damaged stretch, the scan resumes at the first rowid past it that
-// can be reached: probing ever further, then narrowing back.
+// Reads every row that can still be read, in row key order (db::rowKey).
+// When a read fails inside a damaged stretch, the scan resumes at the first
+// row key past it that can be reached: probing ever further, then narrowing
+// back.
 std::vector<db::Values> readableRows(db::Database& db, const QString& sqlName, const db::TableDef& def) {
     QString columns;
     for (const db::FieldDef& field : def.fields)
         columns += QStringLiteral(", ") + quoted(field.name);
-    auto read = db.prepare(QStringLiteral("select rowid") + columns + QStringLiteral(" from ") + quoted(sqlName)
-                           + QStringLiteral(" where rowid >= ? order by rowid"));
+    const QString key = db::rowKey();
+    auto read = db.prepare(QStringLiteral("select ") + key + columns + QStringLiteral(" from ") + quoted(sqlName)
+                           + QStringLiteral(" where ") + key + QStringLiteral(" >= ? order by ") + key);
     // Whether a scan from `rowid` on can start.
     auto reachable = [&](std::int64_t rowid) {
         try {

@@ -5,6 +5,7 @@
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "tax/tax_sql.h"
@@ -57,18 +58,20 @@ QString longDate(ledgrix::Date date) {
 std::int64_t moveRows(db::Database& db, const QString& from, const QString& where, const db::Values& whereValues,
                       const QString& orderBy, const QString& to, db::Table& keyed, const QString& columns,
                       const std::optional<std::int64_t>& postingCode, bool deleteCopied = true) {
+    const QString keyColumn = db::rowKey();
     std::vector<std::int64_t> rowids;
     {
         auto select = sql::prepare(
-            db, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(from, where, orderBy), whereValues);
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(keyColumn, from, where, orderBy),
+            whereValues);
         while (select->step()) rowids.push_back(select->column(0).toInt());
     }
     if (rowids.empty()) return 0;
     data::TDBTools& tools = data::DBTools();
     const QString codeColumn = postingCode ? QStringLiteral("PostingCode, ") : QString();
     const QString codeMark = postingCode ? QStringLiteral("?, ") : QString();
-    auto insert = db.prepare(QStringLiteral("INSERT INTO %1 (DetailKey, %2%3) SELECT ?, %4%3 FROM %5 WHERE rowid = ?")
-                                 .arg(to, codeColumn, columns, codeMark, from));
+    auto insert = db.prepare(QStringLiteral("INSERT INTO %1 (DetailKey, %2%3) SELECT ?, %4%3 FROM %5 WHERE %6 = ?")
+                                 .arg(to, codeColumn, columns, codeMark, from, keyColumn));
     for (const std::int64_t rowid : rowids) {
         int n = 1;
         insert->reset();
@@ -80,7 +83,7 @@ std::int64_t moveRows(db::Database& db, const QString& from, const QString& wher
             throw eDBTaxPostError(QStringLiteral("Unable to copy a row of %1 to %2").arg(from, to));
     }
     if (deleteCopied) {
-        auto erase = db.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(from));
+        auto erase = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(from, keyColumn));
         for (const std::int64_t rowid : rowids) {
             erase->reset();
             erase->bind(1, db::Value(rowid));
@@ -247,8 +250,8 @@ void TaxPosting::postTractorSet(std::int32_t taxCalculationId, std::int64_t post
     data::TzynDataModule& module = data::zynDataModule();
     auto find = sql::prepare(m_db,
                              QStringLiteral("SELECT TruckCalculationID FROM %1 WHERE TaxCalculationID = ? "
-                                            "ORDER BY rowid LIMIT 1")
-                                 .arg(tables::TruckCalcId.sql()),
+                                            "ORDER BY %2 LIMIT 1")
+                                 .arg(tables::TruckCalcId.sql(), db::rowKey()),
                              {db::Value(taxCalculationId)});
     if (!find->step()) return;  // a calculation of the states only has no tractor set
     const std::int64_t tractorSet = sql::intOr0(*find, 0);

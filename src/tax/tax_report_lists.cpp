@@ -2,6 +2,7 @@
 
 #include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sql_dialect.h"
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
@@ -11,8 +12,8 @@ namespace tables = data::tables;
 QStringList reportTruckIds() {
     QStringList out;
     auto s = sql::prepare(sql::database(), QStringLiteral("SELECT TruckID FROM %1 WHERE TruckID IS NOT NULL "
-                                                          "ORDER BY TruckID COLLATE NOCASE, TruckKey")
-                                               .arg(tables::Truck.sql()));
+                                                          "ORDER BY %2, TruckKey")
+                                               .arg(tables::Truck.sql(), db::caseless(QStringLiteral("TruckID"))));
     while (s->step()) out << sql::text(*s, 0);
     return out;
 }

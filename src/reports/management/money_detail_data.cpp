@@ -1,6 +1,7 @@
 #include "reports/management/money_detail_data.h"
 
 #include "platform/db/dataset.h"
+#include "reports/management/money_detail_query.h"
 
 namespace ledgrix::reports::management {
 
@@ -24,8 +25,7 @@ QStringList moneyItemCodes(MoneyKind kind) {
     db::Query codes(QStringLiteral("moneyDetailCodes"));
     codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
                                 "order by ItemCode, ItemCodeCategory"));
-    codes.setParam(QStringLiteral("category"),
-                   db::Value(kind == MoneyKind::Revenue ? QStringLiteral("R") : QStringLiteral("V")));
+    codes.setParam(QStringLiteral("category"), db::Value(moneyCodeCategory(kind)));
     codes.prepare();
     codes.open();
     QStringList items;

@@ -6,7 +6,8 @@
 // grouped by the first sort item with quantity and amount totals.
 //
 // MoneyDetailOptions and its functions are free of widgets; the report form
-// reads the shared query `adhoc` as setMoneyDetailQuery left it.
+// reads the shared query `adhoc` as setMoneyDetailQuery (money_detail_query.h)
+// left it.
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -19,10 +20,6 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace ledgrix::db {
-class Query;
-}
 
 namespace ledgrix::reports::management {
 
@@ -52,10 +49,7 @@ DateRange weekRange(ledgrix::Date day);
 DateRange monthRange(int year, int month);
 
 // Print's checks, one problem a line.
-
 ReportProblems checkMoneyDetail(const MoneyDetailOptions& options);
-// Sets the report's SQL and bound values (not prepared or opened).
-void setMoneyDetailQuery(db::Query& query, const MoneyDetailOptions& options);
 
 // Quantity as the group totals count it: the nearest whole number, halves to the even one.
 std::int64_t wholeQuantity(ledgrix::Fixed quantity);

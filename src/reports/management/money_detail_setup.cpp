@@ -7,6 +7,7 @@
 #include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/money_detail_data.h"
+#include "reports/management/money_detail_query.h"
 #include "reports/management/radio_group.h"
 #include "reports/date_range_box.h"
 #include "reports/report_run.h"

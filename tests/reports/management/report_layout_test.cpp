@@ -5,6 +5,7 @@
 
 #include "reports/management/fuel_verification_data.h"
 #include "reports/management/iur_form.h"
+#include "reports/management/money_detail_query.h"
 #include "reports/management/money_detail_report.h"
 #include "reports/management/qr_fuel_purch_ver_totals.h"
 #include "reports/management/qr_fuel_purch_verification.h"

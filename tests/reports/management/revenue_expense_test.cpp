@@ -5,6 +5,7 @@
 
 #include "platform/ui/check_tree.h"
 #include "reports/management/expense_report_setup.h"
+#include "reports/management/money_detail_query.h"
 #include "reports/management/money_detail_report.h"
 #include "reports/management/radio_group.h"
 #include "reports/management/revenue_report_setup.h"

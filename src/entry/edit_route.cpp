@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "entry/company_editor.h"
 #include "entry/master_editor_form.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -31,15 +32,6 @@ QLineEdit* boundLine(QWidget* parent, db::Table& t, const char* name, const char
         binding->setCharCase(ui::EditBinding::CharCase::Upper);
     return edit;
 }
-
-QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 
 }  // namespace
 
@@ -90,11 +82,11 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     routeForm->addRow(QStringLiteral("&Description"), RouteDescEdit);
     routeForm->addRow(QStringLiteral("Co&mments"), RouteCommentsEdit);
     auto* routeButtons = new QHBoxLayout;
-    AddBtn = button(PageRouteEdit, routeButtons, "AddBtn", "Add");
-    EditBtn = button(PageRouteEdit, routeButtons, "EditBtn", "Edit");
-    DelBtn = button(PageRouteEdit, routeButtons, "DelBtn", "Del");
-    SaveBtn = button(PageRouteEdit, routeButtons, "SaveBtn", "Save");
-    closeBtn = button(PageRouteEdit, routeButtons, "closeBtn", "&Close");
+    AddBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("AddBtn"), QStringLiteral("Add"));
+    EditBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("EditBtn"), QStringLiteral("Edit"));
+    DelBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("DelBtn"), QStringLiteral("Del"));
+    SaveBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("SaveBtn"), QStringLiteral("Save"));
+    closeBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     routeBox->addStretch(1);
     routeBox->addLayout(routeButtons);
     RouteEdit->addTab(PageRouteEdit, QStringLiteral("Route Edit"));
@@ -124,11 +116,11 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     segForm->addRow(QStringLiteral("Non-Taxable L&oaded"), NonTaxableLoadedEdit);
     segForm->addRow(QStringLiteral("Non-Taxable Em&pty"), NonTaxableEmptyEdit);
     auto* segButtons = new QHBoxLayout;
-    rsAddBtn = button(PageSegmentEdit, segButtons, "rsAddBtn", "Add");
-    rsEditBtn = button(PageSegmentEdit, segButtons, "rsEditBtn", "Edit");
-    rsDelBtn = button(PageSegmentEdit, segButtons, "rsDelBtn", "Del");
-    rsSaveBtn = button(PageSegmentEdit, segButtons, "rsSaveBtn", "Save");
-    rsCloseBtn = button(PageSegmentEdit, segButtons, "rsCloseBtn", "&Close");
+    rsAddBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsAddBtn"), QStringLiteral("Add"));
+    rsEditBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsEditBtn"), QStringLiteral("Edit"));
+    rsDelBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsDelBtn"), QStringLiteral("Del"));
+    rsSaveBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsSaveBtn"), QStringLiteral("Save"));
+    rsCloseBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsCloseBtn"), QStringLiteral("&Close"));
     segBox->addStretch(1);
     segBox->addLayout(segButtons);
     RouteEdit->addTab(PageSegmentEdit, QStringLiteral("Segment Edit"));

@@ -54,11 +54,6 @@ QLabel* MasterEditorForm::addLine(QGridLayout* grid, int row, const char* captio
     return label;
 }
 
-void setHint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
-
 // The editor is a member of the derived dialog, not built yet: only its
 // address is kept here.
 MasterEditorForm::MasterEditorForm(MasterEditor& editor, QWidget* owner) : QDialog(owner), m_editor(editor) {}
@@ -96,23 +91,16 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     auto* right = new QVBoxLayout;
     halves->addLayout(right, 1);
-    auto* heading = new QLabel(texts.heading, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    right->addWidget(heading);
+    right->addWidget(ui::headingLabel(texts.heading, this));
     auto* fields = new QGridLayout;
     right->addLayout(fields);
     right->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* name, const char* caption, const QString& tip) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        b = ui::plainButton(this, buttons, QString::fromLatin1(name), QString::fromUtf8(caption));
         if (!tip.isEmpty())
             setHint(b, tip);
-        buttons->addWidget(b);
     };
     button(AddBtn, "AddBtn", "Add", texts.addHint);
     button(EditBtn, "EditBtn", "Edit", texts.editHint);

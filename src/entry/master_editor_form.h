@@ -7,6 +7,7 @@
 // Ctrl+X cancels the entry, Ctrl+W shows the dialog's name in the status bar.
 
 #include "entry/master_editor.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
@@ -91,6 +92,6 @@ private:
 };
 
 // Sets a control's hint (status tip and tool tip).
-void setHint(QWidget* control, const QString& text);
+using ui::setHint;
 
 }  // namespace ledgrix::entry

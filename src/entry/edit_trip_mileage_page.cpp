@@ -155,7 +155,8 @@ void MileagePage::buildMileagePage() {
     msDelBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msDelBtn"), QStringLiteral("Del"));
     msSaveBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msSaveBtn"), QStringLiteral("Save"));
     buttons->addStretch(1);
-    mileageCloseBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("mileageCloseBtn"), QStringLiteral("&Close"));
+    mileageCloseBtn = ui::plainButton(PageMileageScheme, buttons,
+                                      QStringLiteral("mileageCloseBtn"), QStringLiteral("&Close"));
     connect(msAddBtn, &QPushButton::clicked, this, [this] {
         host().state().AutoInsertingMileage = false;
         msAddBtnClick();
@@ -244,7 +245,8 @@ void MileagePage::buildOdometerPage() {
     buttons->addStretch(1);
     connect(infoButton(PageOdometerScheme, buttons, "SpeedButton7Odometer"), &QPushButton::clicked, this,
             &MileagePage::SpeedButton7Click);
-    odometerCloseBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("odometerCloseBtn"), QStringLiteral("&Close"));
+    odometerCloseBtn = ui::plainButton(PageOdometerScheme, buttons,
+                                       QStringLiteral("odometerCloseBtn"), QStringLiteral("&Close"));
     connect(osAddBtn, &QPushButton::clicked, this, &MileagePage::osAddBtnClick);
     connect(osDelBtn, &QPushButton::clicked, this, &MileagePage::osDelBtnClick);
     connect(osSaveBtn, &QPushButton::clicked, this, &MileagePage::osSaveBtnClick);
@@ -291,7 +293,8 @@ void MileagePage::buildRoutePage() {
     buttons->addStretch(1);
     connect(infoButton(PageRouteScheme, buttons, "SpeedButton7Route"), &QPushButton::clicked, this,
             &MileagePage::SpeedButton7Click);
-    routeBtnClose = ui::plainButton(PageRouteScheme, buttons, QStringLiteral("routeBtnClose"), QStringLiteral("&Close"));
+    routeBtnClose = ui::plainButton(PageRouteScheme, buttons,
+                                    QStringLiteral("routeBtnClose"), QStringLiteral("&Close"));
     connect(rsAddBtn, &QPushButton::clicked, this, &MileagePage::rsAddBtnClick);
     connect(rsSaveBtn, &QPushButton::clicked, this, &MileagePage::rsSaveBtnClick);
     connect(routeBtnClose, &QPushButton::clicked, this, &MileagePage::mileageCloseBtnClick);

@@ -363,10 +363,8 @@ void TEditCompany::done(int result) {
 bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;  // acted on when released
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (ui::isCtrlKey(*key, {Qt::Key_W, Qt::Key_S, Qt::Key_X, Qt::Key_E})) {
             switch (key->key()) {
             case Qt::Key_W: EditCompanyStatusBar->showMessage(objectName()); break;
@@ -381,9 +379,7 @@ bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
             return phoneBoxKeyPress(*static_cast<QLineEdit*>(watched), *key);
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            // Only an Esc pressed here: the release of one that closed a message box is not ours.
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             closeBtn->click();
             return true;
         }

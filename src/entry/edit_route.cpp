@@ -249,10 +249,8 @@ void TEditRoute::closeBtnClick() {
 bool TEditRoute::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (key->modifiers() == Qt::ControlModifier) {
             const bool segmentPage = RouteEdit->currentIndex() == 1;
             switch (key->key()) {
@@ -272,8 +270,7 @@ bool TEditRoute::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             closeBtnClick();
             return true;
         }

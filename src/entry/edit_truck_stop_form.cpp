@@ -140,10 +140,8 @@ void TEditTruckStopForm::closeBtnClick() {
 bool TEditTruckStopForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (key->modifiers() == Qt::ControlModifier) {
             switch (key->key()) {
             case Qt::Key_A: AddBtnClick(); return true;
@@ -160,8 +158,7 @@ bool TEditTruckStopForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             closeBtnClick();
             return true;
         }

@@ -172,10 +172,8 @@ bool MasterEditorForm::controlKeyPress(QObject* watched, QKeyEvent* event) {
 bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;  // acted on when released
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (key->modifiers() == Qt::ControlModifier) {
             switch (key->key()) {
             case Qt::Key_A: AddBtnClick(); return true;
@@ -194,9 +192,7 @@ bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            // Only an Esc pressed here: the release of one that closed a message box is not ours.
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             CloseBtnClick();
             return true;
         }

@@ -88,7 +88,7 @@ protected:
 private:
     bool m_shown = false;
     bool m_closed = false;
-    bool m_escapePressed = false;
+    ui::EscapeWatch m_escape;
 };
 
 // Sets a control's hint (status tip and tool tip).

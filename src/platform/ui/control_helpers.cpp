@@ -39,4 +39,18 @@ bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys) {
     return key.modifiers() == Qt::ControlModifier && std::find(keys.begin(), keys.end(), key.key()) != keys.end();
 }
 
+bool EscapeWatch::pressed(const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier)
+        return false;
+    m_pressed = true;
+    return true;
+}
+
+bool EscapeWatch::released(const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Escape || key.isAutoRepeat() || !m_pressed)
+        return false;
+    m_pressed = false;
+    return true;
+}
+
 }  // namespace ledgrix::ui

@@ -27,4 +27,17 @@ QPushButton* plainButton(QWidget* parent, QBoxLayout* row, const QString& name, 
 // True for Ctrl alone with one of `keys`.
 bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys);
 
+// Esc closes a dialog when it is released, and only an Esc pressed in the
+// dialog itself: the release of one that closed a message box is not its.
+class EscapeWatch {
+public:
+    // True (the key goes no further) for Esc without modifiers, which is noted.
+    bool pressed(const QKeyEvent& key);
+    // True for the release of a noted Esc; the note goes.
+    bool released(const QKeyEvent& key);
+
+private:
+    bool m_pressed = false;
+};
+
 }  // namespace ledgrix::ui

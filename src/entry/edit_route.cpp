@@ -48,14 +48,7 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
 
     auto* left = new QVBoxLayout;
     halves->addLayout(left, 1);
-    auto* searchLine = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("Search:"), this);
-    iSearch = new QLineEdit(this);
-    iSearch->setObjectName(QStringLiteral("iSearch"));
-    searchLabel->setBuddy(iSearch);
-    searchLine->addWidget(searchLabel);
-    searchLine->addWidget(iSearch, 1);
-    left->addLayout(searchLine);
+    iSearch = ui::addSearchLine(left, this, QStringLiteral("Search:"), QStringLiteral("iSearch"));
     dbNav = new ui::DatasetNavigator(this);
     dbNav->setObjectName(QStringLiteral("dbNav"));
     left->addWidget(dbNav);

@@ -30,14 +30,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops
 
     auto* left = new QVBoxLayout;
     halves->addLayout(left, 1);
-    auto* searchLine = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("&Search"), this);
-    iSearch = new QLineEdit(this);
-    iSearch->setObjectName(QStringLiteral("iSearch"));
-    searchLabel->setBuddy(iSearch);
-    searchLine->addWidget(searchLabel);
-    searchLine->addWidget(iSearch, 1);
-    left->addLayout(searchLine);
+    iSearch = ui::addSearchLine(left, this, QStringLiteral("&Search"), QStringLiteral("iSearch"));
     DBNavigator1 = new ui::DatasetNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&t);

@@ -69,16 +69,9 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     auto* left = new QVBoxLayout;
     halves->addLayout(left, 1);
-    auto* searchLine = new QHBoxLayout;
-    auto* searchLabel = new QLabel(texts.searchLabel, this);
-    ISearchField = new QLineEdit(this);
-    ISearchField->setObjectName(QStringLiteral("ISearchField"));
+    ISearchField = ui::addSearchLine(left, this, texts.searchLabel, QStringLiteral("ISearchField"));
     if (!texts.searchHint.isEmpty())
         setHint(ISearchField, texts.searchHint);
-    searchLabel->setBuddy(ISearchField);
-    searchLine->addWidget(searchLabel);
-    searchLine->addWidget(ISearchField, 1);
-    left->addLayout(searchLine);
     DBNavigator1 = new ui::DatasetNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&m_editor.table());

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -33,6 +34,18 @@ QPushButton* plainButton(QWidget* parent, QBoxLayout* row, const QString& name, 
     QPushButton* button = plainButton(parent, name, caption);
     row->addWidget(button);
     return button;
+}
+
+QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& caption, const QString& name) {
+    auto* line = new QHBoxLayout;
+    auto* label = new QLabel(caption, parent);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    label->setBuddy(edit);
+    line->addWidget(label);
+    line->addWidget(edit, 1);
+    column->addLayout(line);
+    return edit;
 }
 
 bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys) {

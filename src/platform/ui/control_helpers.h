@@ -7,6 +7,7 @@
 class QBoxLayout;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -23,6 +24,10 @@ QLabel* headingLabel(const QString& text, QWidget* parent);
 QPushButton* plainButton(QWidget* parent, const QString& name, const QString& caption);
 // The same, added at the end of `row`.
 QPushButton* plainButton(QWidget* parent, QBoxLayout* row, const QString& name, const QString& caption);
+
+// A search line at the end of `column`: the caption, buddy of the edit
+// named `name` that takes the rest of the line. Returns the edit.
+QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& caption, const QString& name);
 
 // True for Ctrl alone with one of `keys`.
 bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys);

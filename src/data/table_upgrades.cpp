@@ -114,6 +114,16 @@ RowCopy copyingRows(const StructureList& oldFields, FieldCopy copy)
     };
 }
 
+// A rebuild whose copy step is `copy` over the saved rows read in `orderBy` order.
+void rebuildCopying(TDBTools& tools, db::Table& table, const char* orderBy, const StructureList& oldFields,
+                    FieldCopy copy)
+{
+    RebuildSteps steps;
+    steps.orderBy = QString::fromLatin1(orderBy);
+    steps.copy = copyingRows(oldFields, std::move(copy));
+    rebuildTable(tools, table, steps);
+}
+
 // For upgrades whose old layouts always had every copied field.
 const StructureList noOldFields;
 
@@ -141,19 +151,16 @@ void copySurchargeAndGallons(db::Dataset& saved, db::Table& table, bool oldHasGa
 
 void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by StateId");
-    steps.copy = copyingRows(
-        fields, {.fields = {"StateId", "TaxAgency", "Address1", "Address2", "City", "State", "Zip", "Contact", "Email",
-                            "Phone", "Fax", "DateUpdate", "Country", "ReportCode", "UnitOfMeasure", "FuelType",
-                            "Frequency", "DueBy", "TaxMethod", "PayAtPump", "TaxBasis", "ReportType", "StateName",
-                            "IFTAFuelDescription", "IFTASortOrder", "WDTFlag", "WDTDefaultRate", "TaxRateSetNo",
-                            "FuelSurchargeTaxFlag", "FuelSurchargeRate"},
-                 .optional = {{"MileageTaxType", db::Value("S")},
-                              {"TaxWhichMiles", db::Value("T")},
-                              {"TaxWhichMilesFuel", db::Value("T")},
-                              {"IFTAEntity", db::Value("Y")}}});
-    rebuildTable(tools, tools.module().StateTable, steps);
+    rebuildCopying(tools, tools.module().StateTable, "order by StateId", fields,
+                   {.fields = {"StateId", "TaxAgency", "Address1", "Address2", "City", "State", "Zip", "Contact",
+                               "Email", "Phone", "Fax", "DateUpdate", "Country", "ReportCode", "UnitOfMeasure",
+                               "FuelType", "Frequency", "DueBy", "TaxMethod", "PayAtPump", "TaxBasis", "ReportType",
+                               "StateName", "IFTAFuelDescription", "IFTASortOrder", "WDTFlag", "WDTDefaultRate",
+                               "TaxRateSetNo", "FuelSurchargeTaxFlag", "FuelSurchargeRate"},
+                    .optional = {{"MileageTaxType", db::Value("S")},
+                                 {"TaxWhichMiles", db::Value("T")},
+                                 {"TaxWhichMilesFuel", db::Value("T")},
+                                 {"IFTAEntity", db::Value("Y")}}});
 }
 
 void UpdateCompanyTable(TDBTools& tools, const StructureList& fields)
@@ -191,89 +198,72 @@ void UpdateStateLookupTable(TDBTools& tools)
 
 void UpdateTaxIdTable(TDBTools& tools)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by taxCalculationId,CalculationDate");
-    steps.copy = copyingRows(noOldFields, {.fields = {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber",
-                                                      "Posted", "TaxYear", "StartDate", "EndDate", "IFTATotalMiles",
-                                                      "IFTATotalGallons", "CalculationType", "FleetMPG", "PeriodType"}});
-    rebuildTable(tools, tools.module().TaxIdTable, steps);
+    rebuildCopying(
+        tools, tools.module().TaxIdTable, "order by taxCalculationId,CalculationDate", noOldFields,
+        {.fields = {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear", "StartDate",
+                    "EndDate", "IFTATotalMiles", "IFTATotalGallons", "CalculationType", "FleetMPG", "PeriodType"}});
 }
 
 void UpdateTruckCalcIdTable(TDBTools& tools, const StructureList& fields)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by TruckCalculationId");
-    steps.copy = copyingRows(fields, {.fields = {"TruckCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted",
-                                                 "TaxYear", "StartDate", "EndDate", "CalculationType",
-                                                 "CalculationState"},
-                                      .optional = {{"PeriodType", db::Value("Q")}, {"TaxCalculationID", db::Value(0)}}});
-    rebuildTable(tools, tools.module().TruckCalcIDTable, steps);
+    rebuildCopying(tools, tools.module().TruckCalcIDTable, "order by TruckCalculationId", fields,
+                   {.fields = {"TruckCalculationID", "CalculationDate", "TaxPeriodNumber", "Posted", "TaxYear",
+                               "StartDate", "EndDate", "CalculationType", "CalculationState"},
+                    .optional = {{"PeriodType", db::Value("Q")}, {"TaxCalculationID", db::Value(0)}}});
 }
 
 void UpdateStateCalculationTable(TDBTools& tools)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by TaxCalculationID,StateID,ItemKey");
-    steps.copy = copyingRows(
-        noOldFields,
+    rebuildCopying(
+        tools, tools.module().StateCalculationTable, "order by TaxCalculationID,StateID,ItemKey", noOldFields,
         {.fields = {"TaxCalculationID", "StateId", "ItemKey", "OdometerStart", "OdometerEnd", "TaxableMilesLoaded",
                     "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "LadenRate", "UnladenRate",
                     "TaxDue", "OtherTax", "OtherTaxType", "Penalty", "Interest"},
          .derive = [](db::Dataset& saved, db::Table& table) {
              put(table, QStringLiteral("LadenWeight"), saved.field(QStringLiteral("Weight")).value());
          }});
-    rebuildTable(tools, tools.module().StateCalculationTable, steps);
 }
 
 void UpdateEditTaxRateTable(TDBTools& tools)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by StateId,TaxYear");
-    steps.copy = copyingRows(
-        noOldFields, {.fields = {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate",
-                                 "RefundRate", "AssessmentRate", "WeightDistanceTax", "UnloadedHighwayRate",
-                                 "LoadedHighwayRate", "UnloadedOtherRate", "LoadedOtherRate", "WeightDistanceTaxRate",
-                                 "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"}});
-    rebuildTable(tools, tools.module().EditTaxRateTable, steps);
+    rebuildCopying(tools, tools.module().EditTaxRateTable, "order by StateId,TaxYear", noOldFields,
+                   {.fields = {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate", "DefaultRate",
+                               "RefundRate", "AssessmentRate", "WeightDistanceTax", "UnloadedHighwayRate",
+                               "LoadedHighwayRate", "UnloadedOtherRate", "LoadedOtherRate", "WeightDistanceTaxRate",
+                               "TaxRateSetNo", "IFTASortOrder", "EffectiveDateEnd"}});
 }
 
 void UpdateTaxCalculationTable(TDBTools& tools, const StructureList& fields)
 {
     const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by StateId,SeqNo,taxCalculationId");
-    steps.copy = copyingRows(
-        fields, {.fields = {"StateId", "SeqNo", "TaxCalculationID", "TaxableMilesLoaded", "TaxableMilesEmpty",
-                            "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
-                            "IFTAFuelTax", "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"},
-                 .optional = {{"SortOrder", db::Value(0)}},
-                 .derive = [hasGallons](db::Dataset& saved, db::Table& table) {
-                     copySurchargeAndGallons(saved, table, hasGallons);
-                 }});
-    rebuildTable(tools, tools.module().TaxCalculationTable, steps);
+    rebuildCopying(tools, tools.module().TaxCalculationTable, "order by StateId,SeqNo,taxCalculationId", fields,
+                   {.fields = {"StateId", "SeqNo", "TaxCalculationID", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                               "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
+                               "IFTAFuelTax", "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"},
+                    .optional = {{"SortOrder", db::Value(0)}},
+                    .derive = [hasGallons](db::Dataset& saved, db::Table& table) {
+                        copySurchargeAndGallons(saved, table, hasGallons);
+                    }});
 }
 
 void UpdateTruckCalculationTable(TDBTools& tools, const StructureList& fields)
 {
     const bool hasGallons = FindField(QStringLiteral("TaxableGallons"), fields);
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by StateId,SeqNo,truckkey,truckCalculationId");
-    steps.copy = copyingRows(
-        fields,
-        {.fields = {"TruckKey", "StateId", "TruckCalculationID", "SeqNo", "TaxableMilesLoaded", "TaxableMilesEmpty",
-                    "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax", "WeightDistanceTax",
-                    "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"},
-         // A line without its set number keeps it empty: the calculation pass
-         // that follows fills it from the line's tractor set. A missing
-         // IFTAFuelTax marks the layout as old, so it may be absent.
-         .optional = {{"TaxCalculationID", db::Value()},
-                      {"IFTAFuelTax", db::Value(0)},
-                      {"SortOrder", db::Value(0)},
-                      {"WDTRate", db::Value(0)}},
-         .derive = [hasGallons](db::Dataset& saved, db::Table& table) {
-             copySurchargeAndGallons(saved, table, hasGallons);
-         }});
-    rebuildTable(tools, tools.module().TruckCalculationTable, steps);
+    rebuildCopying(tools, tools.module().TruckCalculationTable, "order by StateId,SeqNo,truckkey,truckCalculationId",
+                   fields,
+                   {.fields = {"TruckKey", "StateId", "TruckCalculationID", "SeqNo", "TaxableMilesLoaded",
+                               "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty", "MileageTax",
+                               "WeightDistanceTax", "FuelQuantity", "TaxPaid", "TaxRate", "TaxType", "GroupCode"},
+                    // A line without its set number keeps it empty: the calculation pass that follows
+                    // fills it from the line's tractor set. A missing IFTAFuelTax marks the layout as
+                    // old, so it may be absent.
+                    .optional = {{"TaxCalculationID", db::Value()},
+                                 {"IFTAFuelTax", db::Value(0)},
+                                 {"SortOrder", db::Value(0)},
+                                 {"WDTRate", db::Value(0)}},
+                    .derive = [hasGallons](db::Dataset& saved, db::Table& table) {
+                        copySurchargeAndGallons(saved, table, hasGallons);
+                    }});
 }
 
 void ProcessTruckCalculationTable(TDBTools& tools)
@@ -376,60 +366,48 @@ void UpdateTruckTable(TDBTools& tools)
 {
     // The old auto-increment numbers become the tractors' keys; the key check
     // that follows the layout check brings the tractor key row in step.
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by truckkey");
-    steps.copy = copyingRows(
-        noOldFields, {.fields = {"TruckKey", "TruckID", "FuelType", "DateAcquired", "AcquisitionType", "Make", "Model",
-                                 "Comments", "DateUpdate", "License", "LicenseState", "LicenseExpire", "OthLicense",
-                                 "OthLicenseExpire", "GroupCode", "Vin", "LastOdometerReading", "TaxWeight",
-                                 "ActiveFlag"}});
-    rebuildTable(tools, tools.module().TruckTable, steps);
+    rebuildCopying(
+        tools, tools.module().TruckTable, "order by truckkey", noOldFields,
+        {.fields = {"TruckKey", "TruckID", "FuelType", "DateAcquired", "AcquisitionType", "Make", "Model", "Comments",
+                    "DateUpdate", "License", "LicenseState", "LicenseExpire", "OthLicense", "OthLicenseExpire",
+                    "GroupCode", "Vin", "LastOdometerReading", "TaxWeight", "ActiveFlag"}});
 }
 
 void UpdateTrailerTable(TDBTools& tools)
 {
     // AvailableFromDate and AvailableToDate stay empty.
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by trailerkey");
-    steps.copy = copyingRows(noOldFields, {.fields = {"TrailerKey", "TrailerId", "Make", "Model", "DateAcquired",
-                                                      "AcquisitionType", "Type", "FuelType", "Comments", "GroupCode",
-                                                      "Vin", "ActiveFlag"}});
-    rebuildTable(tools, tools.module().TrailerTable, steps);
+    rebuildCopying(tools, tools.module().TrailerTable, "order by trailerkey", noOldFields,
+                   {.fields = {"TrailerKey", "TrailerId", "Make", "Model", "DateAcquired", "AcquisitionType", "Type",
+                               "FuelType", "Comments", "GroupCode", "Vin", "ActiveFlag"}});
 }
 
 void UpdateTripRevenueTable(TDBTools& tools)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by revenuekey");
-    steps.copy = copyingRows(noOldFields, {.fields = {"RevenueKey", "TripKey", "ItemDate", "Comment", "Hours",
-                                                      "RevenueAmount", "Quantity", "Rate", "ItemCode"}});
-    rebuildTable(tools, tools.module().TripRevenueTable, steps);
+    rebuildCopying(tools, tools.module().TripRevenueTable, "order by revenuekey", noOldFields,
+                   {.fields = {"RevenueKey", "TripKey", "ItemDate", "Comment", "Hours", "RevenueAmount", "Quantity",
+                               "Rate", "ItemCode"}});
 }
 
 void UpdateTripExpenseTable(TDBTools& tools)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by ItemEntrykey");
-    steps.copy = copyingRows(noOldFields, {.fields = {"ItemEntryKey", "TripKey", "ItemCode", "ItemDesc", "Comment",
-                                                      "ItemAmount", "DriverKey", "InvoiceNumber", "ItemDate"}});
-    rebuildTable(tools, tools.module().TripExpenseTable, steps);
+    rebuildCopying(tools, tools.module().TripExpenseTable, "order by ItemEntrykey", noOldFields,
+                   {.fields = {"ItemEntryKey", "TripKey", "ItemCode", "ItemDesc", "Comment", "ItemAmount", "DriverKey",
+                               "InvoiceNumber", "ItemDate"}});
 }
 
 void UpdateItemCodeTable(TDBTools& tools)
 {
-    RebuildSteps steps;
-    steps.orderBy = QStringLiteral("order by itemcode");
-    steps.copy = copyingRows(
-        noOldFields,
-        {.fields = {"ItemCode", "ItemCodeDesc", "ItemCodeCategory", "ItemTaxable"},
-         // The new table seeds the two fuel codes itself.
-         .skip =
-             [](db::Dataset& saved) {
-                 const QString code = saved.field(QStringLiteral("ItemCode")).asString();
-                 return code == QLatin1String("TF") || code == QLatin1String("RF");
-             },
-         .derive = [](db::Dataset&, db::Table& table) { put(table, QStringLiteral("TractorFuel"), db::Value(false)); }});
-    rebuildTable(tools, tools.module().ItemCodeTable, steps);
+    rebuildCopying(tools, tools.module().ItemCodeTable, "order by itemcode", noOldFields,
+                   {.fields = {"ItemCode", "ItemCodeDesc", "ItemCodeCategory", "ItemTaxable"},
+                    // The new table seeds the two fuel codes itself.
+                    .skip =
+                        [](db::Dataset& saved) {
+                            const QString code = saved.field(QStringLiteral("ItemCode")).asString();
+                            return code == QLatin1String("TF") || code == QLatin1String("RF");
+                        },
+                    .derive = [](db::Dataset&, db::Table& table) {
+                        put(table, QStringLiteral("TractorFuel"), db::Value(false));
+                    }});
 }
 
 void fillMissingDrivers(TDBTools& tools, db::Table& lines, bool zeroIsMissing)

@@ -56,24 +56,11 @@ void DriverEditor::clearId() {
 void DriverEditor::del() {
     if (holdsChange())
         postRow();  // the post rules only, without the name test
-    data::TzynDataModule& m = data::zynDataModule();
-    const db::Value key =
-        (!editing() && table().isEmpty()) ? db::Value() : table().field(QStringLiteral("DriverKey")).value();
-    const QStringList trips = collectTripIds(m.TripDriverTable, QStringLiteral("DriverKey"), key, m.TripTable);
-    if (!trips.isEmpty()) {
-        ui::showError(QStringLiteral("This driver has been assigned to one or more trips and cannot be deleted. "
-                                     "You must \r\nassign a different driver to those trips and then you may "
-                                     "delete this driver.\r\nThis driver has been assigned to the following "
-                                     "trips:\r\n")
-                      + joinTripIds(trips));
-    } else {
-        confirmAndDelete();
-    }
-    // A change that could not be stored stays on screen rather than giving way.
-    if (autoInsert() && !holdsChange()) {
-        startNewRow();
-        focus();
-    }
+    deleteUnlessOnTrips(data::zynDataModule().TripDriverTable, QStringLiteral("DriverKey"),
+                        QStringLiteral("This driver has been assigned to one or more trips and cannot be deleted. "
+                                       "You must \r\nassign a different driver to those trips and then you may "
+                                       "delete this driver.\r\nThis driver has been assigned to the following "
+                                       "trips:\r\n"));
 }
 
 bool DriverEditor::close() {

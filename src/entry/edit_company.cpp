@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "entry/phone_box.h"
 #include "platform/ui/radio_group_box.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 
@@ -27,38 +28,6 @@
 #include <QVBoxLayout>
 
 namespace ledgrix::entry {
-
-namespace {
-
-template <class Control>
-void hint(Control* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-bool isEditorKey(const QKeyEvent& key) {
-    if (key.modifiers() != Qt::ControlModifier)
-        return false;
-    switch (key.key()) {
-    case Qt::Key_W:
-    case Qt::Key_S:
-    case Qt::Key_X:
-    case Qt::Key_E:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 TEditCompany::TEditCompany(QWidget* owner)
     : QDialog(owner),
@@ -88,21 +57,21 @@ void TEditCompany::buildCompanyPanel(QWidget* panel) {
     db::Table& company = data::zynDataModule().CompanyTable;
     db::Table& states = data::zynDataModule().StateLookupTable;
     auto* box = new QVBoxLayout(panel);
-    box->addWidget(heading(QStringLiteral("Company Information Edit"), panel));
+    box->addWidget(ui::headingLabel(QStringLiteral("Company Information Edit"), panel));
 
     auto* grid = new QGridLayout;
     box->addLayout(grid);
     auto edit = [&](QLineEdit*& control, const char* name, const char* field, const QString& tip) {
         control = new QLineEdit(panel);
         control->setObjectName(QString::fromLatin1(name));
-        hint(control, tip);
+        ui::setHint(control, tip);
         new ui::EditBinding(control, company, QString::fromLatin1(field));
         return control;
     };
     auto stateCombo = [&](QComboBox*& control, const char* name, const char* field) {
         control = new QComboBox(panel);
         control->setObjectName(QString::fromLatin1(name));
-        hint(control, QStringLiteral("Select the state in which the company is located"));
+        ui::setHint(control, QStringLiteral("Select the state in which the company is located"));
         new ui::LookupComboBinding(control, company, QString::fromLatin1(field), states, QStringLiteral("StateId"),
                                    QStringLiteral("StateId"));
         return control;
@@ -165,7 +134,7 @@ void TEditCompany::buildCompanyPanel(QWidget* panel) {
 
 void TEditCompany::buildPreferencePages(QWidget* panel) {
     auto* box = new QVBoxLayout(panel);
-    box->addWidget(heading(QStringLiteral("Preferences"), panel));
+    box->addWidget(ui::headingLabel(QStringLiteral("Preferences"), panel));
     CoOptions = new QTabWidget(panel);
     CoOptions->setObjectName(QStringLiteral("CoOptions"));
     // The three page tabs show side by side in full, never behind scroll arrows.
@@ -191,7 +160,7 @@ QWidget* TEditCompany::buildInputPage() {
                      const QString& tip) {
         control = new QCheckBox(QString::fromUtf8(caption), page);
         control->setObjectName(QString::fromLatin1(name));
-        hint(control, tip);
+        ui::setHint(control, tip);
         new ui::CheckBinding(control, company, QString::fromLatin1(field));
         box->addWidget(control);
     };
@@ -199,9 +168,9 @@ QWidget* TEditCompany::buildInputPage() {
                      const QStringList& items, const QStringList& letters, const QString& tip) {
         control = new ui::RadioGroupBox(QString::fromUtf8(caption), items, page);
         control->setObjectName(QString::fromLatin1(name));
-        hint(control, tip);
+        ui::setHint(control, tip);
         for (int i = 0; i < control->itemCount(); ++i)
-            hint(control->item(i), tip);
+            ui::setHint(control->item(i), tip);
         new ui::RadioGroupBinding(control->buttons(), company, QString::fromLatin1(field), letters);
         box->addWidget(control);
     };
@@ -275,7 +244,7 @@ QWidget* TEditCompany::buildSystemPage() {
     box->addWidget(whichDirLabel);
     TempPathEdit = new QLineEdit(page);
     TempPathEdit->setObjectName(QStringLiteral("TempPathEdit"));
-    hint(TempPathEdit, QStringLiteral("Enter the path for temporary files"));
+    ui::setHint(TempPathEdit, QStringLiteral("Enter the path for temporary files"));
     box->addWidget(TempPathEdit);
     bindPathEdit(CompanyEditor::TemporaryDirectory);
 
@@ -394,11 +363,9 @@ void TEditCompany::done(int result) {
 bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;  // acted on when released
+        if (m_escape.pressed(*key))
             return true;
-        }
-        if (isEditorKey(*key)) {
+        if (ui::isCtrlKey(*key, {Qt::Key_W, Qt::Key_S, Qt::Key_X, Qt::Key_E})) {
             switch (key->key()) {
             case Qt::Key_W: EditCompanyStatusBar->showMessage(objectName()); break;
             case Qt::Key_S: m_editor.saveEntry(); break;
@@ -412,9 +379,7 @@ bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
             return phoneBoxKeyPress(*static_cast<QLineEdit*>(watched), *key);
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            // Only an Esc pressed here: the release of one that closed a message box is not ours.
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             closeBtn->click();
             return true;
         }

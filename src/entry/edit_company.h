@@ -10,6 +10,7 @@
 // "Save changes?" first. The close check may keep the dialog open.
 
 #include "entry/company_editor.h"
+#include "platform/ui/control_helpers.h"
 
 #include <QDialog>
 #include <memory>
@@ -119,7 +120,7 @@ private:
     QFileSystemModel* m_dirModel = nullptr;
     ui::EditBinding* m_pathBinding = nullptr;
     bool m_prepared = false;
-    bool m_escapePressed = false;
+    ui::EscapeWatch m_escape;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 
@@ -38,11 +39,8 @@ QString longDate(ledgrix::Date d) {
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setToolTip(QString::fromLatin1(hint));
-    b->setStatusTip(QString::fromLatin1(hint));
+    QPushButton* b = ui::plainButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
+    ui::setHint(b, QString::fromLatin1(hint));
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "entry/company_editor.h"
 #include "entry/master_editor_form.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -32,15 +33,6 @@ QLineEdit* boundLine(QWidget* parent, db::Table& t, const char* name, const char
     return edit;
 }
 
-QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
-
 }  // namespace
 
 TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferencesTarget()) {
@@ -56,14 +48,7 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
 
     auto* left = new QVBoxLayout;
     halves->addLayout(left, 1);
-    auto* searchLine = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("Search:"), this);
-    iSearch = new QLineEdit(this);
-    iSearch->setObjectName(QStringLiteral("iSearch"));
-    searchLabel->setBuddy(iSearch);
-    searchLine->addWidget(searchLabel);
-    searchLine->addWidget(iSearch, 1);
-    left->addLayout(searchLine);
+    iSearch = ui::addSearchLine(left, this, QStringLiteral("Search:"), QStringLiteral("iSearch"));
     dbNav = new ui::DatasetNavigator(this);
     dbNav->setObjectName(QStringLiteral("dbNav"));
     left->addWidget(dbNav);
@@ -90,11 +75,11 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     routeForm->addRow(QStringLiteral("&Description"), RouteDescEdit);
     routeForm->addRow(QStringLiteral("Co&mments"), RouteCommentsEdit);
     auto* routeButtons = new QHBoxLayout;
-    AddBtn = button(PageRouteEdit, routeButtons, "AddBtn", "Add");
-    EditBtn = button(PageRouteEdit, routeButtons, "EditBtn", "Edit");
-    DelBtn = button(PageRouteEdit, routeButtons, "DelBtn", "Del");
-    SaveBtn = button(PageRouteEdit, routeButtons, "SaveBtn", "Save");
-    closeBtn = button(PageRouteEdit, routeButtons, "closeBtn", "&Close");
+    AddBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("AddBtn"), QStringLiteral("Add"));
+    EditBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("EditBtn"), QStringLiteral("Edit"));
+    DelBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("DelBtn"), QStringLiteral("Del"));
+    SaveBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("SaveBtn"), QStringLiteral("Save"));
+    closeBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     routeBox->addStretch(1);
     routeBox->addLayout(routeButtons);
     RouteEdit->addTab(PageRouteEdit, QStringLiteral("Route Edit"));
@@ -124,11 +109,11 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     segForm->addRow(QStringLiteral("Non-Taxable L&oaded"), NonTaxableLoadedEdit);
     segForm->addRow(QStringLiteral("Non-Taxable Em&pty"), NonTaxableEmptyEdit);
     auto* segButtons = new QHBoxLayout;
-    rsAddBtn = button(PageSegmentEdit, segButtons, "rsAddBtn", "Add");
-    rsEditBtn = button(PageSegmentEdit, segButtons, "rsEditBtn", "Edit");
-    rsDelBtn = button(PageSegmentEdit, segButtons, "rsDelBtn", "Del");
-    rsSaveBtn = button(PageSegmentEdit, segButtons, "rsSaveBtn", "Save");
-    rsCloseBtn = button(PageSegmentEdit, segButtons, "rsCloseBtn", "&Close");
+    rsAddBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsAddBtn"), QStringLiteral("Add"));
+    rsEditBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsEditBtn"), QStringLiteral("Edit"));
+    rsDelBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsDelBtn"), QStringLiteral("Del"));
+    rsSaveBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsSaveBtn"), QStringLiteral("Save"));
+    rsCloseBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsCloseBtn"), QStringLiteral("&Close"));
     segBox->addStretch(1);
     segBox->addLayout(segButtons);
     RouteEdit->addTab(PageSegmentEdit, QStringLiteral("Segment Edit"));
@@ -257,10 +242,8 @@ void TEditRoute::closeBtnClick() {
 bool TEditRoute::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (key->modifiers() == Qt::ControlModifier) {
             const bool segmentPage = RouteEdit->currentIndex() == 1;
             switch (key->key()) {
@@ -280,8 +263,7 @@ bool TEditRoute::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             closeBtnClick();
             return true;
         }

@@ -6,6 +6,7 @@
 
 #include "data/dialog_registry.h"
 #include "entry/route_editor.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
@@ -94,7 +95,7 @@ private:
     RouteEditor m_route;
     int m_page = 0;
     bool m_shown = false;
-    bool m_escapePressed = false;
+    ui::EscapeWatch m_escape;
     data::DialogRegistration<data::EditRouteView> m_registration{this};
 };
 

@@ -6,6 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
@@ -22,43 +23,6 @@
 #include <QVBoxLayout>
 
 namespace ledgrix::entry {
-
-namespace {
-
-template <class Control>
-void hint(Control* control, const QString& text) {
-    if (text.isEmpty())
-        return;
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
-// The editor's keys: Ctrl with A, D, E, S, W or X.
-bool isEditorKey(const QKeyEvent& key) {
-    if (key.modifiers() != Qt::ControlModifier)
-        return false;
-    switch (key.key()) {
-    case Qt::Key_A:
-    case Qt::Key_D:
-    case Qt::Key_E:
-    case Qt::Key_S:
-    case Qt::Key_W:
-    case Qt::Key_X:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 TEditState::TEditState(QWidget* owner)
     : QDialog(owner),
@@ -96,7 +60,7 @@ QWidget* TEditState::buildUpperPanel() {
     db::Table& states = data::zynDataModule().StateTable;
     auto* panel = new QWidget(this);
     auto* box = new QVBoxLayout(panel);
-    box->addWidget(heading(QStringLiteral("State Agency Edit"), panel));
+    box->addWidget(ui::headingLabel(QStringLiteral("State Agency Edit"), panel));
     auto* grid = new QGridLayout;
     box->addLayout(grid);
     int row = 0;
@@ -111,7 +75,7 @@ QWidget* TEditState::buildUpperPanel() {
                     const char* tip) {
         control = new QLineEdit(panel);
         control->setObjectName(QString::fromLatin1(name));
-        hint(control, QString::fromUtf8(tip));
+        ui::setHint(control, QString::fromUtf8(tip));
         new ui::EditBinding(control, states, QString::fromLatin1(field));
         place(control, caption);
     };
@@ -122,7 +86,7 @@ QWidget* TEditState::buildUpperPanel() {
     edit(CityEdit, "CityEdit", "City", "&City", "Enter tax agency city");
     StateEdit = new QComboBox(panel);
     StateEdit->setObjectName(QStringLiteral("StateEdit"));
-    hint(StateEdit, QStringLiteral("Select state or province"));
+    ui::setHint(StateEdit, QStringLiteral("Select state or province"));
     new ui::LookupComboBinding(StateEdit, states, QStringLiteral("State"), data::zynDataModule().StateLookupTable,
                                QStringLiteral("StateId"), QStringLiteral("StateId"));
     place(StateEdit, "State/Province");
@@ -141,14 +105,14 @@ QWidget* TEditState::buildLowerPanel() {
     db::Table& states = data::zynDataModule().StateTable;
     auto* panel = new QWidget(this);
     auto* box = new QVBoxLayout(panel);
-    box->addWidget(heading(QStringLiteral("State Tax Edit"), panel));
+    box->addWidget(ui::headingLabel(QStringLiteral("State Tax Edit"), panel));
     auto* grid = new QGridLayout;
     box->addLayout(grid);
     int cell = 0;  // two label-control pairs a row
     auto place = [&](QWidget* control, const QString& caption, const QString& labelTip = QString()) {
         auto* label = new QLabel(caption, panel);
         label->setBuddy(control);
-        hint(label, labelTip);
+        ui::setHint(label, labelTip);
         const int row = cell / 2;
         const int column = (cell % 2) * 2;
         grid->addWidget(label, row, column);
@@ -161,7 +125,7 @@ QWidget* TEditState::buildLowerPanel() {
                 continue;
             control = new QComboBox(panel);
             control->setObjectName(QString::fromLatin1(choice.control));
-            hint(control, QString::fromLatin1(choice.hint));
+            ui::setHint(control, QString::fromLatin1(choice.hint));
             new ui::ComboBinding(control, states, QString::fromLatin1(choice.field), choice.texts, choice.letters);
             m_letterLists[control->objectName()] = control;
             const bool ifta = qstrcmp(name, "IFTAEntityCombo") == 0;
@@ -248,7 +212,7 @@ QWidget* TEditState::buildButtons() {
         control = new QPushButton(QString::fromUtf8(caption), column);
         control->setObjectName(QString::fromLatin1(name));
         control->setAutoDefault(false);
-        hint(control, QString::fromUtf8(tip));
+        ui::setHint(control, QString::fromUtf8(tip));
         box->addWidget(control);
     };
     button(AddBtn, "AddBtn", "Add", "Add a New State Tax Record");
@@ -395,7 +359,8 @@ bool TEditState::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || isEditorKey(*key)) {
+        if ((key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+            || ui::isCtrlKey(*key, {Qt::Key_A, Qt::Key_D, Qt::Key_E, Qt::Key_S, Qt::Key_W, Qt::Key_X})) {
             if (!key->isAutoRepeat())
                 m_pressedKey = key->key();
             return true;

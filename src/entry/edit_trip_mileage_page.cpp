@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
@@ -30,14 +31,6 @@ data::TzynDataModule& module() { return data::zynDataModule(); }
 
 constexpr int RouteDateColumn = 2;
 
-QPushButton* button(QWidget* parent, QHBoxLayout* row, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -45,7 +38,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text = QString()
 }
 
 QPushButton* infoButton(QWidget* parent, QHBoxLayout* row, const char* name) {
-    QPushButton* b = button(parent, row, name, "?");
+    QPushButton* b = ui::plainButton(parent, row, QString::fromLatin1(name), QStringLiteral("?"));
     b->setToolTip(QStringLiteral("Click to see information about selected trip"));
     return b;
 }
@@ -157,12 +150,13 @@ void MileagePage::buildMileagePage() {
     box->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    msAddBtn = button(PageMileageScheme, buttons, "msAddBtn", "Add");
-    msEditBtn = button(PageMileageScheme, buttons, "msEditBtn", "Edit");
-    msDelBtn = button(PageMileageScheme, buttons, "msDelBtn", "Del");
-    msSaveBtn = button(PageMileageScheme, buttons, "msSaveBtn", "Save");
+    msAddBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msAddBtn"), QStringLiteral("Add"));
+    msEditBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msEditBtn"), QStringLiteral("Edit"));
+    msDelBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msDelBtn"), QStringLiteral("Del"));
+    msSaveBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msSaveBtn"), QStringLiteral("Save"));
     buttons->addStretch(1);
-    mileageCloseBtn = button(PageMileageScheme, buttons, "mileageCloseBtn", "&Close");
+    mileageCloseBtn = ui::plainButton(PageMileageScheme, buttons,
+                                      QStringLiteral("mileageCloseBtn"), QStringLiteral("&Close"));
     connect(msAddBtn, &QPushButton::clicked, this, [this] {
         host().state().AutoInsertingMileage = false;
         msAddBtnClick();
@@ -244,14 +238,15 @@ void MileagePage::buildOdometerPage() {
                               PageOdometerScheme));
 
     auto* buttons = new QHBoxLayout;
-    osAddBtn = button(PageOdometerScheme, buttons, "osAddBtn", "Add");
-    osEditBtn = button(PageOdometerScheme, buttons, "osEditBtn", "Edit");
-    osDelBtn = button(PageOdometerScheme, buttons, "osDelBtn", "Del");
-    osSaveBtn = button(PageOdometerScheme, buttons, "osSaveBtn", "Save");
+    osAddBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osAddBtn"), QStringLiteral("Add"));
+    osEditBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osEditBtn"), QStringLiteral("Edit"));
+    osDelBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osDelBtn"), QStringLiteral("Del"));
+    osSaveBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osSaveBtn"), QStringLiteral("Save"));
     buttons->addStretch(1);
     connect(infoButton(PageOdometerScheme, buttons, "SpeedButton7Odometer"), &QPushButton::clicked, this,
             &MileagePage::SpeedButton7Click);
-    odometerCloseBtn = button(PageOdometerScheme, buttons, "odometerCloseBtn", "&Close");
+    odometerCloseBtn = ui::plainButton(PageOdometerScheme, buttons,
+                                       QStringLiteral("odometerCloseBtn"), QStringLiteral("&Close"));
     connect(osAddBtn, &QPushButton::clicked, this, &MileagePage::osAddBtnClick);
     connect(osDelBtn, &QPushButton::clicked, this, &MileagePage::osDelBtnClick);
     connect(osSaveBtn, &QPushButton::clicked, this, &MileagePage::osSaveBtnClick);
@@ -293,12 +288,13 @@ void MileagePage::buildRoutePage() {
     box->addLayout(halves, 1);
 
     auto* buttons = new QHBoxLayout;
-    rsAddBtn = button(PageRouteScheme, buttons, "rsAddBtn", "Add");
-    rsSaveBtn = button(PageRouteScheme, buttons, "rsSaveBtn", "Save");
+    rsAddBtn = ui::plainButton(PageRouteScheme, buttons, QStringLiteral("rsAddBtn"), QStringLiteral("Add"));
+    rsSaveBtn = ui::plainButton(PageRouteScheme, buttons, QStringLiteral("rsSaveBtn"), QStringLiteral("Save"));
     buttons->addStretch(1);
     connect(infoButton(PageRouteScheme, buttons, "SpeedButton7Route"), &QPushButton::clicked, this,
             &MileagePage::SpeedButton7Click);
-    routeBtnClose = button(PageRouteScheme, buttons, "routeBtnClose", "&Close");
+    routeBtnClose = ui::plainButton(PageRouteScheme, buttons,
+                                    QStringLiteral("routeBtnClose"), QStringLiteral("&Close"));
     connect(rsAddBtn, &QPushButton::clicked, this, &MileagePage::rsAddBtnClick);
     connect(rsSaveBtn, &QPushButton::clicked, this, &MileagePage::rsSaveBtnClick);
     connect(routeBtnClose, &QPushButton::clicked, this, &MileagePage::mileageCloseBtnClick);

@@ -9,6 +9,7 @@
 #include "entry/edit_truck_stop_form.h"
 #include "platform/ui/radio_group_box.h"
 #include "entry/trip_entry_flow.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/status_bar_target.h"
@@ -31,10 +32,7 @@ namespace ledgrix::entry {
 namespace {
 
 QPushButton* pushButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
+    return ui::plainButton(parent, QString::fromLatin1(name), QString::fromUtf8(caption));
 }
 
 QStatusBar* statusBar(QWidget* parent, const char* name) {

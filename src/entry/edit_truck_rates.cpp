@@ -6,6 +6,7 @@
 #include "entry/truck_rate_edit.h"
 #include "entry/truck_rate_editor.h"
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/status_bar_target.h"
@@ -21,13 +22,6 @@ namespace ledgrix::entry {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -47,11 +41,11 @@ TEditTruckRates::TEditTruckRates(QWidget* owner) : QDialog(owner) {
     scrollRateGrid->setObjectName(QStringLiteral("scrollRateGrid"));
     layout->addWidget(scrollRateGrid);
     auto* buttons = new QHBoxLayout;
-    AddBtn = makeButton(this, "AddBtn", "Add");
-    EditBtn = makeButton(this, "EditBtn", "Edit");
-    DelBtn = makeButton(this, "DelBtn", "Del");
-    SaveBtn = makeButton(this, "SaveBtn", "Save");
-    closeBtn = makeButton(this, "closeBtn", "&Close");
+    AddBtn = ui::plainButton(this, QStringLiteral("AddBtn"), QStringLiteral("Add"));
+    EditBtn = ui::plainButton(this, QStringLiteral("EditBtn"), QStringLiteral("Edit"));
+    DelBtn = ui::plainButton(this, QStringLiteral("DelBtn"), QStringLiteral("Del"));
+    SaveBtn = ui::plainButton(this, QStringLiteral("SaveBtn"), QStringLiteral("Save"));
+    closeBtn = ui::plainButton(this, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     for (QPushButton* b : {AddBtn, EditBtn, DelBtn, SaveBtn, closeBtn})
         buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -30,14 +30,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops
 
     auto* left = new QVBoxLayout;
     halves->addLayout(left, 1);
-    auto* searchLine = new QHBoxLayout;
-    auto* searchLabel = new QLabel(QStringLiteral("&Search"), this);
-    iSearch = new QLineEdit(this);
-    iSearch->setObjectName(QStringLiteral("iSearch"));
-    searchLabel->setBuddy(iSearch);
-    searchLine->addWidget(searchLabel);
-    searchLine->addWidget(iSearch, 1);
-    left->addLayout(searchLine);
+    iSearch = ui::addSearchLine(left, this, QStringLiteral("&Search"), QStringLiteral("iSearch"));
     DBNavigator1 = new ui::DatasetNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&t);
@@ -140,10 +133,8 @@ void TEditTruckStopForm::closeBtnClick() {
 bool TEditTruckStopForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (key->modifiers() == Qt::ControlModifier) {
             switch (key->key()) {
             case Qt::Key_A: AddBtnClick(); return true;
@@ -160,8 +151,7 @@ bool TEditTruckStopForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             closeBtnClick();
             return true;
         }

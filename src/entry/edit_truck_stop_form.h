@@ -4,6 +4,7 @@
 // tsCityTable; the steps behind the buttons and keys are TruckStopEditor's.
 
 #include "entry/truck_stop_editor.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
@@ -58,7 +59,7 @@ private:
     TruckStopEditor m_stops;
     bool m_shown = false;
     bool m_closed = false;
-    bool m_escapePressed = false;
+    ui::EscapeWatch m_escape;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

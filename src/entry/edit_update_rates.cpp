@@ -4,6 +4,7 @@
 #include "entry/stored_rate_sets.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 
@@ -24,13 +25,6 @@ data::TzynDataModule& dm() { return data::zynDataModule(); }
 
 StoredRateSets sets() { return StoredRateSets(db::defaultSession().database(QStringLiteral("zyn"))); }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TeditUpdateRates::TeditUpdateRates(QWidget* owner) : QDialog(owner) {
@@ -42,7 +36,7 @@ TeditUpdateRates::TeditUpdateRates(QWidget* owner) : QDialog(owner) {
     auto* left = new QVBoxLayout;
     taxSetList = new QListWidget(this);
     taxSetList->setObjectName(QStringLiteral("taxSetList"));
-    editSetBtn = makeButton(this, "editSetBtn", "&Edit Set");
+    editSetBtn = ui::plainButton(this, QStringLiteral("editSetBtn"), QStringLiteral("&Edit Set"));
     auto* note = new QPlainTextEdit(this);
     note->setReadOnly(true);
     note->setPlainText(QStringLiteral("Scroll through the list and double-click the set to edit, or highlight it "
@@ -65,9 +59,9 @@ TeditUpdateRates::TeditUpdateRates(QWidget* owner) : QDialog(owner) {
     labels->addWidget(statusLabel);
     right->addLayout(labels);
     auto* buttons = new QHBoxLayout;
-    clearBtn = makeButton(this, "clearBtn", "C&lear");
-    updateBtn = makeButton(this, "updateBtn", "&Update");
-    closeBtn = makeButton(this, "closeBtn", "&Close");
+    clearBtn = ui::plainButton(this, QStringLiteral("clearBtn"), QStringLiteral("C&lear"));
+    updateBtn = ui::plainButton(this, QStringLiteral("updateBtn"), QStringLiteral("&Update"));
+    closeBtn = ui::plainButton(this, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     closeBtn->setToolTip(QStringLiteral("Return to main menu"));
     for (QPushButton* b : {clearBtn, updateBtn, closeBtn})
         buttons->addWidget(b);

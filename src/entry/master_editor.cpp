@@ -229,6 +229,19 @@ void IdentifiedEditor::watchState() {
     };
 }
 
+void IdentifiedEditor::deleteUnlessOnTrips(db::Table& detail, const QString& keyField, const QString& refusal) {
+    const db::Value key = (!editing() && table().isEmpty()) ? db::Value() : table().field(keyField).value();
+    const QStringList trips = collectTripIds(detail, keyField, key, data::zynDataModule().TripTable);
+    if (!trips.isEmpty())
+        ui::showError(refusal + joinTripIds(trips));
+    else
+        confirmAndDelete();
+    if (autoInsert() && !holdsChange()) {
+        startNewRow();
+        focus();
+    }
+}
+
 void IdentifiedEditor::prepare() {
     watchState();
     db::Query& adhoc = data::zynDataModule().adhoc;

@@ -160,6 +160,11 @@ protected:
     // The duplicate error focuses the key box for new rows only (tractors and
     // trailers), or always (drivers).
     virtual bool focusOnDuplicateWhenEditing() const { return false; }
+    // Del of a row that lines of `detail` tie to trips by `keyField`: while any
+    // trip holds it, `refusal` is shown with the trips' IDs; otherwise the row
+    // goes after the confirmation. Under auto-insert a new row follows unless
+    // a change is still held.
+    void deleteUnlessOnTrips(db::Table& detail, const QString& keyField, const QString& refusal);
 
 private:
     void watchState();

@@ -54,11 +54,6 @@ QLabel* MasterEditorForm::addLine(QGridLayout* grid, int row, const char* captio
     return label;
 }
 
-void setHint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
-
 // The editor is a member of the derived dialog, not built yet: only its
 // address is kept here.
 MasterEditorForm::MasterEditorForm(MasterEditor& editor, QWidget* owner) : QDialog(owner), m_editor(editor) {}
@@ -74,16 +69,9 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     auto* left = new QVBoxLayout;
     halves->addLayout(left, 1);
-    auto* searchLine = new QHBoxLayout;
-    auto* searchLabel = new QLabel(texts.searchLabel, this);
-    ISearchField = new QLineEdit(this);
-    ISearchField->setObjectName(QStringLiteral("ISearchField"));
+    ISearchField = ui::addSearchLine(left, this, texts.searchLabel, QStringLiteral("ISearchField"));
     if (!texts.searchHint.isEmpty())
         setHint(ISearchField, texts.searchHint);
-    searchLabel->setBuddy(ISearchField);
-    searchLine->addWidget(searchLabel);
-    searchLine->addWidget(ISearchField, 1);
-    left->addLayout(searchLine);
     DBNavigator1 = new ui::DatasetNavigator(this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&m_editor.table());
@@ -96,23 +84,16 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     auto* right = new QVBoxLayout;
     halves->addLayout(right, 1);
-    auto* heading = new QLabel(texts.heading, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
-    right->addWidget(heading);
+    right->addWidget(ui::headingLabel(texts.heading, this));
     auto* fields = new QGridLayout;
     right->addLayout(fields);
     right->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* name, const char* caption, const QString& tip) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        b = ui::plainButton(this, buttons, QString::fromLatin1(name), QString::fromUtf8(caption));
         if (!tip.isEmpty())
             setHint(b, tip);
-        buttons->addWidget(b);
     };
     button(AddBtn, "AddBtn", "Add", texts.addHint);
     button(EditBtn, "EditBtn", "Edit", texts.editHint);
@@ -184,10 +165,8 @@ bool MasterEditorForm::controlKeyPress(QObject* watched, QKeyEvent* event) {
 bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-            m_escapePressed = true;  // acted on when released
+        if (m_escape.pressed(*key))
             return true;
-        }
         if (key->modifiers() == Qt::ControlModifier) {
             switch (key->key()) {
             case Qt::Key_A: AddBtnClick(); return true;
@@ -206,9 +185,7 @@ bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {
             return true;
     } else if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat() && m_escapePressed) {
-            // Only an Esc pressed here: the release of one that closed a message box is not ours.
-            m_escapePressed = false;
+        if (m_escape.released(*key)) {
             CloseBtnClick();
             return true;
         }

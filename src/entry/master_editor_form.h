@@ -7,6 +7,7 @@
 // Ctrl+X cancels the entry, Ctrl+W shows the dialog's name in the status bar.
 
 #include "entry/master_editor.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
@@ -87,10 +88,10 @@ protected:
 private:
     bool m_shown = false;
     bool m_closed = false;
-    bool m_escapePressed = false;
+    ui::EscapeWatch m_escape;
 };
 
 // Sets a control's hint (status tip and tool tip).
-void setHint(QWidget* control, const QString& text);
+using ui::setHint;
 
 }  // namespace ledgrix::entry

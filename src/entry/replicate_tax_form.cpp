@@ -6,6 +6,7 @@
 #include "entry/edit_rates.h"
 #include "entry/rate_replicator.h"
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 
@@ -32,10 +33,7 @@ namespace {
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 db::Database& dataSet() { return db::defaultSession().database(QStringLiteral("zyn")); }
 
-void hint(QWidget* w, const char* text) {
-    w->setToolTip(QString::fromLatin1(text));
-    w->setStatusTip(QString::fromLatin1(text));
-}
+void hint(QWidget* w, const char* text) { ui::setHint(w, QString::fromLatin1(text)); }
 
 }  // namespace
 

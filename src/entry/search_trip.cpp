@@ -1,6 +1,7 @@
 #include "entry/search_trip.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
@@ -28,13 +29,6 @@ QLineEdit* dateBox(QWidget* parent, const char* name) {
 // A date box's date; the empty date for an empty box or text that is no date.
 ledgrix::Date dateIn(const QLineEdit* edit) {
     return ui::dateFormat().parseDate(edit->text().trimmed()).value_or(ledgrix::Date());
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // One "by ... / Date Range" group: a labelled box, two date boxes, a button.
@@ -78,10 +72,10 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     auto* sgrid = new QGridLayout(specific);
     ISearchField = new QLineEdit(QStringLiteral("0"), specific);
     ISearchField->setObjectName(QStringLiteral("ISearchField"));
-    searchByTripBtn = button(specific, "searchByTripBtn", QStringLiteral("&Search"));
+    searchByTripBtn = ui::plainButton(specific, QStringLiteral("searchByTripBtn"), QStringLiteral("&Search"));
     IDSearchField = new QLineEdit(specific);
     IDSearchField->setObjectName(QStringLiteral("IDSearchField"));
-    searchByTripIdBtn = button(specific, "searchByTripIdBtn", QStringLiteral("S&earch"));
+    searchByTripIdBtn = ui::plainButton(specific, QStringLiteral("searchByTripIdBtn"), QStringLiteral("S&earch"));
     auto* numberLabel = new QLabel(QStringLiteral("Trip &Number:"), specific);
     numberLabel->setBuddy(ISearchField);
     auto* idLabel = new QLabel(QStringLiteral("Trip &ID:"), specific);
@@ -99,7 +93,7 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     TruckListCombo->setMaxVisibleItems(8);
     TSrchStDate = dateBox(this, "TSrchStDate");
     TSrchEnDate = dateBox(this, "TSrchEnDate");
-    searchByTractorBtn = button(this, "searchByTractorBtn", QStringLiteral("Se&arch"));
+    searchByTractorBtn = ui::plainButton(this, QStringLiteral("searchByTractorBtn"), QStringLiteral("Se&arch"));
     right->addWidget(rangeGroup(this, QStringLiteral("Search by Tractor / Date Range"), QStringLiteral("&Tractor:"),
                                 TruckListCombo, TSrchStDate, TSrchEnDate, searchByTractorBtn));
 
@@ -107,7 +101,7 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     DriverListCombo->setObjectName(QStringLiteral("DriverListCombo"));
     DSrchStDate = dateBox(this, "DSrchStDate");
     DSrchEnDate = dateBox(this, "DSrchEnDate");
-    searchByDriverBtn = button(this, "searchByDriverBtn", QStringLiteral("Searc&h"));
+    searchByDriverBtn = ui::plainButton(this, QStringLiteral("searchByDriverBtn"), QStringLiteral("Searc&h"));
     right->addWidget(rangeGroup(this, QStringLiteral("Search by Driver / Date Range"), QStringLiteral("&Driver:"),
                                 DriverListCombo, DSrchStDate, DSrchEnDate, searchByDriverBtn));
 
@@ -115,14 +109,14 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     TrailerListCombo->setObjectName(QStringLiteral("TrailerListCombo"));
     TrSrchStDate = dateBox(this, "TrSrchStDate");
     TrSrchEnDate = dateBox(this, "TrSrchEnDate");
-    searchByTrailerBtn = button(this, "searchByTrailerBtn", QStringLiteral("Se&arch"));
+    searchByTrailerBtn = ui::plainButton(this, QStringLiteral("searchByTrailerBtn"), QStringLiteral("Se&arch"));
     right->addWidget(rangeGroup(this, QStringLiteral("Search by Trailer / Date Range"), QStringLiteral("&Trailer:"),
                                 TrailerListCombo, TrSrchStDate, TrSrchEnDate, searchByTrailerBtn));
 
     auto* buttons = new QHBoxLayout;
-    CloseBtn = button(this, "CloseBtn", QStringLiteral("Select and &Close"));
-    resetSearchBtn = button(this, "resetSearchBtn", QStringLiteral("&Reset Search"));
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("Close"));
+    CloseBtn = ui::plainButton(this, QStringLiteral("CloseBtn"), QStringLiteral("Select and &Close"));
+    resetSearchBtn = ui::plainButton(this, QStringLiteral("resetSearchBtn"), QStringLiteral("&Reset Search"));
+    BitBtn1 = ui::plainButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Close"));
     buttons->addWidget(CloseBtn);
     buttons->addWidget(resetSearchBtn);
     buttons->addWidget(BitBtn1);

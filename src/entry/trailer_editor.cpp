@@ -68,23 +68,11 @@ void TrailerEditor::clearId() { table().field(QStringLiteral("TrailerId")).clear
 void TrailerEditor::del() {
     if (holdsChange())
         save();  // the delete goes on whatever the save did
-    data::TzynDataModule& m = data::zynDataModule();
-    const db::Value key =
-        (!editing() && table().isEmpty()) ? db::Value() : table().field(QStringLiteral("TrailerKey")).value();
-    const QStringList trips = collectTripIds(m.TripTrailerTable, QStringLiteral("TrailerKey"), key, m.TripTable);
-    if (!trips.isEmpty()) {
-        ui::showError(QStringLiteral("This Trailer has been assigned to one or more trips and cannot be deleted. "
-                                     "You must \r\nassign a different trailer to those trips and then you may "
-                                     "delete this trailer.\r\nThis trailer has been assigned to the following "
-                                     "trips:\r\n")
-                      + joinTripIds(trips));
-    } else {
-        confirmAndDelete();
-    }
-    if (autoInsert() && !holdsChange()) {
-        startNewRow();
-        focus();
-    }
+    deleteUnlessOnTrips(data::zynDataModule().TripTrailerTable, QStringLiteral("TrailerKey"),
+                        QStringLiteral("This Trailer has been assigned to one or more trips and cannot be deleted. "
+                                       "You must \r\nassign a different trailer to those trips and then you may "
+                                       "delete this trailer.\r\nThis trailer has been assigned to the following "
+                                       "trips:\r\n"));
 }
 
 }  // namespace ledgrix::entry

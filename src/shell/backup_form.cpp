@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 #include "shell/drives.h"
 
@@ -67,13 +68,6 @@ void onDialogThread(QObject* dialog, Work work) {
         QMetaObject::invokeMethod(dialog, work, Qt::BlockingQueuedConnection);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
@@ -96,12 +90,12 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     ListBox1 = multiList(this, "ListBox1");
     currentLabel->setBuddy(ListBox1);  // the "&" marks the access key of the list
     lists->addWidget(ListBox1, 3, 0);
-    Button1 = button(this, "Button1", QStringLiteral("&Select all"));
+    Button1 = ui::plainButton(this, QStringLiteral("Button1"), QStringLiteral("&Select all"));
     lists->addWidget(Button1, 4, 0);
 
     auto* moves = new QVBoxLayout;
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral(">"));
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("<"));
+    BitBtn1 = ui::plainButton(this, QStringLiteral("BitBtn1"), QStringLiteral(">"));
+    BitBtn2 = ui::plainButton(this, QStringLiteral("BitBtn2"), QStringLiteral("<"));
     moves->addStretch();
     moves->addWidget(BitBtn1);
     moves->addWidget(BitBtn2);
@@ -121,7 +115,7 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     ListBox2 = multiList(this, "ListBox2");
     filesLabel->setBuddy(ListBox2);
     lists->addWidget(ListBox2, 3, 2);
-    Button3 = button(this, "Button3", QStringLiteral("Se&lect all"));
+    Button3 = ui::plainButton(this, QStringLiteral("Button3"), QStringLiteral("Se&lect all"));
     lists->addWidget(Button3, 4, 2);
     layout->addLayout(lists);
 
@@ -177,10 +171,10 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     layout->addLayout(bars);
 
     auto* buttons = new QHBoxLayout;
-    Button4 = button(this, "Button4", QStringLiteral("Backup All in Director&y"));
-    Button2 = button(this, "Button2", QStringLiteral("&Backup Selected Files"));
+    Button4 = ui::plainButton(this, QStringLiteral("Button4"), QStringLiteral("Backup All in Director&y"));
+    Button2 = ui::plainButton(this, QStringLiteral("Button2"), QStringLiteral("&Backup Selected Files"));
     Button2->setDefault(true);
-    closeBtn = button(this, "closeBtn", QStringLiteral("&Close"));
+    closeBtn = ui::plainButton(this, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     buttons->addWidget(Button4);
     buttons->addStretch();
     buttons->addWidget(Button2);

@@ -1,6 +1,7 @@
 #include "shell/tickler_form.h"
 
 #include "data/data_module.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/field_binding.h"
@@ -34,13 +35,6 @@ void setReminderTimer(bool on) {
         ledgrixMain->TicklerTimer->start();
     else
         ledgrixMain->TicklerTimer->stop();
-}
-
-QPushButton* button(QWidget* owner, const QString& caption, const QString& name) {
-    auto* b = new QPushButton(caption, owner);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -126,12 +120,12 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     form->addRow(QStringLiteral("Reminder &Message"), AlarmMessageEdit);
 
     auto* buttons = new QGridLayout();
-    tAddBtn = button(this, QStringLiteral("Add"), QStringLiteral("tAddBtn"));
-    tEditBtn = button(this, QStringLiteral("Edit"), QStringLiteral("tEditBtn"));
-    tDelBtn = button(this, QStringLiteral("Del"), QStringLiteral("tDelBtn"));
-    tSaveBtn = button(this, QStringLiteral("Save"), QStringLiteral("tSaveBtn"));
-    ResetBtn = button(this, QStringLiteral("&Reset"), QStringLiteral("ResetBtn"));
-    CloseBtn = button(this, QStringLiteral("&Close"), QStringLiteral("CloseBtn"));
+    tAddBtn = ui::plainButton(this, QStringLiteral("tAddBtn"), QStringLiteral("Add"));
+    tEditBtn = ui::plainButton(this, QStringLiteral("tEditBtn"), QStringLiteral("Edit"));
+    tDelBtn = ui::plainButton(this, QStringLiteral("tDelBtn"), QStringLiteral("Del"));
+    tSaveBtn = ui::plainButton(this, QStringLiteral("tSaveBtn"), QStringLiteral("Save"));
+    ResetBtn = ui::plainButton(this, QStringLiteral("ResetBtn"), QStringLiteral("&Reset"));
+    CloseBtn = ui::plainButton(this, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
     buttons->addWidget(tAddBtn, 0, 0);
     buttons->addWidget(tEditBtn, 0, 1);
     buttons->addWidget(tDelBtn, 0, 2);

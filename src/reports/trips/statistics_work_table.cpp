@@ -63,6 +63,26 @@ db::Values truckIdValues(const QStringList& ids) {
     return values;
 }
 
+// The tractor fuel bought in the range, summed as qty and amt per `key` (a
+// select column) over the trips that `joins` reach from the fuel lines f;
+// `tail` holds the limit and the group and order clauses.
+QString fuelSql(const char* key, const QString& joins, const QString& tail) {
+    return QStringLiteral("select %1, sum(f.FuelQuantity) as qty, sum(f.AmountPaid) as amt from \"%2\" f ")
+               .arg(QLatin1String(key), tables::TripFuel.aliased()) +
+           joins + QStringLiteral("where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ") + tail;
+}
+
+// Binds the range of `options` in each query and, for a selection, its keys as `listName`.
+void bindSelection(std::initializer_list<ScratchQuery*> queries, const StatisticsOptions& options,
+                   const char* listName, const db::Values& keys) {
+    for (ScratchQuery* q : queries) {
+        q->param("start", options.start);
+        q->param("end", options.end);
+        if (options.selectedOnly)
+            q->list(listName, keys);
+    }
+}
+
 const char* const MileColumns =
     "sum(m.TaxableMilesLoaded) as tml, sum(m.TaxableMilesEmpty) as tme, "
     "sum(m.NonTaxableMilesLoaded) as ntml, sum(m.NonTaxableMilesEmpty) as ntme ";
@@ -157,19 +177,12 @@ bool StatisticsWorkTable::buildTractors(const StatisticsOptions& options) {
                                       "where m.ItemDate >= :start and m.ItemDate <= :end ")
                            .arg(tables::TripMileage.aliased(), tables::Trip.aliased(), tables::Truck.aliased()) +
                        limit + QStringLiteral("group by tr.TruckID order by tr.TruckID"));
-    ScratchQuery fuel(QStringLiteral("select tr.TruckID as TruckID, sum(f.FuelQuantity) as qty, sum(f.AmountPaid) as amt "
-                                     "from \"%1\" f "
-                                     "join \"%2\" t on t.TripKey = f.TripKey "
-                                     "join \"%3\" tr on tr.TruckKey = t.TruckNo "
-                                     "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ")
-                          .arg(tables::TripFuel.aliased(), tables::Trip.aliased(), tables::Truck.aliased()) +
-                      limit + QStringLiteral("group by tr.TruckID order by tr.TruckID"));
-    for (ScratchQuery* q : {&miles, &fuel}) {
-        q->param("start", options.start);
-        q->param("end", options.end);
-        if (options.selectedOnly)
-            q->list("trucks", truckIdValues(options.truckIds));
-    }
+    ScratchQuery fuel(fuelSql("tr.TruckID as TruckID",
+                              QStringLiteral("join \"%1\" t on t.TripKey = f.TripKey "
+                                             "join \"%2\" tr on tr.TruckKey = t.TruckNo ")
+                                  .arg(tables::Trip.aliased(), tables::Truck.aliased()),
+                              limit + QStringLiteral("group by tr.TruckID order by tr.TruckID")));
+    bindSelection({&miles, &fuel}, options, "trucks", truckIdValues(options.truckIds));
     db::Query& m = miles.open();
     if (m.isEmpty())
         return false;
@@ -278,19 +291,12 @@ bool StatisticsWorkTable::buildDrivers(const StatisticsOptions& options, DriverO
                        limit +
                        QStringLiteral("group by d.DriverKey, d.FirstName, d.LastName, d.LicenseNumber "
                                       "order by d.LastName, d.FirstName, d.DriverKey"));
-    ScratchQuery fuel(QStringLiteral("select td.DriverKey as DriverKey, sum(f.FuelQuantity) as qty, sum(f.AmountPaid) as amt "
-                                     "from \"%1\" f "
-                                     "join \"%2\" td on td.TripKey = f.TripKey "
-                                     "join \"%3\" d on d.DriverKey = td.DriverKey "
-                                     "where f.ItemCode = 'TF' and f.LogDate >= :start and f.LogDate <= :end ")
-                          .arg(tables::TripFuel.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
-                      limit + QStringLiteral("group by td.DriverKey"));
-    for (ScratchQuery* q : {&miles, &fuel}) {
-        q->param("start", options.start);
-        q->param("end", options.end);
-        if (options.selectedOnly)
-            q->list("drivers", options.driverKeys);
-    }
+    ScratchQuery fuel(fuelSql("td.DriverKey as DriverKey",
+                              QStringLiteral("join \"%1\" td on td.TripKey = f.TripKey "
+                                             "join \"%2\" d on d.DriverKey = td.DriverKey ")
+                                  .arg(tables::TripDriver.aliased(), tables::Driver.aliased()),
+                              limit + QStringLiteral("group by td.DriverKey")));
+    bindSelection({&miles, &fuel}, options, "drivers", options.driverKeys);
     db::Query& m = miles.open();
     if (m.isEmpty())
         return false;

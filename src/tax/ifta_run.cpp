@@ -8,6 +8,7 @@
 #include "tax/tax_sql.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "data/db_tools.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 const QString RunNotStartedText =
     QStringLiteral("The tax calculation could not be started, and nothing was written:\r\n");
@@ -55,19 +58,19 @@ Date EntryDates::latest() const { return std::max(mileageMax, fuelMax); }
 EntryDates EntryDates::read(db::Database& db) {
     EntryDates d;
     // The mileage table has a date index: each end is one look-up along it.
-    if (db.tableExists(QStringLiteral("zynTripMileage"))) {
+    if (db.tableExists(tables::TripMileage.sql())) {
         auto end = [&](const char* direction) {
-            auto s = sql::prepare(db, QStringLiteral("SELECT ItemDate FROM zynTripMileage WHERE ItemDate IS NOT NULL "
-                                                     "ORDER BY ItemDate %1 LIMIT 1")
-                                          .arg(QString::fromLatin1(direction)));
+            auto s = sql::prepare(db, QStringLiteral("SELECT ItemDate FROM %1 WHERE ItemDate IS NOT NULL "
+                                                     "ORDER BY ItemDate %2 LIMIT 1")
+                                          .arg(tables::TripMileage.sql(), QString::fromLatin1(direction)));
             return s->step() ? sql::storedDate(*s, 0) : Date();
         };
         d.mileageMin = end("ASC");
         d.mileageMax = end("DESC");
     }
     // The fuel table has none: both ends in one scan.
-    if (db.tableExists(QStringLiteral("zynTripFuel"))) {
-        auto s = sql::prepare(db, QStringLiteral("SELECT MIN(LogDate), MAX(LogDate) FROM zynTripFuel"));
+    if (db.tableExists(tables::TripFuel.sql())) {
+        auto s = sql::prepare(db, QStringLiteral("SELECT MIN(LogDate), MAX(LogDate) FROM %1").arg(tables::TripFuel.sql()));
         if (s->step()) {
             d.fuelMin = sql::storedDate(*s, 0);
             d.fuelMax = sql::storedDate(*s, 1);
@@ -190,9 +193,10 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     bool failed = false, stopped = false;
     try {
         try {
-            sql::exec(m_db, QStringLiteral("INSERT INTO taxid (TaxCalculationID, CalculationDate, TaxPeriodNumber, "
+            sql::exec(m_db, QStringLiteral("INSERT INTO %1 (TaxCalculationID, CalculationDate, TaxPeriodNumber, "
                                            "Posted, TaxYear, StartDate, EndDate, CalculationType, PeriodType) "
-                                           "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+                                           "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)")
+                                .arg(tables::TaxId.sql()),
                       {db::Value(result.TaxCalculationID), db::Value(today), db::Value(q.PeriodNumber),
                        db::Value(q.TaxYear), db::Value(start), db::Value(end), db::Value(calcType),
                        db::Value(QString(q.PeriodType))});
@@ -209,9 +213,10 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             }
             try {
                 sql::exec(m_db,
-                          QStringLiteral("INSERT INTO truckcalcid (TruckCalculationID, CalculationDate, TaxPeriodNumber, "
+                          QStringLiteral("INSERT INTO %1 (TruckCalculationID, CalculationDate, TaxPeriodNumber, "
                                          "Posted, TaxYear, StartDate, EndDate, CalculationType, PeriodType, "
-                                         "TaxCalculationID) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?)"),
+                                         "TaxCalculationID) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?)")
+                              .arg(tables::TruckCalcId.sql()),
                           {db::Value(result.TruckCalculationID), db::Value(today), db::Value(q.PeriodNumber),
                            db::Value(q.TaxYear), db::Value(start), db::Value(end), db::Value(calcType),
                            db::Value(QString(q.PeriodType)), db::Value(result.TaxCalculationID)});

@@ -2,6 +2,7 @@
 // Small pieces the tax dialogs share.
 
 #include "data/date_utils.h"
+#include "platform/ui/control_helpers.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -12,10 +13,7 @@
 namespace ledgrix::tax {
 
 // The hint of a control: its status-bar text and its tool tip.
-inline void hint(QWidget* control, const QString& text) {
-    control->setStatusTip(text);
-    control->setToolTip(text);
-}
+inline void hint(QWidget* control, const QString& text) { ui::setHint(control, text); }
 
 // The layout of a calculation dialog: two columns side by side at the top
 // of `root`; the dialog adds what goes under them to `root`.

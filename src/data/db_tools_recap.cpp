@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/trip_recap.h"
 #include "data/trip_queries.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -190,35 +191,16 @@ void TDBTools::CollectTripSummary(std::int32_t tripKey, TripSummary& s, ledgrix:
     const auto amount = [](const Table& t, const char* field) { return t.field(QString::fromLatin1(field)).asFixed(); };
 
     walk(m.tripMileageTable, "ItemDate", [&](Table& t) {
-        ++s.MileageCount;
-        s.TaxableMilesLoaded += amount(t, "TaxableMilesLoaded");
-        s.TaxableMilesEmpty += amount(t, "TaxableMilesEmpty");
-        s.NonTaxableMilesLoaded += amount(t, "NonTaxableMilesLoaded");
-        s.NonTaxableMilesEmpty += amount(t, "NonTaxableMilesEmpty");
+        recap::addMileage(s, amount(t, "TaxableMilesLoaded"), amount(t, "TaxableMilesEmpty"),
+                          amount(t, "NonTaxableMilesLoaded"), amount(t, "NonTaxableMilesEmpty"));
     });
-    s.TotalMiles = s.TaxableMilesLoaded + s.TaxableMilesEmpty + s.NonTaxableMilesLoaded + s.NonTaxableMilesEmpty;
-    walk(m.TripRevenueTable, "ItemDate", [&](Table& t) {
-        ++s.RevenueCount;
-        s.RevenueAmount += amount(t, "RevenueAmount");
-    });
-    walk(m.TripExpenseTable, "ItemDate", [&](Table& t) {
-        ++s.ExpenseCount;
-        s.ExpenseAmount += amount(t, "ItemAmount");
-    });
+    walk(m.TripRevenueTable, "ItemDate", [&](Table& t) { recap::addRevenue(s, amount(t, "RevenueAmount")); });
+    walk(m.TripExpenseTable, "ItemDate", [&](Table& t) { recap::addExpense(s, amount(t, "ItemAmount")); });
     walk(m.TripFuelTable, "LogDate", [&](Table& t) {
-        const QString code = t.field(QStringLiteral("ItemCode")).asString();
-        if (code == QLatin1String("TF")) {
-            ++s.TractorFuelCount;
-            s.TractorFuelAmount += amount(t, "AmountPaid");
-            s.TractorFuelQuantity += amount(t, "FuelQuantity");
-        } else if (code == QLatin1String("RF")) {
-            ++s.ReeferFuelCount;
-            s.ReeferFuelAmount += amount(t, "AmountPaid");
-            s.ReeferFuelQuantity += amount(t, "FuelQuantity");
-        }
+        recap::addFuel(s, t.field(QStringLiteral("ItemCode")).asString(), amount(t, "AmountPaid"),
+                       amount(t, "FuelQuantity"));
     });
-    s.CostCount = s.ExpenseCount + s.ReeferFuelCount + s.TractorFuelCount;
-    s.CostAmount = s.ExpenseAmount + s.TractorFuelAmount + s.ReeferFuelAmount;
+    recap::finish(s);
 
     trip.setIndexName(keptIndex);
 }

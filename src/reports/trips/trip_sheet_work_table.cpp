@@ -1,5 +1,7 @@
 #include "reports/trips/trip_sheet_work_table.h"
 
+#include "data/trip_recap.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -87,35 +89,21 @@ struct LineKind {
 };
 
 void addMileage(TripSummary& s, const LineKind& kind, const Line& line) {
-    ++s.MileageCount;
-    s.TaxableMilesLoaded += kind.amount(line, "TML");
-    s.TaxableMilesEmpty += kind.amount(line, "TME");
-    s.NonTaxableMilesLoaded += kind.amount(line, "NTML");
-    s.NonTaxableMilesEmpty += kind.amount(line, "NTME");
+    data::recap::addMileage(s, kind.amount(line, "TML"), kind.amount(line, "TME"), kind.amount(line, "NTML"),
+                            kind.amount(line, "NTME"));
 }
 
-// Tractor ("TF") and reefer ("RF") fuel; other fuel codes are not in the recap.
 void addFuel(TripSummary& s, const LineKind& kind, const Line& line) {
-    const QString code = kind.value(line, "ItemCode").toString();
-    if (code == QLatin1String("TF")) {
-        ++s.TractorFuelCount;
-        s.TractorFuelAmount += kind.amount(line, "Amount");
-        s.TractorFuelQuantity += kind.amount(line, "Quantity");
-    } else if (code == QLatin1String("RF")) {
-        ++s.ReeferFuelCount;
-        s.ReeferFuelAmount += kind.amount(line, "Amount");
-        s.ReeferFuelQuantity += kind.amount(line, "Quantity");
-    }
+    data::recap::addFuel(s, kind.value(line, "ItemCode").toString(), kind.amount(line, "Amount"),
+                         kind.amount(line, "Quantity"));
 }
 
 void addRevenue(TripSummary& s, const LineKind& kind, const Line& line) {
-    ++s.RevenueCount;
-    s.RevenueAmount += kind.amount(line, "Amount");
+    data::recap::addRevenue(s, kind.amount(line, "Amount"));
 }
 
 void addExpense(TripSummary& s, const LineKind& kind, const Line& line) {
-    ++s.ExpenseCount;
-    s.ExpenseAmount += kind.amount(line, "Amount");
+    data::recap::addExpense(s, kind.amount(line, "Amount"));
 }
 
 const std::array<LineKind, 4>& lineKinds() {
@@ -188,9 +176,7 @@ TripSummary recapOf(const ReadTrip& read) {
                 kind.addToRecap(s, kind, line);
         }
     }
-    s.TotalMiles = s.TaxableMilesLoaded + s.TaxableMilesEmpty + s.NonTaxableMilesLoaded + s.NonTaxableMilesEmpty;
-    s.CostCount = s.ExpenseCount + s.ReeferFuelCount + s.TractorFuelCount;
-    s.CostAmount = s.ExpenseAmount + s.TractorFuelAmount + s.ReeferFuelAmount;
+    data::recap::finish(s);
     return s;
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 using ledgrix::Date;
 using ledgrix::Fixed;
@@ -57,12 +60,12 @@ std::vector<SetLine> readLines(db::Database& db, bool tractors, std::int32_t id,
                                      sql::rawOf(QStringLiteral("FuelQuantity")), sql::rateUnitsOf(QStringLiteral("TaxRate")));
     const QString groupCondition = group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString();
     const QString text =
-        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM truckcalculation WHERE TruckCalculationID = ?%2 "
+        tractors ? QStringLiteral("SELECT TruckKey, %1 FROM %3 WHERE TruckCalculationID = ?%2 "
                                   "ORDER BY TruckKey, StateId, SeqNo")
-                       .arg(columns, groupCondition)
-                 : QStringLiteral("SELECT 0, %1 FROM taxcalculation WHERE TaxCalculationID = ?%2 "
+                       .arg(columns, groupCondition, tables::TruckCalculation.sql())
+                 : QStringLiteral("SELECT 0, %1 FROM %3 WHERE TaxCalculationID = ?%2 "
                                   "ORDER BY StateId, SeqNo")
-                       .arg(columns, groupCondition);
+                       .arg(columns, groupCondition, tables::TaxCalculation.sql());
     db::Values params{db::Value(id)};
     if (group.isGroup) params.push_back(db::Value(group.code));
     auto s = sql::prepare(db, text, params);
@@ -228,8 +231,9 @@ private:
         std::int64_t changed = 0;
         writeOrFail(QStringLiteral("Post error(1) on TaxIdTable"), [&] {
             changed = sql::exec(m_db,
-                                QStringLiteral("UPDATE taxid SET IFTATotalMiles = ?, IFTATotalGallons = ?, FleetMPG = ?, "
-                                               "CalculationType = ? WHERE TaxCalculationID = ? AND CalculationDate = ?"),
+                                QStringLiteral("UPDATE %1 SET IFTATotalMiles = ?, IFTATotalGallons = ?, FleetMPG = ?, "
+                                               "CalculationType = ? WHERE TaxCalculationID = ? AND CalculationDate = ?")
+                                    .arg(tables::TaxId.sql()),
                                 {db::Value(totalMiles), db::Value(totalGallons), db::Value(mpg),
                                  db::Value(r.Group.isGroup ? QStringLiteral("G") : QStringLiteral("F")),
                                  db::Value(setId), db::Value(r.CalculationDate)});
@@ -298,8 +302,9 @@ private:
                 RoundByFormat(QStringLiteral("#######.##;; "), fuelTax(gallons - paid, l.rate.value_or(Rate())));
             writeOrFail(QStringLiteral("Post error(3) on TaxCalculationTable"), [&] {
                 sql::exec(m_db,
-                          QStringLiteral("UPDATE taxcalculation SET IFTAFuelTax = ?, TaxableGallons = ? WHERE StateId = ? "
-                                         "AND SeqNo = ? AND TaxCalculationID = ?"),
+                          QStringLiteral("UPDATE %1 SET IFTAFuelTax = ?, TaxableGallons = ? WHERE StateId = ? "
+                                         "AND SeqNo = ? AND TaxCalculationID = ?")
+                              .arg(tables::TaxCalculation.sql()),
                           {db::Value(tax), db::Value(gallons), db::Value(l.state), db::Value(l.seq), db::Value(setId)});
             });
             if (state->chargesSurcharge() && l.seq >= 1) {
@@ -319,16 +324,18 @@ private:
         writeOrFail(QStringLiteral("Post error(4) on TaxCalculationTable"), [&] {
             if (setLineExists(key))
                 sql::exec(m_db,
-                          QStringLiteral("UPDATE taxcalculation SET SortOrder = ?, TaxableGallons = ?, TaxRate = ?, "
+                          QStringLiteral("UPDATE %1 SET SortOrder = ?, TaxableGallons = ?, TaxRate = ?, "
                                          "TaxType = 'S', FuelSurchargeTax = ? WHERE StateId = ? AND SeqNo = ? AND "
-                                         "TaxCalculationID = ?"),
+                                         "TaxCalculationID = ?")
+                              .arg(tables::TaxCalculation.sql()),
                           {sortOrderValue(state), db::Value(s.gallons), db::Value(s.lastRate.toText()),
                            exactText(s.amount), key[0], key[1], key[2]});
             else
                 sql::exec(m_db,
-                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, GroupCode, "
+                          QStringLiteral("INSERT INTO %1 (StateId, SeqNo, TaxCalculationID, GroupCode, "
                                          "SortOrder, TaxableGallons, TaxRate, TaxType, FuelSurchargeTax) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, 'S', ?)"),
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, 'S', ?)")
+                              .arg(tables::TaxCalculation.sql()),
                           {key[0], key[1], key[2], db::Value(s.groupCode), sortOrderValue(state), db::Value(s.gallons),
                            db::Value(s.lastRate.toText()), exactText(s.amount)});
         });
@@ -352,8 +359,9 @@ private:
             db::Values values{sortOrderValue(state), db::Value(setId), db::Value(code)};
             if (r.Group.isGroup) values.push_back(groupValue);
             sql::exec(m_db,
-                      QStringLiteral("UPDATE taxcalculation SET SortOrder = ? WHERE TaxCalculationID = ? AND "
-                                     "StateId = ?") +
+                      QStringLiteral("UPDATE %1 SET SortOrder = ? WHERE TaxCalculationID = ? AND "
+                                     "StateId = ?")
+                              .arg(tables::TaxCalculation.sql()) +
                           groupCondition,
                       values);
         });
@@ -362,11 +370,12 @@ private:
             StateRateResult rate;
             m_rates.GetStateRate(code, r.StartDate, rate);
             writeOrFail(line1Failure, [&] {
-                sql::exec(m_db,
-                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, IFTAFuelTax, "
-                                         "TaxRate, TaxType, GroupCode, SortOrder) VALUES (?, ?, ?, 0, ?, 'F', ?, ?)"),
-                          {key1[0], key1[1], key1[2], db::Value(rate.TaxRate.toText()), groupValue,
-                           sortOrderValue(state)});
+                sql::exec(
+                    m_db,
+                    QStringLiteral("INSERT INTO %1 (StateId, SeqNo, TaxCalculationID, IFTAFuelTax, "
+                                   "TaxRate, TaxType, GroupCode, SortOrder) VALUES (?, ?, ?, 0, ?, 'F', ?, ?)")
+                        .arg(tables::TaxCalculation.sql()),
+                    {key1[0], key1[1], key1[2], db::Value(rate.TaxRate.toText()), groupValue, sortOrderValue(state)});
             });
         }
         if (!state.chargesSurcharge()) return;
@@ -379,9 +388,10 @@ private:
                         .arg(seq),
                     [&] {
                         sql::exec(m_db,
-                                  QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
+                                  QStringLiteral("INSERT INTO %1 (StateId, SeqNo, TaxCalculationID, "
                                                  "FuelSurchargeTax, TaxRate, TaxType, SortOrder, GroupCode) "
-                                                 "VALUES (?, ?, ?, 0, ?, 'S', ?, ?)"),
+                                                 "VALUES (?, ?, ?, 0, ?, 'S', ?, ?)")
+                                      .arg(tables::TaxCalculation.sql()),
                                   {key[0], key[1], key[2],
                                    state.FuelSurchargeRate ? db::Value(state.FuelSurchargeRate->toText()) : db::Value(),
                                    sortOrderValue(state), groupValue});
@@ -463,8 +473,9 @@ private:
         auto s = sql::prepare(m_db,
                               QStringLiteral("SELECT ItemKey, CAST(ROUND(TaxDue * 100000) AS INTEGER), "
                                              "CAST(ROUND(OtherTax * 100000) AS INTEGER), "
-                                             "CAST(ROUND(LadenRate * 100000) AS INTEGER) FROM statecalculation "
-                                             "WHERE TaxCalculationID = ? AND StateId = ? ORDER BY ItemKey"),
+                                             "CAST(ROUND(LadenRate * 100000) AS INTEGER) FROM %1 "
+                                             "WHERE TaxCalculationID = ? AND StateId = ? ORDER BY ItemKey")
+                                  .arg(tables::StateCalculation.sql()),
                               {db::Value(stateSet), db::Value(code)});
         while (s->step()) {
             ExactAmount due = ExactAmount::fromUnits(sql::intOr0(*s, 1), 5);
@@ -485,16 +496,18 @@ private:
         if (setLineExists(key))
             writeOrFail(existingFailure, [&] {
                 sql::exec(m_db,
-                          QStringLiteral("UPDATE taxcalculation SET WeightDistanceTax = ? WHERE StateId = ? AND "
-                                         "SeqNo = ? AND TaxCalculationID = ?"),
+                          QStringLiteral("UPDATE %1 SET WeightDistanceTax = ? WHERE StateId = ? AND "
+                                         "SeqNo = ? AND TaxCalculationID = ?")
+                              .arg(tables::TaxCalculation.sql()),
                           {exactText(total), key[0], key[1], key[2]});
             });
         else
             writeOrFail(appendedFailure, [&] {
                 sql::exec(m_db,
-                          QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, "
+                          QStringLiteral("INSERT INTO %1 (StateId, SeqNo, TaxCalculationID, "
                                          "IFTAFuelTax, TaxType, WeightDistanceTax, GroupCode) "
-                                         "VALUES (?, ?, ?, 0, 'F', ?, ?)"),
+                                         "VALUES (?, ?, ?, 0, 'F', ?, ?)")
+                              .arg(tables::TaxCalculation.sql()),
                           {key[0], key[1], key[2], exactText(total), groupValue});
             });
     }

@@ -7,7 +7,9 @@
 #include "tax/tax_sql.h"
 
 #include "data/date_utils.h"
+#include "data/tables/table_names.h"
 #include "platform/db/errors.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
@@ -24,6 +26,8 @@
 #include <vector>
 
 namespace ledgrix::tax {
+
+namespace tables = data::tables;
 
 using ledgrix::Date;
 using ledgrix::Fixed;
@@ -175,11 +179,13 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
     // through the table's date index (idxItemDateTripKey); the fuel table has
     // no date index, and a plain scan of it beats a walk along another index.
     {
-        auto s = sql::prepare(db,
-                              QStringLiteral("SELECT TripKey, StateID, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
-                                             "NonTaxableMilesLoaded, NonTaxableMilesEmpty FROM zynTripMileage "
-                                             "WHERE ItemDate BETWEEN ?1 AND ?2"),
-                              period);
+        auto s =
+            sql::prepare(db,
+                         QStringLiteral("SELECT TripKey, StateID, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
+                                        "NonTaxableMilesLoaded, NonTaxableMilesEmpty FROM %1 "
+                                        "WHERE ItemDate BETWEEN ?1 AND ?2")
+                             .arg(tables::TripMileage.sql()),
+                         period);
         // Room for a large fleet's quarter up front: growing in steps would
         // copy the rows and touch new memory each time.
         a->mileage.reserve(1 << 16);
@@ -201,10 +207,12 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
     }
     std::vector<std::int32_t> tripKeys;  // trips with a fuel row of any trip code in the period
     {
-        auto s = sql::prepare(db,
-                              QStringLiteral("SELECT TripKey, StateID, LogDate, ItemCode IS 'TF', FuelQuantity, TaxPaid "
-                                             "FROM zynTripFuel NOT INDEXED WHERE LogDate BETWEEN ?1 AND ?2"),
-                              period);
+        auto s =
+            sql::prepare(db,
+                         QStringLiteral("SELECT TripKey, StateID, LogDate, ItemCode IS 'TF', FuelQuantity, TaxPaid "
+                                        "FROM %1 NOT INDEXED WHERE LogDate BETWEEN ?1 AND ?2")
+                             .arg(tables::TripFuel.sql()),
+                         period);
         a->fuel.reserve(1 << 17);
         while (s->step()) {
             const auto trip = static_cast<std::int32_t>(s->columnInt64(0));
@@ -256,7 +264,8 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
     std::map<std::int32_t, std::optional<std::int32_t>> tripTrucks;
     if (!tripKeys.empty()) {
         auto s = sql::prepare(db,
-                              QStringLiteral("SELECT TripKey, TruckNo, ItemGroup FROM zynTrip WHERE TripKey BETWEEN ? AND ?"),
+                              QStringLiteral("SELECT TripKey, TruckNo, ItemGroup FROM %1 WHERE TripKey BETWEEN ? AND ?")
+                                  .arg(tables::Trip.sql()),
                               {db::Value(tripKeys.front()), db::Value(tripKeys.back())});
         while (s->step()) {
             const auto key = static_cast<std::int32_t>(sql::intOr0(*s, 0));
@@ -289,14 +298,17 @@ std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date 
 
 // Keys of the rows of a trip in the period without a jurisdiction but with miles (fuel quantity).
 std::vector<std::int64_t> rowsWithoutState(db::Database& db, bool fuel, std::int32_t trip, Date start, Date end) {
-    const QString text =
-        fuel ? QStringLiteral("SELECT FuelEntryKey FROM zynTripFuel WHERE TripKey = ? AND LogDate BETWEEN ? AND ? "
-                              "AND (StateID IS NULL OR StateID = '') AND ItemCode IS 'TF' "
-                              "AND FuelQuantity IS NOT NULL ORDER BY FuelEntryKey")
-             : QStringLiteral("SELECT MileKey FROM zynTripMileage WHERE TripKey = ? AND ItemDate BETWEEN ? AND ? "
-                              "AND (StateID IS NULL OR StateID = '') AND (TaxableMilesLoaded IS NOT NULL OR "
-                              "TaxableMilesEmpty IS NOT NULL OR NonTaxableMilesLoaded IS NOT NULL OR "
-                              "NonTaxableMilesEmpty IS NOT NULL) ORDER BY MileKey");
+    const QString text = fuel ? QStringLiteral(
+                                    "SELECT FuelEntryKey FROM %1 WHERE TripKey = ? AND LogDate BETWEEN ? AND ? "
+                                    "AND (StateID IS NULL OR StateID = '') AND ItemCode IS 'TF' "
+                                    "AND FuelQuantity IS NOT NULL ORDER BY FuelEntryKey")
+                                    .arg(tables::TripFuel.sql())
+                              : QStringLiteral(
+                                    "SELECT MileKey FROM %1 WHERE TripKey = ? AND ItemDate BETWEEN ? AND ? "
+                                    "AND (StateID IS NULL OR StateID = '') AND (TaxableMilesLoaded IS NOT NULL OR "
+                                    "TaxableMilesEmpty IS NOT NULL OR NonTaxableMilesLoaded IS NOT NULL OR "
+                                    "NonTaxableMilesEmpty IS NOT NULL) ORDER BY MileKey")
+                                    .arg(tables::TripMileage.sql());
     auto s = sql::prepare(db, text, {db::Value(trip), db::Value(start), db::Value(end)});
     std::vector<std::int64_t> keys;
     while (s->step()) keys.push_back(sql::intOr0(*s, 0));
@@ -484,13 +496,17 @@ void runWith(db::Statement& statement, const db::Values& values) {
 void recordRateSets(db::Database& db, const std::set<std::pair<QString, std::int32_t>>& rateSets,
                     std::int64_t calculationId, const QString& rateType) {
     for (const auto& [state, set] : rateSets) {
-        auto exists = sql::prepare(db, QStringLiteral("SELECT 1 FROM taxidtaxrateset WHERE StateId = ? AND "
-                                                      "TaxCalculationID = ? AND TaxRateSetNo = ? AND RateType = ?"),
+        auto exists = sql::prepare(db,
+                                   QStringLiteral("SELECT 1 FROM %1 WHERE StateId = ? AND "
+                                                  "TaxCalculationID = ? AND TaxRateSetNo = ? AND RateType = ?")
+                                       .arg(tables::TaxIdTaxRateSet.sql()),
                                    {db::Value(state), db::Value(calculationId), db::Value(set), db::Value(rateType)});
         if (exists->step()) continue;
         try {
-            sql::exec(db, QStringLiteral("INSERT INTO taxidtaxrateset (TaxCalculationID, TaxRateSetNo, StateId, "
-                                         "RateType) VALUES (?, ?, ?, ?)"),
+            sql::exec(db,
+                      QStringLiteral("INSERT INTO %1 (TaxCalculationID, TaxRateSetNo, StateId, "
+                                     "RateType) VALUES (?, ?, ?, ?)")
+                          .arg(tables::TaxIdTaxRateSet.sql()),
                       {db::Value(calculationId), db::Value(set), db::Value(state), db::Value(rateType)});
         } catch (const db::DbError&) {
             fail(QStringLiteral("Unable to post to TaxidTaxRateSetTable\r\nTaxCalculationID is %1\r\nStateId is %2\r\n"
@@ -525,8 +541,10 @@ const PeriodActivity& IftaTotals::activity(Date start, Date end, const GroupChoi
 QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) {
     if (!m_companyRead) {
         m_companyRead = true;
-        if (m_db.tableExists(QStringLiteral("zynCompany.db"))) {
-            auto s = sql::prepare(m_db, QStringLiteral("SELECT GroupCodeFrom FROM zynCompany ORDER BY CompanyKey LIMIT 1"));
+        if (m_db.tableExists(tables::Company.file())) {
+            auto s = sql::prepare(
+                m_db,
+                QStringLiteral("SELECT GroupCodeFrom FROM %1 ORDER BY CompanyKey LIMIT 1").arg(tables::Company.sql()));
             if (s->step()) m_groupCodeFrom = sql::text(*s, 0).left(1);
         }
     }
@@ -538,11 +556,13 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
     };
     if (m_groupCodeFrom == QLatin1String("D") || m_groupCodeFrom == QLatin1String("L")) {
         const bool driver = m_groupCodeFrom == QLatin1String("D");
-        const auto key = driver ? firstOf(QStringLiteral("SELECT DriverKey FROM zynTripDriver WHERE TripKey = ? "
-                                                         "ORDER BY TripKey, TripDriverNo LIMIT 1"),
+        const auto key = driver ? firstOf(QStringLiteral("SELECT DriverKey FROM %1 WHERE TripKey = ? "
+                                                         "ORDER BY TripKey, TripDriverNo LIMIT 1")
+                                              .arg(tables::TripDriver.sql()),
                                           {db::Value(tripKey)})
-                                : firstOf(QStringLiteral("SELECT TrailerKey FROM zynTripTrailer WHERE TripKey = ? "
-                                                         "ORDER BY TripKey, TripTrailerNo LIMIT 1"),
+                                : firstOf(QStringLiteral("SELECT TrailerKey FROM %1 WHERE TripKey = ? "
+                                                         "ORDER BY TripKey, TripTrailerNo LIMIT 1")
+                                              .arg(tables::TripTrailer.sql()),
                                           {db::Value(tripKey)});
         if (!key) {
             ui::showWarning((driver ? QStringLiteral("Unable to locate the trip driver record for driver associated with trip ")
@@ -550,8 +570,10 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
                             trip + noGroupEnding());
             return QString();
         }
-        const auto group = driver ? firstOf(QStringLiteral("SELECT GroupCode FROM ZYNDRIVER WHERE DriverKey = ?"), {*key})
-                                  : firstOf(QStringLiteral("SELECT GroupCode FROM zynTrailer WHERE TrailerKey = ?"), {*key});
+        const auto group =
+            driver ? firstOf(QStringLiteral("SELECT GroupCode FROM ZYNDRIVER WHERE DriverKey = ?"), {*key})
+                   : firstOf(QStringLiteral("SELECT GroupCode FROM %1 WHERE TrailerKey = ?").arg(tables::Trailer.sql()),
+                             {*key});
         if (!group) {
             ui::showWarning((driver ? QStringLiteral("Unable to locate the driver record for driver ")
                                     : QStringLiteral("Unable to locate the trailer record for trailer ")) +
@@ -561,8 +583,9 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
         return group->toString();
     }
     if (m_groupCodeFrom == QLatin1String("T")) {
-        const auto group = firstOf(QStringLiteral("SELECT GroupCode FROM zynTruck WHERE TruckKey = ? "
-                                                  "ORDER BY TruckKey, TruckID LIMIT 1"),
+        const auto group = firstOf(QStringLiteral("SELECT GroupCode FROM %1 WHERE TruckKey = ? "
+                                                  "ORDER BY TruckKey, TruckID LIMIT 1")
+                                       .arg(tables::Truck.sql()),
                                    {db::Value(truckNo)});
         if (!group) {
             ui::showWarning(QStringLiteral("Unable to locate the tractor record for tractor ") + QString::number(truckNo) +
@@ -641,9 +664,10 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
         });
 
     auto insert = sql::prepare(
-        m_db, QStringLiteral("INSERT INTO taxcalculation (StateId, SeqNo, TaxCalculationID, TaxableMilesLoaded, "
+        m_db, QStringLiteral("INSERT INTO %1 (StateId, SeqNo, TaxCalculationID, TaxableMilesLoaded, "
                              "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, FuelQuantity, TaxPaid, "
-                             "TaxRate, TaxType, GroupCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             "TaxRate, TaxType, GroupCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(tables::TaxCalculation.sql()));
     for (const auto& [key, l] : lines) {
         const db::Values values{db::Value(a.states[key.first]), db::Value(key.second), db::Value(taxCalculationId),
                                 milesOrNull(l.hasMiles, l.tml), milesOrNull(l.hasMiles, l.tme),
@@ -669,7 +693,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
 
     std::set<std::int32_t> trucks;
     {
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM zynTruck"));
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM %1").arg(tables::Truck.sql()));
         while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
     }
     JurisdictionLookups lookups(a, m_states, m_rates);
@@ -777,11 +801,13 @@ void IftaTotals::writeTruckLines() {
 
 void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int32_t taxCalculationId,
                      const std::vector<CalcLine>& lines, bool someStored) {
-    QString text = QStringLiteral(
-        "INSERT INTO truckcalculation (TruckKey, StateId, SeqNo, TruckCalculationID, TaxCalculationID, "
-        "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, FuelQuantity, "
-        "TaxPaid, TaxRate, TaxType, GroupCode, FuelSurchargeTax, IFTAFuelTax, TaxableGallons, SortOrder, "
-        "WeightDistanceTax, WDTRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QString text =
+        QStringLiteral(
+            "INSERT INTO %1 (TruckKey, StateId, SeqNo, TruckCalculationID, TaxCalculationID, "
+            "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, FuelQuantity, "
+            "TaxPaid, TaxRate, TaxType, GroupCode, FuelSurchargeTax, IFTAFuelTax, TaxableGallons, SortOrder, "
+            "WeightDistanceTax, WDTRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(tables::TruckCalculation.sql());
     if (someStored) {
         // A line already stored keeps its other columns and takes the values
         // the line holds.
@@ -789,9 +815,11 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
         for (const char* column : {"TaxableMilesLoaded", "TaxableMilesEmpty", "NonTaxableMilesLoaded",
                                    "NonTaxableMilesEmpty", "TaxRate", "TaxType", "FuelSurchargeTax", "IFTAFuelTax",
                                    "TaxableGallons", "SortOrder", "WeightDistanceTax", "WDTRate"})
-            assignments << QStringLiteral("%1 = COALESCE(excluded.%1, %1)").arg(QLatin1String(column));
-        text += QStringLiteral(" ON CONFLICT (TruckKey, StateId, SeqNo, TruckCalculationID) DO UPDATE SET ") +
-                assignments.join(QStringLiteral(", "));
+            assignments << QStringLiteral("%1 = COALESCE(%2, %1)")
+                               .arg(QLatin1String(column), db::offered(QLatin1String(column)));
+        text += db::onConflictUpdate({QStringLiteral("TruckKey"), QStringLiteral("StateId"), QStringLiteral("SeqNo"),
+                                      QStringLiteral("TruckCalculationID")},
+                                     assignments);
     }
     auto upsert = sql::prepare(db, text);
     auto exact = [](const std::optional<ExactAmount>& a) { return a ? db::Value(a->toText()) : db::Value(); };
@@ -853,7 +881,8 @@ void IftaTotals::writeMarks() {
     auto markMileage = [&] {
         db::Values head = m_markTruckCalc ? period : db::Values{};
         db::Values tail = m_markTruckCalc ? period : db::Values{};
-        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripMileage SET ") + set.join(QStringLiteral(", ")),
+        markTrips(m_db, a.trips,
+                  QStringLiteral("UPDATE %1 SET ").arg(tables::TripMileage.sql()) + set.join(QStringLiteral(", ")),
                   QStringLiteral(" AND (") + changed.join(QStringLiteral(" OR ")) + QStringLiteral(")"), head, tail);
     };
     try {
@@ -872,7 +901,8 @@ void IftaTotals::writeMarks() {
         fuelChanged << QStringLiteral("TruckCalc IS NOT 1");
     }
     try {
-        markTrips(m_db, a.trips, QStringLiteral("UPDATE zynTripFuel SET ") + fuelSet.join(QStringLiteral(", ")),
+        markTrips(m_db, a.trips,
+                  QStringLiteral("UPDATE %1 SET ").arg(tables::TripFuel.sql()) + fuelSet.join(QStringLiteral(", ")),
                   QStringLiteral(" AND ItemCode IS 'TF' AND (") + fuelChanged.join(QStringLiteral(" OR ")) +
                       QStringLiteral(")"),
                   {}, {});
@@ -886,12 +916,12 @@ std::optional<StateMileageTaxes::PeriodMiles> IftaTotals::weightDistanceMiles(co
     if (!m_activity || m_activity->group.isGroup) return std::nullopt;
     std::set<std::int32_t> trucks;
     {
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM zynTruck"));
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM %1").arg(tables::Truck.sql()));
         while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
     }
     std::set<QString> listed;
     {
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT StateId FROM States"));
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT StateId FROM %1").arg(tables::StateLookup.sql()));
         while (s->step()) listed.insert(sql::text(*s, 0));
     }
     // (state, TruckNo) -> sums; a missing TruckNo sorts first, as SQL sorts nulls.

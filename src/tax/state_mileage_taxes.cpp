@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "platform/db/sql_dialect.h"
 #include "data/utility_proc.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
@@ -55,13 +56,13 @@ db::Value plain(Rate rate) { return db::Value(rate.toText()); }
 std::map<QString, std::vector<TractorMiles>> periodMiles(db::Database& db, const QStringList& states, Date start,
                                                          Date end) {
     const QString text =
-        QStringLiteral("SELECT m.StateID, t.TruckNo, SUM(%1), SUM(%2), SUM(%3), SUM(%4), "
-                       "EXISTS (SELECT 1 FROM %6 k WHERE k.TruckKey = t.TruckNo), "
-                       "EXISTS (SELECT 1 FROM %7 s WHERE s.StateId = m.StateID) "
-                       "FROM %8 m JOIN %9 t ON t.TripKey = m.TripKey "
-                       "WHERE m.StateID COLLATE NOCASE IN (%5) AND m.StateID IN (%5) "
-                       "AND m.ItemDate BETWEEN ? AND ? "
-                       "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo")
+        (QStringLiteral("SELECT m.StateID, t.TruckNo, SUM(%1), SUM(%2), SUM(%3), SUM(%4), "
+                        "EXISTS (SELECT 1 FROM %6 k WHERE k.TruckKey = t.TruckNo), "
+                        "EXISTS (SELECT 1 FROM %7 s WHERE s.StateId = m.StateID) "
+                        "FROM %8 m JOIN %9 t ON t.TripKey = m.TripKey WHERE ") +
+         db::caseless(QStringLiteral("m.StateID")) +
+         QStringLiteral(" IN (%5) AND m.StateID IN (%5) AND m.ItemDate BETWEEN ? AND ? "
+                        "GROUP BY m.StateID, t.TruckNo ORDER BY m.StateID, t.TruckNo"))
             .arg(sql::rawOf(QStringLiteral("m.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("m.NonTaxableMilesLoaded")), sql::rawOf(QStringLiteral("m.NonTaxableMilesEmpty")),
                  sql::marks(static_cast<int>(states.size())), tables::Truck.sql(), tables::StateLookup.sql(),
@@ -219,9 +220,9 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     bool allMiles = false;
     QString wdtFlag;
     {
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT TaxWhichMiles, WDTFlag FROM %1 WHERE StateId = ? "
-                                                   "COLLATE NOCASE ORDER BY StateId LIMIT 1")
-                                        .arg(tables::StateTax.sql()),
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT TaxWhichMiles, WDTFlag FROM %1 WHERE StateId = %2 "
+                                                   "ORDER BY StateId LIMIT 1")
+                                        .arg(tables::StateTax.sql(), db::caseless(QStringLiteral("?"))),
                               {db::Value(levy.code)});
         if (s->step()) {
             allMiles = sql::text(*s, 0) == QLatin1String("A");

@@ -6,6 +6,18 @@
 
 namespace ledgrix::reports::trips {
 
+report::ReportDefinition listDefinition(const ReportForm& form, const QString& title, report::Cursor& rows,
+                                        report::Orientation orientation) {
+    report::ReportDefinition def;
+    def.name = form.componentName();
+    def.caption = title;
+    def.data = &rows;
+    def.options.page.orientation = orientation;
+    def.pageHeader = standardHeader(def, title);
+    def.pageFooter = standardFooter(def, form.componentName());
+    return def;
+}
+
 report::Band listColumnHeader(std::span<const ListColumn> columns, int lines, int width, const report::Font& head,
                               int textHeight) {
     const int height = 6 + 10 * lines;

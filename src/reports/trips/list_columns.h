@@ -4,6 +4,7 @@
 
 #include "platform/core/date.h"
 #include "platform/report/report_definition.h"
+#include "reports/report_form.h"
 
 #include <QString>
 #include <functional>
@@ -20,6 +21,11 @@ struct ListColumn {
     int x;
     int width;
 };
+
+// A list's definition over `rows`: named after the form, captioned and headed
+// `title`, with the standard page header and footer on pages of `orientation`.
+report::ReportDefinition listDefinition(const ReportForm& form, const QString& title, report::Cursor& rows,
+                                        report::Orientation orientation = report::Orientation::Portrait);
 
 // The heads in `head` type, `textHeight` points high, over `lines` lines, and
 // a rule across `width` under them.

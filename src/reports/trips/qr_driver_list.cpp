@@ -32,12 +32,8 @@ TqrDriverList::TqrDriverList(QObject* owner)
 TqrDriverList::~TqrDriverList() = default;
 
 report::ReportDefinition TqrDriverList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Driver List");
-    def.data = &m_rows;
-    def.options.page.orientation = report::Orientation::Landscape;
-    def.pageHeader = standardHeader(def, QStringLiteral("Driver List"));
+    report::ReportDefinition def =
+        listDefinition(*this, QStringLiteral("Driver List"), m_rows, report::Orientation::Landscape);
     const Font body = Font::sans(8);
 
     def.columnHeader = listColumnHeader(Columns, 1, def.contentWidth(), Font::sans(8, true), 11);
@@ -69,7 +65,6 @@ report::ReportDefinition TqrDriverList::definition() {
     detail.add(report::computedText({Columns[3].x + 18, 0, Columns[3].width - 18, 11}, text("Zip"), body),
                QStringLiteral("Zip"));
     def.detail = std::move(detail);
-    def.pageFooter = standardFooter(def, componentName());
     return def;
 }
 

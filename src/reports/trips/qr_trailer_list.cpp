@@ -41,18 +41,13 @@ TqrTrailerList::TqrTrailerList(QObject* owner)
 TqrTrailerList::~TqrTrailerList() = default;
 
 report::ReportDefinition TqrTrailerList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Trailer List");
-    def.data = &m_rows;
-    def.pageHeader = standardHeader(def, QStringLiteral("Trailer List"));
+    report::ReportDefinition def = listDefinition(*this, QStringLiteral("Trailer List"), m_rows);
     def.columnHeader = listColumnHeader(Columns, 1, def.contentWidth(), report::Font::sans(7, true), 9);
     def.detail = listDetail(Columns, 11, ledgrix::Date(), [](const QString& field) -> ListText {
         if (field != QLatin1String("Type"))
             return {};
         return [field](report::BandPrint& p) { return trailerTypeText(p.text(field)); };
     });
-    def.pageFooter = standardFooter(def, componentName());
     return def;
 }
 

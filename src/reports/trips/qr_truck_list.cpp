@@ -64,14 +64,9 @@ TqrTruckList::TqrTruckList(QObject* owner)
 TqrTruckList::~TqrTruckList() = default;
 
 report::ReportDefinition TqrTruckList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Tractor List");
-    def.data = &m_rows;
-    def.pageHeader = standardHeader(def, QStringLiteral("Tractor List"));
+    report::ReportDefinition def = listDefinition(*this, QStringLiteral("Tractor List"), m_rows);
     def.columnHeader = listColumnHeader(Columns, 2, def.contentWidth(), report::Font::sans(7, true), 9);
     def.detail = listDetail(Columns, 22, truckListEarliestDate());
-    def.pageFooter = standardFooter(def, componentName());
     return def;
 }
 

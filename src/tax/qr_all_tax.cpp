@@ -21,11 +21,15 @@ using report::Band;
 using report::BandPrint;
 using report::Font;
 
+const QString alltax::WholeMask = QStringLiteral("#,###,###;; ");
+const QString alltax::MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
+const QString alltax::TotalWholeMask = QStringLiteral("#,###,##0;;0");
+
 namespace {
 
-const QString WholeMask = QStringLiteral("#,###,###;; ");
-const QString MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
-const QString TotalWholeMask = QStringLiteral("#,###,##0;;0");
+using alltax::MoneyMask;
+using alltax::TotalWholeMask;
+using alltax::WholeMask;
 
 Fixed whole(Fixed v) { return v.rounded(0, ledgrix::Rounding::TowardZero); }
 

@@ -76,6 +76,9 @@ std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice);
 
 // ---- layout shared by both all-state reports
 namespace alltax {
+extern const QString WholeMask;       // "#,###,###;; ": whole miles and gallons of a line
+extern const QString MoneyMask;       // "#,###,##0.00;;0.00": taxes, lines and totals
+extern const QString TotalWholeMask;  // "#,###,##0;;0": whole miles and gallons of a total
 // The eleven columns: x, width, the two caption lines.
 struct Column {
     int x;

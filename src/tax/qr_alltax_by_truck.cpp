@@ -31,9 +31,9 @@ using report::Font;
 
 namespace {
 
-const QString WholeMask = QStringLiteral("#,###,###;; ");
-const QString MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
-const QString TotalWholeMask = QStringLiteral("#,###,##0;;0");
+using alltax::MoneyMask;
+using alltax::TotalWholeMask;
+using alltax::WholeMask;
 const QString CentsFormat = QStringLiteral("#######.##;; ");
 
 bool isSurcharge(const QString& type) { return type == QLatin1String("S"); }

@@ -65,16 +65,17 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     profitabilityReportStatusBar = m_frame->statusBar();
     profitabilityReportStatusBar->setObjectName(QStringLiteral("profitabilityReportStatusBar"));
 
-    IntervalHints hints;
-    hints.group = QStringLiteral("Select the time period to report");
-    hints.weekly = QStringLiteral("Report on revenue for one week");
-    hints.beginning = QStringLiteral("Select the week to report");
-    hints.monthly = QStringLiteral("Report on revenue for one month");
-    hints.month = QStringLiteral("Select the month to report");
-    hints.year = QStringLiteral("Select the year to report");
-    hints.between = QStringLiteral("Report on revenue between two sepecific dates");
-    hints.start = QStringLiteral("Enter the beginning date of the date range");
-    hints.end = QStringLiteral("Enter the ending date of the date range");
+    const IntervalHints hints{
+        .group = QStringLiteral("Select the time period to report"),
+        .weekly = QStringLiteral("Report on revenue for one week"),
+        .beginning = QStringLiteral("Select the week to report"),
+        .monthly = QStringLiteral("Report on revenue for one month"),
+        .month = QStringLiteral("Select the month to report"),
+        .year = QStringLiteral("Select the year to report"),
+        .between = QStringLiteral("Report on revenue between two sepecific dates"),
+        .start = QStringLiteral("Enter the beginning date of the date range"),
+        .end = QStringLiteral("Enter the ending date of the date range"),
+    };
     const IntervalBox range = intervalBox(this, QStringLiteral("Report for &Date Range "),
                                           QStringLiteral("Revenue between"), QStringLiteral("rbRevenueBetween"),
                                           new QButtonGroup(this), hints);

@@ -6,10 +6,13 @@
 
 #include <QString>
 
+class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QGroupBox;
+class QRadioButton;
 class QWidget;
 
 namespace ledgrix::reports {
@@ -33,5 +36,35 @@ struct DateRangeBox {
 
 // The group titled `title` with its two date boxes named `startName` and `endName`.
 DateRangeBox dateRangeBox(QWidget* parent, const QString& title, const QString& startName, const QString& endName);
+
+// The period group of the money reports, over each other: "The week of" a
+// date, "The month of " a month ("Jan" to "Dec") "and year" a year, and
+// `betweenCaption` two dates; the week is chosen. The controls are named
+// rbWeeklyIntvl, beginningDate, rbMonthlyIntvl, monthCombo, yearCombo,
+// `betweenName`, reportStartDate and reportEndDate.
+struct IntervalBox {
+    QGroupBox* group = nullptr;
+    QRadioButton* weekly = nullptr;
+    QDateEdit* beginning = nullptr;
+    QRadioButton* monthly = nullptr;
+    QComboBox* month = nullptr;
+    QComboBox* year = nullptr;
+    QRadioButton* between = nullptr;
+    QDateEdit* start = nullptr;
+    QDateEdit* end = nullptr;
+
+    // Hands the controls to a dialog's members, in the order above.
+    void into(QRadioButton*& weeklyTo, QDateEdit*& beginningTo, QRadioButton*& monthlyTo, QComboBox*& monthTo,
+              QComboBox*& yearTo, QRadioButton*& betweenTo, QDateEdit*& startTo, QDateEdit*& endTo) const;
+};
+
+// Status-bar hints of the period controls, in the order of IntervalBox.
+struct IntervalHints {
+    QString group, weekly, beginning, monthly, month, year, between, start, end;
+};
+
+// With `ids`, the three radio buttons join that group.
+IntervalBox intervalBox(QWidget* parent, const QString& title, const QString& betweenCaption,
+                        const QString& betweenName, QButtonGroup* ids = nullptr, const IntervalHints& hints = {});
 
 }  // namespace ledgrix::reports

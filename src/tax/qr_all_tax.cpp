@@ -21,11 +21,15 @@ using report::Band;
 using report::BandPrint;
 using report::Font;
 
+const QString alltax::WholeMask = QStringLiteral("#,###,###;; ");
+const QString alltax::MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
+const QString alltax::TotalWholeMask = QStringLiteral("#,###,##0;;0");
+
 namespace {
 
-const QString WholeMask = QStringLiteral("#,###,###;; ");
-const QString MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
-const QString TotalWholeMask = QStringLiteral("#,###,##0;;0");
+using alltax::MoneyMask;
+using alltax::TotalWholeMask;
+using alltax::WholeMask;
 
 Fixed whole(Fixed v) { return v.rounded(0, ledgrix::Rounding::TowardZero); }
 
@@ -178,6 +182,50 @@ void addCompanyLines(Band& band, int y, int width) {
                  QStringLiteral("address%1").arg(i + 1));
 }
 
+Band pageHeader(const QString& name, int width, const AllTaxReportChoice& choice, report::Item tractorLine,
+                const QString& mpgCaption, const QString& mpgText) {
+    const Font body = Font::sans(7);
+    const Font bold = Font::sans(8, true);
+    Band header(name, 130);
+    header.add(report::label({0, 0, width, 14}, QStringLiteral("All State Tax Report"), Font::sans(12, true),
+                             Align::Center),
+               QStringLiteral("title"));
+    addCompanyLines(header, 16, width);
+    header.add(report::label({0, 76, 100, 11}, choice.GroupReport ? QStringLiteral("Report by Group") : QStringLiteral("Report"),
+                             bold),
+               QStringLiteral("reportKind"));
+    header.add(report::label({100, 76, 40, 11}, choice.GroupReport ? QStringLiteral("Group:") : QString(), bold),
+               QStringLiteral("groupCaption"));
+    header.add(report::label({140, 76, 80, 11}, choice.GroupReport ? choice.ReportGroupCode : QString(), bold),
+               QStringLiteral("groupCode"));
+    header.add(std::move(tractorLine), QStringLiteral("tractorLine"));
+    header.add(report::label({0, 100, 200, 11}, allTaxPeriodLine(choice.set), bold), QStringLiteral("periodLine"));
+    const QString fleetWhole = QStringLiteral("#,###,###;;");
+    header.add(report::label({330, 76, 120, 11}, QStringLiteral("Total Miles for Fleet"), body));
+    header.add(report::label({450, 76, 90, 11}, amountText(fleetWhole, choice.set.IFTATotalMiles), body, Align::Right),
+               QStringLiteral("fleetMiles"));
+    header.add(report::label({330, 88, 120, 11}, QStringLiteral("Total Gallons for Fleet"), body));
+    header.add(report::label({450, 88, 90, 11}, amountText(fleetWhole, choice.set.IFTATotalGallons), body,
+                             Align::Right),
+               QStringLiteral("fleetGallons"));
+    header.add(report::label({330, 100, 120, 11}, mpgCaption, body), QStringLiteral("mpgCaption"));
+    header.add(report::label({450, 100, 90, 11}, mpgText, body, Align::Right), QStringLiteral("mpg"));
+    header.add(report::hRule(0, 126, width));
+    return header;
+}
+
+void addTotalCaption(Band& band, int width) {
+    const int x = columns()[3].x;
+    band.add(report::hRule(x, 1, width - x));
+    band.add(report::label({0, 4, 58, 10}, QStringLiteral("Total:"), Font::sans(7, true)), QStringLiteral("totalCaption"));
+}
+
+Band pageFooter(const report::ReportDefinition& def, const QString& componentName) {
+    Band footer = reports::standardFooter(def, componentName, report::PageNumberCaption::PageColon);
+    footer.name = QStringLiteral("iftaFooterBand");
+    return footer;
+}
+
 void addCalculationDetails(Band& band, int y, const AllTaxReportChoice& choice) {
     const Font bold = Font::sans(8, true);
     const Font body = Font::sans(8);
@@ -245,36 +293,10 @@ report::ReportDefinition TqrAllTax::definition() {
     const Font body = Font::sans(7);
     const Font bold = Font::sans(8, true);
 
-    // Page header.
-    Band header(QStringLiteral("pageHeader"), 130);
-    header.add(report::label({0, 0, width, 14}, QStringLiteral("All State Tax Report"), Font::sans(12, true),
-                             Align::Center),
-               QStringLiteral("title"));
-    alltax::addCompanyLines(header, 16, width);
-    header.add(report::label({0, 76, 100, 11}, choice.GroupReport ? QStringLiteral("Report by Group") : QStringLiteral("Report"),
-                             bold),
-               QStringLiteral("reportKind"));
-    header.add(report::label({100, 76, 40, 11}, choice.GroupReport ? QStringLiteral("Group:") : QString(), bold),
-               QStringLiteral("groupCaption"));
-    header.add(report::label({140, 76, 80, 11}, choice.GroupReport ? choice.ReportGroupCode : QString(), bold),
-               QStringLiteral("groupCode"));
-    header.add(report::label({0, 88, 200, 11}, QStringLiteral("for all tractors"), bold), QStringLiteral("tractorLine"));
-    header.add(report::label({0, 100, 200, 11}, allTaxPeriodLine(choice.set), bold), QStringLiteral("periodLine"));
-    const QString fleetWhole = QStringLiteral("#,###,###;;");
-    header.add(report::label({330, 76, 120, 11}, QStringLiteral("Total Miles for Fleet"), body));
-    header.add(report::label({450, 76, 90, 11}, alltax::amountText(fleetWhole, choice.set.IFTATotalMiles), body,
-                             Align::Right),
-               QStringLiteral("fleetMiles"));
-    header.add(report::label({330, 88, 120, 11}, QStringLiteral("Total Gallons for Fleet"), body));
-    header.add(report::label({450, 88, 90, 11}, alltax::amountText(fleetWhole, choice.set.IFTATotalGallons), body,
-                             Align::Right),
-               QStringLiteral("fleetGallons"));
-    header.add(report::label({330, 100, 120, 11}, QStringLiteral("Fleet MPG"), body), QStringLiteral("mpgCaption"));
-    header.add(report::label({450, 100, 90, 11}, alltax::amountText(QStringLiteral("##0.00;;"), choice.set.FleetMPG),
-                             body, Align::Right),
-               QStringLiteral("mpg"));
-    header.add(report::hRule(0, 126, width));
-    def.pageHeader = std::move(header);
+    def.pageHeader = alltax::pageHeader(
+        QStringLiteral("pageHeader"), width, choice,
+        report::label({0, 88, 200, 11}, QStringLiteral("for all tractors"), bold),
+        QStringLiteral("Fleet MPG"), alltax::amountText(QStringLiteral("##0.00;;"), choice.set.FleetMPG));
     def.columnHeader = alltax::captionBand(QStringLiteral("columnHeader"));
 
     // iftaDetailBand: one line of the set; its values go into the totals.
@@ -316,8 +338,7 @@ report::ReportDefinition TqrAllTax::definition() {
 
     // iftaDetailSummaryBand: totals, notes, the set's details.
     Band summary(QStringLiteral("iftaDetailSummaryBand"), 170);
-    summary.add(report::hRule(cols[3].x, 1, width - cols[3].x));
-    summary.add(report::label({0, 4, 58, 10}, QStringLiteral("Total:"), Font::sans(7, true)), QStringLiteral("totalCaption"));
+    alltax::addTotalCaption(summary, width);
     const auto total = [&summary, &cols, &body](int column, const char* name, const QString& mask,
                                                  Fixed FleetTotals::*member) {
         const alltax::Column& c = cols[static_cast<std::size_t>(column)];
@@ -352,9 +373,7 @@ report::ReportDefinition TqrAllTax::definition() {
     alltax::addCalculationDetails(summary, 60, choice);
     def.summary = std::move(summary);
 
-    Band footer = reports::standardFooter(def, componentName(), report::PageNumberCaption::PageColon);
-    footer.name = QStringLiteral("iftaFooterBand");
-    def.pageFooter = std::move(footer);
+    def.pageFooter = alltax::pageFooter(def, componentName());
     return def;
 }
 

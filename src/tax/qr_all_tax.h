@@ -76,6 +76,9 @@ std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice);
 
 // ---- layout shared by both all-state reports
 namespace alltax {
+extern const QString WholeMask;       // "#,###,###;; ": whole miles and gallons of a line
+extern const QString MoneyMask;       // "#,###,##0.00;;0.00": taxes, lines and totals
+extern const QString TotalWholeMask;  // "#,###,##0;;0": whole miles and gallons of a total
 // The eleven columns: x, width, the two caption lines.
 struct Column {
     int x;
@@ -88,6 +91,15 @@ const std::vector<Column>& columns();
 report::Band captionBand(const QString& name);
 // Company name and address lines of a page header band, from y.
 void addCompanyLines(report::Band& band, int y, int width);
+// The page header both reports open with (130 points): title, company lines,
+// report kind and group, `tractorLine` (named "tractorLine"), the period, the
+// fleet's miles and gallons and an MPG line ("mpgCaption", "mpg").
+report::Band pageHeader(const QString& name, int width, const AllTaxReportChoice& choice, report::Item tractorLine,
+                        const QString& mpgCaption, const QString& mpgText);
+// The "Total:" caption and the rule over the total columns, at the top of a totals band.
+void addTotalCaption(report::Band& band, int width);
+// The page footer both reports end with.
+report::Band pageFooter(const report::ReportDefinition& def, const QString& componentName);
 // "Calculation Details" block of the summary, from y.
 void addCalculationDetails(report::Band& band, int y, const AllTaxReportChoice& choice);
 // ParenAround of a mask, trimmed on the right for column alignment.

@@ -31,9 +31,9 @@ using report::Font;
 
 namespace {
 
-const QString WholeMask = QStringLiteral("#,###,###;; ");
-const QString MoneyMask = QStringLiteral("#,###,##0.00;;0.00");
-const QString TotalWholeMask = QStringLiteral("#,###,##0;;0");
+using alltax::MoneyMask;
+using alltax::TotalWholeMask;
+using alltax::WholeMask;
 const QString CentsFormat = QStringLiteral("#######.##;; ");
 
 bool isSurcharge(const QString& type) { return type == QLatin1String("S"); }
@@ -256,34 +256,10 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
     const Font bold = Font::sans(8, true);
     const AllTaxReportChoice& base = choice.base;
 
-    // allTaxTitleBand: the page header.
-    Band header(QStringLiteral("allTaxTitleBand"), 130);
-    header.add(report::label({0, 0, width, 14}, QStringLiteral("All State Tax Report"), Font::sans(12, true),
-                             Align::Center),
-               QStringLiteral("title"));
-    alltax::addCompanyLines(header, 16, width);
-    header.add(report::label({0, 76, 100, 11}, base.GroupReport ? QStringLiteral("Report by Group") : QStringLiteral("Report"),
-                             bold),
-               QStringLiteral("reportKind"));
-    header.add(report::label({100, 76, 40, 11}, base.GroupReport ? QStringLiteral("Group:") : QString(), bold),
-               QStringLiteral("groupCaption"));
-    header.add(report::label({140, 76, 80, 11}, base.GroupReport ? base.ReportGroupCode : QString(), bold),
-               QStringLiteral("groupCode"));
-    header.add(report::computedText({0, 88, 250, 11}, [](BandPrint&) { return QString(); }, bold),
-               QStringLiteral("tractorLine"));
-    header.add(report::label({0, 100, 200, 11}, allTaxPeriodLine(base.set), bold), QStringLiteral("periodLine"));
-    const QString fleetWhole = QStringLiteral("#,###,###;;");
-    header.add(report::label({330, 76, 120, 11}, QStringLiteral("Total Miles for Fleet"), body));
-    header.add(report::label({450, 76, 90, 11}, alltax::amountText(fleetWhole, base.set.IFTATotalMiles), body,
-                             Align::Right),
-               QStringLiteral("fleetMiles"));
-    header.add(report::label({330, 88, 120, 11}, QStringLiteral("Total Gallons for Fleet"), body));
-    header.add(report::label({450, 88, 90, 11}, alltax::amountText(fleetWhole, base.set.IFTATotalGallons), body,
-                             Align::Right),
-               QStringLiteral("fleetGallons"));
-    header.add(report::label({330, 100, 120, 11}, QString(), body), QStringLiteral("mpgCaption"));
-    header.add(report::label({450, 100, 90, 11}, QString(), body, Align::Right), QStringLiteral("mpg"));
-    header.add(report::hRule(0, 126, width));
+    // allTaxTitleBand: the page header; the tractor and MPG lines follow the page's tractor.
+    Band header = alltax::pageHeader(QStringLiteral("allTaxTitleBand"), width, base,
+                                     report::computedText({0, 88, 250, 11}, [](BandPrint&) { return QString(); }, bold),
+                                     QString(), QString());
     header.beforePrint = [choice](BandPrint& p) {
         ByTruckRun& r = p.run().state<ByTruckRun>();
         const TruckTaxLine* line = currentLine(p);
@@ -313,8 +289,7 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
     group.options.newPage = true;
     group.header = alltax::captionBand(QStringLiteral("truckGroupHeader"));
     Band footer(QStringLiteral("truckGroupFooter"), 16);
-    footer.add(report::hRule(alltax::columns()[3].x, 1, width - alltax::columns()[3].x));
-    footer.add(report::label({0, 4, 58, 10}, QStringLiteral("Total:"), Font::sans(7, true)), QStringLiteral("totalCaption"));
+    alltax::addTotalCaption(footer, width);
     addTotals(footer, 4, &ByTruckRun::tractor, QStringLiteral("tractor"));
     footer.afterPrint = [](BandPrint& p) { p.run().state<ByTruckRun>().tractor = Totals{}; };
     group.footer = std::move(footer);
@@ -385,9 +360,7 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
     summary.afterPrint = [](BandPrint& p) { p.run().state<ByTruckRun>().LastHeaderTruckKey = 0; };
     def.summary = std::move(summary);
 
-    Band pageFooter = reports::standardFooter(def, componentName(), report::PageNumberCaption::PageColon);
-    pageFooter.name = QStringLiteral("iftaFooterBand");
-    def.pageFooter = std::move(pageFooter);
+    def.pageFooter = alltax::pageFooter(def, componentName());
     return def;
 }
 

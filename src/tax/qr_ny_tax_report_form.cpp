@@ -52,12 +52,7 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
     def.caption = QStringLiteral("New York Highway Use Tax Report");
     def.options.page.orientation = report::Orientation::Landscape;
     const std::vector<NewYorkLine>* lines = &m_data.lines;
-    def.needData = [lines](report::RunContext& run) {
-        Walk& w = run.state<Walk>();
-        if (w.next >= static_cast<int>(lines->size())) return false;
-        w.line = &(*lines)[static_cast<std::size_t>(w.next++)];
-        return true;
-    };
+    def.needData = form::walkLines<Walk>(lines);
     const Font body = Font::sans(8);
     const Font bold = Font::sans(8, true);
 
@@ -98,13 +93,7 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
     Band detail(QStringLiteral("detailBand"), 13);
     const auto column = [&detail, &body](int x, int width, const char* name, Align align,
                                          std::function<QString(const NewYorkLine&)> text) {
-        detail.add(report::computedText(
-                       {x, 0, width, 12},
-                       [text = std::move(text)](BandPrint& p) {
-                           const NewYorkLine* l = p.run().state<Walk>().line;
-                           return l ? text(*l) : QString();
-                       },
-                       body, align),
+        detail.add(form::lineText<Walk>({x, 0, width, 12}, std::move(text), body, align),
                    QString::fromLatin1(name));
     };
     const auto weight = [](const std::optional<Fixed>& w) { return w ? returnAmountText(WeightMask, *w) : QString(); };

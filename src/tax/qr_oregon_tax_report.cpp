@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "tax/state_tax_form_layout.h"
 
 namespace ledgrix::tax {
 
@@ -58,12 +59,7 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
     def.caption = QStringLiteral("Oregon Highway Use Tax Report");
     def.options.page.orientation = report::Orientation::Landscape;
     const std::vector<OregonLine>* lines = &m_data.lines;
-    def.needData = [lines](report::RunContext& run) {
-        Walk& w = run.state<Walk>();
-        if (w.next >= static_cast<int>(lines->size())) return false;
-        w.line = &(*lines)[static_cast<std::size_t>(w.next++)];
-        return true;
-    };
+    def.needData = form::walkLines<Walk>(lines);
     const Font body = Font::sans(8);
     const Font bold = Font::sans(8, true);
     const Font big = Font::sans(11, true);
@@ -108,13 +104,7 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
     Band detail(QStringLiteral("detailBand"), 13);
     const auto column = [&detail, &body](int x, int width, const QString& name, Align align,
                                          std::function<QString(const OregonLine&)> text) {
-        detail.add(report::computedText(
-                       {x, 0, width, 12},
-                       [text = std::move(text)](BandPrint& p) {
-                           const OregonLine* l = p.run().state<Walk>().line;
-                           return l ? text(*l) : QString();
-                       },
-                       body, align),
+        detail.add(form::lineText<Walk>({x, 0, width, 12}, std::move(text), body, align),
                    name);
     };
     column(0, 70, QStringLiteral("col1"), Align::Left, [](const OregonLine& l) { return l.License; });

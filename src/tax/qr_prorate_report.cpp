@@ -154,21 +154,31 @@ Fixed milesOf(BandPrint& p) { return reports::amountOf(p.value(QStringLiteral("T
 
 }  // namespace
 
-TqrProrateReport::TqrProrateReport(ProrateRequest request, ProrateData data, QObject* owner)
-    : ReportForm(QStringLiteral("qrProrateReport"), owner),
+ProrateForm::ProrateForm(const QString& componentName, ProrateRequest request, ProrateData data, QObject* owner)
+    : ReportForm(componentName, owner),
       m_request(std::move(request)),
       m_data(std::move(data)),
       m_rows({QStringLiteral("StateId"), QStringLiteral("TotalMiles"), QStringLiteral("TruckId")}) {
     fillProrateCursor(m_rows, m_data);
 }
 
+ProrateForm::~ProrateForm() = default;
+
+report::ReportDefinition ProrateForm::prorateDefinition(const QString& caption) {
+    report::ReportDefinition def;
+    def.name = componentName();
+    def.caption = caption;
+    def.data = &m_rows;
+    return def;
+}
+
+TqrProrateReport::TqrProrateReport(ProrateRequest request, ProrateData data, QObject* owner)
+    : ProrateForm(QStringLiteral("qrProrateReport"), std::move(request), std::move(data), owner) {}
+
 TqrProrateReport::~TqrProrateReport() = default;
 
 report::ReportDefinition TqrProrateReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Prorate Report");
-    def.data = &m_rows;
+    report::ReportDefinition def = prorateDefinition(QStringLiteral("Prorate Report"));
     def.onStart = [](report::RunContext& run) { run.state<FleetTotals>() = FleetTotals{}; };
     const int width = def.contentWidth();
     const Font body = Font::sans(9);

@@ -60,16 +60,27 @@ QString prorateShareText(ledgrix::Fixed percent);
 // Rows of a ProrateData as a report cursor (StateId, TotalMiles, TruckId).
 void fillProrateCursor(report::MemoryCursor& cursor, const ProrateData& data);
 
-class TqrProrateReport final : public reports::ReportForm {
+// What both prorate reports hold: the request, the gathered rows and those
+// rows as the report's cursor.
+class ProrateForm : public reports::ReportForm {
+public:
+    ~ProrateForm() override;
+
+protected:
+    ProrateForm(const QString& componentName, ProrateRequest request, ProrateData data, QObject* owner);
+    // A definition named after the form, captioned `caption`, over the rows.
+    report::ReportDefinition prorateDefinition(const QString& caption);
+
+    ProrateRequest m_request;
+    ProrateData m_data;
+    report::MemoryCursor m_rows;
+};
+
+class TqrProrateReport final : public ProrateForm {
 public:
     TqrProrateReport(ProrateRequest request, ProrateData data, QObject* owner = nullptr);
     ~TqrProrateReport() override;
     report::ReportDefinition definition() override;
-
-private:
-    ProrateRequest m_request;
-    ProrateData m_data;
-    report::MemoryCursor m_rows;
 };
 
 // "Report from mm/dd/yyyy to mm/dd/yyyy".

@@ -23,20 +23,12 @@ struct TractorShare {
 }  // namespace
 
 TqrtruckProRate::TqrtruckProRate(ProrateRequest request, ProrateData data, QObject* owner)
-    : ReportForm(QStringLiteral("qrTruckProRate"), owner),
-      m_request(std::move(request)),
-      m_data(std::move(data)),
-      m_rows({QStringLiteral("StateId"), QStringLiteral("TotalMiles"), QStringLiteral("TruckId")}) {
-    fillProrateCursor(m_rows, m_data);
-}
+    : ProrateForm(QStringLiteral("qrTruckProRate"), std::move(request), std::move(data), owner) {}
 
 TqrtruckProRate::~TqrtruckProRate() = default;
 
 report::ReportDefinition TqrtruckProRate::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Tractor Prorate Report");
-    def.data = &m_rows;
+    report::ReportDefinition def = prorateDefinition(QStringLiteral("Tractor Prorate Report"));
     def.onStart = [](report::RunContext& run) { run.state<TractorShare>() = TractorShare{}; };
     const Font body = Font::sans(9);
     const Font bold = Font::sans(9, true);

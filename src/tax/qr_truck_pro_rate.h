@@ -9,16 +9,11 @@
 
 namespace ledgrix::tax {
 
-class TqrtruckProRate final : public reports::ReportForm {
+class TqrtruckProRate final : public ProrateForm {
 public:
     TqrtruckProRate(ProrateRequest request, ProrateData data, QObject* owner = nullptr);
     ~TqrtruckProRate() override;
     report::ReportDefinition definition() override;
-
-private:
-    ProrateRequest m_request;
-    ProrateData m_data;
-    report::MemoryCursor m_rows;
 };
 
 }  // namespace ledgrix::tax

@@ -53,35 +53,13 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     statusBar = m_frame->statusBar();
     statusBar->setObjectName(revenue ? QStringLiteral("revenueReportStatusBar") : QStringLiteral("expenseReportStatusBar"));
 
-    auto* rangeGroup = new QGroupBox(QStringLiteral("Detail for "), this);
-    auto* grid = new QGridLayout(rangeGroup);
-    rbWeeklyIntvl = new QRadioButton(QStringLiteral("The week of"), rangeGroup);
-    rbWeeklyIntvl->setObjectName(QStringLiteral("rbWeeklyIntvl"));
-    beginningDate = reportDateEdit(rangeGroup, QStringLiteral("beginningDate"));
-    rbMonthlyIntvl = new QRadioButton(QStringLiteral("The month of "), rangeGroup);
-    rbMonthlyIntvl->setObjectName(QStringLiteral("rbMonthlyIntvl"));
-    monthCombo = new QComboBox(rangeGroup);
-    monthCombo->setObjectName(QStringLiteral("monthCombo"));
-    monthCombo->addItems({QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
-                          QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
-                          QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")});
-    yearCombo = new QComboBox(rangeGroup);
-    yearCombo->setObjectName(QStringLiteral("yearCombo"));
-    rbBetween = new QRadioButton(revenue ? QStringLiteral("Revenue between") : QStringLiteral("Expenses between"), rangeGroup);
-    rbBetween->setObjectName(revenue ? QStringLiteral("rbRevenueBetween") : QStringLiteral("rbExpenseBetween"));
-    reportStartDate = reportDateEdit(rangeGroup, QStringLiteral("reportStartDate"));
-    reportEndDate = reportDateEdit(rangeGroup, QStringLiteral("reportEndDate"));
-    rbWeeklyIntvl->setChecked(true);
-    grid->addWidget(rbWeeklyIntvl, 0, 0);
-    grid->addWidget(beginningDate, 0, 1);
-    grid->addWidget(rbMonthlyIntvl, 1, 0);
-    grid->addWidget(monthCombo, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("and year"), rangeGroup), 1, 2);
-    grid->addWidget(yearCombo, 1, 3);
-    grid->addWidget(rbBetween, 2, 0);
-    grid->addWidget(reportStartDate, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("and"), rangeGroup), 2, 2);
-    grid->addWidget(reportEndDate, 2, 3);
+    const IntervalBox range =
+        intervalBox(this, QStringLiteral("Detail for "),
+                    revenue ? QStringLiteral("Revenue between") : QStringLiteral("Expenses between"),
+                    revenue ? QStringLiteral("rbRevenueBetween") : QStringLiteral("rbExpenseBetween"));
+    QGroupBox* rangeGroup = range.group;
+    range.into(rbWeeklyIntvl, beginningDate, rbMonthlyIntvl, monthCombo, yearCombo, rbBetween, reportStartDate,
+               reportEndDate);
 
     rgReportGroup = new RadioGroup(QStringLiteral("Report &For ..."), {QStringLiteral("Tractor(s)"), QStringLiteral("Driver(s)")}, this);
     rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));

@@ -65,41 +65,24 @@ TProfitabilityReportSetup::TProfitabilityReportSetup(QWidget* owner) : QDialog(o
     profitabilityReportStatusBar = m_frame->statusBar();
     profitabilityReportStatusBar->setObjectName(QStringLiteral("profitabilityReportStatusBar"));
 
-    dateDetailGB = new QGroupBox(QStringLiteral("Report for &Date Range "), this);
+    const IntervalHints hints{
+        .group = QStringLiteral("Select the time period to report"),
+        .weekly = QStringLiteral("Report on revenue for one week"),
+        .beginning = QStringLiteral("Select the week to report"),
+        .monthly = QStringLiteral("Report on revenue for one month"),
+        .month = QStringLiteral("Select the month to report"),
+        .year = QStringLiteral("Select the year to report"),
+        .between = QStringLiteral("Report on revenue between two sepecific dates"),
+        .start = QStringLiteral("Enter the beginning date of the date range"),
+        .end = QStringLiteral("Enter the ending date of the date range"),
+    };
+    const IntervalBox range = intervalBox(this, QStringLiteral("Report for &Date Range "),
+                                          QStringLiteral("Revenue between"), QStringLiteral("rbRevenueBetween"),
+                                          new QButtonGroup(this), hints);
+    dateDetailGB = range.group;
     dateDetailGB->setObjectName(QStringLiteral("dateDetailGB"));
-    dateDetailGB->setStatusTip(QStringLiteral("Select the time period to report"));
-    auto* periods = new QButtonGroup(this);
-    auto* dateGrid = new QGridLayout(dateDetailGB);
-    rbWeeklyIntvl = radio(dateDetailGB, periods, QStringLiteral("The week of"), QStringLiteral("rbWeeklyIntvl"),
-                          QStringLiteral("Report on revenue for one week"));
-    rbWeeklyIntvl->setChecked(true);
-    beginningDate = reportDateEdit(dateDetailGB, QStringLiteral("beginningDate"), QStringLiteral("Select the week to report"));
-    rbMonthlyIntvl = radio(dateDetailGB, periods, QStringLiteral("The month of "), QStringLiteral("rbMonthlyIntvl"),
-                           QStringLiteral("Report on revenue for one month"));
-    monthCombo = new QComboBox(dateDetailGB);
-    monthCombo->setObjectName(QStringLiteral("monthCombo"));
-    monthCombo->setStatusTip(QStringLiteral("Select the month to report"));
-    for (int m = 1; m <= 12; ++m)
-        monthCombo->addItem(data::TdateUtils::MonthAbbreviation(m));
-    yearCombo = new QComboBox(dateDetailGB);
-    yearCombo->setObjectName(QStringLiteral("yearCombo"));
-    yearCombo->setStatusTip(QStringLiteral("Select the year to report"));
-    rbRevenueBetween = radio(dateDetailGB, periods, QStringLiteral("Revenue between"), QStringLiteral("rbRevenueBetween"),
-                             QStringLiteral("Report on revenue between two sepecific dates"));
-    reportStartDate = reportDateEdit(dateDetailGB, QStringLiteral("reportStartDate"),
-                               QStringLiteral("Enter the beginning date of the date range"));
-    reportEndDate = reportDateEdit(dateDetailGB, QStringLiteral("reportEndDate"),
-                             QStringLiteral("Enter the ending date of the date range"));
-    dateGrid->addWidget(rbWeeklyIntvl, 0, 0);
-    dateGrid->addWidget(beginningDate, 0, 1);
-    dateGrid->addWidget(rbMonthlyIntvl, 1, 0);
-    dateGrid->addWidget(monthCombo, 1, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("and year"), dateDetailGB), 1, 2);
-    dateGrid->addWidget(yearCombo, 1, 3);
-    dateGrid->addWidget(rbRevenueBetween, 2, 0);
-    dateGrid->addWidget(reportStartDate, 2, 1);
-    dateGrid->addWidget(new QLabel(QStringLiteral("and"), dateDetailGB), 2, 2);
-    dateGrid->addWidget(reportEndDate, 2, 3);
+    range.into(rbWeeklyIntvl, beginningDate, rbMonthlyIntvl, monthCombo, yearCombo, rbRevenueBetween, reportStartDate,
+               reportEndDate);
 
     ReportTypeGB = new QGroupBox(QStringLiteral("Report &Type:"), this);
     ReportTypeGB->setObjectName(QStringLiteral("ReportTypeGB"));

@@ -65,13 +65,6 @@ bool silent(const report::Cursor* master) {
     return keyOf(master) == 0 || type.startsWith(QLatin1Char('0')) || type == QLatin1String("5END");
 }
 
-QString typeCaption(const QString& type) {
-    return type == QLatin1String("1REV")    ? QStringLiteral("Revenue:")
-           : type == QLatin1String("2FUEL") ? QStringLiteral("Fuel:")
-           : type == QLatin1String("3EXP")  ? QStringLiteral("Expense:")
-                                            : QString();
-}
-
 Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
 
 constexpr int ColCode = 0, ColQuantity = 170, ColAmount = 245, ColDot = 325, ColFleet = 395, ColVariance = 465,
@@ -163,7 +156,7 @@ report::ReportDefinition TqrProfitabilityBreakdown::definition() {
 
     // One per item type of the driver or tractor.
     Band detail(QStringLiteral("DoTDetailBand"), 16);
-    detail.add(report::computedText({ColCode, 2, 200, 12}, [](BandPrint& p) { return typeCaption(typeOf(p.cursor())); },
+    detail.add(report::computedText({ColCode, 2, 200, 12}, [](BandPrint& p) { return itemTypeCaption(typeOf(p.cursor())); },
                                     sans(10, true)),
                QStringLiteral("typeCaption"));
     detail.beforePrint = [](BandPrint& p) {
@@ -220,7 +213,7 @@ report::ReportDefinition TqrProfitabilityBreakdown::definition() {
     Band footer(QStringLiteral("truckGroupFooter"), 18);
     footer.add(report::hRule(ColAmount, 1, width - ColAmount));
     footer.add(report::computedText({ColCode + 20, 4, 150, 12},
-                                    [this](BandPrint&) { return QStringLiteral("Total ") + typeCaption(typeOf(&m_master)); },
+                                    [this](BandPrint&) { return QStringLiteral("Total ") + itemTypeCaption(typeOf(&m_master)); },
                                     sans(9, true)),
                QStringLiteral("totalCaption"));
     const auto typeTotal = [](Fixed Columns::*member) {

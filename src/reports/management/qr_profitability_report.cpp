@@ -33,6 +33,14 @@ QString quotientText(const QString& mask, ledgrix::Fixed a, ledgrix::Fixed b, co
     return q ? parsed.format(*q) : zeroText;
 }
 
+QString itemTypeCaption(const QString& type, bool total) {
+    const QString word = type == QLatin1String("1REV")    ? QStringLiteral("Revenue:")
+                         : type == QLatin1String("2FUEL") ? QStringLiteral("Fuel:")
+                         : type == QLatin1String("3EXP")  ? QStringLiteral("Expense:")
+                                                          : QString();
+    return total && !word.isEmpty() ? QStringLiteral("Total ") + word : word;
+}
+
 namespace {
 
 using ledgrix::Fixed;
@@ -56,14 +64,6 @@ struct RunState {
 };
 
 bool isRevenue(const QString& type) { return type == QLatin1String("1REV"); }
-
-QString typeCaption(const QString& type, bool total) {
-    const QString word = type == QLatin1String("1REV")    ? QStringLiteral("Revenue:")
-                         : type == QLatin1String("2FUEL") ? QStringLiteral("Fuel:")
-                         : type == QLatin1String("3EXP")  ? QStringLiteral("Expense:")
-                                                          : QString();
-    return total && !word.isEmpty() ? QStringLiteral("Total ") + word : word;
-}
 
 Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
 
@@ -116,7 +116,7 @@ report::ReportDefinition TqrProfitabilityReport::definition() {
     group.field = QStringLiteral("ItemType");
     group.header = Band(QStringLiteral("QRGroup2"), 16);
     group.header.add(report::computedText({ColCode, 2, 200, 12},
-                                          [](BandPrint& p) { return typeCaption(p.text(QStringLiteral("ItemType")), false); },
+                                          [](BandPrint& p) { return itemTypeCaption(p.text(QStringLiteral("ItemType")), false); },
                                           sans(10, true)),
                      QStringLiteral("typeCaption"));
     group.header.beforePrint = [](BandPrint& p) { p.run().state<RunState>().group = Fixed(); };
@@ -124,7 +124,7 @@ report::ReportDefinition TqrProfitabilityReport::definition() {
     Band footer(QStringLiteral("truckGroupFooter"), 18);
     footer.add(report::hRule(ColAmount, 1, width - ColAmount));
     footer.add(report::computedText({ColCode + 20, 4, 200, 12},
-                                    [](BandPrint& p) { return typeCaption(p.text(QStringLiteral("ItemType")), true); },
+                                    [](BandPrint& p) { return itemTypeCaption(p.text(QStringLiteral("ItemType")), true); },
                                     sans(9, true)),
                QStringLiteral("totalCaption"));
     footer.add(report::computedText({ColAmount, 4, NumWidth, 12},

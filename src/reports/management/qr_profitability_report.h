@@ -33,6 +33,10 @@ private:
     std::map<QString, QString> m_cache;
 };
 
+// "Revenue:", "Fuel:", "Expense:" for 1REV, 2FUEL, 3EXP ("" for any other
+// type); with `total`, "Total " before it.
+QString itemTypeCaption(const QString& type, bool total = false);
+
 // The quotient as `mask` prints it, or `zeroText` when the divisor is 0.
 // `percent` multiplies the quotient by 100 first.
 QString quotientText(const QString& mask, ledgrix::Fixed a, ledgrix::Fixed b, const QString& zeroText,

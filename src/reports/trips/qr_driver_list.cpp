@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
+#include "reports/trips/list_columns.h"
 
 namespace ledgrix::reports::trips {
 
@@ -11,17 +12,12 @@ using report::Band;
 using report::BandPrint;
 using report::Font;
 
-struct Column {
-    const char* head;
-    int x;
-    int width;
-};
-
 // Name, Address, City, State / Zip, Phone, Notify Name, Notify Phone, across
 // a landscape page: seven columns of names and addresses do not fit a portrait one.
-constexpr Column Columns[] = {{"Name", 0, 172},          {"Address", 175, 136},   {"City", 314, 72},
-                              {"State  /  Zip", 389, 68}, {"Phone", 460, 64},     {"Notify Name", 527, 125},
-                              {"Notify Phone", 655, 65}};
+constexpr ListColumn Columns[] = {
+    {"Name", nullptr, 0, 0, 172},           {"Address", nullptr, 0, 175, 136}, {"City", nullptr, 0, 314, 72},
+    {"State  /  Zip", nullptr, 0, 389, 68}, {"Phone", nullptr, 0, 460, 64},    {"Notify Name", nullptr, 0, 527, 125},
+    {"Notify Phone", nullptr, 0, 655, 65}};
 
 }  // namespace
 
@@ -36,20 +32,11 @@ TqrDriverList::TqrDriverList(QObject* owner)
 TqrDriverList::~TqrDriverList() = default;
 
 report::ReportDefinition TqrDriverList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Driver List");
-    def.data = &m_rows;
-    def.options.page.orientation = report::Orientation::Landscape;
-    def.pageHeader = standardHeader(def, QStringLiteral("Driver List"));
-    const Font head = Font::sans(8, true);
+    report::ReportDefinition def =
+        listDefinition(*this, QStringLiteral("Driver List"), m_rows, report::Orientation::Landscape);
     const Font body = Font::sans(8);
 
-    Band columns(QStringLiteral("columnHeader"), 16);
-    for (const Column& c : Columns)
-        columns.add(report::label({c.x, 2, c.width, 11}, QString::fromLatin1(c.head), head));
-    columns.add(report::hRule(0, 14, def.contentWidth()));
-    def.columnHeader = std::move(columns);
+    def.columnHeader = listColumnHeader(Columns, 1, def.contentWidth(), Font::sans(8, true), 11);
 
     Band detail(QStringLiteral("detailBand"), 24);
     const auto text = [](const char* field) {
@@ -70,7 +57,7 @@ report::ReportDefinition TqrDriverList::definition() {
     } fields[] = {{1, 0, "Address1"}, {1, 1, "Address2"},   {2, 0, "City"},         {4, 0, "Phone"},
                   {5, 0, "NotifyName1"}, {5, 1, "NotifyName2"}, {6, 0, "NotifyPhone1"}, {6, 1, "NotifyPhone2"}};
     for (const auto& f : fields) {
-        const Column& c = Columns[f.column];
+        const ListColumn& c = Columns[f.column];
         detail.add(report::computedText({c.x, f.line * 11, c.width, 11}, text(f.field), body),
                    QString::fromLatin1(f.field));
     }
@@ -78,7 +65,6 @@ report::ReportDefinition TqrDriverList::definition() {
     detail.add(report::computedText({Columns[3].x + 18, 0, Columns[3].width - 18, 11}, text("Zip"), body),
                QStringLiteral("Zip"));
     def.detail = std::move(detail);
-    def.pageFooter = standardFooter(def, componentName());
     return def;
 }
 

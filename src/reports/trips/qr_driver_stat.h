@@ -7,20 +7,10 @@
 
 namespace ledgrix::reports::trips {
 
-class TqrDriverStat final : public ReportForm {
+class TqrDriverStat final : public StatisticsForm {
 public:
     explicit TqrDriverStat(QObject* owner = nullptr);
     ~TqrDriverStat() override;
-
-    void setSettings(const StatisticsReportSettings& settings) { m_settings = settings; }
-    const StatisticsReportSettings& settings() const { return m_settings; }
-    void setRows(db::Dataset* rows);
-
-    report::ReportDefinition definition() override;
-
-private:
-    StatisticsReportSettings m_settings;
-    std::unique_ptr<report::DatasetCursor> m_rows;
 };
 
 // The instance created at start-up; nullptr before and after the run.

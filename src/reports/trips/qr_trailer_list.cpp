@@ -3,33 +3,23 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "reports/report_text.h"
+#include "reports/trips/list_columns.h"
 #include "reports/trips/qr_truck_list.h"
 
 namespace ledgrix::reports::trips {
 
 namespace {
 
-using report::Band;
-using report::BandPrint;
-using report::Font;
-
-struct Column {
-    const char* head;
-    const char* item;
-    int x;
-    int width;
-};
-
-constexpr Column Columns[] = {
-    {"Trailer ID", "TrailerId", 0, 58},
-    {"Vehicle Identification No.", "Vin", 60, 100},
-    {"Fuel Type", "FuelType", 162, 40},
-    {"Make", "Make", 204, 50},
-    {"Model", "Model", 256, 58},
-    {"Acquisition Date", "DateAcquired", 316, 66},
-    {"AcquisitonType", "AcquisitionType", 384, 60},
-    {"Group", "GroupCode", 446, 38},
-    {"Trailer Type", "Type", 486, 54},
+constexpr ListColumn Columns[] = {
+    {"Trailer ID", "TrailerId", 0, 0, 58},
+    {"Vehicle Identification No.", "Vin", 0, 60, 100},
+    {"Fuel Type", "FuelType", 0, 162, 40},
+    {"Make", "Make", 0, 204, 50},
+    {"Model", "Model", 0, 256, 58},
+    {"Acquisition Date", "DateAcquired", 0, 316, 66},
+    {"AcquisitonType", "AcquisitionType", 0, 384, 60},
+    {"Group", "GroupCode", 0, 446, 38},
+    {"Trailer Type", "Type", 0, 486, 54},
 };
 
 }  // namespace
@@ -51,36 +41,13 @@ TqrTrailerList::TqrTrailerList(QObject* owner)
 TqrTrailerList::~TqrTrailerList() = default;
 
 report::ReportDefinition TqrTrailerList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Trailer List");
-    def.data = &m_rows;
-    def.pageHeader = standardHeader(def, QStringLiteral("Trailer List"));
-    const Font head = Font::sans(7, true);
-    const Font body = Font::sans(7);
-
-    Band columns(QStringLiteral("columnHeader"), 16);
-    for (const Column& c : Columns)
-        columns.add(report::label({c.x, 2, c.width, 9}, QString::fromLatin1(c.head), head));
-    columns.add(report::hRule(0, 14, def.contentWidth()));
-    def.columnHeader = std::move(columns);
-
-    Band detail(QStringLiteral("detailBand"), 11);
-    for (const Column& c : Columns) {
-        const QString field = QString::fromLatin1(c.item);
-        std::function<QString(BandPrint&)> text = [field](BandPrint& p) { return p.text(field); };
-        if (field == QLatin1String("FuelType"))
-            text = [field](BandPrint& p) { return listFuelTypeText(p.text(field)); };
-        else if (field == QLatin1String("AcquisitionType"))
-            text = [field](BandPrint& p) { return acquisitionTypeText(p.text(field)); };
-        else if (field == QLatin1String("DateAcquired"))
-            text = [field](BandPrint& p) { return listDateText(dateOf(p.value(field))); };
-        else if (field == QLatin1String("Type"))
-            text = [field](BandPrint& p) { return trailerTypeText(p.text(field)); };
-        detail.add(report::computedText({c.x, 0, c.width, 9}, std::move(text), body), field);
-    }
-    def.detail = std::move(detail);
-    def.pageFooter = standardFooter(def, componentName());
+    report::ReportDefinition def = listDefinition(*this, QStringLiteral("Trailer List"), m_rows);
+    def.columnHeader = listColumnHeader(Columns, 1, def.contentWidth(), report::Font::sans(7, true), 9);
+    def.detail = listDetail(Columns, 11, ledgrix::Date(), [](const QString& field) -> ListText {
+        if (field != QLatin1String("Type"))
+            return {};
+        return [field](report::BandPrint& p) { return trailerTypeText(p.text(field)); };
+    });
     return def;
 }
 

@@ -3,24 +3,13 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "reports/report_text.h"
+#include "reports/trips/list_columns.h"
 
 namespace ledgrix::reports::trips {
 
 namespace {
 
-using report::Band;
-using report::BandPrint;
-using report::Font;
-
-struct Column {
-    const char* head;
-    const char* item;
-    int line;  // 0 first line, 1 second line of the entry
-    int x;
-    int width;
-};
-
-constexpr Column Columns[] = {
+constexpr ListColumn Columns[] = {
     {"Tractor ID", "TruckID", 0, 0, 60},
     {"Vehicle Identification No.", "Vin", 0, 62, 100},
     {"Fuel Type", "FuelType", 0, 164, 40},
@@ -75,34 +64,9 @@ TqrTruckList::TqrTruckList(QObject* owner)
 TqrTruckList::~TqrTruckList() = default;
 
 report::ReportDefinition TqrTruckList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Tractor List");
-    def.data = &m_rows;
-    def.pageHeader = standardHeader(def, QStringLiteral("Tractor List"));
-    const Font head = Font::sans(7, true);
-    const Font body = Font::sans(7);
-
-    Band columns(QStringLiteral("columnHeader"), 26);
-    for (const Column& c : Columns)
-        columns.add(report::label({c.x, 2 + c.line * 10, c.width, 9}, QString::fromLatin1(c.head), head));
-    columns.add(report::hRule(0, 24, def.contentWidth()));
-    def.columnHeader = std::move(columns);
-
-    Band detail(QStringLiteral("detailBand"), 22);
-    for (const Column& c : Columns) {
-        const QString field = QString::fromLatin1(c.item);
-        std::function<QString(BandPrint&)> text = [field](BandPrint& p) { return p.text(field); };
-        if (field == QLatin1String("FuelType"))
-            text = [field](BandPrint& p) { return listFuelTypeText(p.text(field)); };
-        else if (field == QLatin1String("AcquisitionType"))
-            text = [field](BandPrint& p) { return acquisitionTypeText(p.text(field)); };
-        else if (field == QLatin1String("DateAcquired") || field.endsWith(QLatin1String("Expire")))
-            text = [field](BandPrint& p) { return listDateText(dateOf(p.value(field)), truckListEarliestDate()); };
-        detail.add(report::computedText({c.x, c.line * 10, c.width, 9}, std::move(text), body), field);
-    }
-    def.detail = std::move(detail);
-    def.pageFooter = standardFooter(def, componentName());
+    report::ReportDefinition def = listDefinition(*this, QStringLiteral("Tractor List"), m_rows);
+    def.columnHeader = listColumnHeader(Columns, 2, def.contentWidth(), report::Font::sans(7, true), 9);
+    def.detail = listDetail(Columns, 22, truckListEarliestDate());
     return def;
 }
 

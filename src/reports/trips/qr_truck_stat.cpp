@@ -276,18 +276,23 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
     return def;
 }
 
-TqrTruckStat::TqrTruckStat(QObject* owner) : ReportForm(QStringLiteral("qrTruckStat"), owner) {}
+StatisticsForm::StatisticsForm(const QString& componentName, bool forDrivers, QObject* owner)
+    : ReportForm(componentName, owner), m_forDrivers(forDrivers) {}
 
-TqrTruckStat::~TqrTruckStat() = default;
+StatisticsForm::~StatisticsForm() = default;
 
-void TqrTruckStat::setRows(db::Dataset* rows) {
+void StatisticsForm::setRows(db::Dataset* rows) {
     m_rows = rows ? std::make_unique<report::DatasetCursor>(*rows) : nullptr;
 }
 
-report::ReportDefinition TqrTruckStat::definition() {
+report::ReportDefinition StatisticsForm::definition() {
     if (!m_rows)
         setRows(&data::zynDataModule().qsort());
-    return statisticsDefinition(componentName(), false, m_settings, *m_rows);
+    return statisticsDefinition(componentName(), m_forDrivers, m_settings, *m_rows);
 }
+
+TqrTruckStat::TqrTruckStat(QObject* owner) : StatisticsForm(QStringLiteral("qrTruckStat"), false, owner) {}
+
+TqrTruckStat::~TqrTruckStat() = default;
 
 }  // namespace ledgrix::reports::trips

@@ -36,22 +36,32 @@ QStringList overstateLines(const DriverOverstatement& overstate);
 report::ReportDefinition statisticsDefinition(const QString& componentName, bool forDrivers,
                                               const StatisticsReportSettings& settings, report::Cursor& rows);
 
-class TqrTruckStat final : public ReportForm {
+// What both statistics forms hold: the run's options and its rows (the
+// sortable query's answer); without rows set the form reads the data
+// module's sortable query. Its layout is statisticsDefinition's of its kind.
+class StatisticsForm : public ReportForm {
 public:
-    explicit TqrTruckStat(QObject* owner = nullptr);
-    ~TqrTruckStat() override;
+    ~StatisticsForm() override;
 
-    // The run's options and its rows (the sortable query's answer); without
-    // rows set the form reads the data module's sortable query.
     void setSettings(const StatisticsReportSettings& settings) { m_settings = settings; }
     const StatisticsReportSettings& settings() const { return m_settings; }
     void setRows(db::Dataset* rows);
 
     report::ReportDefinition definition() override;
 
+protected:
+    StatisticsForm(const QString& componentName, bool forDrivers, QObject* owner);
+
 private:
+    bool m_forDrivers;
     StatisticsReportSettings m_settings;
     std::unique_ptr<report::DatasetCursor> m_rows;
+};
+
+class TqrTruckStat final : public StatisticsForm {
+public:
+    explicit TqrTruckStat(QObject* owner = nullptr);
+    ~TqrTruckStat() override;
 };
 
 // The instance created at start-up; nullptr before and after the run.

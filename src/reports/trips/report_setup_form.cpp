@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace ledgrix::reports::trips {
 
 const QString YtdSpansYearsText = QStringLiteral(
@@ -300,19 +302,19 @@ void TReportSetupForm::runPrint(ReportRun& run) {
     settings.descending = descending();
     settings.ytd = opts.ytd;
     settings.overstate = m_overstate;
-    if (opts.forDrivers) {
-        TqrDriverStat local;
-        TqrDriverStat& form = qrDriverStat ? *qrDriverStat : local;
-        form.setSettings(settings);
-        form.setRows(&sorted);
-        run.preview(form, this);
-    } else {
-        TqrTruckStat local;
-        TqrTruckStat& form = qrTruckStat ? *qrTruckStat : local;
-        form.setSettings(settings);
-        form.setRows(&sorted);
-        run.preview(form, this);
+    // The start-up form of the kind, or one for this run when there is none.
+    StatisticsForm* form = opts.forDrivers ? static_cast<StatisticsForm*>(qrDriverStat) : qrTruckStat;
+    std::unique_ptr<StatisticsForm> local;
+    if (!form) {
+        if (opts.forDrivers)
+            local = std::make_unique<TqrDriverStat>();
+        else
+            local = std::make_unique<TqrTruckStat>();
+        form = local.get();
     }
+    form->setSettings(settings);
+    form->setRows(&sorted);
+    run.preview(*form, this);
 }
 
 }  // namespace ledgrix::reports::trips

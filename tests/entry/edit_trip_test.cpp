@@ -9,6 +9,7 @@
 #include "entry/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/trip_recap.h"
+#include "support/trip_data_builder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,6 +24,8 @@ namespace {
 
 using data::TripPage;
 using ui::MessageKind;
+using ledgrix::test::TripDataBuilder;
+namespace tables = data::tables;
 
 class EditTripTest : public TripDialogTest {
 protected:
@@ -78,7 +81,8 @@ TEST_F(EditTripTest, ShortDateFormatIsLongYearWhileOpenAndRestoredOnClose) {
 
 TEST_F(EditTripTest, ShowNarrowsMasterTablesToActiveRowsAndCloseUndoesIt) {
     storeMasterData();
-    exec("INSERT INTO zyndriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (2,'BOB','ADAMS','N')");
+    TripDataBuilder().add(tables::Driver,
+                          {{"DriverKey", 2}, {"FirstName", "BOB"}, {"LastName", "ADAMS"}, {"ActiveFlag", "N"}});
     TEditTrip dialog;
     open(dialog);
     EXPECT_EQ(module.DriverTable.recordCount(), 1);
@@ -157,12 +161,14 @@ TEST_F(EditTripTest, RecapShowsTheTripsFiguresAndItsJumpButtonsFollowTheTable) {
     storeTrip(1, "A1", "2026-03-01", "2026-03-05");
     storeTrip(2, "A2", "2026-04-01", "2026-04-03");
     exec("UPDATE zyntrip SET StartOdometer = 5000, EndOdometer = 5300 WHERE TripKey = 1");
-    exec("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded) "
-         "VALUES (1, 1, '2026-03-02', 'IA', 300)");
-    exec("INSERT INTO zynTripFuel (FuelEntryKey, TripKey, LogDate, StateId, ItemCode, FuelQuantity, AmountPaid) "
-         "VALUES (1, 1, '2026-03-02', 'IA', 'TF', 50, 162.75)");
-    exec("INSERT INTO zynTripRevenue (RevenueKey, TripKey, ItemDate, ItemCode, RevenueAmount) "
-         "VALUES (1, 1, '2026-03-03', 'LH', 900)");
+    TripDataBuilder()
+        .add(tables::TripMileage, {{"MileKey", 1}, {"TripKey", 1}, {"ItemDate", ledgrix::Date::fromYmd(2026, 3, 2)},
+                                   {"StateID", "IA"}, {"TaxableMilesLoaded", 300}})
+        .add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 1}, {"LogDate", ledgrix::Date::fromYmd(2026, 3, 2)},
+                                {"StateId", "IA"}, {"ItemCode", "TF"}, {"FuelQuantity", 50},
+                                {"AmountPaid", *ledgrix::Fixed::parse("162.75")}})
+        .add(tables::TripRevenue, {{"RevenueKey", 1}, {"TripKey", 1}, {"ItemDate", ledgrix::Date::fromYmd(2026, 3, 3)},
+                                   {"ItemCode", "LH"}, {"RevenueAmount", 900}});
     TEditTrip dialog;
     open(dialog);
     ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::TripRecap)));

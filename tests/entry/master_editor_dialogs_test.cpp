@@ -3,6 +3,7 @@
 #include "entry/edit_trailer.h"
 #include "entry/edit_truck.h"
 #include "entry/editors_fixture.h"
+#include "support/trip_data_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@ namespace {
 
 using ui::Answer;
 using ui::MessageKind;
+using ledgrix::test::TripDataBuilder;
+namespace tables = data::tables;
 
 void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent down(QEvent::KeyPress, key, modifiers);
@@ -93,8 +96,9 @@ TEST_F(EditDriverTest, PhoneBoxTakesOnlyDigitsAndReplacesASelectedNumber) {
 }
 
 TEST_F(EditDriverTest, TractorAndTrailerEditorsCloseWithoutAskingAndKeepTheChange) {
-    exec("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (5, 'T5', 'Y')");
-    exec("INSERT INTO zyntrailer (TrailerKey, TrailerId, ActiveFlag, Type) VALUES (3, 'R3', 'Y', 'H')");
+    TripDataBuilder()
+        .add(tables::Truck, {{"TruckKey", 5}, {"TruckID", "T5"}, {"ActiveFlag", "Y"}})
+        .add(tables::Trailer, {{"TrailerKey", 3}, {"TrailerId", "R3"}, {"ActiveFlag", "Y"}, {"Type", "H"}});
     {
         TEditTruck dialog;
         EXPECT_EQ(data::dialogRegistry().find<data::EditTruckView>(), &dialog);
@@ -123,7 +127,7 @@ TEST_F(EditDriverTest, TractorAndTrailerEditorsCloseWithoutAskingAndKeepTheChang
 }
 
 TEST_F(EditDriverTest, TripCodesAreEditedOnlyThroughTheEditButton) {
-    exec("INSERT INTO zynTripFuel (FuelEntryKey, TripKey, ItemCode) VALUES (1, 1, 'TF')");
+    TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 1}, {"ItemCode", "TF"}});
     TEditItemCodes dialog;
     EXPECT_EQ(data::dialogRegistry().find<data::EditItemCodesView>(), &dialog);
     dialog.show();

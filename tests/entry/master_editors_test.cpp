@@ -3,12 +3,15 @@
 #include "entry/item_code_editor.h"
 #include "entry/trailer_editor.h"
 #include "entry/truck_editor.h"
+#include "support/trip_data_builder.h"
 
 namespace ledgrix::entry::test {
 namespace {
 
 using ui::Answer;
 using ui::MessageKind;
+using ledgrix::test::TripDataBuilder;
+namespace tables = data::tables;
 
 const QString DuplicateDriver = QStringLiteral(
     "That driver appears to already be in the system. If this is actually a different driver then you must make "
@@ -112,7 +115,7 @@ TEST_F(DriverEditorTest, DriverOnTripsIsNotDeleted) {
     storeDriver(7, "JOHN", "", "SMITH");
     for (int i = 1; i <= 12; ++i) {
         storeTrip(i, QStringLiteral("A%1").arg(i));
-        exec("INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?,?,7)", {i, i});
+        TripDataBuilder().add(tables::TripDriver, {{"TripDriverNo", i}, {"TripKey", i}, {"DriverKey", 7}});
     }
     editor.show();
     script.expect(MessageKind::Error,
@@ -207,7 +210,7 @@ protected:
 };
 
 TEST_F(TruckEditorTest, SameIdInOtherCaseIsRefusedAndBoxEmptied) {
-    exec("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (1, 'T100', 'Y')");
+    TripDataBuilder().add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T100"}, {"ActiveFlag", "Y"}});
     editor.show();
     ASSERT_TRUE(editor.add());
     EXPECT_EQ(text(module.TruckTable, "FuelType").toStdString(), "D");
@@ -221,7 +224,7 @@ TEST_F(TruckEditorTest, SameIdInOtherCaseIsRefusedAndBoxEmptied) {
 }
 
 TEST_F(TruckEditorTest, TractorOnTripsIsNotDeleted) {
-    exec("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (5, 'T5', 'Y')");
+    TripDataBuilder().add(tables::Truck, {{"TruckKey", 5}, {"TruckID", "T5"}, {"ActiveFlag", "Y"}});
     storeTrip(1, "X1", 4);
     storeTrip(2, "B2", 5);
     storeTrip(3, "B3", 5);
@@ -238,7 +241,7 @@ TEST_F(TruckEditorTest, TractorOnTripsIsNotDeleted) {
 }
 
 TEST_F(TruckEditorTest, ClosingPostsAPendingChange) {
-    exec("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (5, 'T5', 'Y')");
+    TripDataBuilder().add(tables::Truck, {{"TruckKey", 5}, {"TruckID", "T5"}, {"ActiveFlag", "Y"}});
     editor.show();
     set(module.TruckTable, "Make", "KENWORTH");
     EXPECT_TRUE(editor.close());  // no question
@@ -253,7 +256,7 @@ protected:
 };
 
 TEST_F(TrailerEditorTest, RefusedNewRowIsDroppedByDel) {
-    exec("INSERT INTO zyntrailer (TrailerKey, TrailerId, ActiveFlag) VALUES (1, 'R1', 'Y')");
+    TripDataBuilder().add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "R1"}, {"ActiveFlag", "Y"}});
     editor.show();
     ASSERT_TRUE(editor.add());
     EXPECT_EQ(text(module.TrailerTable, "FuelType").toStdString(), "N");
@@ -269,10 +272,12 @@ TEST_F(TrailerEditorTest, RefusedNewRowIsDroppedByDel) {
 }
 
 TEST_F(TrailerEditorTest, TrailerOnTripsIsNotDeleted) {
-    exec("INSERT INTO zyntrailer (TrailerKey, TrailerId, ActiveFlag) VALUES (3, 'R3', 'Y')");
+    TripDataBuilder().add(tables::Trailer, {{"TrailerKey", 3}, {"TrailerId", "R3"}, {"ActiveFlag", "Y"}});
     storeTrip(1, "A1");
     storeTrip(2, "A2");
-    exec("INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (1, 1, 3), (2, 2, 3)");
+    TripDataBuilder()
+        .add(tables::TripTrailer, {{"TripTrailerNo", 1}, {"TripKey", 1}, {"TrailerKey", 3}})
+        .add(tables::TripTrailer, {{"TripTrailerNo", 2}, {"TripKey", 2}, {"TrailerKey", 3}});
     editor.show();
     script.expect(MessageKind::Error,
                   QStringLiteral("This Trailer has been assigned to one or more trips and cannot be deleted. You "
@@ -292,7 +297,7 @@ TEST(TrailerTypes, HopperKeepsH) {
 class ItemCodeEditorTest : public EditorsTest {
 protected:
     void useOnFuelLine(const char* code) {
-        exec("INSERT INTO zynTripFuel (FuelEntryKey, TripKey, ItemCode) VALUES (1, 1, ?)", {code});
+        TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 1}, {"ItemCode", code}});
     }
     ItemCodeEditor editor{&prefs};
 };

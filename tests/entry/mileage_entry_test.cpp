@@ -23,8 +23,8 @@ TEST_F(MileageEntryTest, SchemeComesFromTheFirstLineOrTheDefault) {
     EXPECT_EQ(MileageEntry::schemeOf(TripKey, 0), MileageScheme::Mileage);
     EXPECT_EQ(MileageEntry::schemeOf(TripKey, 1), MileageScheme::Odometer);
     EXPECT_EQ(MileageEntry::schemeOf(TripKey, 2), MileageScheme::Route);
-    exec("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme) "
-         "values (2, 7, '2024-03-03', 'IA', 'M'), (1, 7, '2024-03-02', 'IA', 'R')");
+    storeLine(2, "IA", "M", ledgrix::Date::fromYmd(2024, 3, 3));
+    storeLine(1, "IA", "R", ledgrix::Date::fromYmd(2024, 3, 2));
     EXPECT_EQ(MileageEntry::schemeOf(TripKey, 0), MileageScheme::Route);
 }
 
@@ -114,8 +114,7 @@ TEST_F(MileageEntryTest, LineDatesOutsideTheTripAreRefused) {
 TEST_F(MileageEntryTest, DeleteAsksAndRecomputes) {
     script.expect(MessageKind::Information, QStringLiteral("There is no record to delete"));
     EXPECT_FALSE(entry.delLine());
-    exec("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, MileageScheme) "
-         "values (1, 7, '2024-03-02', 'IA', 100, 'M')");
+    storeLine(1, "IA", "M", ledgrix::Date::fromYmd(2024, 3, 2), 100);
     module.tripMileageTable.first();
     script.expect(MessageKind::Warning, QStringLiteral("Delete the current mileage record - Are you sure?"), Answer::No);
     EXPECT_FALSE(entry.delLine());
@@ -138,8 +137,7 @@ TEST_F(MileageEntryTest, LeavingASchemeThatHoldsLinesIsRefused) {
                                  "mileage entry scheme.\r\nTo change mileage entry schemes you must delete all "
                                  "mileage entries for this trip and then select a different scheme."));
     EXPECT_FALSE(entry.mayLeaveScheme(MileageScheme::Odometer, false, true, TripKey));
-    exec("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme) "
-         "values (1, 7, '2024-03-02', 'IA', 'M')");
+    storeLine(1, "IA", "M", ledgrix::Date::fromYmd(2024, 3, 2));
     script.expect(MessageKind::Error,
                   QStringLiteral("Once you enter mileage using mileage you cannot switch to a different mileage entry "
                                  "scheme.\r\nTo change mileage entry schemes you must delete all mileage entries for "

@@ -13,6 +13,7 @@
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -30,8 +31,10 @@ protected:
         for (const db::TableDef& def : {data::keyTableDef(), data::tripTableDef(), data::tripMileageTableDef(),
                                         data::routeTableDef(), data::routeSegTableDef()})
             m_data.database().createTable(def, db::Schema::Main, true);
-        exec("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer) "
-             "values (7, 'T7', '2024-03-01', '2024-03-05', 5000, 5300)");
+        ledgrix::test::TripDataBuilder().add(
+            data::tables::Trip, {{"TripKey", TripKey}, {"TripID", "T7"}, {"StartDate", ledgrix::Date::fromYmd(2024, 3, 1)},
+                                 {"EndDate", ledgrix::Date::fromYmd(2024, 3, 5)}, {"StartOdometer", 5000},
+                                 {"EndOdometer", 5300}});
         data::setDataModule(&module);
         data::setDBTools(&tools);
         module.StateIdList = {QStringLiteral("IA"), QStringLiteral("IL"), QStringLiteral("MO")};
@@ -84,6 +87,15 @@ protected:
             out.push_back(line);
         }
         return out;
+    }
+    // Stores a mileage line of the trip through the engine, its rules aside;
+    // an empty date and null miles stay null.
+    void storeLine(int mileKey, const char* stateId, const char* scheme, ledgrix::Date date = {},
+                   const db::Value& taxableMilesLoaded = {}) {
+        ledgrix::test::TripDataBuilder().add(data::tables::TripMileage,
+                                             {{"MileKey", mileKey}, {"TripKey", TripKey}, {"ItemDate", date},
+                                              {"StateID", stateId}, {"TaxableMilesLoaded", taxableMilesLoaded},
+                                              {"MileageScheme", scheme}});
     }
     void addSegment(const char* route, int number, const char* stateId, int tml, const char* desc = "") {
         exec("insert into zynRouteSeg (RouteKey, RouteSegment, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "

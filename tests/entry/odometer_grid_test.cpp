@@ -33,8 +33,7 @@ protected:
 };
 
 TEST_F(OdometerGridTest, BalancedRowsSaveAsOdometerLinesAndLock) {
-    exec("insert into zynTripMileage (MileKey, TripKey, StateID, TaxableMilesLoaded, MileageScheme) "
-         "values (1, 7, 'MO', 300, 'M')");
+    storeLine(1, "MO", "M", {}, 300);
     typeRow(0, "IA", "5120", "120");
     typeRow(1, "IL", "5300", "170", "10");
     ASSERT_TRUE(save());
@@ -100,8 +99,7 @@ TEST_F(OdometerGridTest, NothingTypedIsNothingToSave) {
 }
 
 TEST_F(OdometerGridTest, RefusedLineRollsBackTheWholeSave) {
-    exec("insert into zynTripMileage (MileKey, TripKey, StateID, TaxableMilesLoaded, MileageScheme) "
-         "values (1, 7, 'MO', 300, 'O')");
+    storeLine(1, "MO", "O", {}, 300);
     typeRow(0, "IA", "5120", "120");
     typeRow(1, "IL", "5300", "180");
     // The second line's post is refused by a rule.

@@ -1,11 +1,14 @@
 #include "states_fixture.h"
 
 #include "entry/state_agency_editor.h"
+#include "support/trip_data_builder.h"
 
 namespace ledgrix::entry::test {
 
 using ui::Answer;
 using ui::MessageKind;
+using ledgrix::test::TripDataBuilder;
+namespace tables = data::tables;
 
 class StateAgencyEditorTest : public StatesTest {
 protected:
@@ -88,8 +91,9 @@ TEST_F(StateAgencyEditorTest, DeleteOfAnAgencyOnAFuelLineOfATripIsRefused) {
     storeAgency("OH", "Ohio");
     for (const db::TableDef& def : {data::tripTableDef(), data::tripFuelTableDef()})
         database().createTable(def, db::Schema::Main, true);
-    exec(QStringLiteral("INSERT INTO zynTrip (TripKey) VALUES (7)"));
-    exec(QStringLiteral("INSERT INTO zynTripFuel (FuelEntryKey, TripKey, StateID) VALUES (1, 7, 'OH')"));
+    TripDataBuilder()
+        .add(tables::Trip, {{"TripKey", 7}})
+        .add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 7}, {"StateID", "OH"}});
     start();
     script.expect(MessageKind::Error, StateAgencyEditor::usedAgencyText() + QStringLiteral("TripFuelTable"));
     editor.deleteCurrent();
@@ -107,7 +111,7 @@ TEST_F(StateAgencyEditorTest, UsesAreListedInCheckingOrder) {
     exec(QStringLiteral("INSERT INTO StateTruckRate (StateId, TruckKey, TaxYear, TaxQuarter, EffectiveDate) "
                         "VALUES ('OR', 3, 2024, 1, '2024-01-01')"));
     // A fuel line whose trip is gone is no use.
-    exec(QStringLiteral("INSERT INTO zynTripFuel (FuelEntryKey, TripKey, StateID) VALUES (1, 9, 'OR')"));
+    TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 9}, {"StateID", "OR"}});
     EXPECT_EQ(QStringLiteral("StateTaxRateTable,TruckRateTable"), editor.usesOf(QStringLiteral("OR")));
     EXPECT_EQ(QString(), editor.usesOf(QStringLiteral("WA")));
 }

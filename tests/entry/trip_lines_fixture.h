@@ -17,6 +17,7 @@
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -93,13 +94,17 @@ protected:
               data::tsCityTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
               data::stateTaxRateTableDef()})
             m_data.database().createTable(def, db::Schema::Main, true);
-        exec("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (7, 'T7', '2024-03-01', "
-             "'2024-03-05', 1)");
-        exec("insert into zyndriver (DriverKey, FirstName, LastName) values (3, 'Ann', 'Baker')");
-        exec("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 7, 3)");
-        exec("insert into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory, ItemTaxable) values "
-             "('TOLL', 'Tolls', 'V', 0), ('LH', 'Line Haul', 'R', 0)");
-        exec("insert into zynState (StateId, PayAtPump) values ('IL', 'Y'), ('IN', 'N')");
+        ledgrix::test::TripDataBuilder()
+            .add(data::tables::Trip, {{"TripKey", 7}, {"TripID", "T7"}, {"StartDate", ledgrix::Date::fromYmd(2024, 3, 1)},
+                                      {"EndDate", ledgrix::Date::fromYmd(2024, 3, 5)}, {"TruckNo", 1}})
+            .add(data::tables::Driver, {{"DriverKey", 3}, {"FirstName", "Ann"}, {"LastName", "Baker"}})
+            .add(data::tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 7}, {"DriverKey", 3}})
+            .add(data::tables::ItemCode,
+                 {{"ItemCode", "TOLL"}, {"ItemCodeDesc", "Tolls"}, {"ItemCodeCategory", "V"}, {"ItemTaxable", false}})
+            .add(data::tables::ItemCode,
+                 {{"ItemCode", "LH"}, {"ItemCodeDesc", "Line Haul"}, {"ItemCodeCategory", "R"}, {"ItemTaxable", false}})
+            .add(data::tables::StateTax, {{"StateId", "IL"}, {"PayAtPump", "Y"}})
+            .add(data::tables::StateTax, {{"StateId", "IN"}, {"PayAtPump", "N"}});
         rate("IL", "2024-01-01", 0.25);
         rate("IL", "2024-04-01", 0.27);
         rate("IN", "2024-01-01", 0.33);

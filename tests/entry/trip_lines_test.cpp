@@ -195,8 +195,9 @@ TEST_F(FuelLinesTest, DateOutsideTheTripIsEmptied) {
 }
 
 TEST_F(FuelLinesTest, DeleteAsksFirst) {
-    exec("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity) values (1, 7, 'IL', "
-         "'2024-03-02', 10)");
+    ledgrix::test::TripDataBuilder().add(data::tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 7}, {"StateID", "IL"},
+                                                                  {"LogDate", Date::fromYmd(2024, 3, 2)},
+                                                                  {"FuelQuantity", 10}});
     fuel.table().first();
     script.expect(MessageKind::Warning, QStringLiteral("Delete the current fuel record - Are you sure?"), Answer::No);
     fuel.del();

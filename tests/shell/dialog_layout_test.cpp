@@ -12,6 +12,7 @@
 #include "shell/hint_router.h"
 #include "shell/ledgrix_main.h"
 #include "shell/menu_commands.h"
+#include "support/trip_data_builder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -34,6 +35,8 @@
 
 namespace ledgrix::test {
 namespace {
+
+namespace tables = data::tables;
 
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 800;
@@ -279,10 +282,12 @@ protected:
         makeTables();
         addCompany();
         openDatabase();
-        sql(QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID) VALUES (1, 'T1')"));
-        sql(QStringLiteral("INSERT INTO zynTrailer (TrailerKey, TrailerId) VALUES (1, 'L1')"));
-        sql(QStringLiteral("INSERT INTO zynDriver (DriverKey, LastName) VALUES (1, 'Doe')"));
-        sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TruckNo) VALUES (1, 1)"));
+        TripDataBuilder()
+            .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}})
+            .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "L1"}})
+            .add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Doe"}})
+            .add(tables::Trip, {{"TripKey", 1}, {"TruckNo", 1}});
+        syncKeys();
     }
 };
 

@@ -38,6 +38,7 @@
 #include "platform/ui/status_bar_target.h"
 #include "shell/tickler_form.h"
 #include "shell/view_data_tables.h"
+#include "support/trip_data_builder.h"
 #include "tax/calculate_state_taxes_form.h"
 #include "tax/ck_exception_form.h"
 #include "tax/ifta_report_setup_form.h"
@@ -61,6 +62,7 @@ namespace {
 
 using ui::Answer;
 using ui::MessageKind;
+namespace tables = data::tables;
 
 QStringList split(const char* names) {
     return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -215,11 +217,16 @@ protected:
 
     // Rows that the commands' checks look for.
     void addMasterRows() {
-        sql(QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID) VALUES (1, 'T1')"));
-        sql(QStringLiteral("INSERT INTO zynTrailer (TrailerKey, TrailerId) VALUES (1, 'L1')"));
-        sql(QStringLiteral("INSERT INTO zynDriver (DriverKey, LastName) VALUES (1, 'Doe')"));
+        TripDataBuilder()
+            .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}})
+            .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "L1"}})
+            .add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Doe"}});
+        syncKeys();
     }
-    void addTrip() { sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TruckNo) VALUES (1, 1)")); }
+    void addTrip() {
+        TripDataBuilder().add(tables::Trip, {{"TripKey", 1}, {"TruckNo", 1}});
+        syncKeys();
+    }
 
     ui::StatusTarget* mainHint() { return mainWindow().mainHintTarget(); }
 
@@ -287,8 +294,10 @@ TEST_F(MainMenuTest, ReminderEditorIsShownButKept) {
 }
 
 TEST_F(MainMenuTest, EnterTripsWithoutDriversShowsTheBoxAndClosesAll) {
-    sql(QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID) VALUES (1, 'T1')"));
-    sql(QStringLiteral("INSERT INTO zynTrailer (TrailerKey, TrailerId) VALUES (1, 'L1')"));
+    TripDataBuilder()
+        .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}})
+        .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "L1"}});
+    syncKeys();
     script().expect(MessageKind::Information,
                     QStringLiteral("Driver, tractor, trailer and item code information must be entered before entering "
                                    "trip information.\r\nFrom the Utility menu select the options to edit (add) these "
@@ -359,7 +368,7 @@ TEST_F(MainMenuTest, TaxAgenciesWithEmptyStateTableKeepsItOpen) {
 }
 
 TEST_F(MainMenuTest, TaxAgenciesWithRowsShowsThePreview) {
-    sql(QStringLiteral("INSERT INTO zynState (StateId, TaxAgency) VALUES ('OR', 'Oregon')"));
+    TripDataBuilder().add(tables::StateTax, {{"StateId", "OR"}, {"TaxAgency", "Oregon"}});
     // The report shows in the report preview.
     script().expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [](QObject&) { return 0; });
     mainWindow().runCommand(QStringLiteral("ListTaxAgenciesOptionClick"));
@@ -369,8 +378,9 @@ TEST_F(MainMenuTest, TaxAgenciesWithRowsShowsThePreview) {
 
 TEST_F(MainMenuTest, StatisticsSetTheReportFieldsThatPerformanceTrendsReads) {
     // A trip, so that no dialog stops at the "No trips have been entered" box.
-    sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, StartDate, EndDate) VALUES (1, '1', '2026-03-02', "
-                       "'2026-03-04')"));
+    TripDataBuilder().add(tables::Trip, {{"TripKey", 1}, {"TripID", "1"}, {"StartDate", Date::fromYmd(2026, 3, 2)},
+                                         {"EndDate", Date::fromYmd(2026, 3, 4)}});
+    syncKeys();
     const char* const statistics = "ledgrix::reports::trips::TReportSetupForm";
     const char* const lists = "ledgrix::reports::trips::TListReportOption";
     const struct {

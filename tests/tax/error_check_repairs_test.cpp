@@ -4,12 +4,15 @@
 
 #include "tax_fixture.h"
 
+#include "support/trip_data_builder.h"
 #include "tax/data_error_repairs.h"
 
 namespace ledgrix::tax::test {
 namespace {
 
 using ui::MessageKind;
+using ledgrix::test::TripDataBuilder;
+namespace tables = data::tables;
 
 class ErrorRepairsTest : public TaxTest {
 protected:
@@ -18,18 +21,17 @@ protected:
         return DataErrorRepairs(list).FixDataErrors(range);
     }
     void driverRow(int no, int tripKey) {
-        insert("zynTripDriver", {"TripDriverNo", "TripKey", "DriverKey"}, {db::Value(no), db::Value(tripKey), db::Value(1)});
+        TripDataBuilder().add(tables::TripDriver, {{"TripDriverNo", no}, {"TripKey", tripKey}, {"DriverKey", 1}});
     }
     void trailerRow(int no, int tripKey) {
-        insert("zynTripTrailer", {"TripTrailerNo", "TripKey", "TrailerKey"},
-               {db::Value(no), db::Value(tripKey), db::Value(1)});
+        TripDataBuilder().add(tables::TripTrailer, {{"TripTrailerNo", no}, {"TripKey", tripKey}, {"TrailerKey", 1}});
     }
     // Trip 2 lacks driver, trailer and tractor; trips 4 and 5 name tractor 555,
     // which does not exist; trip 1 and trip 3 are gone or empty.
     void repairData() {
         insert("zynCompany", {"CompanyKey", "Name", "BaseState"}, {db::Value(1), db::Value("Test Freight"), db::Value("IL")});
-        insert("zynItemCode", {"ItemCode", "ItemCodeDesc", "ItemCodeCategory"},
-               {db::Value("LH"), db::Value("Line haul"), db::Value("R")});
+        TripDataBuilder().add(tables::ItemCode,
+                              {{"ItemCode", "LH"}, {"ItemCodeDesc", "Line haul"}, {"ItemCodeCategory", "R"}});
         trip(1, 101, day(2024, 1, 1), day(2024, 1, 2));  // no detail rows at all
         trip(2, 0, day(2024, 1, 1), day(2024, 1, 10));
         miles(1, 2, "IL", day(2023, 12, 25), "100");              // before the trip
@@ -45,13 +47,14 @@ protected:
         driverRow(9, 88);   // trip 88 does not exist
         trailerRow(9, 88);
         fuel(1, 99, "IL", day(2024, 1, 1), "10", nullptr);         // trip 99 does not exist
-        insert("zynTripFuel", {"FuelEntryKey", "TripKey"}, {db::Value(2), db::Value(4)});  // empty
-        insert("zynTripFuel", {"FuelEntryKey", "TripKey", "StateID", "LogDate", "FuelQuantity"},
-               {db::Value(3), db::Value(4), db::Value("IL"), day(2024, 2, 20), num("40")});  // after, no code
-        insert("zynTripRevenue", {"RevenueKey", "TripKey", "ItemDate", "RevenueAmount"},
-               {db::Value(1), db::Value(5), day(2024, 2, 7), num("900")});
-        insert("zynTripExpense", {"ItemEntryKey", "TripKey", "ItemDate", "ItemAmount"},
-               {db::Value(1), db::Value(5), day(2024, 2, 7), num("25")});
+        TripDataBuilder()
+            .add(tables::TripFuel, {{"FuelEntryKey", 2}, {"TripKey", 4}})  // empty
+            .add(tables::TripFuel, {{"FuelEntryKey", 3}, {"TripKey", 4}, {"StateID", "IL"}, {"LogDate", day(2024, 2, 20)},
+                                    {"FuelQuantity", num("40")}})  // after, no code
+            .add(tables::TripRevenue,
+                 {{"RevenueKey", 1}, {"TripKey", 5}, {"ItemDate", day(2024, 2, 7)}, {"RevenueAmount", num("900")}})
+            .add(tables::TripExpense,
+                 {{"ItemEntryKey", 1}, {"TripKey", 5}, {"ItemDate", day(2024, 2, 7)}, {"ItemAmount", num("25")}});
         insert("taxid", {"TaxCalculationID", "CalculationDate", "Posted"}, {db::Value(5), day(2024, 4, 1), db::Value(0)});
         insert("taxid", {"TaxCalculationID", "CalculationDate", "Posted"}, {db::Value(6), day(2024, 4, 1), db::Value(1)});
         insert("truckcalcid", {"TruckCalculationID", "CalculationDate", "TaxCalculationID"},
@@ -130,11 +133,10 @@ TEST_F(ErrorRepairsTest, AnAddedTractorNumberIsNotIssuedAgain) {
 }
 
 TEST_F(ErrorRepairsTest, DatesMoveOnlyIntoASoundTripSpan) {
-    insert("zynTrip", {"TripKey", "TripID", "StartDate", "TruckNo"}, {db::Value(1), db::Value("1"), day(2024, 1, 1),
-                                                                      db::Value(0)});
+    TripDataBuilder().add(tables::Trip, {{"TripKey", 1}, {"TripID", "1"}, {"StartDate", day(2024, 1, 1)}, {"TruckNo", 0}});
     driverRow(1, 1);
     trailerRow(1, 1);
-    insert("zynTruck", {"TruckKey", "TruckID"}, {db::Value(7), db::Value("*Generic*")});
+    TripDataBuilder().add(tables::Truck, {{"TruckKey", 7}, {"TruckID", "*Generic*"}});
     miles(1, 1, "IL", day(2024, 1, 5), "10");  // after the empty end date: stays
     repair();
     EXPECT_EQ(list.lines(), QStringList{"Fix 1 : Assign generic tractor 7 to trip entry 1(Trip)"});
@@ -174,7 +176,7 @@ TEST_F(ErrorRepairsTest, AFailedRowRepairIsRolledBackAndEndsTheRepair) {
 
 TEST_F(ErrorRepairsTest, ATripStartingBefore1900EndsTheRepair) {
     repairData();
-    insert("zynTrip", {"TripKey", "TripID", "TruckNo"}, {db::Value(3), db::Value("3"), db::Value(101)});
+    TripDataBuilder().add(tables::Trip, {{"TripKey", 3}, {"TripID", "3"}, {"TruckNo", 101}});
     script.expect(MessageKind::Information,
                   "The trip start date for trip 3 appears to be invalid. \r\nThe \"fixing\" part of the data check "
                   "will now be termined to avoid the possibility \r\nof damaging the data.");

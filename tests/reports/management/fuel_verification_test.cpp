@@ -8,6 +8,7 @@
 #include "reports/management/qr_fuel_purch_ver_totals.h"
 #include "reports/management/qr_fuel_purch_verification.h"
 #include "reports/management/radio_group.h"
+#include "support/trip_data_builder.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -17,6 +18,7 @@ namespace ledgrix::test {
 namespace {
 
 namespace mgmt = reports::management;
+namespace tables = data::tables;
 using mgmt::FuelReportType;
 using mgmt::FuelSelectPage;
 using mgmt::FuelSort;
@@ -28,17 +30,17 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         openTables({&module.TripTable, &module.TruckTable, &module.TripFuelTable, &module.tripMileageTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (9, 'TRK9')");
+        TripDataBuilder rows;
+        rows.add(tables::Truck, {{"TruckKey", 7}, {"TruckID", "TRK7"}})
+            .add(tables::Truck, {{"TruckKey", 9}, {"TruckID", "TRK9"}});
         for (const char* state : {"OR", "WA"})
-            sql("insert or ignore into zynState (StateId) values (?)", {QString::fromLatin1(state)});
-        for (const char* code : {"TF", "RF", "DF"})
-            sql("insert or ignore into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) values (?, ?, 'F')",
-                {QString::fromLatin1(code), QString::fromLatin1(code)});
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (1, 'T-100', ?, ?, 7)",
-            {day(2026, 1, 5), day(2026, 1, 7)});
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (2, 'T-200', ?, ?, 9)",
-            {day(2026, 1, 8), day(2026, 1, 10)});
+            rows.add(tables::StateTax, {{"StateId", state}});
+        // "TF" and "RF" come with the item code table.
+        rows.add(tables::ItemCode, {{"ItemCode", "DF"}, {"ItemCodeDesc", "DF"}, {"ItemCodeCategory", "F"}});
+        rows.add(tables::Trip, {{"TripKey", 1}, {"TripID", "T-100"}, {"StartDate", day(2026, 1, 5)},
+                                {"EndDate", day(2026, 1, 7)}, {"TruckNo", 7}})
+            .add(tables::Trip, {{"TripKey", 2}, {"TripID", "T-200"}, {"StartDate", day(2026, 1, 8)},
+                                {"EndDate", day(2026, 1, 10)}, {"TruckNo", 9}});
         fuel(1, 1, "OR", day(2026, 1, 5), "TF", "100", "4", "400", "TA Salem", "Salem");
         fuel(2, 1, "OR", day(2026, 1, 6), "RF", "20", "3.5", "70", "Flying J", "Portland");
         fuel(3, 1, "WA", day(2026, 1, 7), "TF", "50", "4.2", "210", "Pilot", "Tacoma");
@@ -49,11 +51,11 @@ protected:
     }
     void fuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
               const char* price, const char* paid, const char* stop, const char* city) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, PricePerUnit, AmountPaid, "
-            "InvoiceNumber, TruckStop, City, ItemCode) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {key, trip, QString::fromLatin1(state), date, amount(gallons), amount(price), amount(paid),
-             QStringLiteral("F%1").arg(key), QString::fromLatin1(stop), QString::fromLatin1(city),
-             QString::fromLatin1(code)});
+        TripDataBuilder().add(tables::TripFuel,
+                              {{"FuelEntryKey", key}, {"TripKey", trip}, {"StateID", state}, {"LogDate", date},
+                               {"FuelQuantity", amount(gallons)}, {"PricePerUnit", amount(price)},
+                               {"AmountPaid", amount(paid)}, {"InvoiceNumber", QStringLiteral("F%1").arg(key)},
+                               {"TruckStop", stop}, {"City", city}, {"ItemCode", code}});
     }
     static FuelVerificationOptions january() {
         FuelVerificationOptions o;

@@ -7,6 +7,7 @@
 #include "reports/management/qr_interval_utilization.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
+#include "support/trip_data_builder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@ namespace {
 using reports::management::IntervalKind;
 using reports::management::TiurForm;
 namespace mgmt = reports::management;
+namespace tables = data::tables;
 
 TEST(PerformanceTrendIntervals, WeeksFromAWednesdayEndOnTuesdays) {
     const ledgrix::Date wednesday = ledgrix::Date::fromYmd(2026, 1, 7);
@@ -75,20 +77,21 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         openTables({&module.TruckTable, &module.DriverTable});
+        TripDataBuilder rows;
         for (const auto& [key, id] : {std::pair{5, "TRK5"}, std::pair{7, "TRK7"}, std::pair{9, "TRK9"}})
-            sql("insert into zynTruck (TruckKey, TruckID) values (?, ?)", {key, QString::fromLatin1(id)});
-        sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName) values (1, 'Smith', 'John', 'Quincy')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, '', 'Ann')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (3, 'Brown', '')");
+            rows.add(tables::Truck, {{"TruckKey", key}, {"TruckID", id}});
+        rows.add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Smith"}, {"FirstName", "John"}, {"MiddleName", "Quincy"}})
+            .add(tables::Driver, {{"DriverKey", 2}, {"LastName", ""}, {"FirstName", "Ann"}})
+            .add(tables::Driver, {{"DriverKey", 3}, {"LastName", "Brown"}, {"FirstName", ""}});
         // Twelve weeks from Monday 1 December 2025: week 1 ends 7 December,
         // week 12 runs 16 to 22 February 2026.
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (1, 'T1', ?, ?, 7)",
-            {day(2025, 12, 1), day(2025, 12, 20)});
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (2, 'T2', ?, ?, 9)",
-            {day(2026, 2, 20), day(2026, 2, 22)});
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 1, 1)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (2, 2, 2)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (3, 2, 3)");
+        rows.add(tables::Trip, {{"TripKey", 1}, {"TripID", "T1"}, {"StartDate", day(2025, 12, 1)},
+                                {"EndDate", day(2025, 12, 20)}, {"TruckNo", 7}})
+            .add(tables::Trip, {{"TripKey", 2}, {"TripID", "T2"}, {"StartDate", day(2026, 2, 20)},
+                                {"EndDate", day(2026, 2, 22)}, {"TruckNo", 9}});
+        rows.add(tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 1}, {"DriverKey", 1}})
+            .add(tables::TripDriver, {{"TripDriverNo", 2}, {"TripKey", 2}, {"DriverKey", 2}})
+            .add(tables::TripDriver, {{"TripDriverNo", 3}, {"TripKey", 2}, {"DriverKey", 3}});
         mile(1, 1, day(2025, 12, 1), "300", "0", "0");
         mile(2, 1, day(2025, 12, 7), "200", "0", "0");     // last day of week 1
         mile(3, 1, day(2025, 12, 9), "0", "300", "100");   // week 2: all four kinds count
@@ -101,14 +104,19 @@ protected:
         fuel(4, 2, day(2026, 2, 21), "TF", "120");
     }
     void mile(int key, int trip, ledgrix::Date date, const char* tml, const char* tme, const char* ntml) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, 0)",
-            {key, trip, date, amount(tml), amount(tme), amount(ntml)});
+        TripDataBuilder().add(tables::TripMileage,
+                              {{"MileKey", key}, {"TripKey", trip}, {"ItemDate", date}, {"StateID", "OR"},
+                               {"TaxableMilesLoaded", amount(tml)}, {"TaxableMilesEmpty", amount(tme)},
+                               {"NonTaxableMilesLoaded", amount(ntml)}, {"NonTaxableMilesEmpty", 0}});
     }
     void fuel(int key, int trip, ledgrix::Date date, const char* code, const char* gallons) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, ItemCode) "
-            "values (?, ?, 'OR', ?, ?, 0, ?)",
-            {key, trip, date, amount(gallons), QString::fromLatin1(code)});
+        TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", key}, {"TripKey", trip}, {"StateID", "OR"},
+                                                 {"LogDate", date}, {"FuelQuantity", amount(gallons)},
+                                                 {"AmountPaid", 0}, {"ItemCode", code}});
+    }
+    // Brown rides trip 2 a second time.
+    void driverTwice() {
+        TripDataBuilder().add(tables::TripDriver, {{"TripDriverNo", 4}, {"TripKey", 2}, {"DriverKey", 3}});
     }
     std::unique_ptr<TiurForm> weeklyDialog() {
         auto dialog = std::make_unique<TiurForm>();
@@ -179,7 +187,7 @@ TEST_F(PerformanceTrends, DriverLinesByPrintedName) {
 }
 
 TEST_F(PerformanceTrends, DriverListedTwiceOnATripCountsItsLinesOnce) {
-    sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (4, 2, 3)");
+    driverTwice();
     const mgmt::TrendItem brown{3, QString(), QStringLiteral("Brown")};
     const mgmt::IntervalTotals totals = mgmt::intervalTotals(true, brown, day(2026, 2, 16), day(2026, 2, 22));
     EXPECT_EQ(amount("600"), totals.miles);
@@ -187,7 +195,7 @@ TEST_F(PerformanceTrends, DriverListedTwiceOnATripCountsItsLinesOnce) {
 }
 
 TEST_F(PerformanceTrends, EveryItemsIntervalsMatchTheirOwnTotals) {
-    sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (4, 2, 3)");
+    driverTwice();
     const std::vector<mgmt::TrendItem> drivers{{3, QString(), QStringLiteral("Brown")},
                                                {99, QString(), QStringLiteral("Nobody")}};
     const mgmt::IntervalTable weeks = mgmt::weeklyIntervals(day(2026, 2, 2));

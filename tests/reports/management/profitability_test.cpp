@@ -9,6 +9,7 @@
 #include "reports/management/qr_profitability_breakdown.h"
 #include "reports/management/qr_profitability_report.h"
 #include "reports/management/report_work_table.h"
+#include "support/trip_data_builder.h"
 
 #include "platform/report/page_painter.h"
 
@@ -32,6 +33,7 @@ using reports::management::TProfitabilityReportSetup;
 using reports::management::TqrProfitabilityBreakdown;
 using reports::management::TqrProfitabilityReport;
 using ui::MessageKind;
+namespace tables = data::tables;
 
 QStringList bodyLines(const report::Document& doc) {
     QStringList out;
@@ -57,18 +59,19 @@ protected:
         ReportTest::SetUp();
         openTables({&module.TripTable, &module.TripExpenseTable, &module.TripFuelTable, &module.TripRevenueTable,
                     &module.tripMileageTable, &module.TruckTable, &module.ItemCodeTable, &module.DriverTable});
-        sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName) values (1, 'Smith', 'John', 'Quincy')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Jones', 'Ann')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (3, 'Doe', 'Jane')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (8, 'TRK8')");
-        sql("insert into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) values ('RV', 'Freight', 'R')");
-        sql("insert into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) values ('TL', 'Tolls', 'V')");
+        TripDataBuilder rows;
+        rows.add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Smith"}, {"FirstName", "John"}, {"MiddleName", "Quincy"}})
+            .add(tables::Driver, {{"DriverKey", 2}, {"LastName", "Jones"}, {"FirstName", "Ann"}})
+            .add(tables::Driver, {{"DriverKey", 3}, {"LastName", "Doe"}, {"FirstName", "Jane"}});
+        rows.add(tables::Truck, {{"TruckKey", 7}, {"TruckID", "TRK7"}})
+            .add(tables::Truck, {{"TruckKey", 8}, {"TruckID", "TRK8"}});
+        rows.add(tables::ItemCode, {{"ItemCode", "RV"}, {"ItemCodeDesc", "Freight"}, {"ItemCodeCategory", "R"}})
+            .add(tables::ItemCode, {{"ItemCode", "TL"}, {"ItemCodeDesc", "Tolls"}, {"ItemCodeCategory", "V"}});
         // Trip 1: tractor 7, drivers 1 and 2, 1000 miles (800 loaded, 200 empty).
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (1, 'T1', ?, ?, 7)",
-            {day(2026, 1, 5), day(2026, 1, 9)});
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 1, 1)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (2, 1, 2)");
+        rows.add(tables::Trip, {{"TripKey", 1}, {"TripID", "T1"}, {"StartDate", day(2026, 1, 5)},
+                                {"EndDate", day(2026, 1, 9)}, {"TruckNo", 7}});
+        rows.add(tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 1}, {"DriverKey", 1}})
+            .add(tables::TripDriver, {{"TripDriverNo", 2}, {"TripKey", 1}, {"DriverKey", 2}});
         mileage(1, 1, day(2026, 1, 5), 600, 100, 200, 100);
         revenue(1, 1, day(2026, 1, 9), "RV", "1", "2000");
         fuel(1, 1, day(2026, 1, 6), "TF", "150", "600");
@@ -76,37 +79,38 @@ protected:
         expense(1, 1, day(2026, 1, 7), "TL", "2", "35.50");
         // Trip 2: tractor 8, driver 2, 400 loaded miles; a revenue row without
         // an amount and one outside the period count nowhere.
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (2, 'T2', ?, ?, 8)",
-            {day(2026, 2, 1), day(2026, 2, 3)});
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (3, 2, 2)");
+        rows.add(tables::Trip, {{"TripKey", 2}, {"TripID", "T2"}, {"StartDate", day(2026, 2, 1)},
+                                {"EndDate", day(2026, 2, 3)}, {"TruckNo", 8}});
+        rows.add(tables::TripDriver, {{"TripDriverNo", 3}, {"TripKey", 2}, {"DriverKey", 2}});
         mileage(2, 2, day(2026, 2, 1), 400, 0, 0, 0);
         revenue(2, 2, day(2026, 2, 2), "RV", "1", "1000");
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, Quantity, ItemCode) values (3, 2, ?, 1, 'RV')",
-            {day(2026, 2, 2)});
+        rows.add(tables::TripRevenue,
+                 {{"RevenueKey", 3}, {"TripKey", 2}, {"ItemDate", day(2026, 2, 2)}, {"Quantity", 1}, {"ItemCode", "RV"}});
         revenue(4, 2, day(2026, 4, 1), "RV", "1", "500");
         fuel(3, 2, day(2026, 2, 2), "TF", "50", "210");
         expense(2, 2, day(2026, 2, 2), "XX", "1", "10");
     }
 
     void mileage(int key, int trip, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, tml, tme, ntml, ntme});
+        TripDataBuilder().add(tables::TripMileage,
+                              {{"MileKey", key}, {"TripKey", trip}, {"ItemDate", date}, {"StateID", "OR"},
+                               {"TaxableMilesLoaded", tml}, {"TaxableMilesEmpty", tme},
+                               {"NonTaxableMilesLoaded", ntml}, {"NonTaxableMilesEmpty", ntme}});
     }
     void revenue(int key, int trip, ledgrix::Date date, const char* code, const char* qty, const char* amt) {
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, Quantity, RevenueAmount, ItemCode) "
-            "values (?, ?, ?, ?, ?, ?)",
-            {key, trip, date, amount(qty), amount(amt), QString::fromLatin1(code)});
+        TripDataBuilder().add(tables::TripRevenue, {{"RevenueKey", key}, {"TripKey", trip}, {"ItemDate", date},
+                                                    {"Quantity", amount(qty)}, {"RevenueAmount", amount(amt)},
+                                                    {"ItemCode", code}});
     }
     void fuel(int key, int trip, ledgrix::Date date, const char* code, const char* qty, const char* amt) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, ItemCode) "
-            "values (?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, amount(qty), amount(amt), QString::fromLatin1(code)});
+        TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", key}, {"TripKey", trip}, {"StateID", "OR"},
+                                                 {"LogDate", date}, {"FuelQuantity", amount(qty)},
+                                                 {"AmountPaid", amount(amt)}, {"ItemCode", code}});
     }
     void expense(int key, int trip, ledgrix::Date date, const char* code, const char* qty, const char* amt) {
-        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDate, Quantity, ItemAmount) "
-            "values (?, ?, ?, ?, ?, ?)",
-            {key, trip, QString::fromLatin1(code), date, amount(qty), amount(amt)});
+        TripDataBuilder().add(tables::TripExpense, {{"ItemEntryKey", key}, {"TripKey", trip}, {"ItemCode", code},
+                                                    {"ItemDate", date}, {"Quantity", amount(qty)},
+                                                    {"ItemAmount", amount(amt)}});
     }
 
     QStringList workRows(const QStringList& fields) {
@@ -234,9 +238,9 @@ TEST_F(Profitability, MissingTripCodePrintsItsErrorInRed) {
 }
 
 TEST_F(Profitability, RevenueOnlyPeriodHasZeroCost) {
-    sql("delete from zynTripFuel");
-    sql("delete from zynTripExpense");
-    sql("delete from zynTripMileage");
+    module.TripFuelTable.emptyTable();
+    module.TripExpenseTable.emptyTable();
+    module.tripMileageTable.emptyTable();
     db::Table& work = module.repTempTable;
     ASSERT_TRUE(ProfitabilityWorkTable::CreateWorkTable(work, reports::management::ReportWorkTable::dataDirectoryPrefix()));
     work.open();

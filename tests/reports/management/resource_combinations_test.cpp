@@ -8,6 +8,7 @@
 #include "reports/management/resource_combo.h"
 #include "reports/management/resource_combo_work_table.h"
 #include "reports/report_run.h"
+#include "support/trip_data_builder.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -26,6 +27,7 @@ using reports::management::TqrResourceCombo;
 using reports::management::TResourceCombo;
 using ui::Answer;
 using ui::MessageKind;
+namespace tables = data::tables;
 
 // Body bands of a document as "<Kind> <name>: <texts>", without positions.
 QStringList bodyLines(const report::Document& doc) {
@@ -45,34 +47,36 @@ protected:
         ReportTest::SetUp();
         openTables({&module.TruckTable, &module.TrailerTable, &module.tripMileageTable, &module.TripTable,
                     &module.TripDriverTable, &module.TripTrailerTable, &module.DriverTable});
-        sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName) values (1, 'Smith', 'John', 'Quincy')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Jones', 'Ann')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (8, 'TRK8')");
-        sql("insert into zynTrailer (TrailerKey, TrailerId) values (1, 'TR1')");
-        sql("insert into zynTrailer (TrailerKey, TrailerId) values (2, 'TR2')");
+        TripDataBuilder rows;
+        rows.add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Smith"}, {"FirstName", "John"}, {"MiddleName", "Quincy"}})
+            .add(tables::Driver, {{"DriverKey", 2}, {"LastName", "Jones"}, {"FirstName", "Ann"}});
+        rows.add(tables::Truck, {{"TruckKey", 7}, {"TruckID", "TRK7"}})
+            .add(tables::Truck, {{"TruckKey", 8}, {"TruckID", "TRK8"}});
+        rows.add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "TR1"}})
+            .add(tables::Trailer, {{"TrailerKey", 2}, {"TrailerId", "TR2"}});
         // Trip 1: tractor 7, drivers 1 and 2, trailers 1 and 2; 120 loaded and
         // 40 empty miles in January, 50 loaded miles in May (outside Q1).
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (1, 'T1', ?, ?, 7)",
-            {day(2026, 1, 5), day(2026, 1, 9)});
+        rows.add(tables::Trip, {{"TripKey", 1}, {"TripID", "T1"}, {"StartDate", day(2026, 1, 5)},
+                                {"EndDate", day(2026, 1, 9)}, {"TruckNo", 7}});
         mileage(1, 1, day(2026, 1, 5), 100, 30, 20, 10);
         mileage(2, 1, day(2026, 5, 1), 50, 0, 0, 0);
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 1, 1)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (2, 1, 2)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (1, 1, 1)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (2, 1, 2)");
+        rows.add(tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 1}, {"DriverKey", 1}})
+            .add(tables::TripDriver, {{"TripDriverNo", 2}, {"TripKey", 1}, {"DriverKey", 2}});
+        rows.add(tables::TripTrailer, {{"TripTrailerNo", 1}, {"TripKey", 1}, {"TrailerKey", 1}})
+            .add(tables::TripTrailer, {{"TripTrailerNo", 2}, {"TripKey", 1}, {"TrailerKey", 2}});
         // Trip 2: tractor 8, driver 1, trailer 1; 200 loaded and 50 empty miles.
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (2, 'T2', ?, ?, 8)",
-            {day(2026, 2, 1), day(2026, 2, 3)});
+        rows.add(tables::Trip, {{"TripKey", 2}, {"TripID", "T2"}, {"StartDate", day(2026, 2, 1)},
+                                {"EndDate", day(2026, 2, 3)}, {"TruckNo", 8}});
         mileage(3, 2, day(2026, 2, 1), 200, 50, 0, 0);
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (3, 2, 1)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (3, 2, 1)");
+        rows.add(tables::TripDriver, {{"TripDriverNo", 3}, {"TripKey", 2}, {"DriverKey", 1}});
+        rows.add(tables::TripTrailer, {{"TripTrailerNo", 3}, {"TripKey", 2}, {"TrailerKey", 1}});
     }
 
     void mileage(int key, int trip, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, tml, tme, ntml, ntme});
+        TripDataBuilder().add(tables::TripMileage,
+                              {{"MileKey", key}, {"TripKey", trip}, {"ItemDate", date}, {"StateID", "OR"},
+                               {"TaxableMilesLoaded", tml}, {"TaxableMilesEmpty", tme},
+                               {"NonTaxableMilesLoaded", ntml}, {"NonTaxableMilesEmpty", ntme}});
     }
 
     // Builds the work table for `combination` over Q1 2026 and returns its rows in report order.
@@ -154,7 +158,7 @@ TEST_F(ResourceCombinations, TrailerCombinationsCarryBothNotesAndTheDateRuleIsOp
 TEST_F(ResourceCombinations, MissingKeysAndBlankDriverKeys) {
     // A trip driver row without a driver key: the information box, and the
     // pair is written with the key's error text.
-    sql("insert into zynTripDriver (TripDriverNo, TripKey) values (4, 2)");
+    TripDataBuilder().add(tables::TripDriver, {{"TripDriverNo", 4}, {"TripKey", 2}});
     script.expect(MessageKind::Information, "For truck 8 the query returned no results ");
     EXPECT_EQ(build({ResourceKind::Tractor, ResourceKind::Driver}, {8, 99}),
               (QStringList{"tractor|driver|8|0|250|200|50|TRK8|0 ** Error", "tractor|driver|8|1|250|200|50|TRK8|Smith, John Q"}));

@@ -9,6 +9,7 @@
 #include "reports/management/money_detail_report.h"
 #include "reports/management/radio_group.h"
 #include "reports/management/revenue_report_setup.h"
+#include "support/trip_data_builder.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ namespace ledgrix::test {
 namespace {
 
 namespace mgmt = reports::management;
+namespace tables = data::tables;
 using mgmt::MoneyDetailOptions;
 using mgmt::MoneyKind;
 
@@ -31,22 +33,22 @@ protected:
         ReportTest::SetUp();
         openTables({&module.TripTable, &module.TripRevenueTable, &module.TripExpenseTable, &module.TruckTable,
                     &module.ItemCodeTable, &module.DriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (9, 'TRK9')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (1, 'Smith', 'John')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Jones', 'Ann')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (3, 'Adams', 'Bob')");
+        TripDataBuilder rows;
+        rows.add(tables::Truck, {{"TruckKey", 7}, {"TruckID", "TRK7"}})
+            .add(tables::Truck, {{"TruckKey", 9}, {"TruckID", "TRK9"}});
+        rows.add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Smith"}, {"FirstName", "John"}})
+            .add(tables::Driver, {{"DriverKey", 2}, {"LastName", "Jones"}, {"FirstName", "Ann"}})
+            .add(tables::Driver, {{"DriverKey", 3}, {"LastName", "Adams"}, {"FirstName", "Bob"}});
         for (const auto& [code, category] : {std::pair{"RV", "R"}, std::pair{"DT", "R"}, std::pair{"TL", "V"},
                                              std::pair{"LU", "V"}})
-            sql("insert or replace into zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) values (?, ?, ?)",
-                {QString::fromLatin1(code), QString::fromLatin1(code), QString::fromLatin1(category)});
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (1, 'T-100', ?, ?, 7)",
-            {day(2026, 1, 5), day(2026, 1, 6)});
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (2, 'T-200', ?, ?, 9)",
-            {day(2026, 1, 7), day(2026, 1, 8)});
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 1, 1)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (2, 1, 2)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (3, 2, 3)");
+            rows.add(tables::ItemCode, {{"ItemCode", code}, {"ItemCodeDesc", code}, {"ItemCodeCategory", category}});
+        rows.add(tables::Trip, {{"TripKey", 1}, {"TripID", "T-100"}, {"StartDate", day(2026, 1, 5)},
+                                {"EndDate", day(2026, 1, 6)}, {"TruckNo", 7}})
+            .add(tables::Trip, {{"TripKey", 2}, {"TripID", "T-200"}, {"StartDate", day(2026, 1, 7)},
+                                {"EndDate", day(2026, 1, 8)}, {"TruckNo", 9}});
+        rows.add(tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 1}, {"DriverKey", 1}})
+            .add(tables::TripDriver, {{"TripDriverNo", 2}, {"TripKey", 1}, {"DriverKey", 2}})
+            .add(tables::TripDriver, {{"TripDriverNo", 3}, {"TripKey", 2}, {"DriverKey", 3}});
         revenue(1, 1, day(2026, 1, 5), "1500", "1", "1500", "RV", 1);
         revenue(2, 1, day(2026, 1, 6), "75", "2.5", "30", "DT", 2);
         revenue(3, 2, day(2026, 1, 7), "800", "1", "800", "RV", 3);
@@ -58,15 +60,17 @@ protected:
     }
     void revenue(int key, int trip, ledgrix::Date date, const char* paid, const char* qty, const char* rate,
                  const char* code, int driver) {
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode, "
-            "ItemDesc, InvoiceNumber, DriverKey, Comment) values (?, ?, ?, ?, ?, ?, ?, 'Freight', ?, ?, 'ok')",
-            {key, trip, date, amount(paid), amount(qty), amount(rate), QString::fromLatin1(code),
-             QStringLiteral("INV-%1").arg(key), driver});
+        TripDataBuilder().add(tables::TripRevenue,
+                              {{"RevenueKey", key}, {"TripKey", trip}, {"ItemDate", date}, {"RevenueAmount", amount(paid)},
+                               {"Quantity", amount(qty)}, {"Rate", amount(rate)}, {"ItemCode", code},
+                               {"ItemDesc", "Freight"}, {"InvoiceNumber", QStringLiteral("INV-%1").arg(key)},
+                               {"DriverKey", driver}, {"Comment", "ok"}});
     }
     void expense(int key, int trip, ledgrix::Date date, const char* paid, const char* qty, const char* code, int driver) {
-        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemDate, ItemAmount, Quantity, Rate, ItemCode, "
-            "ItemDesc, DriverKey) values (?, ?, ?, ?, ?, 0, ?, 'Road', ?)",
-            {key, trip, date, amount(paid), amount(qty), QString::fromLatin1(code), driver});
+        TripDataBuilder().add(tables::TripExpense,
+                              {{"ItemEntryKey", key}, {"TripKey", trip}, {"ItemDate", date}, {"ItemAmount", amount(paid)},
+                               {"Quantity", amount(qty)}, {"Rate", 0}, {"ItemCode", code}, {"ItemDesc", "Road"},
+                               {"DriverKey", driver}});
     }
     static MoneyDetailOptions january(MoneyKind kind) {
         MoneyDetailOptions o;
@@ -161,7 +165,7 @@ TEST_F(RevenueExpense, DriverSelectionTakesInTheirTripsOtherDrivers) {
 }
 
 TEST_F(RevenueExpense, DriversOfOneLastNameKeepTheirGroupsWhole) {
-    sql("insert into zyndriver (DriverKey, LastName, FirstName) values (4, 'Smith', 'Zed')");
+    TripDataBuilder().add(tables::Driver, {{"DriverKey", 4}, {"LastName", "Smith"}, {"FirstName", "Zed"}});
     revenue(6, 2, day(2026, 1, 9), "40", "1", "40", "DT", 4);
     revenue(7, 2, day(2026, 1, 10), "60", "1", "60", "RV", 4);
     MoneyDetailOptions o = january(MoneyKind::Revenue);

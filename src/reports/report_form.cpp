@@ -1,6 +1,7 @@
 #include "reports/report_form.h"
 
 #include "data/db_tools.h"
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 #include "platform/report/preview.h"
 #include "platform/report/standard_bands.h"
@@ -12,8 +13,9 @@ namespace ledgrix::reports {
 
 CompanyInfo companyInfo() {
     db::Query query(QStringLiteral("companyInfo"));
-    query.setSql(QStringLiteral(
-        "select Name, Address1, Address2, City, State, Zip from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
+    query.setSql(QStringLiteral("select Name, Address1, Address2, City, State, Zip from \"%1\" "
+                                "order by CompanyKey limit 1")
+                     .arg(data::tables::Company.aliased()));
     query.prepare();
     query.open();
     CompanyInfo info;

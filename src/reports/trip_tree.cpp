@@ -1,9 +1,13 @@
 #include "reports/trip_tree.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/ui/check_tree.h"
 
 namespace ledgrix::reports {
+
+namespace tables = data::tables;
 
 QString tripNodeText(const QString& tripId, std::int32_t tripKey) {
     return tripId + QStringLiteral(" (") + QString::number(tripKey) + QStringLiteral(")");
@@ -29,7 +33,8 @@ int fillTripTree(ui::CheckTree& tree) { return fillTripTree(tree, tripNodeText);
 int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId, std::int32_t tripKey)) {
     tree.clearNodes();
     db::Query query(QStringLiteral("tripTree"));
-    query.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
+    query.setSql(
+        QStringLiteral("select TripKey, TripID from \"%1\" order by TripKey desc").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
     int count = 0;
@@ -46,7 +51,7 @@ int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId,
 int fillTractorTree(ui::CheckTree& tree) {
     tree.clearNodes();
     db::Query query(QStringLiteral("tractorTree"));
-    query.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
+    query.setSql(QStringLiteral("select TruckKey, TruckID from \"%1\" order by TruckID").arg(tables::Truck.aliased()));
     query.prepare();
     query.open();
     int count = 0;
@@ -61,7 +66,8 @@ int fillTractorTree(ui::CheckTree& tree) {
 
 std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
     db::Query query(QStringLiteral("tractorsByIdIgnoringCase"));
-    query.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
+    query.setSql(QStringLiteral("select TruckKey, TruckID from \"%1\" order by %2, TruckKey")
+                     .arg(tables::Truck.aliased(), db::caseless(QStringLiteral("TruckID"))));
     query.prepare();
     query.open();
     std::vector<std::pair<std::int32_t, QString>> tractors;
@@ -74,7 +80,7 @@ std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
 
 int tripCount() {
     db::Query query(QStringLiteral("tripCount"));
-    query.setSql(QStringLiteral("select count(*) from \":zyn:zynTrip.db\""));
+    query.setSql(QStringLiteral("select count(*) from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
     const int count = query.isEmpty() ? 0 : static_cast<int>(query.field(0).asInt());
@@ -89,7 +95,7 @@ namespace ledgrix::reports {
 
 ledgrix::Date earliestTripStart() {
     db::Query query(QStringLiteral("tripEarliest"));
-    query.setSql(QStringLiteral("select min(StartDate) from \":zyn:zynTrip.db\""));
+    query.setSql(QStringLiteral("select min(StartDate) from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
     const ledgrix::Date earliest = query.field(0).asDate();
@@ -100,7 +106,7 @@ ledgrix::Date earliestTripStart() {
 
 TripKeyBounds tripKeyBounds() {
     db::Query query(QStringLiteral("tripKeyBounds"));
-    query.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
+    query.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
     const TripKeyBounds bounds{static_cast<std::int32_t>(query.field(0).asInt()),
@@ -115,7 +121,7 @@ namespace {
 std::vector<std::int32_t> tripKeys(const QString& condition, const QString& low, const db::Value& lowValue,
                                    const QString& high, const db::Value& highValue) {
     db::Query query(QStringLiteral("tripKeys"));
-    query.setSql(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" where ") + condition +
+    query.setSql(QStringLiteral("select TripKey from \"%1\" where ").arg(tables::Trip.aliased()) + condition +
                  QStringLiteral(" order by TripKey"));
     query.setParam(low, lowValue);
     query.setParam(high, highValue);
@@ -143,7 +149,7 @@ std::vector<std::int32_t> tripKeysStartingBetween(ledgrix::Date start, ledgrix::
 
 QString tripIdByStartDate(bool latest) {
     db::Query query(QStringLiteral("tripIdByStartDate"));
-    query.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" order by StartDate ") +
+    query.setSql(QStringLiteral("select TripID from \"%1\" order by StartDate ").arg(tables::Trip.aliased()) +
                  (latest ? QStringLiteral("desc") : QStringLiteral("asc")) + QStringLiteral(", TripKey limit 1"));
     query.prepare();
     query.open();

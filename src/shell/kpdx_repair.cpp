@@ -185,7 +185,7 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     }
     // A row that breaks a unique index (a damaged duplicate) is kept out; it
     // stays in the copy of the data set.
-    auto insert = db.prepare(QStringLiteral("insert or ignore into ") + quoted(freshSql) + QStringLiteral(" (") + names
+    auto insert = db.prepare(db::insertSkippingConflicts(quoted(freshSql)) + QStringLiteral(" (") + names
                              + QStringLiteral(") values (") + marks + QStringLiteral(")"));
     std::int64_t stored = 0;
     for (const db::Values& row : rows) {
@@ -209,20 +209,10 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     {
         // Its indexes are dropped by name and the table renamed in plain SQL:
         // nothing here reads its rows (the engine's rename rebuilds indexes).
-        const QString storedName = [&] {
-            auto find = db.prepare(QStringLiteral(
-                "select name from sqlite_master where type = 'table' and name = ? collate nocase"));
-            find->bind(1, db::Value(sqlName));
-            return find->step() ? find->column(0).toString() : sqlName;
-        }();
-        QStringList indexes;
-        auto list = db.prepare(QStringLiteral(
-            "select name from sqlite_master where type = 'index' and sql is not null and tbl_name = ? collate nocase"));
-        list->bind(1, db::Value(storedName));
-        while (list->step())
-            indexes << list->column(0).toString();
-        list.reset();
-        for (const QString& index : indexes)
+        QString storedName = db.storedTableName(def->fileName);
+        if (storedName.isEmpty())
+            storedName = sqlName;
+        for (const QString& index : db.indexNames(def->fileName))
             db.execute(QStringLiteral("drop index ") + quoted(index));
         db.execute(QStringLiteral("alter table ") + quoted(storedName) + QStringLiteral(" rename to ")
                    + quoted(db::sqlTableName(aside)));

@@ -46,9 +46,7 @@ DataSetProblem problemOf(const std::exception& error) {
 DataSetProblem probeDataSet(const QString& alias, QString& reason) {
     try {
         db::Database& database = db::defaultSession().database(alias);
-        auto tables = database.prepare(QStringLiteral("select count(*) from sqlite_master"));
-        tables->step();
-        tables.reset();
+        database.readCatalogue();
         // The lock is taken by hand, not through a Transaction: the start-up
         // asks its own question about a busy data set.
         database.execute(QStringLiteral("BEGIN IMMEDIATE"));

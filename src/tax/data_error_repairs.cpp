@@ -8,6 +8,7 @@
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
@@ -103,7 +104,8 @@ struct DataErrorRepairs::Run {
         return keys;
     }
     void remove(const QString& table, const Value& rowId) {
-        sql::exec(db, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid = ?"), {rowId});
+        const QString removal = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + db::rowKey();
+        sql::exec(db, removal + QStringLiteral(" = ?"), {rowId});
     }
 
     void emptyTrips();
@@ -271,12 +273,13 @@ void DataErrorRepairs::Run::mileage() {
     {
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT m.rowid, m.MileKey, m.TripKey, m.ItemDate, "
-                           "m.TaxableMilesLoaded IS NULL AND m.TaxableMilesEmpty IS NULL AND "
-                           "m.NonTaxableMilesLoaded IS NULL AND m.NonTaxableMilesEmpty IS NULL, "
-                           "t.TripKey IS NOT NULL, t.StartDate, t.EndDate "
-                           "FROM %1 m LEFT JOIN %2 t ON t.TripKey = m.TripKey "
-                           "WHERE m.TripKey >= ? AND m.TripKey <= ? ORDER BY m.TripKey, m.MileKey")
+            (QStringLiteral("SELECT ") + db::rowKey(QStringLiteral("m")) +
+             QStringLiteral(", m.MileKey, m.TripKey, m.ItemDate, "
+                            "m.TaxableMilesLoaded IS NULL AND m.TaxableMilesEmpty IS NULL AND "
+                            "m.NonTaxableMilesLoaded IS NULL AND m.NonTaxableMilesEmpty IS NULL, "
+                            "t.TripKey IS NOT NULL, t.StartDate, t.EndDate "
+                            "FROM %1 m LEFT JOIN %2 t ON t.TripKey = m.TripKey "
+                            "WHERE m.TripKey >= ? AND m.TripKey <= ? ORDER BY m.TripKey, m.MileKey"))
                 .arg(tables::TripMileage.sql(), tables::Trip.sql()),
             {Value(lowest), Value(highest)});
         while (s->step())
@@ -304,7 +307,8 @@ void DataErrorRepairs::Run::mileage() {
         }
         if (const auto moved = r.trip.movedInto(r.date))
             fix([&] {
-                sql::exec(db, QStringLiteral("UPDATE %1 SET ItemDate = ? WHERE rowid = ?").arg(tables::TripMileage.sql()),
+                sql::exec(db, QStringLiteral("UPDATE %1 SET ItemDate = ? WHERE ").arg(tables::TripMileage.sql()) +
+                              db::rowKey() + QStringLiteral(" = ?"),
                           {Value(*moved), r.rowId});
                 note(prefix + QStringLiteral("set mileage entry ") + keyText(r.key) + QStringLiteral(" to date ") +
                          shortDate(*moved),
@@ -319,8 +323,9 @@ void DataErrorRepairs::Run::orphanedLinks(const QString& table, const QString& k
                                           const QString& label) {
     std::vector<std::pair<Value, std::pair<Value, Value>>> rows;
     {
-        auto s = sql::prepare(db, QStringLiteral("SELECT rowid, TripKey, %2 FROM %1 l WHERE NOT EXISTS "
-                                                 "(SELECT 1 FROM %3 t WHERE t.TripKey = l.TripKey) ORDER BY %2")
+        auto s = sql::prepare(db, (QStringLiteral("SELECT ") + db::rowKey() +
+                                   QStringLiteral(", TripKey, %2 FROM %1 l WHERE NOT EXISTS "
+                                                  "(SELECT 1 FROM %3 t WHERE t.TripKey = l.TripKey) ORDER BY %2"))
                                       .arg(table, keyField, tables::Trip.sql()));
         while (s->step()) rows.push_back({s->column(0), {s->column(1), s->column(2)}});
     }
@@ -380,10 +385,11 @@ void DataErrorRepairs::Run::details(const QString& table, const QString& keyFiel
                                     const std::optional<QString>& fillCode) {
     std::vector<DetailRow> rows;
     {
-        auto s = sql::prepare(db, QStringLiteral("SELECT d.rowid, d.%2, d.TripKey, d.%3, %4, d.ItemCode, "
-                                                 "t.TripKey IS NOT NULL, t.StartDate, t.EndDate "
-                                                 "FROM %1 d LEFT JOIN %5 t ON t.TripKey = d.TripKey "
-                                                 "ORDER BY d.%2, d.TripKey")
+        auto s = sql::prepare(db, (QStringLiteral("SELECT ") + db::rowKey(QStringLiteral("d")) +
+                                   QStringLiteral(", d.%2, d.TripKey, d.%3, %4, d.ItemCode, "
+                                                  "t.TripKey IS NOT NULL, t.StartDate, t.EndDate "
+                                                  "FROM %1 d LEFT JOIN %5 t ON t.TripKey = d.TripKey "
+                                                  "ORDER BY d.%2, d.TripKey"))
                                       .arg(table, keyField, dateField, emptyTest, tables::Trip.sql()));
         while (s->step())
             rows.push_back({s->column(0), s->column(1), s->column(2), sql::date(*s, 3), s->column(4).toInt() != 0,
@@ -413,14 +419,17 @@ void DataErrorRepairs::Run::details(const QString& table, const QString& keyFiel
         if (!moved && !fill) continue;
         fix([&] {
             if (moved) {
-                sql::exec(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(table, dateField),
+                sql::exec(db, QStringLiteral("UPDATE %1 SET %2 = ? WHERE ").arg(table, dateField) + db::rowKey() +
+                              QStringLiteral(" = ?"),
                           {Value(*moved), r.rowId});
                 note(QStringLiteral("Set ") + what + QStringLiteral(" entry ") + key + QStringLiteral(" to date ") +
                          shortDate(*moved),
                      label);
             }
             if (fill) {
-                sql::exec(db, QStringLiteral("UPDATE %1 SET ItemCode = ? WHERE rowid = ?").arg(table),
+                sql::exec(db,
+                          QStringLiteral("UPDATE %1 SET ItemCode = ? WHERE ").arg(table) + db::rowKey() +
+                              QStringLiteral(" = ?"),
                           {Value(*fillCode), r.rowId});
                 note(QStringLiteral("Set ") + what + QStringLiteral(" entry ") + key + QStringLiteral(" to item type ") +
                          *fillCode,
@@ -437,11 +446,13 @@ void DataErrorRepairs::Run::calculationHeaders() {
     const QString notPosted = QStringLiteral("(h.Posted IS NULL OR h.Posted = 0)");
     const QString headers[] = {tables::TaxId.sql(), tables::TruckCalcId.sql()};
     const QString queries[] = {
-        QStringLiteral("SELECT h.rowid FROM %1 h WHERE ").arg(headers[0]) + notPosted +
+        QStringLiteral("SELECT ") + db::rowKey(QStringLiteral("h")) +
+            QStringLiteral(" FROM %1 h WHERE ").arg(headers[0]) + notPosted +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.TaxCalculationID = "
                            "h.TaxCalculationID) ORDER BY h.TaxCalculationID")
                 .arg(tables::TaxCalculation.sql()),
-        QStringLiteral("SELECT h.rowid FROM %1 h WHERE ").arg(headers[1]) + notPosted +
+        QStringLiteral("SELECT ") + db::rowKey(QStringLiteral("h")) +
+            QStringLiteral(" FROM %1 h WHERE ").arg(headers[1]) + notPosted +
             QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.TruckCalculationID = "
                            "h.TruckCalculationID) ORDER BY h.TruckCalculationID")
                 .arg(tables::TruckCalculation.sql()),

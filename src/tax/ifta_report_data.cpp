@@ -3,6 +3,7 @@
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/database.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "tax/ifta_tax.h"
@@ -40,7 +41,8 @@ QString longDate(ledgrix::Date date) {
 
 // The jurisdiction columns of a line, by code without regard to case.
 QString stateColumn(const QString& table, const QString& column) {
-    return QStringLiteral("(SELECT s.%2 FROM %1 s WHERE s.StateId = c.StateId COLLATE NOCASE LIMIT 1)")
+    return (QStringLiteral("(SELECT s.%2 FROM %1 s WHERE s.StateId = ") + db::caseless(QStringLiteral("c.StateId")) +
+            QStringLiteral(" LIMIT 1)"))
         .arg(table, column);
 }
 
@@ -72,9 +74,9 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         h.FleetMPG = sql::rawFixed(*s, 10);
     }
     {
-        auto s = sql::prepare(db, QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "
-                                                 "ReportFullStateName, ReportFuelType FROM %1 "
-                                                 "ORDER BY rowid LIMIT 1")
+        auto s = sql::prepare(db, (QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "
+                                                  "ReportFullStateName, ReportFuelType FROM %1 ORDER BY ") +
+                                   db::rowKey() + QStringLiteral(" LIMIT 1"))
                                       .arg(tables::Company.sql()));
         if (s->step()) {
             IftaCompany& c = data.company;
@@ -101,9 +103,9 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
     {
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT COALESCE(SUM(%1 + %2 + %3 + %4), 0), COALESCE(SUM(%5), 0) FROM %6 c "
-                           "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM %7 s WHERE s.StateId = "
-                           "c.StateId COLLATE NOCASE AND s.IFTAEntity = 'N')")
+            (QStringLiteral("SELECT COALESCE(SUM(%1 + %2 + %3 + %4), 0), COALESCE(SUM(%5), 0) FROM %6 c "
+                            "WHERE c.TaxCalculationID = ? AND EXISTS (SELECT 1 FROM %7 s WHERE s.StateId = ") +
+             db::caseless(QStringLiteral("c.StateId")) + QStringLiteral(" AND s.IFTAEntity = 'N')"))
                 .arg(sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesLoaded, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.TaxableMilesEmpty, 0)")),
                      sql::rawOf(QStringLiteral("COALESCE(c.NonTaxableMilesLoaded, 0)")),
@@ -119,10 +121,12 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
     {
         auto s = sql::prepare(
             db,
-            QStringLiteral("SELECT c.StateId, c.TaxType, %1, %2, %3, %4, %5, %6, %7, %8, %9, "
-                           "EXISTS (SELECT 1 FROM %13 s WHERE s.StateId = c.StateId COLLATE NOCASE), %10, %11, "
-                           "%12 FROM %14 c WHERE c.TaxCalculationID = ? "
-                           "ORDER BY c.SortOrder, c.SeqNo, c.rowid")
+            (QStringLiteral("SELECT c.StateId, c.TaxType, %1, %2, %3, %4, %5, %6, %7, %8, %9, "
+                            "EXISTS (SELECT 1 FROM %13 s WHERE s.StateId = ") +
+             db::caseless(QStringLiteral("c.StateId")) +
+             QStringLiteral("), %10, %11, %12 FROM %14 c WHERE c.TaxCalculationID = ? "
+                            "ORDER BY c.SortOrder, c.SeqNo, ") +
+             db::rowKey(QStringLiteral("c")))
                 .arg(sql::rawOf(QStringLiteral("c.TaxableMilesLoaded")),
                      sql::rawOf(QStringLiteral("c.TaxableMilesEmpty")),
                      sql::rawOf(QStringLiteral("c.NonTaxableMilesLoaded")),
@@ -271,9 +275,10 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
 
 IftaReportDefaults readIftaReportDefaults() {
     IftaReportDefaults defaults;
-    auto company = sql::prepare(sql::database(), QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM "
-                                                                "%1 ORDER BY rowid LIMIT 1")
-                                                     .arg(tables::Company.sql()));
+    auto company = sql::prepare(sql::database(),
+                                (QStringLiteral("SELECT ReportFullStateName, ReportFuelType FROM %1 ORDER BY ") +
+                                 db::rowKey() + QStringLiteral(" LIMIT 1"))
+                                    .arg(tables::Company.sql()));
     if (company->step()) {
         defaults.fullStateName = sql::intOr0(*company, 0) != 0;
         defaults.fuelType = sql::intOr0(*company, 1) != 0;

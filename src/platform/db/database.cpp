@@ -543,6 +543,26 @@ bool Database::tableExists(const QString& reference, Schema schema) const {
     return !n.isEmpty() && n.compare(QLatin1String(LayoutTable), Qt::CaseInsensitive) != 0;
 }
 
+QString Database::storedTableName(const QString& reference, Schema schema) const {
+    return tableExists(reference, schema) ? m_impl->storedName(schema, reference) : QString();
+}
+
+QStringList Database::indexNames(const QString& reference, Schema schema) const {
+    Impl& d = *m_impl;
+    d.requireSchema(schema);
+    CachedStmt s(d, "SELECT name FROM " + schemaName(schema) +
+                        ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ?1 COLLATE NOCASE");
+    s.bind(1, Value(sqlTableName(reference)));
+    QStringList out;
+    while (s.step()) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    return out;
+}
+
+void Database::readCatalogue() {
+    auto s = prepare(QStringLiteral("select count(*) from sqlite_master"));
+    s->step();
+}
+
 QStringList Database::tableNames(Schema schema) const {
     Impl& d = *m_impl;
     d.requireSchema(schema);

@@ -45,6 +45,17 @@ public:
 
     // ---- tables (names resolve through sqlTableName, without regard to case)
     bool tableExists(const QString& reference, Schema schema = Schema::Main) const;
+    // The name the table is stored under, spelled as when it was made
+    // ("zynTrip" for "ZYNTRIP.DB"); empty when there is no such table.
+    QString storedTableName(const QString& reference, Schema schema = Schema::Main) const;
+    // The stored names of the indexes made for the table by their own
+    // statement (its definition's secondary indexes, or ones made by plain
+    // SQL), not those the engine keeps for the table's declared keys.
+    QStringList indexNames(const QString& reference, Schema schema = Schema::Main) const;
+    // Reads the catalogue of the data set's tables: throws DbError, with the
+    // engine's code, when the file cannot be read as a data set (damaged, not
+    // a database, unreadable).
+    void readCatalogue();
     // Stored tables by the file names their definitions gave ("zynTrip.db");
     // a table made by plain SQL as its name + ".db".
     QStringList tableNames(Schema schema = Schema::Main) const;

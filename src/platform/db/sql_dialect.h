@@ -5,6 +5,7 @@
 //
 //     "ORDER BY " + caseless("TruckID") + ", TruckKey"
 //     "DELETE FROM zynTrip WHERE " + rowKey() + " = ?"
+//     insertSkippingConflicts("zynCity") + " (Code) VALUES (?)"
 
 #include <QString>
 #include <QStringList>
@@ -34,5 +35,13 @@ inline QString onConflictUpdate(const QStringList& key, const QStringList& assig
 
 // In the assignments of onConflictUpdate: the value the INSERT offered for `field`.
 inline QString offered(const QString& field) { return QStringLiteral("excluded.") + field; }
+
+// The start of an INSERT into `table` ("... (fields) VALUES (...)" follows)
+// that leaves out a row breaking one of the table's constraints (a unique
+// index, a field that must hold a value) instead of failing: the statement
+// stores nothing for it and reports no change.
+inline QString insertSkippingConflicts(const QString& table) {
+    return QStringLiteral("INSERT OR IGNORE INTO ") + table;
+}
 
 }  // namespace ledgrix::db

@@ -1,14 +1,17 @@
 #include "reports/management/money_detail_data.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sql_dialect.h"
 #include "reports/management/money_detail_query.h"
 
 namespace ledgrix::reports::management {
 
 std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
     db::Query q(QStringLiteral("moneyDetailDrivers"));
-    q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
-                            "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
+    q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" order by %2, %3, DriverKey")
+                 .arg(data::tables::Driver.aliased(), db::caseless(QStringLiteral("LastName")),
+                      db::caseless(QStringLiteral("FirstName"))));
     q.prepare();
     q.open();
     std::vector<std::pair<QString, std::int32_t>> drivers;
@@ -23,8 +26,9 @@ std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
 
 QStringList moneyItemCodes(MoneyKind kind) {
     db::Query codes(QStringLiteral("moneyDetailCodes"));
-    codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
-                                "order by ItemCode, ItemCodeCategory"));
+    codes.setSql(QStringLiteral("select ItemCode from \"%1\" where ItemCodeCategory = :category "
+                                "order by ItemCode, ItemCodeCategory")
+                     .arg(data::tables::ItemCode.aliased()));
     codes.setParam(QStringLiteral("category"), db::Value(moneyCodeCategory(kind)));
     codes.prepare();
     codes.open();

@@ -1,19 +1,22 @@
 #include "reports/management/money_detail_query.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::management {
 
 namespace {
 
+namespace tables = data::tables;
+
 struct LineTable {
-    const char* table;
+    tables::TableName table;
     const char* amount;
     const char* key;
     const char* category;
 };
-const LineTable Revenue{"zynTripRevenue.db", "RevenueAmount", "RevenueKey", "R"};
-const LineTable Expense{"zynTripExpense.db", "ItemAmount", "ItemEntryKey", "V"};
+const LineTable Revenue{tables::TripRevenue, "RevenueAmount", "RevenueKey", "R"};
+const LineTable Expense{tables::TripExpense, "ItemAmount", "ItemEntryKey", "V"};
 const LineTable& lineTable(MoneyKind kind) { return kind == MoneyKind::Revenue ? Revenue : Expense; }
 
 // Drivers sort by name; the driver's key after the name keeps two drivers
@@ -59,14 +62,16 @@ void setMoneyDetailQuery(db::Query& query, const MoneyDetailOptions& o) {
     sql += QStringLiteral("l.Quantity, l.Rate, l.DriverKey, l.InvoiceNumber, l.ItemCode, c.ItemCodeDesc, t.TripID, "
                           "l.ItemDesc, t.TruckNo, k.TruckID, d.LastName || ', ' || substr(d.FirstName, 1, 1) as driverName, "
                           "d.LastName, d.FirstName, ") +
-           breakItem(o.forDrivers, o.sort) + QStringLiteral(" as breakItem from \":zyn:") + QString::fromLatin1(t.table) +
+           breakItem(o.forDrivers, o.sort) + QStringLiteral(" as breakItem from \"") + t.table.aliased() +
            QStringLiteral("\" l ");
     // Only codes of the twin's category.
-    sql += QStringLiteral("join \":zyn:zynItemCode.db\" c on c.ItemCode = l.ItemCode and c.ItemCodeCategory = :category "
-                          "join \":zyn:zynTrip.db\" t on t.TripKey = l.TripKey "
-                          "join \":zyn:zynTruck.db\" k on k.TruckKey = t.TruckNo "
-                          "join \":zyn:zyndriver.db\" d on d.DriverKey = l.DriverKey "
-                          "where l.ItemDate >= :start and l.ItemDate <= :end");
+    sql += QStringLiteral("join \"%1\" c on c.ItemCode = l.ItemCode and c.ItemCodeCategory = :category "
+                          "join \"%2\" t on t.TripKey = l.TripKey "
+                          "join \"%3\" k on k.TruckKey = t.TruckNo "
+                          "join \"%4\" d on d.DriverKey = l.DriverKey "
+                          "where l.ItemDate >= :start and l.ItemDate <= :end")
+               .arg(tables::ItemCode.aliased(), tables::Trip.aliased(), tables::Truck.aliased(),
+                    tables::Driver.aliased());
     query.setParam(QStringLiteral("category"), db::Value(QString::fromLatin1(t.category)));
     query.setParam(QStringLiteral("start"), db::Value(o.start));
     query.setParam(QStringLiteral("end"), db::Value(o.end));
@@ -78,8 +83,9 @@ void setMoneyDetailQuery(db::Query& query, const MoneyDetailOptions& o) {
         db::Values keys;
         for (std::int32_t key : o.checkedKeys)
             keys.emplace_back(key);
-        sql += o.forDrivers ? QStringLiteral(" and exists (select 1 from \":zyn:zynTripDriver.db\" td "
+        sql += o.forDrivers ? QStringLiteral(" and exists (select 1 from \"%1\" td "
                                              "where td.TripKey = l.TripKey and td.DriverKey in (:keys))")
+                                  .arg(tables::TripDriver.aliased())
                             : QStringLiteral(" and t.TruckNo in (:keys)");
         query.setParamList(QStringLiteral("keys"), keys);
     }

@@ -1,5 +1,6 @@
 #include "reports/trips/mileage_totals_work_table.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "reports/open_query.h"
@@ -13,6 +14,7 @@ namespace ledgrix::reports::trips {
 
 namespace {
 
+namespace tables = data::tables;
 using ledgrix::Fixed;
 
 bool tractors(const MileageTotalsOptions& o) { return o.unit == MileageUnit::Tractor; }
@@ -58,18 +60,22 @@ QString mileageSql(const MileageTotalsOptions& o) {
     const QString where = conditions(o, QStringLiteral("tm.ItemDate"), QStringLiteral("tm.StateID"));
     if (tractors(o))
         return QStringLiteral("select tm.StateID as stateid, tr.TruckID as truckid, ") + sums +
-               QStringLiteral("from \":zyn:zynTripMileage.db\" tm "
-                              "join \":zyn:zynTrip.db\" t on tm.TripKey = t.TripKey "
-                              "join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey "
-                              "join \":zyn:States.db\" states on states.StateId = tm.StateID") +
+               QStringLiteral("from \"%1\" tm "
+                              "join \"%2\" t on tm.TripKey = t.TripKey "
+                              "join \"%3\" tr on t.TruckNo = tr.TruckKey "
+                              "join \"%4\" states on states.StateId = tm.StateID")
+                   .arg(tables::TripMileage.aliased(), tables::Trip.aliased(), tables::Truck.aliased(),
+                        tables::StateLookup.aliased()) +
                where +
                QStringLiteral(" group by states.StateName, tm.StateID, tr.TruckID order by tm.StateID, tr.TruckID");
     return QStringLiteral("select tm.StateID as stateid, tr.TrailerId as trailerId, ") + sums +
-           QStringLiteral("from \":zyn:zynTripMileage.db\" tm "
-                          "join \":zyn:zynTrip.db\" t on tm.TripKey = t.TripKey "
-                          "join \":zyn:zynTripTrailer.db\" tt on tt.TripKey = t.TripKey "
-                          "join \":zyn:zynTrailer.db\" tr on tt.TrailerKey = tr.TrailerKey "
-                          "join \":zyn:States.db\" states on states.StateId = tm.StateID") +
+           QStringLiteral("from \"%1\" tm "
+                          "join \"%2\" t on tm.TripKey = t.TripKey "
+                          "join \"%3\" tt on tt.TripKey = t.TripKey "
+                          "join \"%4\" tr on tt.TrailerKey = tr.TrailerKey "
+                          "join \"%5\" states on states.StateId = tm.StateID")
+               .arg(tables::TripMileage.aliased(), tables::Trip.aliased(), tables::TripTrailer.aliased(),
+                    tables::Trailer.aliased(), tables::StateLookup.aliased()) +
            where +
            QStringLiteral(" group by states.StateName, tm.StateID, tr.TrailerId order by tm.StateID, tr.TrailerId");
 }
@@ -82,19 +88,23 @@ QString fuelSql(const MileageTotalsOptions& o) {
                           QStringLiteral(" and tf.ItemCode = 'TF'");
     if (tractors(o))
         return QStringLiteral("select tf.StateID as StateId, tr.TruckID as TruckId, tf.TripKey as TripKey, ") + sums +
-               QStringLiteral("from \":zyn:zynTripFuel.db\" tf "
-                              "join \":zyn:States.db\" states on tf.StateID = states.StateId "
-                              "join \":zyn:zynTrip.db\" t on tf.TripKey = t.TripKey "
-                              "join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey") +
+               QStringLiteral("from \"%1\" tf "
+                              "join \"%2\" states on tf.StateID = states.StateId "
+                              "join \"%3\" t on tf.TripKey = t.TripKey "
+                              "join \"%4\" tr on t.TruckNo = tr.TruckKey")
+                   .arg(tables::TripFuel.aliased(), tables::StateLookup.aliased(), tables::Trip.aliased(),
+                        tables::Truck.aliased()) +
                where +
                QStringLiteral(" group by tf.StateID, states.StateName, tr.TruckID, tf.TripKey "
                               "order by tf.StateID, tr.TruckID, tf.TripKey");
     return QStringLiteral("select tf.StateID as StateId, tr.TrailerId as trailerId, ") + sums +
-           QStringLiteral("from \":zyn:zynTripFuel.db\" tf "
-                          "join \":zyn:States.db\" states on tf.StateID = states.StateId "
-                          "join \":zyn:zynTrip.db\" t on tf.TripKey = t.TripKey "
-                          "join \":zyn:zynTripTrailer.db\" tt on t.TripKey = tt.TripKey "
-                          "join \":zyn:zynTrailer.db\" tr on tt.TrailerKey = tr.TrailerKey") +
+           QStringLiteral("from \"%1\" tf "
+                          "join \"%2\" states on tf.StateID = states.StateId "
+                          "join \"%3\" t on tf.TripKey = t.TripKey "
+                          "join \"%4\" tt on t.TripKey = tt.TripKey "
+                          "join \"%5\" tr on tt.TrailerKey = tr.TrailerKey")
+               .arg(tables::TripFuel.aliased(), tables::StateLookup.aliased(), tables::Trip.aliased(),
+                    tables::TripTrailer.aliased(), tables::Trailer.aliased()) +
            where +
            QStringLiteral(" group by tf.StateID, states.StateName, tr.TrailerId order by tf.StateID, tr.TrailerId");
 }
@@ -205,10 +215,11 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
 
 std::pair<QString, QString> lowestAndHighestTripIds() {
     db::Query q(QStringLiteral("mileageTotalsTripIds"));
-    q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" where TripKey = "
-                            "(select min(TripKey) from \":zyn:zynTrip.db\") union all "
-                            "select TripID from \":zyn:zynTrip.db\" where TripKey = "
-                            "(select max(TripKey) from \":zyn:zynTrip.db\")"));
+    q.setSql(QStringLiteral("select TripID from \"%1\" where TripKey = "
+                            "(select min(TripKey) from \"%1\") union all "
+                            "select TripID from \"%1\" where TripKey = "
+                            "(select max(TripKey) from \"%1\")")
+                 .arg(tables::Trip.aliased()));
     q.prepare();
     q.open();
     std::pair<QString, QString> ids;
@@ -224,8 +235,9 @@ std::pair<QString, QString> lowestAndHighestTripIds() {
 std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
     db::Query q(QStringLiteral("mileageTotalsUnits"));
     q.setSql(unit == MileageUnit::Tractor
-                 ? QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID")
-                 : QStringLiteral("select TrailerKey, TrailerId from \":zyn:zynTrailer.db\" order by TrailerId"));
+                 ? QStringLiteral("select TruckKey, TruckID from \"%1\" order by TruckID").arg(tables::Truck.aliased())
+                 : QStringLiteral("select TrailerKey, TrailerId from \"%1\" order by TrailerId")
+                       .arg(tables::Trailer.aliased()));
     q.prepare();
     q.open();
     std::vector<std::pair<std::int32_t, QString>> units;
@@ -238,7 +250,8 @@ std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
 
 std::vector<std::pair<QString, QString>> mileageStates() {
     db::Query q(QStringLiteral("mileageTotalsStates"));
-    q.setSql(QStringLiteral("select StateId, StateName from \":zyn:States.db\" order by StateId"));
+    q.setSql(
+        QStringLiteral("select StateId, StateName from \"%1\" order by StateId").arg(tables::StateLookup.aliased()));
     q.prepare();
     q.open();
     std::vector<std::pair<QString, QString>> states;

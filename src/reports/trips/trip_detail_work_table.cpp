@@ -1,5 +1,6 @@
 #include "reports/trips/trip_detail_work_table.h"
 
+#include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -27,6 +28,7 @@ void CoveredDates::add(ledgrix::Date d) {
 
 namespace {
 
+namespace tables = data::tables;
 using ledgrix::Fixed;
 
 bool byTrip(const TripDetailOptions& o) { return o.detailBy == TripDetailBy::Trip; }
@@ -66,14 +68,16 @@ void bindConditions(db::Query& q, const TripDetailOptions& o) {
         q.setParamList(QStringLiteral("trips"), keyValues(*o.tripKeys));
 }
 
-const QString MileageJoins = QStringLiteral(
-    " from \":zyn:zynTripMileage.db\" tm join \":zyn:zynTrip.db\" t on tm.TripKey = t.TripKey"
-    " join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey"
-    " join \":zyn:States.db\" s on s.StateId = tm.StateID");
-const QString FuelJoins = QStringLiteral(
-    " from \":zyn:zynTripFuel.db\" tf join \":zyn:zynTrip.db\" t on tf.TripKey = t.TripKey"
-    " join \":zyn:zynTruck.db\" tr on t.TruckNo = tr.TruckKey"
-    " join \":zyn:States.db\" s on s.StateId = tf.StateID");
+const QString MileageJoins = QStringLiteral(" from \"%1\" tm join \"%2\" t on tm.TripKey = t.TripKey"
+                                            " join \"%3\" tr on t.TruckNo = tr.TruckKey"
+                                            " join \"%4\" s on s.StateId = tm.StateID")
+                                 .arg(tables::TripMileage.aliased(), tables::Trip.aliased(), tables::Truck.aliased(),
+                                      tables::StateLookup.aliased());
+const QString FuelJoins = QStringLiteral(" from \"%1\" tf join \"%2\" t on tf.TripKey = t.TripKey"
+                                         " join \"%3\" tr on t.TruckNo = tr.TruckKey"
+                                         " join \"%4\" s on s.StateId = tf.StateID")
+                              .arg(tables::TripFuel.aliased(), tables::Trip.aliased(), tables::Truck.aliased(),
+                                   tables::StateLookup.aliased());
 
 QString mileageSql(const TripDetailOptions& o) {
     if (byTrip(o))
@@ -263,7 +267,7 @@ TripDetailCheck checkTripDetailChoice(const TripDetailChoice& c) {
 
 QString tripDetailTruckId(std::int64_t truckKey) {
     db::Query q(QStringLiteral("tripDetailTruck"));
-    q.setSql(QStringLiteral("select TruckID from \":zyn:zynTruck.db\" where TruckKey = :truckKey"));
+    q.setSql(QStringLiteral("select TruckID from \"%1\" where TruckKey = :truckKey").arg(tables::Truck.aliased()));
     q.setParam(QStringLiteral("truckKey"), db::Value(truckKey));
     q.prepare();
     q.open();
@@ -279,11 +283,11 @@ QString tripDetailTruckId(std::int64_t truckKey) {
 // would make the walk's next step rebuild its cursor.
 bool tripDetailLinesOutside(std::int64_t tripKey, ledgrix::Date start, ledgrix::Date end) {
     db::Query q(QStringLiteral("tripDetailSplit"));
-    q.setSql(QStringLiteral(
-        "select exists (select 1 from \":zyn:zynTripMileage.db\" where TripKey = :tripKey "
-        "and (ItemDate < :startDay or ItemDate > :endDay)) or "
-        "exists (select 1 from \":zyn:zynTripFuel.db\" where TripKey = :tripKey "
-        "and (LogDate < :startDay or LogDate > :endDay))"));
+    q.setSql(QStringLiteral("select exists (select 1 from \"%1\" where TripKey = :tripKey "
+                            "and (ItemDate < :startDay or ItemDate > :endDay)) or "
+                            "exists (select 1 from \"%2\" where TripKey = :tripKey "
+                            "and (LogDate < :startDay or LogDate > :endDay))")
+                 .arg(tables::TripMileage.aliased(), tables::TripFuel.aliased()));
     q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
     q.setParam(QStringLiteral("startDay"), db::Value(start));
     q.setParam(QStringLiteral("endDay"), db::Value(end));

@@ -1,5 +1,6 @@
 #include "reports/trips/trip_sheet_work_table.h"
 
+#include "data/tables/table_names.h"
 #include "data/trip_recap.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@ namespace ledgrix::reports::trips {
 
 namespace {
 
+namespace tables = data::tables;
 using data::TripSummary;
 using db::Value;
 
@@ -74,7 +76,7 @@ struct LineKind {
     int TripSheetLineCounts::*count;
     // The lines of the trips bound as :tripKeys, each trip's in the order of
     // its table's primary key; TripKey first.
-    const char* sql;
+    QString sql;
     std::vector<Column> columns;
     // Adds a line dated within the trip to its recap.
     void (*addToRecap)(TripSummary& recap, const LineKind& kind, const Line& line);
@@ -109,9 +111,10 @@ void addExpense(TripSummary& s, const LineKind& kind, const Line& line) {
 const std::array<LineKind, 4>& lineKinds() {
     static const std::array<LineKind, 4> kinds{{
         {"M", 1, &TripSheetLineCounts::mileage,
-         "select TripKey, ItemDate, StateID, OdometerReading, TaxableMilesLoaded, TaxableMilesEmpty, "
-         "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" "
-         "where TripKey in (:tripKeys) order by MileKey",
+         QStringLiteral("select TripKey, ItemDate, StateID, OdometerReading, TaxableMilesLoaded, TaxableMilesEmpty, "
+                        "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
+                        "where TripKey in (:tripKeys) order by MileKey")
+             .arg(tables::TripMileage.aliased()),
          {{"ItemDate", "ItemDate"},
           {"StateId", "StateID"},
           {"Odometer", "OdometerReading"},
@@ -121,8 +124,9 @@ const std::array<LineKind, 4>& lineKinds() {
           {"NTME", "NonTaxableMilesEmpty"}},
          addMileage},
         {"F", 2, &TripSheetLineCounts::fuel,
-         "select TripKey, LogDate, StateID, FuelQuantity, AmountPaid, InvoiceNumber, TruckStop, City, PricePerUnit, "
-         "ItemCode from \":zyn:zynTripFuel.db\" where TripKey in (:tripKeys) order by FuelEntryKey",
+         QStringLiteral("select TripKey, LogDate, StateID, FuelQuantity, AmountPaid, InvoiceNumber, TruckStop, City, "
+                        "PricePerUnit, ItemCode from \"%1\" where TripKey in (:tripKeys) order by FuelEntryKey")
+             .arg(tables::TripFuel.aliased()),
          {{"ItemDate", "LogDate"},
           {"StateId", "StateID"},
           {"Quantity", "FuelQuantity"},
@@ -133,8 +137,9 @@ const std::array<LineKind, 4>& lineKinds() {
           {"ItemCode", "ItemCode"}},
          addFuel},
         {"R", 3, &TripSheetLineCounts::revenue,
-         "select TripKey, ItemDate, Quantity, RevenueAmount, InvoiceNumber, ItemDesc, Hours, Rate, ItemCode "
-         "from \":zyn:zynTripRevenue.db\" where TripKey in (:tripKeys) order by RevenueKey",
+         QStringLiteral("select TripKey, ItemDate, Quantity, RevenueAmount, InvoiceNumber, ItemDesc, Hours, Rate, "
+                        "ItemCode from \"%1\" where TripKey in (:tripKeys) order by RevenueKey")
+             .arg(tables::TripRevenue.aliased()),
          {{"ItemDate", "ItemDate"},
           {"Quantity", "Quantity"},
           {"Amount", "RevenueAmount"},
@@ -145,8 +150,9 @@ const std::array<LineKind, 4>& lineKinds() {
           {"ItemCode", "ItemCode"}},
          addRevenue},
         {"E", 4, &TripSheetLineCounts::expense,
-         "select TripKey, ItemDate, Quantity, ItemAmount, InvoiceNumber, ItemDesc, Rate, ItemCode "
-         "from \":zyn:zynTripExpense.db\" where TripKey in (:tripKeys) order by ItemEntryKey, ItemCode",
+         QStringLiteral("select TripKey, ItemDate, Quantity, ItemAmount, InvoiceNumber, ItemDesc, Rate, ItemCode "
+                        "from \"%1\" where TripKey in (:tripKeys) order by ItemEntryKey, ItemCode")
+             .arg(tables::TripExpense.aliased()),
          {{"ItemDate", "ItemDate"},
           {"Quantity", "Quantity"},
           {"Amount", "ItemAmount"},
@@ -225,7 +231,8 @@ void TripSheetWorkTable::readAhead(std::int32_t tripKey) {
     };
     {
         OpenQuery q(QStringLiteral("select TripKey, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo "
-                                   "from \":zyn:zynTrip.db\" where TripKey in (:tripKeys)"),
+                                   "from \"%1\" where TripKey in (:tripKeys)")
+                        .arg(tables::Trip.aliased()),
                     keys);
         for (q->first(); !q->eof(); q->next()) {
             if (ReadTrip* read = readTrip(q)) {
@@ -241,7 +248,7 @@ void TripSheetWorkTable::readAhead(std::int32_t tripKey) {
     }
     for (std::size_t k = 0; k < lineKinds().size(); ++k) {
         const LineKind& kind = lineKinds()[k];
-        OpenQuery q(QString::fromLatin1(kind.sql), keys);
+        OpenQuery q(kind.sql, keys);
         for (q->first(); !q->eof(); q->next()) {
             ReadTrip* read = readTrip(q);
             if (!read)
@@ -300,9 +307,10 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
         // The trip's driver rows in the order of the trip-driver index on TripKey;
         // a driver missing from the driver table is left out by the join.
         OpenQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
-                                      "from \":zyn:zynTripDriver.db\" td join \":zyn:zyndriver.db\" d "
+                                      "from \"%1\" td join \"%2\" d "
                                       "on d.DriverKey = td.DriverKey where td.TripKey = :tripKey "
-                                      "order by td.TripKey, td.TripDriverNo"),
+                                      "order by td.TripKey, td.TripDriverNo")
+                           .arg(tables::TripDriver.aliased(), tables::Driver.aliased()),
                        tripKey);
         QStringList names;
         for (q->first(); !q->eof(); q->next())
@@ -311,16 +319,18 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
         heading.drivers = names.join(QStringLiteral("\r\n"));
     }
     {
-        OpenQuery q(QStringLiteral("select tr.TruckID from \":zyn:zynTrip.db\" t join \":zyn:zynTruck.db\" tr "
-                                      "on tr.TruckKey = t.TruckNo where t.TripKey = :tripKey"),
+        OpenQuery q(QStringLiteral("select tr.TruckID from \"%1\" t join \"%2\" tr "
+                                      "on tr.TruckKey = t.TruckNo where t.TripKey = :tripKey")
+                           .arg(tables::Trip.aliased(), tables::Truck.aliased()),
                        tripKey);
         if (!q->isEmpty())
             heading.tractor = q->field(0).asString();
     }
     {
-        OpenQuery q(QStringLiteral("select tl.TrailerId from \":zyn:zynTripTrailer.db\" tt "
-                                      "join \":zyn:zynTrailer.db\" tl on tl.TrailerKey = tt.TrailerKey "
-                                      "where tt.TripKey = :tripKey order by tt.TripTrailerNo"),
+        OpenQuery q(QStringLiteral("select tl.TrailerId from \"%1\" tt "
+                                      "join \"%2\" tl on tl.TrailerKey = tt.TrailerKey "
+                                      "where tt.TripKey = :tripKey order by tt.TripTrailerNo")
+                           .arg(tables::TripTrailer.aliased(), tables::Trailer.aliased()),
                        tripKey);
         QStringList ids;
         for (q->first(); !q->eof(); q->next())
@@ -331,8 +341,9 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
 }
 
 std::optional<TripSheetDates> tripSheetDates(std::int32_t tripKey) {
-    OpenQuery q(QStringLiteral("select StartDate, EndDate from \":zyn:zynTrip.db\" where TripKey = :tripKey"),
-                   tripKey);
+    OpenQuery q(QStringLiteral("select StartDate, EndDate from \"%1\" where TripKey = :tripKey")
+                    .arg(tables::Trip.aliased()),
+                tripKey);
     if (q->isEmpty())
         return std::nullopt;
     return TripSheetDates{q->field(0).asDate(), q->field(1).asDate()};

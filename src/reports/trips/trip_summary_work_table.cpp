@@ -1,5 +1,6 @@
 #include "reports/trips/trip_summary_work_table.h"
 
+#include "data/tables/table_names.h"
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -13,6 +14,7 @@ const char* const MissingTractorText = "** Error **";
 
 namespace {
 
+namespace tables = data::tables;
 using ledgrix::Fixed;
 
 bool inRange(ledgrix::Date d, ledgrix::Date start, ledgrix::Date end) { return d >= start && d <= end; }
@@ -39,16 +41,18 @@ private:
 
 struct TripSummaryWorkTable::Statements {
     explicit Statements(db::Table& work)
-        : trip(work.database().prepare(QStringLiteral(
-              "select t.TripID, t.StartDate, t.EndDate, t.TruckNo, tr.TruckID, tr.TruckKey "
-              "from \":zyn:zynTrip.db\" t left join \":zyn:zynTruck.db\" tr on tr.TruckKey = t.TruckNo "
-              "where t.TripKey = ?"))),
+        : trip(work.database().prepare(
+              QStringLiteral("select t.TripID, t.StartDate, t.EndDate, t.TruckNo, tr.TruckID, tr.TruckKey "
+                             "from %1 t left join %2 tr on tr.TruckKey = t.TruckNo where t.TripKey = ?")
+                  .arg(tables::Trip.sql(), tables::Truck.sql()))),
           mileage(work.database().prepare(
               QStringLiteral("select ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
-                             "NonTaxableMilesEmpty from \":zyn:zynTripMileage.db\" where TripKey = ?"))),
+                             "NonTaxableMilesEmpty from %1 where TripKey = ?")
+                  .arg(tables::TripMileage.sql()))),
           // Tractor fuel only; reefer fuel neither counts nor marks the trip split.
-          fuel(work.database().prepare(QStringLiteral("select LogDate, AmountPaid, FuelQuantity from \":zyn:zynTripFuel.db\" "
-                                                      "where TripKey = ? and ItemCode = 'TF'"))),
+          fuel(work.database().prepare(
+              QStringLiteral("select LogDate, AmountPaid, FuelQuantity from %1 where TripKey = ? and ItemCode = 'TF'")
+                  .arg(tables::TripFuel.sql()))),
           insert(work, {QStringLiteral("tripKey"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
                         QStringLiteral("TripId"), QStringLiteral("TruckId"), QStringLiteral("TML"), QStringLiteral("TME"),
                         QStringLiteral("NTML"), QStringLiteral("NTME"), QStringLiteral("FuelCost"),
@@ -126,10 +130,11 @@ const std::unordered_set<std::int32_t>& TripSummaryWorkTable::moneyOutside(ledgr
     if (m_moneyRange && m_moneyRange->first == start && m_moneyRange->second == end)
         return m_moneyOutside;
     m_moneyOutside.clear();
-    for (const char* table : {"zynTripRevenue.db", "zynTripExpense.db"}) {
+    for (const tables::TableName& table : {tables::TripRevenue, tables::TripExpense}) {
         db::Query lines(QStringLiteral("tripSummaryMoney"));
-        lines.setSql(QStringLiteral("select distinct TripKey from \":zyn:") + QLatin1String(table) +
-                     QStringLiteral("\" where ItemDate is null or ItemDate < :start or ItemDate > :end"));
+        lines.setSql(QStringLiteral("select distinct TripKey from \"%1\" "
+                                    "where ItemDate is null or ItemDate < :start or ItemDate > :end")
+                         .arg(table.aliased()));
         lines.setParam(QStringLiteral("start"), db::Value(start));
         lines.setParam(QStringLiteral("end"), db::Value(end));
         lines.prepare();

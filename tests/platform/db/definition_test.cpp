@@ -194,3 +194,20 @@ TEST_F(DefinitionTest, BadDefinitionsAreRefused) {
     twice.fields.push_back(alpha(QStringLiteral("tripid"), 3));
     EXPECT_THROW(database().createTable(twice), DbError);
 }
+
+TEST_F(DefinitionTest, StoredNamesOfATableAndItsOwnIndexes) {
+    TableDef trips = tripDef();
+    trips.fileName = QStringLiteral("ZynTrip.db");
+    database().createTable(trips);
+    database().execute(QStringLiteral("CREATE TABLE Legacy (Code TEXT, Amount REAL, UNIQUE (Amount));"
+                                      "CREATE INDEX Legacy__idxCode ON Legacy (Code)"));
+    EXPECT_EQ(QStringLiteral("ZynTrip"), database().storedTableName(QStringLiteral("zyntrip.DB")));
+    EXPECT_EQ(QStringLiteral("Legacy"), database().storedTableName(QStringLiteral("LEGACY")));
+    EXPECT_EQ(QString(), database().storedTableName(QStringLiteral("missing.db")));
+
+    QStringList tripIndexes = database().indexNames(QStringLiteral("ZYNTRIP.db"));
+    tripIndexes.sort();
+    EXPECT_EQ((QStringList{"ZynTrip__idxDateDescending", "ZynTrip__idxDriver", "ZynTrip__idxTripId"}), tripIndexes);
+    EXPECT_EQ(QStringList{"Legacy__idxCode"}, database().indexNames(QStringLiteral("legacy.db")));
+    EXPECT_EQ(QStringList(), database().indexNames(QStringLiteral("missing.db")));
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstdint>
 
 using namespace ledgrix;
 using namespace ledgrix::db;
@@ -85,4 +86,23 @@ TEST_F(SqlDialectTest, OnConflictUpdateChangesTheStoredRowInsteadOfAddingOne) {
                                          QStringLiteral(", Name)")}));
     EXPECT_EQ((QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("d")}),
               texts(QStringLiteral("SELECT Code FROM zynCity ORDER BY ") + rowKey()));
+}
+
+TEST_F(SqlDialectTest, InsertSkippingConflictsLeavesOutOnlyTheRowThatBreaksAUniqueIndex) {
+    auto insert = database().prepare(insertSkippingConflicts(QStringLiteral("zynCity")) +
+                                     QStringLiteral(" (Code, Name) VALUES (?, 'y')"));
+    const struct {
+        const char* code;
+        std::int64_t changes;
+    } cases[] = {{"a", 0}, {"d", 1}, {"d", 0}, {"e", 1}};
+    for (const auto& c : cases) {
+        insert->reset();
+        insert->bind(1, Value(QString::fromLatin1(c.code)));
+        insert->step();
+        EXPECT_EQ(c.changes, insert->changes()) << c.code;
+    }
+    EXPECT_EQ((QStringList{QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("d"),
+                           QStringLiteral("e")}),
+              texts(QStringLiteral("SELECT Code FROM zynCity ORDER BY ") + rowKey()));
+    EXPECT_EQ(QStringList{QStringLiteral("x")}, texts(QStringLiteral("SELECT Name FROM zynCity WHERE Code = 'a'")));
 }

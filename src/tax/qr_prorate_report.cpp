@@ -154,7 +154,8 @@ Fixed milesOf(BandPrint& p) { return reports::amountOf(p.value(QStringLiteral("T
 
 }  // namespace
 
-ProrateForm::ProrateForm(const QString& componentName, ProrateRequest request, ProrateData data, QObject* owner)
+ProrateReportBase::ProrateReportBase(const QString& componentName, ProrateRequest request, ProrateData data,
+                                     QObject* owner)
     : ReportForm(componentName, owner),
       m_request(std::move(request)),
       m_data(std::move(data)),
@@ -162,9 +163,9 @@ ProrateForm::ProrateForm(const QString& componentName, ProrateRequest request, P
     fillProrateCursor(m_rows, m_data);
 }
 
-ProrateForm::~ProrateForm() = default;
+ProrateReportBase::~ProrateReportBase() = default;
 
-report::ReportDefinition ProrateForm::prorateDefinition(const QString& caption) {
+report::ReportDefinition ProrateReportBase::prorateDefinition(const QString& caption) {
     report::ReportDefinition def;
     def.name = componentName();
     def.caption = caption;
@@ -173,7 +174,7 @@ report::ReportDefinition ProrateForm::prorateDefinition(const QString& caption) 
 }
 
 TqrProrateReport::TqrProrateReport(ProrateRequest request, ProrateData data, QObject* owner)
-    : ProrateForm(QStringLiteral("qrProrateReport"), std::move(request), std::move(data), owner) {}
+    : ProrateReportBase(QStringLiteral("qrProrateReport"), std::move(request), std::move(data), owner) {}
 
 TqrProrateReport::~TqrProrateReport() = default;
 

@@ -62,12 +62,12 @@ void fillProrateCursor(report::MemoryCursor& cursor, const ProrateData& data);
 
 // What both prorate reports hold: the request, the gathered rows and those
 // rows as the report's cursor.
-class ProrateForm : public reports::ReportForm {
+class ProrateReportBase : public reports::ReportForm {
 public:
-    ~ProrateForm() override;
+    ~ProrateReportBase() override;
 
 protected:
-    ProrateForm(const QString& componentName, ProrateRequest request, ProrateData data, QObject* owner);
+    ProrateReportBase(const QString& componentName, ProrateRequest request, ProrateData data, QObject* owner);
     // A definition named after the form, captioned `caption`, over the rows.
     report::ReportDefinition prorateDefinition(const QString& caption);
 
@@ -76,7 +76,7 @@ protected:
     report::MemoryCursor m_rows;
 };
 
-class TqrProrateReport final : public ProrateForm {
+class TqrProrateReport final : public ProrateReportBase {
 public:
     TqrProrateReport(ProrateRequest request, ProrateData data, QObject* owner = nullptr);
     ~TqrProrateReport() override;

@@ -23,7 +23,7 @@ struct TractorShare {
 }  // namespace
 
 TqrtruckProRate::TqrtruckProRate(ProrateRequest request, ProrateData data, QObject* owner)
-    : ProrateForm(QStringLiteral("qrTruckProRate"), std::move(request), std::move(data), owner) {}
+    : ProrateReportBase(QStringLiteral("qrTruckProRate"), std::move(request), std::move(data), owner) {}
 
 TqrtruckProRate::~TqrtruckProRate() = default;
 

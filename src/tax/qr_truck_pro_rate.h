@@ -9,7 +9,7 @@
 
 namespace ledgrix::tax {
 
-class TqrtruckProRate final : public ProrateForm {
+class TqrtruckProRate final : public ProrateReportBase {
 public:
     TqrtruckProRate(ProrateRequest request, ProrateData data, QObject* owner = nullptr);
     ~TqrtruckProRate() override;

@@ -2,7 +2,7 @@
 
 namespace ledgrix::reports::trips {
 
-TqrDriverStat::TqrDriverStat(QObject* owner) : StatisticsForm(QStringLiteral("qrDriverStat"), true, owner) {}
+TqrDriverStat::TqrDriverStat(QObject* owner) : StatisticsReportBase(QStringLiteral("qrDriverStat"), true, owner) {}
 
 TqrDriverStat::~TqrDriverStat() = default;
 

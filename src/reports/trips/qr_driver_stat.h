@@ -7,7 +7,7 @@
 
 namespace ledgrix::reports::trips {
 
-class TqrDriverStat final : public StatisticsForm {
+class TqrDriverStat final : public StatisticsReportBase {
 public:
     explicit TqrDriverStat(QObject* owner = nullptr);
     ~TqrDriverStat() override;

@@ -276,22 +276,22 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
     return def;
 }
 
-StatisticsForm::StatisticsForm(const QString& componentName, bool forDrivers, QObject* owner)
+StatisticsReportBase::StatisticsReportBase(const QString& componentName, bool forDrivers, QObject* owner)
     : ReportForm(componentName, owner), m_forDrivers(forDrivers) {}
 
-StatisticsForm::~StatisticsForm() = default;
+StatisticsReportBase::~StatisticsReportBase() = default;
 
-void StatisticsForm::setRows(db::Dataset* rows) {
+void StatisticsReportBase::setRows(db::Dataset* rows) {
     m_rows = rows ? std::make_unique<report::DatasetCursor>(*rows) : nullptr;
 }
 
-report::ReportDefinition StatisticsForm::definition() {
+report::ReportDefinition StatisticsReportBase::definition() {
     if (!m_rows)
         setRows(&data::zynDataModule().qsort());
     return statisticsDefinition(componentName(), m_forDrivers, m_settings, *m_rows);
 }
 
-TqrTruckStat::TqrTruckStat(QObject* owner) : StatisticsForm(QStringLiteral("qrTruckStat"), false, owner) {}
+TqrTruckStat::TqrTruckStat(QObject* owner) : StatisticsReportBase(QStringLiteral("qrTruckStat"), false, owner) {}
 
 TqrTruckStat::~TqrTruckStat() = default;
 

@@ -39,9 +39,9 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
 // What both statistics forms hold: the run's options and its rows (the
 // sortable query's answer); without rows set the form reads the data
 // module's sortable query. Its layout is statisticsDefinition's of its kind.
-class StatisticsForm : public ReportForm {
+class StatisticsReportBase : public ReportForm {
 public:
-    ~StatisticsForm() override;
+    ~StatisticsReportBase() override;
 
     void setSettings(const StatisticsReportSettings& settings) { m_settings = settings; }
     const StatisticsReportSettings& settings() const { return m_settings; }
@@ -50,7 +50,7 @@ public:
     report::ReportDefinition definition() override;
 
 protected:
-    StatisticsForm(const QString& componentName, bool forDrivers, QObject* owner);
+    StatisticsReportBase(const QString& componentName, bool forDrivers, QObject* owner);
 
 private:
     bool m_forDrivers;
@@ -58,7 +58,7 @@ private:
     std::unique_ptr<report::DatasetCursor> m_rows;
 };
 
-class TqrTruckStat final : public StatisticsForm {
+class TqrTruckStat final : public StatisticsReportBase {
 public:
     explicit TqrTruckStat(QObject* owner = nullptr);
     ~TqrTruckStat() override;

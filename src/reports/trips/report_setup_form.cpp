@@ -303,8 +303,8 @@ void TReportSetupForm::runPrint(ReportRun& run) {
     settings.ytd = opts.ytd;
     settings.overstate = m_overstate;
     // The start-up form of the kind, or one for this run when there is none.
-    StatisticsForm* form = opts.forDrivers ? static_cast<StatisticsForm*>(qrDriverStat) : qrTruckStat;
-    std::unique_ptr<StatisticsForm> local;
+    StatisticsReportBase* form = opts.forDrivers ? static_cast<StatisticsReportBase*>(qrDriverStat) : qrTruckStat;
+    std::unique_ptr<StatisticsReportBase> local;
     if (!form) {
         if (opts.forDrivers)
             local = std::make_unique<TqrDriverStat>();

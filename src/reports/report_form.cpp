@@ -1,6 +1,7 @@
 #include "reports/report_form.h"
 
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/report/preview.h"
 #include "platform/report/standard_bands.h"
@@ -11,7 +12,7 @@
 namespace ledgrix::reports {
 
 CompanyInfo companyInfo() {
-    db::Query query(QStringLiteral("companyInfo"));
+    db::Query query(QStringLiteral("companyInfo"), data::zynAlias());
     query.setSql(QStringLiteral(
         "select Name, Address1, Address2, City, State, Zip from \":zyn:zynCompany.db\" order by CompanyKey limit 1"));
     query.prepare();
@@ -30,7 +31,7 @@ CompanyInfo companyInfo() {
     return info;
 }
 
-QString dataDirectory() { return data::DBTools().GetAliasPath(QStringLiteral("zyn")); }
+QString dataDirectory() { return data::DBTools().GetAliasPath(data::zynAlias()); }
 
 report::Band standardHeader(const report::ReportDefinition& report, const QString& title,
                             const QStringList& optionLines) {

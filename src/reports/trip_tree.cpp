@@ -1,5 +1,6 @@
 #include "reports/trip_tree.h"
 
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/check_tree.h"
 
@@ -28,7 +29,7 @@ int fillTripTree(ui::CheckTree& tree) { return fillTripTree(tree, tripNodeText);
 
 int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId, std::int32_t tripKey)) {
     tree.clearNodes();
-    db::Query query(QStringLiteral("tripTree"));
+    db::Query query(QStringLiteral("tripTree"), data::zynAlias());
     query.setSql(QStringLiteral("select TripKey, TripID from \":zyn:zynTrip.db\" order by TripKey desc"));
     query.prepare();
     query.open();
@@ -45,7 +46,7 @@ int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId,
 
 int fillTractorTree(ui::CheckTree& tree) {
     tree.clearNodes();
-    db::Query query(QStringLiteral("tractorTree"));
+    db::Query query(QStringLiteral("tractorTree"), data::zynAlias());
     query.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID"));
     query.prepare();
     query.open();
@@ -60,7 +61,7 @@ int fillTractorTree(ui::CheckTree& tree) {
 }
 
 std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
-    db::Query query(QStringLiteral("tractorsByIdIgnoringCase"));
+    db::Query query(QStringLiteral("tractorsByIdIgnoringCase"), data::zynAlias());
     query.setSql(QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID collate nocase, TruckKey"));
     query.prepare();
     query.open();
@@ -73,7 +74,7 @@ std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
 }
 
 int tripCount() {
-    db::Query query(QStringLiteral("tripCount"));
+    db::Query query(QStringLiteral("tripCount"), data::zynAlias());
     query.setSql(QStringLiteral("select count(*) from \":zyn:zynTrip.db\""));
     query.prepare();
     query.open();
@@ -88,7 +89,7 @@ int tripCount() {
 namespace ledgrix::reports {
 
 ledgrix::Date earliestTripStart() {
-    db::Query query(QStringLiteral("tripEarliest"));
+    db::Query query(QStringLiteral("tripEarliest"), data::zynAlias());
     query.setSql(QStringLiteral("select min(StartDate) from \":zyn:zynTrip.db\""));
     query.prepare();
     query.open();
@@ -99,7 +100,7 @@ ledgrix::Date earliestTripStart() {
 }
 
 TripKeyBounds tripKeyBounds() {
-    db::Query query(QStringLiteral("tripKeyBounds"));
+    db::Query query(QStringLiteral("tripKeyBounds"), data::zynAlias());
     query.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \":zyn:zynTrip.db\""));
     query.prepare();
     query.open();
@@ -114,7 +115,7 @@ namespace {
 
 std::vector<std::int32_t> tripKeys(const QString& condition, const QString& low, const db::Value& lowValue,
                                    const QString& high, const db::Value& highValue) {
-    db::Query query(QStringLiteral("tripKeys"));
+    db::Query query(QStringLiteral("tripKeys"), data::zynAlias());
     query.setSql(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" where ") + condition +
                  QStringLiteral(" order by TripKey"));
     query.setParam(low, lowValue);
@@ -142,7 +143,7 @@ std::vector<std::int32_t> tripKeysStartingBetween(ledgrix::Date start, ledgrix::
 }
 
 QString tripIdByStartDate(bool latest) {
-    db::Query query(QStringLiteral("tripIdByStartDate"));
+    db::Query query(QStringLiteral("tripIdByStartDate"), data::zynAlias());
     query.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" order by StartDate ") +
                  (latest ? QStringLiteral("desc") : QStringLiteral("asc")) + QStringLiteral(", TripKey limit 1"));
     query.prepare();

@@ -1,12 +1,13 @@
 #include "reports/management/money_detail_data.h"
 
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "reports/management/money_detail_query.h"
 
 namespace ledgrix::reports::management {
 
 std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
-    db::Query q(QStringLiteral("moneyDetailDrivers"));
+    db::Query q(QStringLiteral("moneyDetailDrivers"), data::zynAlias());
     q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \":zyn:zyndriver.db\" "
                             "order by LastName collate nocase, FirstName collate nocase, DriverKey"));
     q.prepare();
@@ -22,7 +23,7 @@ std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
 }
 
 QStringList moneyItemCodes(MoneyKind kind) {
-    db::Query codes(QStringLiteral("moneyDetailCodes"));
+    db::Query codes(QStringLiteral("moneyDetailCodes"), data::zynAlias());
     codes.setSql(QStringLiteral("select ItemCode from \":zyn:zynItemCode.db\" where ItemCodeCategory = :category "
                                 "order by ItemCode, ItemCodeCategory"));
     codes.setParam(QStringLiteral("category"), db::Value(moneyCodeCategory(kind)));

@@ -1,5 +1,6 @@
 #include "reports/trips/mileage_totals_work_table.h"
 
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "reports/open_query.h"
@@ -204,7 +205,7 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
 }
 
 std::pair<QString, QString> lowestAndHighestTripIds() {
-    db::Query q(QStringLiteral("mileageTotalsTripIds"));
+    db::Query q(QStringLiteral("mileageTotalsTripIds"), data::zynAlias());
     q.setSql(QStringLiteral("select TripID from \":zyn:zynTrip.db\" where TripKey = "
                             "(select min(TripKey) from \":zyn:zynTrip.db\") union all "
                             "select TripID from \":zyn:zynTrip.db\" where TripKey = "
@@ -222,7 +223,7 @@ std::pair<QString, QString> lowestAndHighestTripIds() {
 }
 
 std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
-    db::Query q(QStringLiteral("mileageTotalsUnits"));
+    db::Query q(QStringLiteral("mileageTotalsUnits"), data::zynAlias());
     q.setSql(unit == MileageUnit::Tractor
                  ? QStringLiteral("select TruckKey, TruckID from \":zyn:zynTruck.db\" order by TruckID")
                  : QStringLiteral("select TrailerKey, TrailerId from \":zyn:zynTrailer.db\" order by TrailerId"));
@@ -237,7 +238,7 @@ std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
 }
 
 std::vector<std::pair<QString, QString>> mileageStates() {
-    db::Query q(QStringLiteral("mileageTotalsStates"));
+    db::Query q(QStringLiteral("mileageTotalsStates"), data::zynAlias());
     q.setSql(QStringLiteral("select StateId, StateName from \":zyn:States.db\" order by StateId"));
     q.prepare();
     q.open();

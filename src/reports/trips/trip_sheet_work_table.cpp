@@ -1,6 +1,7 @@
 #include "reports/trips/trip_sheet_work_table.h"
 
 #include "data/trip_recap.h"
+#include "data/zyn_alias.h"
 
 #include <QStringList>
 
@@ -19,12 +20,12 @@ using db::Value;
 // them bound.
 class OpenQuery {
 public:
-    OpenQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetTrip")) {
+    OpenQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetTrip"), data::zynAlias()) {
         m_query.setSql(sql);
         m_query.setParam(QStringLiteral("tripKey"), Value(tripKey));
         open();
     }
-    OpenQuery(const QString& sql, const db::Values& tripKeys) : m_query(QStringLiteral("tripSheetTrips")) {
+    OpenQuery(const QString& sql, const db::Values& tripKeys) : m_query(QStringLiteral("tripSheetTrips"), data::zynAlias()) {
         m_query.setSql(sql);
         m_query.setParamList(QStringLiteral("tripKeys"), tripKeys);
         open();

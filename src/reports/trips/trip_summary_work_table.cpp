@@ -1,5 +1,6 @@
 #include "reports/trips/trip_summary_work_table.h"
 
+#include "data/zyn_alias.h"
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -127,7 +128,7 @@ const std::unordered_set<std::int32_t>& TripSummaryWorkTable::moneyOutside(ledgr
         return m_moneyOutside;
     m_moneyOutside.clear();
     for (const char* table : {"zynTripRevenue.db", "zynTripExpense.db"}) {
-        db::Query lines(QStringLiteral("tripSummaryMoney"));
+        db::Query lines(QStringLiteral("tripSummaryMoney"), data::zynAlias());
         lines.setSql(QStringLiteral("select distinct TripKey from \":zyn:") + QLatin1String(table) +
                      QStringLiteral("\" where ItemDate is null or ItemDate < :start or ItemDate > :end"));
         lines.setParam(QStringLiteral("start"), db::Value(start));

@@ -5,6 +5,7 @@
 // (`ledgrix_bench 200000 walk`).
 #include "bench.h"
 
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
 
@@ -186,7 +187,7 @@ std::pair<double, double> fill(EngineData& d) {
     double engineMs = 0, rawMs = 0;
     {
         Database& db = d.session.database(QStringLiteral("zyn"));
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), data::zynAlias());
         t.open();
         const double t0 = nowMs();
         Transaction tx(db);
@@ -238,7 +239,7 @@ std::pair<double, std::int64_t> engineWalk(EngineData& d) {
     std::int64_t sum = 0;
     double ms = 0;
     {
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), data::zynAlias());
         t.setIndexName(QStringLiteral("idxTruckDate"));
         const double t0 = nowMs();
         t.open();
@@ -280,7 +281,7 @@ void runFindKeys(const Options& o) {
     std::int64_t engineSum = 0, rawSum = 0;
     double engineMs = 0, rawMs = 0;
     {
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), data::zynAlias());
         t.open();
         const double t0 = nowMs();
         int found = 0;
@@ -307,7 +308,7 @@ void runFindKeys(const Options& o) {
     }
     report("10 000 exact findKeys (primary index)", engineMs, rawMs);
     {
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), data::zynAlias());
         t.setIndexName(QStringLiteral("idxCustomer"));
         t.open();
         const double t0 = nowMs();

@@ -254,7 +254,7 @@ ledgrix::Date TzynDataModule::GetLastTripDate(ledgrix::Date /*ignored*/)
 {
     // The latest start date; blank dates sort first, so they count only when
     // no trip has a start date.
-    db::Query query(QStringLiteral("lastTripDate"));
+    db::Query query(QStringLiteral("lastTripDate"), zynAlias());
     query.setSql(
         QStringLiteral("select StartDate from \"%1\" order by StartDate desc limit 1").arg(tables::Trip.aliased()));
     query.prepare();
@@ -270,7 +270,7 @@ std::int32_t TzynDataModule::GetMaxTripNumber()
     // Read from the stored table, so neither the trip table's row nor its
     // index, range or filter plays a part: the answer is the highest trip
     // number in use.
-    db::Query query(QStringLiteral("maxTripNumber"));
+    db::Query query(QStringLiteral("maxTripNumber"), zynAlias());
     query.setSql(QStringLiteral("select max(TripKey) as maxkey from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();

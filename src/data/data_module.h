@@ -4,6 +4,8 @@
 // module owns them for the whole run. Rules bound to their events live in
 // dataset_rules.cpp; the services below in data_module.cpp.
 
+#include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "platform/db/dataset.h"
@@ -63,46 +65,46 @@ public:
     TzynDataModule& operator=(const TzynDataModule&) = delete;
 
     // ---- tables, in the module's component order
-    db::Table TripTable{QStringLiteral("TripTable"), QStringLiteral("zyntrip.DB")};
-    db::Table TripDriverTable{QStringLiteral("TripDriverTable"), QStringLiteral("zynTripDriver.DB")};
-    db::Table TripTrailerTable{QStringLiteral("TripTrailerTable"), QStringLiteral("zynTripTrailer.DB")};
-    db::Table tripMileageTable{QStringLiteral("tripMileageTable"), QStringLiteral("zynTripMileage.DB")};
-    db::Table TripFuelTable{QStringLiteral("TripFuelTable"), QStringLiteral("zynTripFuel.DB")};
-    db::Table TripExpenseTable{QStringLiteral("TripExpenseTable"), QStringLiteral("zynTripExpense.DB")};
-    db::Table TripRevenueTable{QStringLiteral("TripRevenueTable"), QStringLiteral("zynTripRevenue.DB")};
-    db::Table DriverTable{QStringLiteral("DriverTable"), QStringLiteral("zyndriver.DB")};
-    db::Table TruckTable{QStringLiteral("TruckTable"), QStringLiteral("zyntruck.DB")};
-    db::Table TrailerTable{QStringLiteral("TrailerTable"), QStringLiteral("zyntrailer.DB")};
-    db::Table ItemCodeTable{QStringLiteral("ItemCodeTable"), QStringLiteral("zynItemCode.DB")};
-    db::Table tsCityTable{QStringLiteral("tsCityTable"), QStringLiteral("tscity.db")};
-    db::Table RouteTable{QStringLiteral("RouteTable"), QStringLiteral("zynRoute.DB")};
-    db::Table RouteSegmentTable{QStringLiteral("RouteSegmentTable"), QStringLiteral("zynRouteSeg.DB")};
-    db::Table CompanyTable{QStringLiteral("CompanyTable"), QStringLiteral("zyncompany.DB")};
-    db::Table TicklerTable{QStringLiteral("TicklerTable"), QStringLiteral("zyntickler.DB")};
-    db::Table StateTable{QStringLiteral("StateTable"), QStringLiteral("zynstate.DB")};
-    db::Table StateLookupTable{QStringLiteral("StateLookupTable"), QStringLiteral("states.DB")};
-    db::Table StateTaxRateTable{QStringLiteral("StateTaxRateTable"), QStringLiteral("StateTaxRate.DB")};
-    db::Table EditTaxRateTable{QStringLiteral("EditTaxRateTable"), QStringLiteral("EditTaxRate.db")};
-    db::Table TruckRateTable{QStringLiteral("TruckRateTable"), QStringLiteral("StateTruckRate.DB")};
-    db::Table TaxIdTable{QStringLiteral("TaxIdTable"), QStringLiteral("Taxid.DB")};
-    db::Table TaxCalculationTable{QStringLiteral("TaxCalculationTable"), QStringLiteral("taxCalculation.DB")};
-    db::Table TaxidTaxRateSetTable{QStringLiteral("TaxidTaxRateSetTable"), QStringLiteral("taxidtaxrateset.DB")};
-    db::Table TaxIDGroupTable{QStringLiteral("TaxIDGroupTable")};  // named when the table is created
-    db::Table TruckCalcIDTable{QStringLiteral("TruckCalcIDTable"), QStringLiteral("truckCalcID.DB")};
-    db::Table TruckCalculationTable{QStringLiteral("TruckCalculationTable"), QStringLiteral("truckcalculation.db")};
-    db::Table TruckMPGTable{QStringLiteral("TruckMPGTable"), QStringLiteral("TruckMPG.db")};
-    db::Table StateCalcIdTable{QStringLiteral("StateCalcIdTable"), QStringLiteral("StateCalcId.DB")};
-    db::Table StateCalculationTable{QStringLiteral("StateCalculationTable"), QStringLiteral("StateCalculation.db")};
-    db::Table TaxHistoryTable{QStringLiteral("TaxHistoryTable"), QStringLiteral("TaxHistory.DB")};
-    db::Table TaxHistoryDetailTable{QStringLiteral("TaxHistoryDetailTable"), QStringLiteral("TaxHistoryDetail.DB")};
-    db::Table TruckHistoryTable{QStringLiteral("TruckHistoryTable"), QStringLiteral("truckHistory.db")};
-    db::Table TruckHistoryDetailTable{QStringLiteral("TruckHistoryDetailTable"), QStringLiteral("truckHistoryDetail.db")};
-    db::Table StateCalcHistoryTable{QStringLiteral("StateCalcHistoryTable"), QStringLiteral("statecalcHistory.db")};
-    db::Table StateCalcHistoryDetailTable{QStringLiteral("StateCalcHistoryDetailTable"), QStringLiteral("statecalcHistoryDetail.db")};
-    db::Table StateTaxRateHistoryTable{QStringLiteral("StateTaxRateHistoryTable"), QStringLiteral("StateTaxRateHistory.db")};
-    db::Table ExceptionTable{QStringLiteral("ExceptionTable"), QStringLiteral("zynException.DB")};
-    db::Table KeyTable{QStringLiteral("KeyTable"), QStringLiteral("key.db")};
-    db::Table repTempTable{QStringLiteral("repTempTable"), QStringLiteral("rpTemp.db")};  // work schema
+    db::Table TripTable{QStringLiteral("TripTable"), tables::Trip.moduleFile(), zynAlias()};
+    db::Table TripDriverTable{QStringLiteral("TripDriverTable"), tables::TripDriver.moduleFile(), zynAlias()};
+    db::Table TripTrailerTable{QStringLiteral("TripTrailerTable"), tables::TripTrailer.moduleFile(), zynAlias()};
+    db::Table tripMileageTable{QStringLiteral("tripMileageTable"), tables::TripMileage.moduleFile(), zynAlias()};
+    db::Table TripFuelTable{QStringLiteral("TripFuelTable"), tables::TripFuel.moduleFile(), zynAlias()};
+    db::Table TripExpenseTable{QStringLiteral("TripExpenseTable"), tables::TripExpense.moduleFile(), zynAlias()};
+    db::Table TripRevenueTable{QStringLiteral("TripRevenueTable"), tables::TripRevenue.moduleFile(), zynAlias()};
+    db::Table DriverTable{QStringLiteral("DriverTable"), tables::Driver.moduleFile(), zynAlias()};
+    db::Table TruckTable{QStringLiteral("TruckTable"), tables::Truck.moduleFile(), zynAlias()};
+    db::Table TrailerTable{QStringLiteral("TrailerTable"), tables::Trailer.moduleFile(), zynAlias()};
+    db::Table ItemCodeTable{QStringLiteral("ItemCodeTable"), tables::ItemCode.moduleFile(), zynAlias()};
+    db::Table tsCityTable{QStringLiteral("tsCityTable"), tables::TsCity.moduleFile(), zynAlias()};
+    db::Table RouteTable{QStringLiteral("RouteTable"), tables::Route.moduleFile(), zynAlias()};
+    db::Table RouteSegmentTable{QStringLiteral("RouteSegmentTable"), tables::RouteSeg.moduleFile(), zynAlias()};
+    db::Table CompanyTable{QStringLiteral("CompanyTable"), tables::Company.moduleFile(), zynAlias()};
+    db::Table TicklerTable{QStringLiteral("TicklerTable"), tables::Tickler.moduleFile(), zynAlias()};
+    db::Table StateTable{QStringLiteral("StateTable"), tables::StateTax.moduleFile(), zynAlias()};
+    db::Table StateLookupTable{QStringLiteral("StateLookupTable"), tables::StateLookup.moduleFile(), zynAlias()};
+    db::Table StateTaxRateTable{QStringLiteral("StateTaxRateTable"), tables::StateTaxRate.moduleFile(), zynAlias()};
+    db::Table EditTaxRateTable{QStringLiteral("EditTaxRateTable"), tables::EditTaxRate.moduleFile(), zynAlias()};
+    db::Table TruckRateTable{QStringLiteral("TruckRateTable"), tables::StateTruckRate.moduleFile(), zynAlias()};
+    db::Table TaxIdTable{QStringLiteral("TaxIdTable"), tables::TaxId.moduleFile(), zynAlias()};
+    db::Table TaxCalculationTable{QStringLiteral("TaxCalculationTable"), tables::TaxCalculation.moduleFile(), zynAlias()};
+    db::Table TaxidTaxRateSetTable{QStringLiteral("TaxidTaxRateSetTable"), tables::TaxIdTaxRateSet.moduleFile(), zynAlias()};
+    db::Table TaxIDGroupTable{QStringLiteral("TaxIDGroupTable"), QString(), zynAlias()};  // named when the table is created
+    db::Table TruckCalcIDTable{QStringLiteral("TruckCalcIDTable"), tables::TruckCalcId.moduleFile(), zynAlias()};
+    db::Table TruckCalculationTable{QStringLiteral("TruckCalculationTable"), tables::TruckCalculation.moduleFile(), zynAlias()};
+    db::Table TruckMPGTable{QStringLiteral("TruckMPGTable"), tables::TruckMPG.moduleFile(), zynAlias()};
+    db::Table StateCalcIdTable{QStringLiteral("StateCalcIdTable"), tables::StateCalcId.moduleFile(), zynAlias()};
+    db::Table StateCalculationTable{QStringLiteral("StateCalculationTable"), tables::StateCalculation.moduleFile(), zynAlias()};
+    db::Table TaxHistoryTable{QStringLiteral("TaxHistoryTable"), tables::TaxHistory.moduleFile(), zynAlias()};
+    db::Table TaxHistoryDetailTable{QStringLiteral("TaxHistoryDetailTable"), tables::TaxHistoryDetail.moduleFile(), zynAlias()};
+    db::Table TruckHistoryTable{QStringLiteral("TruckHistoryTable"), tables::TruckHistory.moduleFile(), zynAlias()};
+    db::Table TruckHistoryDetailTable{QStringLiteral("TruckHistoryDetailTable"), tables::TruckHistoryDetail.moduleFile(), zynAlias()};
+    db::Table StateCalcHistoryTable{QStringLiteral("StateCalcHistoryTable"), tables::StateCalcHistory.moduleFile(), zynAlias()};
+    db::Table StateCalcHistoryDetailTable{QStringLiteral("StateCalcHistoryDetailTable"), tables::StateCalcHistoryDetail.moduleFile(), zynAlias()};
+    db::Table StateTaxRateHistoryTable{QStringLiteral("StateTaxRateHistoryTable"), tables::StateTaxRateHistory.moduleFile(), zynAlias()};
+    db::Table ExceptionTable{QStringLiteral("ExceptionTable"), tables::Exception.moduleFile(), zynAlias()};
+    db::Table KeyTable{QStringLiteral("KeyTable"), tables::Key.moduleFile(), zynAlias()};
+    db::Table repTempTable{QStringLiteral("repTempTable"), tables::RepTemp.moduleFile(), zynAlias()};  // work schema
 
     // ---- data sources
     db::DataSource TripDS{&TripTable}, TripDriverDS{&TripDriverTable}, TripTrailerDS{&TripTrailerTable},
@@ -120,10 +122,10 @@ public:
         ExceptionDS{&ExceptionTable}, keyds{&KeyTable}, repTempDS{&repTempTable};
 
     // ---- queries
-    db::Query adhoc{QStringLiteral("adhoc")};
-    db::Query TripQuery{QStringLiteral("TripQuery")};
-    db::Query tripDriverQuery{QStringLiteral("tripDriverQuery")};
-    db::Query tripTrailerQuery{QStringLiteral("tripTrailerQuery")};
+    db::Query adhoc{QStringLiteral("adhoc"), zynAlias()};
+    db::Query TripQuery{QStringLiteral("TripQuery"), zynAlias()};
+    db::Query tripDriverQuery{QStringLiteral("tripDriverQuery"), zynAlias()};
+    db::Query tripTrailerQuery{QStringLiteral("tripTrailerQuery"), zynAlias()};
     db::DataSource adhocDS{&adhoc}, TripQueryDS{&TripQuery}, tripDriverQueryDS{&tripDriverQuery},
         tripTrailerQueryDS{&tripTrailerQuery};
     TSortableQuery& qsort();

@@ -7,6 +7,7 @@
 #include "data/data_module.h"
 #include "data/tables/table_definitions.h"
 #include "data/utility_proc.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
@@ -53,9 +54,9 @@ QString programDirectory()
 db::Database& databaseForDirectory(const QString& directory)
 {
     db::Session& session = db::defaultSession();
-    const QString dataDir = session.resolveDirectory(QStringLiteral("zyn"));
+    const QString dataDir = session.resolveDirectory(zynAlias());
     if (!dataDir.isEmpty() && QDir::cleanPath(dataDir) == QDir::cleanPath(directory))
-        return session.database(QStringLiteral("zyn"));
+        return session.database(zynAlias());
     return session.database(QDir::cleanPath(directory));
 }
 
@@ -103,7 +104,7 @@ bool TDBTools::OpenDB()
 
     try {
         const QString keyBox = QStringLiteral("There is a problem with the key table (")
-                               + joinPath(GetAliasPath(QStringLiteral("zyn")), QStringLiteral("key.db"))
+                               + joinPath(GetAliasPath(zynAlias()), QStringLiteral("key.db"))
                                + QStringLiteral(").") + LineBreak
                                + QStringLiteral("The table will be rebuilt to ensure system integrity. "
                                                 "You should contact ")
@@ -200,7 +201,7 @@ void TDBTools::CheckLockFileProbParms(const QString& programFile)
     // Directories compare upper-cased, each ending in one separator.
     auto normalised = [](const QString& dir) { return withTrailingSeparator(dir.toUpper()); };
     const QString programDir = programDirectory();
-    const QString aliasPath = normalised(GetAliasPath(QStringLiteral("zyn")));
+    const QString aliasPath = normalised(GetAliasPath(zynAlias()));
 
     if (normalised(programDir) == aliasPath) {
         ui::showWarning(QStringLiteral(
@@ -259,7 +260,7 @@ void TDBTools::CheckCreateTempDir()
         company.open();
     company.first();
     const QString stored = company.isEmpty() ? QString() : company.field(QStringLiteral("TemporaryPath")).asString();
-    const QString proposed = joinPath(GetAliasPath(QStringLiteral("zyn")), QStringLiteral("temp"));
+    const QString proposed = joinPath(GetAliasPath(zynAlias()), QStringLiteral("temp"));
     const QString offer = QStringLiteral("This will cause some reports to fail.  Click \"OK\" to allow this program ")
                           + LineBreak + QStringLiteral("to create a temporary directory at ") + proposed + LineBreak
                           + QStringLiteral("Click Cancel to continue without creating a temporary directory.")
@@ -368,8 +369,8 @@ void TDBTools::CheckCreateTables()
 
 int TDBTools::createMissingTables()
 {
-    const QString dataDir = withTrailingSeparator(GetAliasPath(QStringLiteral("zyn")));
-    db::Database& database = db::defaultSession().database(QStringLiteral("zyn"));
+    const QString dataDir = withTrailingSeparator(GetAliasPath(zynAlias()));
+    db::Database& database = db::defaultSession().database(zynAlias());
     int created = 0;
     for (const CreationEntry& entry : creationTable()) {
         const QString name = QString::fromLatin1(entry.datasetName);
@@ -643,7 +644,7 @@ bool TDBTools::CreateOrOpen(db::Table& table)
     if (tryOpen(table))
         return true;
 
-    const QString aliasPath = GetAliasPath(QStringLiteral("zyn"));
+    const QString aliasPath = GetAliasPath(zynAlias());
     const QString dataDir = withTrailingSeparator(aliasPath);
     const CreationEntry* entry = findCreationEntry(table.name());
     if (entry && table.tableName().isEmpty())
@@ -653,7 +654,7 @@ bool TDBTools::CreateOrOpen(db::Table& table)
     if (entry && !aliasPath.isEmpty()) {
         bool missing = false;
         try {
-            db::Database& database = db::defaultSession().database(QStringLiteral("zyn"));
+            db::Database& database = db::defaultSession().database(zynAlias());
             const QString name = table.schema() == db::Schema::Work ? table.tableName()
                                                                      : QString::fromLatin1(entry->fileCreated);
             missing = !database.tableExists(name, table.schema());

@@ -6,6 +6,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 
@@ -195,7 +196,7 @@ bool TDBTools::KeyTableIntegrityIsBad()
 void TDBTools::RebuildTableKeys()
 {
     db::Table& keys = m_module.KeyTable;
-    const QString dataDir = GetAliasPath(QStringLiteral("zyn"));
+    const QString dataDir = GetAliasPath(zynAlias());
 
     // The old counters that can still be read; the rebuild keeps each of them
     // where it is higher than the data's highest key + 1.

@@ -4,6 +4,7 @@
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
 #include "data/table_upgrades.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
@@ -21,7 +22,7 @@ const QString KeyTableMessage = QStringLiteral(
 
 db::Database& dataSet()
 {
-    return db::defaultSession().database(QStringLiteral("zyn"));
+    return db::defaultSession().database(zynAlias());
 }
 
 // The tables whose record key an old layout kept in an auto-increment field,
@@ -117,11 +118,11 @@ bool TLayoutCheck::openForTest(db::Table& table)
 // with eDBUtilError and leaves the data set as it is.
 void TLayoutCheck::checkLostLayout()
 {
-    db::Database& database = db::defaultSession().database(QStringLiteral("zyn"));
+    db::Database& database = db::defaultSession().database(zynAlias());
     const QStringList lost = database.lostFromLayoutRecord();
     if (lost.isEmpty())
         return;
-    const QString directory = m_tools.GetAliasPath(QStringLiteral("zyn"));
+    const QString directory = m_tools.GetAliasPath(zynAlias());
     if (ui::showWarning(lostLayoutText(directory, lost), ui::Buttons::YesNo) != ui::Answer::Yes)
         throw eDBUtilError(QStringLiteral("The data set in ") + directory
                            + QStringLiteral(" was left as it is. Restore it from a backup."));

@@ -2,6 +2,7 @@
 
 #include "data/db_tools.h"
 #include "data/directory_tree.h"
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
@@ -205,7 +206,7 @@ void TnewDataDirForm::FormShow()
     m_choice.setMakeNewFolder(false);
     newDirOChange(newDirO->directory());
     cStatPanel->setVisible(false);
-    if (!db::defaultSession().aliasExists(QStringLiteral("zyn"))) {
+    if (!db::defaultSession().aliasExists(zynAlias())) {
         CopyStateCB->setChecked(false);
         CopyStateCB->setEnabled(false);
     }

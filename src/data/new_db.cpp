@@ -6,6 +6,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -26,7 +27,7 @@ namespace ledgrix::data {
 
 namespace {
 
-const QString zyn = QStringLiteral("zyn");
+const QString zyn = zynAlias();
 
 QString cleanDirectory(const QString& directory)
 {

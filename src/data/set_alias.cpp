@@ -3,6 +3,7 @@
 #include "data/set_alias.h"
 
 #include "data/new_db.h"
+#include "data/zyn_alias.h"
 #include "platform/db/session.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace ledgrix::data {
 
 namespace {
 
-const QString zyn = QStringLiteral("zyn");
+const QString zyn = zynAlias();
 
 }  // namespace
 

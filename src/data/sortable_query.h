@@ -9,6 +9,7 @@
 // holds the same rows while the query is open. The query binds its own
 // afterOpen and afterClose events: its users leave those two alone.
 
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class TSortableQuery : public db::Query {
 public:
     enum class TAnswerTableType { ttDBASE, ttParadox };
 
-    explicit TSortableQuery(const QString& name, const QString& databaseName = QStringLiteral("zyn"));
+    explicit TSortableQuery(const QString& name, const QString& databaseName = zynAlias());
     ~TSortableQuery() override;
 
     QString AnswerDirectory() const { return m_answerDirectory; }

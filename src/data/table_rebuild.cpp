@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 
@@ -104,7 +105,7 @@ void MakeBackuptable(TDBTools& tools, db::Table& table)
     tools.CloseTable(table);
 
     db::Database& database = db::defaultSession().database(table.databaseName());
-    const QString directory = withSeparator(tools.GetAliasPath(QStringLiteral("zyn")));
+    const QString directory = withSeparator(tools.GetAliasPath(zynAlias()));
     const QString saved = savedFileName(table.tableName());
 
     if (database.tableExists(saved)) {
@@ -156,7 +157,7 @@ void rebuildTable(TDBTools& tools, db::Table& table, const RebuildSteps& steps)
     TzynDataModule& module = tools.module();
     db::Query& adhoc = module.adhoc;
     db::Database& database = db::defaultSession().database(table.databaseName());
-    const QString directory = withSeparator(tools.GetAliasPath(QStringLiteral("zyn")));
+    const QString directory = withSeparator(tools.GetAliasPath(zynAlias()));
     const QString saved = savedFileName(table.tableName());
 
     auto releaseDatasets = [&] {

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -165,7 +166,7 @@ void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
 
 void UpdateCompanyTable(TDBTools& tools, const StructureList& fields)
 {
-    const QString dataDirectory = tools.GetAliasPath(QStringLiteral("zyn"));
+    const QString dataDirectory = tools.GetAliasPath(zynAlias());
     RebuildSteps steps;
     steps.copy = [&fields, dataDirectory](db::Dataset& saved, db::Table& table) {
         saved.first();

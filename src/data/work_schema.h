@@ -6,6 +6,7 @@
 // the data set's own ("zyn") when the alias is registered, so no database file
 // is ever made in a scratch or temporary directory.
 
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 
@@ -20,8 +21,8 @@ inline QString workTableDatabase(const QString& directory) {
     const QString dir = QDir::cleanPath(QDir::fromNativeSeparators(directory));
     if (dir.isEmpty() || !QDir(dir).exists())
         throw db::DbError(QStringLiteral("Directory does not exist: ") + directory);
-    if (!db::defaultSession().resolveDirectory(QStringLiteral("zyn")).isEmpty())
-        return QStringLiteral("zyn");
+    if (!db::defaultSession().resolveDirectory(zynAlias()).isEmpty())
+        return zynAlias();
     return dir;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/session.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
@@ -47,7 +48,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 }  // namespace
 
 TEditRates::TEditRates(QWidget* owner)
-    : QDialog(owner), m_rates(db::defaultSession().database(QStringLiteral("zyn"))) {
+    : QDialog(owner), m_rates(db::defaultSession().database(data::zynAlias())) {
     setObjectName(QStringLiteral("EditRates"));
     setWindowTitle(QStringLiteral("Tax Rate Edit"));
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "entry/edit_update_rates.h"
 
 #include "data/data_module.h"
+#include "data/zyn_alias.h"
 #include "entry/stored_rate_sets.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -23,7 +24,7 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-StoredRateSets sets() { return StoredRateSets(db::defaultSession().database(QStringLiteral("zyn"))); }
+StoredRateSets sets() { return StoredRateSets(db::defaultSession().database(data::zynAlias())); }
 
 }  // namespace
 

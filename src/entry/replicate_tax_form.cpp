@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "entry/edit_rates.h"
 #include "entry/rate_replicator.h"
 #include "platform/db/session.h"
@@ -31,7 +32,7 @@ namespace ledgrix::entry {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-db::Database& dataSet() { return db::defaultSession().database(QStringLiteral("zyn")); }
+db::Database& dataSet() { return db::defaultSession().database(data::zynAlias()); }
 
 void hint(QWidget* w, const char* text) { ui::setHint(w, QString::fromLatin1(text)); }
 

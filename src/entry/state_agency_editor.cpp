@@ -1,6 +1,7 @@
 #include "entry/state_agency_editor.h"
 
 #include "data/tables/table_definitions.h"
+#include "data/zyn_alias.h"
 #include "platform/core/fixed.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -20,7 +21,7 @@ QString errorText(const std::exception& e) {
 
 // True when `sql` (with the parameter :id) returns a row.
 bool anyRow(const QString& sql, const QString& stateId) {
-    db::Query query(QStringLiteral("StateUseQuery"));
+    db::Query query(QStringLiteral("StateUseQuery"), data::zynAlias());
     query.setSql(sql);
     query.setParam(QStringLiteral("id"), db::Value(stateId));
     query.open();

@@ -1,6 +1,7 @@
 #include "entry/trip_search.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -189,7 +190,7 @@ TripNumberCheck::Result TripNumberCheck::check(const QString& text) const {
         ui::showError(QStringLiteral("The trip number must be a whole number greater than 0"));
         return {};
     }
-    db::Query used(QStringLiteral("tripNumberUsed"));
+    db::Query used(QStringLiteral("tripNumberUsed"), data::zynAlias());
     used.setSql(QStringLiteral("select count(*) from \"%1\" where TripKey = :trip").arg(data::tables::Trip.aliased()));
     used.setParam(QStringLiteral("trip"), Value(number));
     used.open();

@@ -1,6 +1,7 @@
 #include "entry/truck_rate_edit.h"
 
 #include "data/data_module.h"
+#include "data/zyn_alias.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
@@ -48,7 +49,7 @@ QLineEdit* box(QWidget* parent, const char* name, const char* hint) {
 }  // namespace
 
 TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
-    : QDialog(owner), m_editor(db::defaultSession().database(QStringLiteral("zyn"))), m_editing(editing) {
+    : QDialog(owner), m_editor(db::defaultSession().database(data::zynAlias())), m_editing(editing) {
     setObjectName(QStringLiteral("TruckRateEdit"));
     setWindowTitle(QStringLiteral("Edit Tractor Tax Rate"));
     auto* layout = new QVBoxLayout(this);

@@ -1,9 +1,11 @@
 #include "reports/open_query.h"
 
+#include "data/zyn_alias.h"
+
 namespace ledgrix::reports {
 
 OpenQuery::OpenQuery(const QString& name, const QString& sql, const std::function<void(db::Query&)>& bind)
-    : m_query(name) {
+    : m_query(name, data::zynAlias()) {
     m_query.setSql(sql);
     bind(m_query);
     m_query.prepare();

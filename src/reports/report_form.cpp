@@ -2,6 +2,7 @@
 
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/report/preview.h"
 #include "platform/report/standard_bands.h"
@@ -12,7 +13,7 @@
 namespace ledgrix::reports {
 
 CompanyInfo companyInfo() {
-    db::Query query(QStringLiteral("companyInfo"));
+    db::Query query(QStringLiteral("companyInfo"), data::zynAlias());
     query.setSql(QStringLiteral("select Name, Address1, Address2, City, State, Zip from \"%1\" "
                                 "order by CompanyKey limit 1")
                      .arg(data::tables::Company.aliased()));
@@ -32,7 +33,7 @@ CompanyInfo companyInfo() {
     return info;
 }
 
-QString dataDirectory() { return data::DBTools().GetAliasPath(QStringLiteral("zyn")); }
+QString dataDirectory() { return data::DBTools().GetAliasPath(data::zynAlias()); }
 
 report::Band standardHeader(const report::ReportDefinition& report, const QString& title,
                             const QStringList& optionLines) {

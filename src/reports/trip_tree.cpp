@@ -1,6 +1,7 @@
 #include "reports/trip_tree.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/ui/check_tree.h"
@@ -32,7 +33,7 @@ int fillTripTree(ui::CheckTree& tree) { return fillTripTree(tree, tripNodeText);
 
 int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId, std::int32_t tripKey)) {
     tree.clearNodes();
-    db::Query query(QStringLiteral("tripTree"));
+    db::Query query(QStringLiteral("tripTree"), data::zynAlias());
     query.setSql(
         QStringLiteral("select TripKey, TripID from \"%1\" order by TripKey desc").arg(tables::Trip.aliased()));
     query.prepare();
@@ -50,7 +51,7 @@ int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId,
 
 int fillTractorTree(ui::CheckTree& tree) {
     tree.clearNodes();
-    db::Query query(QStringLiteral("tractorTree"));
+    db::Query query(QStringLiteral("tractorTree"), data::zynAlias());
     query.setSql(QStringLiteral("select TruckKey, TruckID from \"%1\" order by TruckID").arg(tables::Truck.aliased()));
     query.prepare();
     query.open();
@@ -65,7 +66,7 @@ int fillTractorTree(ui::CheckTree& tree) {
 }
 
 std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
-    db::Query query(QStringLiteral("tractorsByIdIgnoringCase"));
+    db::Query query(QStringLiteral("tractorsByIdIgnoringCase"), data::zynAlias());
     query.setSql(QStringLiteral("select TruckKey, TruckID from \"%1\" order by %2, TruckKey")
                      .arg(tables::Truck.aliased(), db::caseless(QStringLiteral("TruckID"))));
     query.prepare();
@@ -79,7 +80,7 @@ std::vector<std::pair<std::int32_t, QString>> tractorsByIdIgnoringCase() {
 }
 
 int tripCount() {
-    db::Query query(QStringLiteral("tripCount"));
+    db::Query query(QStringLiteral("tripCount"), data::zynAlias());
     query.setSql(QStringLiteral("select count(*) from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
@@ -94,7 +95,7 @@ int tripCount() {
 namespace ledgrix::reports {
 
 ledgrix::Date earliestTripStart() {
-    db::Query query(QStringLiteral("tripEarliest"));
+    db::Query query(QStringLiteral("tripEarliest"), data::zynAlias());
     query.setSql(QStringLiteral("select min(StartDate) from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
@@ -105,7 +106,7 @@ ledgrix::Date earliestTripStart() {
 }
 
 TripKeyBounds tripKeyBounds() {
-    db::Query query(QStringLiteral("tripKeyBounds"));
+    db::Query query(QStringLiteral("tripKeyBounds"), data::zynAlias());
     query.setSql(QStringLiteral("select min(TripKey), max(TripKey) from \"%1\"").arg(tables::Trip.aliased()));
     query.prepare();
     query.open();
@@ -120,7 +121,7 @@ namespace {
 
 std::vector<std::int32_t> tripKeys(const QString& condition, const QString& low, const db::Value& lowValue,
                                    const QString& high, const db::Value& highValue) {
-    db::Query query(QStringLiteral("tripKeys"));
+    db::Query query(QStringLiteral("tripKeys"), data::zynAlias());
     query.setSql(QStringLiteral("select TripKey from \"%1\" where ").arg(tables::Trip.aliased()) + condition +
                  QStringLiteral(" order by TripKey"));
     query.setParam(low, lowValue);
@@ -148,7 +149,7 @@ std::vector<std::int32_t> tripKeysStartingBetween(ledgrix::Date start, ledgrix::
 }
 
 QString tripIdByStartDate(bool latest) {
-    db::Query query(QStringLiteral("tripIdByStartDate"));
+    db::Query query(QStringLiteral("tripIdByStartDate"), data::zynAlias());
     query.setSql(QStringLiteral("select TripID from \"%1\" order by StartDate ").arg(tables::Trip.aliased()) +
                  (latest ? QStringLiteral("desc") : QStringLiteral("asc")) + QStringLiteral(", TripKey limit 1"));
     query.prepare();

@@ -1,5 +1,6 @@
 #include "shell/about_box.h"
 
+#include "data/zyn_alias.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
@@ -142,7 +143,7 @@ TMoreInfo::~TMoreInfo() = default;
 void TMoreInfo::FormShow() {
     ProgramPathLabel->setText(programFolder(QCoreApplication::applicationFilePath()));
     InfoListBox->clear();
-    for (const QString& line : aliasParameterLines(db::defaultSession(), QStringLiteral("zyn")))
+    for (const QString& line : aliasParameterLines(db::defaultSession(), data::zynAlias()))
         InfoListBox->appendPlainText(line);
     OKButton->setFocus();
 }

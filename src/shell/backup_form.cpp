@@ -1,6 +1,7 @@
 #include "shell/backup_form.h"
 
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
@@ -215,7 +216,7 @@ void TBackupForm::showEvent(QShowEvent* event) {
 
 void TBackupForm::FormActivate() {
     m_activated = true;
-    SourceDir = withoutTrailingSeparator(data::DBTools().GetAliasPath(QStringLiteral("zyn")));
+    SourceDir = withoutTrailingSeparator(data::DBTools().GetAliasPath(data::zynAlias()));
     sourceDirListBox->setText(SourceDir);
     fillSourceDrives();
     fillCurrentFiles();

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 #include <initializer_list>
@@ -114,7 +115,7 @@ QString DataSummary::dateText(ledgrix::Date date) {
 }
 
 void DataSummary::append(QStringList& lines, ledgrix::Date today, const std::function<void()>& afterTrips) {
-    lines << QStringLiteral("Data summary for alias : ") + m_tools.GetAliasPath(QStringLiteral("zyn"));
+    lines << QStringLiteral("Data summary for alias : ") + m_tools.GetAliasPath(data::zynAlias());
     lines << QStringLiteral("Summary as of ") + dateText(today);
     lines << QString();
     tripLines(lines);

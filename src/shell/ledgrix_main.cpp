@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/ui/message_service.h"
 #include "shell/tickler_form.h"
 
@@ -192,7 +193,7 @@ void TLedgrixMain::startTicklerTimer() {
 }
 
 void TLedgrixMain::showAliasLocation() {
-    aliasPanel->setText(QStringLiteral("Alias Location:") + data::DBTools().GetAliasPath(QStringLiteral("zyn")));
+    aliasPanel->setText(QStringLiteral("Alias Location:") + data::DBTools().GetAliasPath(data::zynAlias()));
 }
 
 void TLedgrixMain::reloadPreferences() {

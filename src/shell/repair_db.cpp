@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/core/date.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
@@ -70,7 +71,7 @@ RepairDb::RepairDb(data::TDBTools& tools) : m_tools(tools) {
 
 void RepairDb::run() {
     data::TzynDataModule& dm = m_tools.module();
-    const QString aliasPath = m_tools.GetAliasPath(QStringLiteral("zyn"));
+    const QString aliasPath = m_tools.GetAliasPath(data::zynAlias());
     const QString dataDir = withSeparator(aliasPath);
 
     // Work files go to the company's temporary folder.
@@ -79,7 +80,7 @@ void RepairDb::run() {
     const QString temporaryPath =
         dm.CompanyTable.isEmpty() ? QString() : dm.CompanyTable.field(QStringLiteral("TemporaryPath")).asString();
     m_repair.TempDir = repairTempDir(temporaryPath);
-    m_repair.setDatabaseName(QStringLiteral("zyn"));
+    m_repair.setDatabaseName(data::zynAlias());
 
     m_log << QStringLiteral("Check / repair started at ") + stamp() << QStringLiteral("for data ") + aliasPath;
 
@@ -103,7 +104,7 @@ void RepairDb::run() {
 
 void RepairDb::rebuildKeys() {
     data::TzynDataModule& dm = m_tools.module();
-    db::Database& db = db::defaultSession().database(QStringLiteral("zyn"));
+    db::Database& db = db::defaultSession().database(data::zynAlias());
     if (db.tableExists(data::tables::Key.file())) {
         QString openError;
         try {
@@ -119,7 +120,7 @@ void RepairDb::rebuildKeys() {
         return;
     }
     m_log << QStringLiteral("Key table created") << QStringLiteral("Keys built");
-    if (!m_tools.MakeKeyTable(withSeparator(m_tools.GetAliasPath(QStringLiteral("zyn")))))
+    if (!m_tools.MakeKeyTable(withSeparator(m_tools.GetAliasPath(data::zynAlias()))))
         throw data::eDBUtilError(QStringLiteral("Unable to create the key table"));
     dm.KeyTable.open();
     m_tools.RebuildTableKeys();

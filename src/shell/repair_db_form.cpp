@@ -1,6 +1,7 @@
 #include "shell/repair_db_form.h"
 
 #include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/report/preview.h"
@@ -106,7 +107,7 @@ void TRepairDbForm::FormActivate() {
     m_run.log().clear();
     int tables = 0;
     try {
-        tables = static_cast<int>(db::defaultSession().database(QStringLiteral("zyn")).tableNames().size());
+        tables = static_cast<int>(db::defaultSession().database(data::zynAlias()).tableNames().size());
     } catch (const std::exception&) {
         tables = 0;
     }
@@ -160,7 +161,7 @@ void TRepairDbForm::repairBtnClick() {
 
 std::shared_ptr<const report::Document> TRepairDbForm::logDocument() const {
     return repairLogDocument(QStringLiteral(" Database check results for data ")
-                                 + data::DBTools().GetAliasPath(QStringLiteral("zyn")),
+                                 + data::DBTools().GetAliasPath(data::zynAlias()),
                              m_run.log());
 }
 

@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/new_data_dir_form.h"
+#include "data/zyn_alias.h"
 #include "entry/edit_company.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -28,7 +29,7 @@ namespace ledgrix::shell {
 
 namespace {
 
-const QString zyn = QStringLiteral("zyn");
+const QString zyn = data::zynAlias();
 
 const QString newInstallationText =
     QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");

@@ -2,6 +2,7 @@
 
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
@@ -241,7 +242,7 @@ bool TableViewer::openTable(const QString& displayName) {
     m_indexes.clear();
     m_indexCount = 0;
     m_indexPosition = 0;
-    m_table.setDatabaseName(data::DBTools().GetAliasPath(QStringLiteral("zyn")));
+    m_table.setDatabaseName(data::DBTools().GetAliasPath(data::zynAlias()));
     // The report work table lives in the session's scratch database.
     m_table.setSchema(file->compare(data::tables::RepTemp.file(), Qt::CaseInsensitive) == 0 ? db::Schema::Work
                                                                                         : db::Schema::Main);

@@ -1,5 +1,6 @@
 #include "tax/ck_exception.h"
 
+#include "data/zyn_alias.h"
 #include "tax/tax_sql.h"
 
 #include "data/data_module.h"
@@ -42,7 +43,7 @@ QString shortDate(Date date) { return ui::dateFormat().formatDate(date); }
 QString checkHeading() {
     const DateTime now = ui::dateFormat().now();
     return shortDate(now.date) + QStringLiteral(" ") + QString::fromStdString(now.time.toText()) +
-           QStringLiteral(" Error check results for data ") + data::DBTools().GetAliasPath(QStringLiteral("zyn"));
+           QStringLiteral(" Error check results for data ") + data::DBTools().GetAliasPath(data::zynAlias());
 }
 
 bool tripKeyRange(const CheckRange& range, std::int32_t& lowest, std::int32_t& highest) {

@@ -1,5 +1,6 @@
 #include "tax/ck_exception_form.h"
 
+#include "data/zyn_alias.h"
 #include "reports/date_range_box.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
@@ -376,7 +377,7 @@ void TckExceptionForm::printBtnClick() {
 }
 
 void TckExceptionForm::saveBtnClick() {
-    const QString dataDir = data::DBTools().GetAliasPath(QStringLiteral("zyn"));
+    const QString dataDir = data::DBTools().GetAliasPath(data::zynAlias());
     QFileDialog errorSave(this, QStringLiteral("Save Fuel Tax Errors"), dataDir, QStringLiteral("Text File (*.txt)"));
     errorSave.setObjectName(QStringLiteral("errorSave"));
     errorSave.setAcceptMode(QFileDialog::AcceptSave);

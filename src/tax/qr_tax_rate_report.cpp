@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
+#include "data/zyn_alias.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
@@ -27,7 +28,7 @@ struct Surcharges {
 
 Surcharges readSurcharges() {
     Surcharges s;
-    db::Query query(QStringLiteral("taxRateSurcharges"));
+    db::Query query(QStringLiteral("taxRateSurcharges"), data::zynAlias());
     query.setSql(QStringLiteral("select StateId, FuelSurchargeRate from \"%1\"").arg(tables::StateTax.aliased()));
     query.prepare();
     query.open();

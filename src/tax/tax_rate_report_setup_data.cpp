@@ -1,6 +1,7 @@
 #include "tax/tax_rate_report_setup_data.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::tax {
@@ -8,7 +9,7 @@ namespace ledgrix::tax {
 namespace tables = data::tables;
 
 bool ratesStored() {
-    db::Query query(QStringLiteral("taxRateCount"));
+    db::Query query(QStringLiteral("taxRateCount"), data::zynAlias());
     query.setSql(QStringLiteral("select count(*) from \"%1\"").arg(tables::StateTaxRate.aliased()));
     query.prepare();
     query.open();

@@ -1,5 +1,6 @@
 #include "tax/tax_sql.h"
 
+#include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 
@@ -10,7 +11,7 @@ namespace ledgrix::tax::sql {
 using ledgrix::Date;
 using ledgrix::Fixed;
 
-db::Database& database() { return db::defaultSession().database(QStringLiteral("zyn")); }
+db::Database& database() { return db::defaultSession().database(data::zynAlias()); }
 
 QString rawOf(const QString& column) {
     return QStringLiteral("CAST(ROUND(%1 * 10000) AS INTEGER)").arg(column);

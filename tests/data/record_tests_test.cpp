@@ -222,7 +222,7 @@ TEST_F(RecordTests, DriverNameWithoutMiddleNameIsNotNull) {
     td.field(QStringLiteral("TripKey")).setValue(1);
     td.field(QStringLiteral("DriverKey")).setValue(1);
     td.post();
-    db::Query q(QStringLiteral("names"));
+    db::Query q(QStringLiteral("names"), dataSetAlias());
     q.setSql(data::tripDriverAllTripsSql());
     q.open();
     ASSERT_EQ(1, q.recordCount());

@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         database().createTable(data::truckTableDef(), db::Schema::Main, true);
-        db::Table trucks(QStringLiteral("trucks"), QStringLiteral("zynTruck.db"));
+        db::Table trucks(QStringLiteral("trucks"), QStringLiteral("zynTruck.db"), dataSetAlias());
         trucks.open();
         const std::pair<int, const char*> rows[] = {{1, "300"}, {2, "100"}, {3, "200"}};
         for (const auto& [key, id] : rows) {

@@ -170,7 +170,7 @@ protected:
     }
     // The first column of the first row of `sql`, as text ("" when null or none).
     std::string scalar(const char* sql) {
-        db::Query q(QStringLiteral("probe"));
+        db::Query q(QStringLiteral("probe"), ledgrix::test::dataSetAlias());
         q.setSql(QString::fromUtf8(sql));
         q.open();
         const std::string text = q.isEmpty() ? std::string() : q.field(0).asString().toStdString();

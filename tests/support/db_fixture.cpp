@@ -1,9 +1,13 @@
 #include "support/db_fixture.h"
 
+#include "data/zyn_alias.h"
+
 #include <QDir>
 #include <stdexcept>
 
 namespace ledgrix::test {
+
+QString dataSetAlias() { return data::zynAlias(); }
 
 TempDataSet::TempDataSet() {
     if (!m_root.isValid()) throw std::runtime_error("cannot create a temporary directory");
@@ -11,7 +15,7 @@ TempDataSet::TempDataSet() {
     root.mkpath(QStringLiteral("data"));
     root.mkpath(QStringLiteral("work"));
     m_session = std::make_unique<db::Session>(root.filePath(QStringLiteral("engine.ini")));
-    m_session->addStandardAlias(QStringLiteral("zyn"), dataDir());
+    m_session->addStandardAlias(dataSetAlias(), dataDir());
     m_session->setWorkDirectory(workDir());
     db::setDefaultSession(m_session.get());
 }
@@ -24,6 +28,6 @@ TempDataSet::~TempDataSet() {
 QString TempDataSet::dataDir() const { return QDir(m_root.path()).filePath(QStringLiteral("data")); }
 QString TempDataSet::workDir() const { return QDir(m_root.path()).filePath(QStringLiteral("work")); }
 QString TempDataSet::rootDir() const { return m_root.path(); }
-db::Database& TempDataSet::database() { return m_session->database(QStringLiteral("zyn")); }
+db::Database& TempDataSet::database() { return m_session->database(dataSetAlias()); }
 
 }  // namespace ledgrix::test

@@ -14,6 +14,10 @@
 
 namespace ledgrix::test {
 
+// The alias TempDataSet registers its data directory under: the program's
+// own (data::zynAlias()), which the tables and queries of a test name.
+QString dataSetAlias();
+
 class TempDataSet {
 public:
     TempDataSet();

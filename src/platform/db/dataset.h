@@ -228,8 +228,7 @@ private:
 
 class Table : public Dataset {
 public:
-    explicit Table(const QString& name, const QString& tableName = QString(),
-                   const QString& databaseName = QStringLiteral("zyn"));
+    explicit Table(const QString& name, const QString& tableName, const QString& databaseName);
     ~Table() override;
 
     // Where the table lives: an alias ("zyn") or a directory. Resolved through
@@ -279,7 +278,7 @@ public:
 // a column comes from (Date, Fixed, ...), else by SQLite's type (REAL -> Fixed).
 class Query : public Dataset {
 public:
-    explicit Query(const QString& name, const QString& databaseName = QStringLiteral("zyn"));
+    explicit Query(const QString& name, const QString& databaseName);
     ~Query() override;
 
     QString databaseName() const;

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/report/report_types.h"
 #include "platform/ui/app_services.h"
@@ -227,7 +228,7 @@ void fillFuelTotalsWorkTable(db::Query& query, const FuelVerificationOptions& o)
 }
 
 QStringList fuelVerificationStates() {
-    db::Query states(QStringLiteral("fuelVerificationStates"));
+    db::Query states(QStringLiteral("fuelVerificationStates"), data::zynAlias());
     states.setSql(QStringLiteral("select StateId from \"%1\" order by StateId").arg(data::tables::StateTax.aliased()));
     states.prepare();
     states.open();

@@ -1,6 +1,7 @@
 #include "reports/management/interval_trends.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 #include "data/data_module.h"
@@ -203,14 +204,14 @@ using ItemIndexes = std::vector<std::size_t>;
 // (once, however often the trip lists the driver).
 std::unordered_map<std::int64_t, ItemIndexes> itemsOfTrips(bool forDrivers, const std::vector<TrendItem>& items) {
     std::unordered_map<std::int64_t, ItemIndexes> itemsOfOwner;
-    db::Query q(QStringLiteral("trendOwners"));
+    db::Query q(QStringLiteral("trendOwners"), data::zynAlias());
     if (forDrivers) {
         for (std::size_t i = 0; i < items.size(); ++i)
             itemsOfOwner[items[i].key].push_back(i);
         q.setSql(
             QStringLiteral("select distinct TripKey, DriverKey from \"%1\"").arg(data::tables::TripDriver.aliased()));
     } else {
-        db::Query trucks(QStringLiteral("trendTrucks"));
+        db::Query trucks(QStringLiteral("trendTrucks"), data::zynAlias());
         trucks.setSql(
             QStringLiteral("select TruckKey from \"%1\" where TruckID = :item").arg(data::tables::Truck.aliased()));
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -259,14 +260,14 @@ intervalTotalsOfItems(bool forDrivers, const std::vector<TrendItem>& items, cons
     };
     const db::Value first(intervals.IntervalStart[0]);
     const db::Value last(intervals.IntervalEnd[intervals.IntervalCount - 1]);
-    db::Query fuel(QStringLiteral("trendFuel"));
+    db::Query fuel(QStringLiteral("trendFuel"), data::zynAlias());
     fuel.setSql(QStringLiteral("select TripKey, LogDate, FuelQuantity from \"%1\" "
                                "where ItemCode = 'TF' and LogDate >= :start and LogDate <= :end")
                     .arg(data::tables::TripFuel.aliased()));
     fuel.setParam(QStringLiteral("start"), first);
     fuel.setParam(QStringLiteral("end"), last);
     fold(fuel, &IntervalTotals::fuel, [&fuel] { return fuel.field(2).asFixed(); });
-    db::Query miles(QStringLiteral("trendMiles"));
+    db::Query miles(QStringLiteral("trendMiles"), data::zynAlias());
     miles.setSql(QStringLiteral("select TripKey, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
                                 "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
                                 "where ItemDate >= :start and ItemDate <= :end")
@@ -304,7 +305,7 @@ void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<Tr
 }
 
 QStringList trendTractorIds() {
-    db::Query trucks(QStringLiteral("trendTractors"));
+    db::Query trucks(QStringLiteral("trendTractors"), data::zynAlias());
     trucks.setSql(QStringLiteral("select TruckID from \"%1\" order by TruckID collate nocase, TruckKey")
                       .arg(data::tables::Truck.aliased()));
     OneRow rows(trucks);
@@ -315,7 +316,7 @@ QStringList trendTractorIds() {
 }
 
 QStringList trendDriverNodes() {
-    db::Query drivers(QStringLiteral("trendDrivers"));
+    db::Query drivers(QStringLiteral("trendDrivers"), data::zynAlias());
     drivers.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" "
                                   "order by LastName collate nocase, FirstName collate nocase, DriverKey")
                        .arg(data::tables::Driver.aliased()));
@@ -329,7 +330,7 @@ QStringList trendDriverNodes() {
 
 std::optional<TrendItem> trendItemOf(bool forDrivers, const QString& nodeText) {
     TrendItem item;
-    db::Query q(QStringLiteral("trendItem"));
+    db::Query q(QStringLiteral("trendItem"), data::zynAlias());
     if (forDrivers) {
         q.setSql(QStringLiteral("select DriverKey, LastName, FirstName, MiddleName from \"%1\" "
                                 "where DriverKey = :key")

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/tables/table_names.h"
 #include "data/work_schema.h"
+#include "data/zyn_alias.h"
 #include "platform/db/session.h"
 
 namespace ledgrix::reports::management {
@@ -28,7 +29,7 @@ bool replaceWorkTable(const QString& directory, db::TableDef layout) {
 }
 
 QString companyWorkDirectory() {
-    db::Query query(QStringLiteral("companyWorkDirectory"));
+    db::Query query(QStringLiteral("companyWorkDirectory"), data::zynAlias());
     query.setSql(QStringLiteral("select TemporaryPath from \"%1\" order by CompanyKey limit 1")
                      .arg(data::tables::Company.aliased()));
     query.prepare();
@@ -44,7 +45,7 @@ QString companyWorkDirectory() {
 }
 
 std::vector<std::int32_t> keysOf(const QString& sql) {
-    db::Query q(QStringLiteral("workKeys"));
+    db::Query q(QStringLiteral("workKeys"), data::zynAlias());
     q.setSql(sql);
     q.prepare();
     q.open();

@@ -1,6 +1,7 @@
 #include "reports/management/money_detail_data.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sql_dialect.h"
 #include "reports/management/money_detail_query.h"
@@ -8,7 +9,7 @@
 namespace ledgrix::reports::management {
 
 std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
-    db::Query q(QStringLiteral("moneyDetailDrivers"));
+    db::Query q(QStringLiteral("moneyDetailDrivers"), data::zynAlias());
     q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" order by %2, %3, DriverKey")
                  .arg(data::tables::Driver.aliased(), db::caseless(QStringLiteral("LastName")),
                       db::caseless(QStringLiteral("FirstName"))));
@@ -25,7 +26,7 @@ std::vector<std::pair<QString, std::int32_t>> moneyDetailDrivers() {
 }
 
 QStringList moneyItemCodes(MoneyKind kind) {
-    db::Query codes(QStringLiteral("moneyDetailCodes"));
+    db::Query codes(QStringLiteral("moneyDetailCodes"), data::zynAlias());
     codes.setSql(QStringLiteral("select ItemCode from \"%1\" where ItemCodeCategory = :category "
                                 "order by ItemCode, ItemCodeCategory")
                      .arg(data::tables::ItemCode.aliased()));

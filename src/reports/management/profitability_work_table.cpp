@@ -3,6 +3,7 @@
 #include "data/tables/definition_options.h"
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/ui/message_service.h"
 #include "platform/db/database.h"
 #include "reports/management/management_work_table.h"
@@ -18,7 +19,7 @@ using ledgrix::Rounding;
 
 class OpenQuery {
 public:
-    explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("profitability")) { m_query.setSql(sql); }
+    explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("profitability"), data::zynAlias()) { m_query.setSql(sql); }
     ~OpenQuery() {
         m_query.close();
         m_query.unprepare();
@@ -329,7 +330,7 @@ FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vect
 }
 
 std::vector<ProfitabilityChoice> profitabilityChoices(bool drivers) {
-    db::Query q(QStringLiteral("profitabilityTree"));
+    db::Query q(QStringLiteral("profitabilityTree"), data::zynAlias());
     q.setSql(drivers ? QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" "
                                       "order by LastName collate nocase, FirstName collate nocase, DriverKey")
                            .arg(data::tables::Driver.aliased())
@@ -365,7 +366,7 @@ void openSummaryMaster(db::Query& query) {
 }
 
 MileageRow mileageRow(std::int64_t key) {
-    db::Query q(QStringLiteral("profitabilityMiles"));
+    db::Query q(QStringLiteral("profitabilityMiles"), data::zynAlias());
     q.setSql(QStringLiteral("select Amount, Quantity, DoTDollarMile, FleetDollarMile from \"%1\" "
                             "where DetailKey = :key and ItemType = '0MILE'")
                  .arg(data::tables::RepTemp.aliased()));
@@ -384,7 +385,7 @@ MileageRow mileageRow(std::int64_t key) {
 }
 
 QString resourceName(bool byDriver, std::int64_t key) {
-    db::Query q(QStringLiteral("profitabilityName"));
+    db::Query q(QStringLiteral("profitabilityName"), data::zynAlias());
     q.setSql(
         byDriver
             ? QStringLiteral("select LastName, FirstName, MiddleName from \"%1\" where DriverKey = :key")
@@ -410,7 +411,7 @@ QString resourceName(bool byDriver, std::int64_t key) {
 }
 
 std::optional<QString> itemCodeDescription(const QString& code) {
-    db::Query q(QStringLiteral("itemCodeDescription"));
+    db::Query q(QStringLiteral("itemCodeDescription"), data::zynAlias());
     q.setSql(
         QStringLiteral("select ItemCodeDesc from \"%1\" where ItemCode = :code").arg(data::tables::ItemCode.aliased()));
     q.setParam(QStringLiteral("code"), db::Value(code));

@@ -3,6 +3,7 @@
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
 #include "data/work_schema.h"
+#include "data/zyn_alias.h"
 #include "platform/db/session.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ bool ReportWorkTable::create(db::Table& table, const QString& prefix, db::TableD
 }
 
 QString ReportWorkTable::dataDirectoryPrefix() {
-    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(data::zynAlias())) + QLatin1Char('/');
 }
 
 }  // namespace ledgrix::reports::management

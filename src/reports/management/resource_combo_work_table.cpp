@@ -3,6 +3,7 @@
 #include "data/tables/definition_options.h"
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
@@ -32,7 +33,7 @@ KindSource sourceOf(ResourceKind kind) {
 
 class OpenQuery {
 public:
-    explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("resourceCombo")) { m_query.setSql(sql); }
+    explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("resourceCombo"), data::zynAlias()) { m_query.setSql(sql); }
     ~OpenQuery() {
         m_query.close();
         m_query.unprepare();
@@ -263,7 +264,7 @@ std::vector<ResourceEntry> resourceEntries(ResourceKind kind) {
         break;
     }
     const bool driver = kind == ResourceKind::Driver;
-    db::Query q(QStringLiteral("resourceComboTree"));
+    db::Query q(QStringLiteral("resourceComboTree"), data::zynAlias());
     q.setSql(sql);
     q.prepare();
     q.open();

@@ -1,6 +1,7 @@
 #include "reports/trips/mileage_totals_work_table.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "reports/open_query.h"
@@ -214,7 +215,7 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
 }
 
 std::pair<QString, QString> lowestAndHighestTripIds() {
-    db::Query q(QStringLiteral("mileageTotalsTripIds"));
+    db::Query q(QStringLiteral("mileageTotalsTripIds"), data::zynAlias());
     q.setSql(QStringLiteral("select TripID from \"%1\" where TripKey = "
                             "(select min(TripKey) from \"%1\") union all "
                             "select TripID from \"%1\" where TripKey = "
@@ -233,7 +234,7 @@ std::pair<QString, QString> lowestAndHighestTripIds() {
 }
 
 std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
-    db::Query q(QStringLiteral("mileageTotalsUnits"));
+    db::Query q(QStringLiteral("mileageTotalsUnits"), data::zynAlias());
     q.setSql(unit == MileageUnit::Tractor
                  ? QStringLiteral("select TruckKey, TruckID from \"%1\" order by TruckID").arg(tables::Truck.aliased())
                  : QStringLiteral("select TrailerKey, TrailerId from \"%1\" order by TrailerId")
@@ -249,7 +250,7 @@ std::vector<std::pair<std::int32_t, QString>> mileageUnits(MileageUnit unit) {
 }
 
 std::vector<std::pair<QString, QString>> mileageStates() {
-    db::Query q(QStringLiteral("mileageTotalsStates"));
+    db::Query q(QStringLiteral("mileageTotalsStates"), data::zynAlias());
     q.setSql(
         QStringLiteral("select StateId, StateName from \"%1\" order by StateId").arg(tables::StateLookup.aliased()));
     q.prepare();

@@ -2,6 +2,7 @@
 
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ using ledgrix::Rounding;
 // A scratch query with its parameters, closed and unprepared when it goes.
 class ScratchQuery {
 public:
-    explicit ScratchQuery(const QString& sql) : m_query(QStringLiteral("statisticsQuery")) { m_query.setSql(sql); }
+    explicit ScratchQuery(const QString& sql) : m_query(QStringLiteral("statisticsQuery"), data::zynAlias()) { m_query.setSql(sql); }
     ~ScratchQuery() {
         m_query.close();
         m_query.unprepare();
@@ -311,7 +312,7 @@ bool StatisticsWorkTable::buildDrivers(const StatisticsOptions& options, DriverO
 }
 
 QString statisticsAnswerDirectory() {
-    db::Query q(QStringLiteral("companyTemporaryPath"));
+    db::Query q(QStringLiteral("companyTemporaryPath"), data::zynAlias());
     q.setSql(QStringLiteral("select TemporaryPath from \"%1\" order by CompanyKey limit 1").arg(tables::Company.aliased()));
     q.prepare();
     q.open();
@@ -324,7 +325,7 @@ QString statisticsAnswerDirectory() {
 }
 
 QStringList statisticsTractorIds() {
-    db::Query q(QStringLiteral("statisticsTractors"));
+    db::Query q(QStringLiteral("statisticsTractors"), data::zynAlias());
     q.setSql(QStringLiteral("select TruckID from \"%1\" order by TruckID").arg(tables::Truck.aliased()));
     q.prepare();
     q.open();
@@ -337,7 +338,7 @@ QStringList statisticsTractorIds() {
 }
 
 std::vector<StatisticsDriver> statisticsDrivers() {
-    db::Query q(QStringLiteral("statisticsDrivers"));
+    db::Query q(QStringLiteral("statisticsDrivers"), data::zynAlias());
     q.setSql(QStringLiteral("select DriverKey, LastName, FirstName from \"%1\" "
                             "order by LastName, FirstName")
                  .arg(tables::Driver.aliased()));

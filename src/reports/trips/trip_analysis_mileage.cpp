@@ -1,6 +1,7 @@
 #include "reports/trips/trip_analysis_mileage.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
@@ -8,7 +9,7 @@ namespace ledgrix::reports::trips {
 namespace tables = data::tables;
 
 void loadTripAnalysisMiles(report::MemoryCursor& rows, std::int64_t tripKey) {
-    db::Query q(QStringLiteral("tripAnalysisMiles"));
+    db::Query q(QStringLiteral("tripAnalysisMiles"), data::zynAlias());
     q.setSql(QStringLiteral("select StateID, TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, "
                             "NonTaxableMilesEmpty from \"%1\" where TripKey = :tripKey "
                             "order by MileKey")

@@ -1,6 +1,7 @@
 #include "reports/trips/trip_detail_work_table.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
@@ -266,7 +267,7 @@ TripDetailCheck checkTripDetailChoice(const TripDetailChoice& c) {
 }
 
 QString tripDetailTruckId(std::int64_t truckKey) {
-    db::Query q(QStringLiteral("tripDetailTruck"));
+    db::Query q(QStringLiteral("tripDetailTruck"), data::zynAlias());
     q.setSql(QStringLiteral("select TruckID from \"%1\" where TruckKey = :truckKey").arg(tables::Truck.aliased()));
     q.setParam(QStringLiteral("truckKey"), db::Value(truckKey));
     q.prepare();
@@ -282,7 +283,7 @@ QString tripDetailTruckId(std::int64_t truckKey) {
 // in the trip table. That table is the one the report walks, and a move there
 // would make the walk's next step rebuild its cursor.
 bool tripDetailLinesOutside(std::int64_t tripKey, ledgrix::Date start, ledgrix::Date end) {
-    db::Query q(QStringLiteral("tripDetailSplit"));
+    db::Query q(QStringLiteral("tripDetailSplit"), data::zynAlias());
     q.setSql(QStringLiteral("select exists (select 1 from \"%1\" where TripKey = :tripKey "
                             "and (ItemDate < :startDay or ItemDate > :endDay)) or "
                             "exists (select 1 from \"%2\" where TripKey = :tripKey "

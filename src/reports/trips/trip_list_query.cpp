@@ -1,6 +1,7 @@
 #include "reports/trips/trip_list_query.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
@@ -14,7 +15,7 @@ const QString NoneText = QStringLiteral("**None**");
 // The first value of a one-trip query, or "**None**" when it has no row.
 template <class F>
 QString firstOfTrip(const QString& sql, std::int32_t tripKey, F text) {
-    db::Query q(QStringLiteral("tripListLine"));
+    db::Query q(QStringLiteral("tripListLine"), data::zynAlias());
     q.setSql(sql);
     q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));
     q.prepare();

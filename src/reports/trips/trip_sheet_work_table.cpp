@@ -2,6 +2,7 @@
 
 #include "data/tables/table_names.h"
 #include "data/trip_recap.h"
+#include "data/zyn_alias.h"
 
 #include <QStringList>
 
@@ -21,12 +22,12 @@ using db::Value;
 // them bound.
 class OpenQuery {
 public:
-    OpenQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetTrip")) {
+    OpenQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetTrip"), data::zynAlias()) {
         m_query.setSql(sql);
         m_query.setParam(QStringLiteral("tripKey"), Value(tripKey));
         open();
     }
-    OpenQuery(const QString& sql, const db::Values& tripKeys) : m_query(QStringLiteral("tripSheetTrips")) {
+    OpenQuery(const QString& sql, const db::Values& tripKeys) : m_query(QStringLiteral("tripSheetTrips"), data::zynAlias()) {
         m_query.setSql(sql);
         m_query.setParamList(QStringLiteral("tripKeys"), tripKeys);
         open();

@@ -1,6 +1,7 @@
 #include "reports/trips/trip_summary_query.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
@@ -41,7 +42,7 @@ void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
 }
 
 std::optional<TripOdometers> tripSummaryOdometers(std::int64_t tripKey) {
-    db::Query q(QStringLiteral("tripSummaryOdometer"));
+    db::Query q(QStringLiteral("tripSummaryOdometer"), data::zynAlias());
     q.setSql(QStringLiteral("select StartOdometer, EndOdometer from \"%1\" where TripKey = :tripKey")
                  .arg(tables::Trip.aliased()));
     q.setParam(QStringLiteral("tripKey"), db::Value(tripKey));

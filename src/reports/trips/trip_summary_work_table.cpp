@@ -1,6 +1,7 @@
 #include "reports/trips/trip_summary_work_table.h"
 
 #include "data/tables/table_names.h"
+#include "data/zyn_alias.h"
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
@@ -131,7 +132,7 @@ const std::unordered_set<std::int32_t>& TripSummaryWorkTable::moneyOutside(ledgr
         return m_moneyOutside;
     m_moneyOutside.clear();
     for (const tables::TableName& table : {tables::TripRevenue, tables::TripExpense}) {
-        db::Query lines(QStringLiteral("tripSummaryMoney"));
+        db::Query lines(QStringLiteral("tripSummaryMoney"), data::zynAlias());
         lines.setSql(QStringLiteral("select distinct TripKey from \"%1\" "
                                     "where ItemDate is null or ItemDate < :start or ItemDate > :end")
                          .arg(table.aliased()));

@@ -65,6 +65,8 @@ TEST(TableNames, MatchTheirDefinitions) {
         EXPECT_EQ(n.name.file(), def.fileName);
         EXPECT_EQ(n.name.sql(), db::sqlTableName(def.fileName));
         EXPECT_EQ(n.name.aliased(), QStringLiteral(":zyn:") + def.fileName);
+        // The data module's spelling names the same file.
+        EXPECT_EQ(0, n.name.moduleFile().compare(def.fileName, Qt::CaseInsensitive)) << n.name.moduleFile().toStdString();
     }
 }
 

@@ -16,6 +16,7 @@
 using ledgrix::Fixed;
 using ledgrix::data::GlobalPreferences;
 using ledgrix::data::TUtilityProcForm;
+using ledgrix::test::dataSetAlias;
 
 namespace {
 
@@ -366,7 +367,8 @@ protected:
         def.indexes = {db::primaryIndex({QStringLiteral("Name")})};
         def.seedRows = {row};
         database().createTable(def);
-        m_company = std::make_unique<db::Table>(QStringLiteral("CompanyTable"), QStringLiteral("zynCompany.db"));
+        m_company = std::make_unique<db::Table>(QStringLiteral("CompanyTable"), QStringLiteral("zynCompany.db"),
+                                                dataSetAlias());
         m_company->open();
     }
     ledgrix::db::Table& company() { return *m_company; }
@@ -443,7 +445,7 @@ TEST_F(Preferences, MissingOlderColumnFailsAndKeepsTheRecord)
     def.indexes = {db::primaryIndex({QStringLiteral("Name")})};
     def.seedRows = {{QStringLiteral("Acme"), QStringLiteral("S")}};
     database().createTable(def);
-    db::Table table(QStringLiteral("CompanyTable"), QStringLiteral("zynCompany.db"));
+    db::Table table(QStringLiteral("CompanyTable"), QStringLiteral("zynCompany.db"), dataSetAlias());
     table.open();
     GlobalPreferences p = allSet();
     EXPECT_THROW(TUtilityProcForm::SetGlobalPreferences(p, table), db::DbError);
@@ -459,7 +461,7 @@ TEST_F(Preferences, FnvlGivesTheDefaultForABlankField)
     def.indexes = {db::primaryIndex({QStringLiteral("TruckKey")})};
     def.seedRows = {{1, fx("80000.5")}, {2}};
     database().createTable(def);
-    db::Table table(QStringLiteral("TruckTable"), QStringLiteral("zynTruck.db"));
+    db::Table table(QStringLiteral("TruckTable"), QStringLiteral("zynTruck.db"), dataSetAlias());
     table.open();
     table.first();
     EXPECT_EQ(TUtilityProcForm::fNVL(table.field(QStringLiteral("TaxWeight")), fx("7")), fx("80000.5"));

@@ -11,6 +11,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
+using ledgrix::test::dataSetAlias;
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(BlankKeyTest, ABlankKeyIsRefusedOnPost) {
     def.fields = {alpha("ItemCode", 4), alpha("Description", 30)};
     def.indexes = {primaryIndex({"ItemCode"})};
     database().createTable(def);
-    Table t(QStringLiteral("ItemCodeTable"), QStringLiteral("zynItemCode.db"));
+    Table t(QStringLiteral("ItemCodeTable"), QStringLiteral("zynItemCode.db"), dataSetAlias());
     t.open();
     for (const Value& blank : {Value(), Value(QString()), Value(QStringLiteral("  "))}) expectRefused(t, blank);
     EXPECT_EQ(0, rows("zynItemCode"));
@@ -56,7 +57,7 @@ TEST_F(BlankKeyTest, ABlankKeyIsRefusedOnPost) {
 
 TEST_F(BlankKeyTest, ATableOfAnOlderDataSetRefusesItToo) {
     database().execute(QStringLiteral("CREATE TABLE zynTrip (TripKey INTEGER, TripId TEXT, PRIMARY KEY (TripKey))"));
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     expectRefused(t, Value());
     expectRefused(t, Value());

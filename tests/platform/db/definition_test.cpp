@@ -9,6 +9,7 @@
 using namespace ledgrix;
 using namespace ledgrix::db;
 using ledgrix::test::addRow;
+using ledgrix::test::dataSetAlias;
 using ledgrix::test::tripDef;
 using ledgrix::test::walkInts;
 
@@ -40,7 +41,7 @@ TEST_F(DefinitionTest, NamesResolveWithoutRegardToCase) {
     EXPECT_EQ(QStringLiteral("zynCompany.old.save"), sqlTableName(QStringLiteral("zynCompany.old.save.db")));
     EXPECT_EQ(QStringLiteral("Key"), sqlTableName(QStringLiteral("C:\\data\\Key.DB")));
     EXPECT_EQ((QStringList{"zynTrip.db"}), database().tableNames());
-    Table t(QStringLiteral("TripTable"), QStringLiteral("ZYNTRIP.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("ZYNTRIP.db"), dataSetAlias());
     t.open();
     EXPECT_TRUE(t.findField(QStringLiteral("tripkey")).has_value());
     EXPECT_EQ(QStringLiteral("TripKey"), t.field(QStringLiteral("TRIPKEY")).name());
@@ -51,7 +52,7 @@ TEST_F(DefinitionTest, NamesResolveWithoutRegardToCase) {
 TEST_F(DefinitionTest, ReplacingATableThatHoldsRowsIsRefused) {
     database().createTable(tripDef());
     {
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         addRow(t, {1, "T1"});
     }
@@ -81,7 +82,7 @@ TEST_F(DefinitionTest, SeedRowsAndIndexNamesPerTable) {
     other.seedRows.clear();
     database().createTable(other);  // the same index name in another table
     EXPECT_EQ(3, database().rowCount(QStringLiteral("states.DB")));
-    Table t(QStringLiteral("StateLookupTable"), QStringLiteral("states.DB"));
+    Table t(QStringLiteral("StateLookupTable"), QStringLiteral("states.DB"), dataSetAlias());
     t.open();
     t.last();
     EXPECT_EQ("MX", t.field("StateId").asString());
@@ -91,7 +92,7 @@ TEST_F(DefinitionTest, SeedRowsAndIndexNamesPerTable) {
 TEST_F(DefinitionTest, DropRenameAndCopyRows) {
     database().createTable(tripDef());
     {
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         addRow(t, {1, "T1", Date::fromYmd(2024, 1, 1), Fixed::fromInt(10), "Able"});
         addRow(t, {2, "T2", Date::fromYmd(2024, 1, 2), Fixed::fromInt(20), "Baker"});
@@ -107,7 +108,7 @@ TEST_F(DefinitionTest, DropRenameAndCopyRows) {
     now.indexes.erase(now.indexes.begin() + 1);
     database().createTable(now);
     database().copyRows(QStringLiteral("zynTrip.old.save.db"), QStringLiteral("zyntrip.db"));
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     EXPECT_EQ((std::vector<std::int64_t>{1, 2}), walkInts(t, "TripKey"));
     t.first();
@@ -132,7 +133,7 @@ TEST_F(DefinitionTest, RenameOnlyChangingCase) {
 TEST_F(DefinitionTest, StorageTypesHaveTheRightAffinity) {
     database().createTable(tripDef());
     {
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         addRow(t, {1, "0123", Date::fromYmd(2024, 3, 9), Fixed::fromRaw(12345), "007", true, Fixed::fromRaw(5)});
     }
@@ -160,7 +161,7 @@ TEST_F(DefinitionTest, WorkTablesLiveInTheScratchDatabase) {
     database().createTable(rp, Schema::Work);
     EXPECT_TRUE(database().tableExists(QStringLiteral("rpTemp.db"), Schema::Work));
     EXPECT_FALSE(database().tableExists(QStringLiteral("rpTemp.db")));
-    Table t(QStringLiteral("repTempTable"), QStringLiteral("rpTemp.db"));
+    Table t(QStringLiteral("repTempTable"), QStringLiteral("rpTemp.db"), dataSetAlias());
     t.setSchema(Schema::Work);
     t.open();
     addRow(t, {"T1", Fixed::fromInt(7)});

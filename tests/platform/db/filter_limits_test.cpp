@@ -12,6 +12,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
+using ledgrix::test::dataSetAlias;
 using ledgrix::test::walkInts;
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(FilterLimitsTest, ManyAlternativesSelectOnATableAndAQuery) {
     trips(20000);
     for (const int count : {100, 10000}) {
         const Keys expected = everyThirdUpTo(std::min(3 * count, 20000));
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         t.setFiltered(true);
         t.setFilter(everyThird(count));
@@ -72,7 +73,7 @@ TEST_F(FilterLimitsTest, ManyAlternativesSelectOnATableAndAQuery) {
         EXPECT_EQ(expected, walkInts(t, QStringLiteral("TripKey"))) << count;
 
         // A query evaluates the filter on each of its rows: a few hundred do.
-        Query q(QStringLiteral("adhoc"));
+        Query q(QStringLiteral("adhoc"), dataSetAlias());
         q.setSql(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" where TripKey <= 600 order by TripKey"));
         q.open();
         q.setFiltered(true);
@@ -81,7 +82,7 @@ TEST_F(FilterLimitsTest, ManyAlternativesSelectOnATableAndAQuery) {
 
         Values chosen;
         for (int i = 1; i <= count; ++i) chosen.push_back(Value(3 * i));
-        Query list(QStringLiteral("TripQuery"));
+        Query list(QStringLiteral("TripQuery"), dataSetAlias());
         list.setSql(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" where TripKey in (:keys) order by TripKey"));
         list.setParamList(QStringLiteral("keys"), chosen);
         list.open();
@@ -93,7 +94,7 @@ TEST_F(FilterLimitsTest, AHundredAlternativesWrittenAsText) {
     trips(400);
     QStringList parts;
     for (int i = 1; i <= 100; ++i) parts << QStringLiteral("(TripKey = %1 or TripId = '%1')").arg(3 * i);
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setFiltered(true);
     t.setFilterText(parts.join(QStringLiteral(" or ")));
@@ -118,10 +119,10 @@ TEST_F(FilterLimitsTest, TextsOutsideSixteenBitsCompareByCodePointOnBoth) {
         {"Driver < '\xF0\x9F\x98\x80'", {2, 3}},
         {"Driver >= '\xF0\x9F\x98\x80" "a'", {1}},
     };
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setFiltered(true);
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey, Driver from \":zyn:zynTrip.db\" order by TripKey"));
     q.open();
     q.setFiltered(true);
@@ -135,7 +136,7 @@ TEST_F(FilterLimitsTest, TextsOutsideSixteenBitsCompareByCodePointOnBoth) {
 
 TEST_F(FilterLimitsTest, AnUnknownFieldIsRefusedByAQueryAsByATable) {
     drivers({"abc"});
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey, Driver from \":zyn:zynTrip.db\" where TripKey > :low"));
     q.setParam(QStringLiteral("low"), Value(0));
     q.open();

@@ -8,6 +8,7 @@
 using namespace ledgrix;
 using namespace ledgrix::db;
 using ledgrix::test::addRow;
+using ledgrix::test::dataSetAlias;
 using ledgrix::test::walkInts;
 
 namespace {
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         // key, id, start, revenue, driver, done, miles
         addRow(t, {1, "T1", Date::fromYmd(2024, 1, 1), Fixed::fromInt(100), "Smith", true, *Fixed::parse("10.5")});
@@ -72,7 +73,7 @@ const FilterCase Cases[] = {
 }  // namespace
 
 TEST_F(FilterTest, FilterTextsOnATable) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setFiltered(true);
     for (const FilterCase& c : Cases) {
@@ -83,7 +84,7 @@ TEST_F(FilterTest, FilterTextsOnATable) {
 }
 
 TEST_F(FilterTest, FilterTextsOnAQueryMeanTheSame) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
     q.open();
     q.setFiltered(true);
@@ -94,7 +95,7 @@ TEST_F(FilterTest, FilterTextsOnAQueryMeanTheSame) {
 }
 
 TEST_F(FilterTest, FilterSwitchesAndGoesToTheFirstRow) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.last();
     t.setFilterText(QStringLiteral("Driver = 'S*'"));
@@ -108,7 +109,7 @@ TEST_F(FilterTest, FilterSwitchesAndGoesToTheFirstRow) {
 }
 
 TEST_F(FilterTest, TypedFilters) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setFiltered(true);
     t.setFilter(Filter::equals(QStringLiteral("driver"), "Jones"));
@@ -122,7 +123,7 @@ TEST_F(FilterTest, TypedFilters) {
 }
 
 TEST_F(FilterTest, BadFiltersAreRefusedAndLeaveTheOldOne) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setFilterText(QStringLiteral("TripKey > 3"));
     t.setFiltered(true);

@@ -8,6 +8,7 @@
 using namespace ledgrix;
 using namespace ledgrix::db;
 using ledgrix::test::addRow;
+using ledgrix::test::dataSetAlias;
 using ledgrix::test::walkInts;
 
 namespace {
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         for (int k = 1; k <= 5; ++k)
             addRow(t, {k, QStringLiteral("T%1").arg(k), Date::fromYmd(2024, 1, k), Fixed::fromRaw(k * 12345),
@@ -30,7 +31,7 @@ protected:
 }  // namespace
 
 TEST_F(QueryTest, TableReferencesAsTheProgramWritesThem) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     for (const char* from : {"\":zyn:zynTrip.db\"", "\"zynTrip.db\"", "zyntrip.db", ":zyn:zynTrip.DB", "zynTrip"}) {
         q.setSql(QStringLiteral("select max(tripkey) as maxkey from %1").arg(QString::fromLatin1(from)));
         q.open();
@@ -44,7 +45,7 @@ TEST_F(QueryTest, TableReferencesAsTheProgramWritesThem) {
 }
 
 TEST_F(QueryTest, ColumnsAreTypedByTheirFields) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey, StartDate, Revenue, sum(Revenue) as total, count(*) as n, "
                             "Driver || '!' as shout from zynTrip where TripKey = :key"));
     q.setParam(QStringLiteral("key"), 2);
@@ -59,7 +60,7 @@ TEST_F(QueryTest, ColumnsAreTypedByTheirFields) {
 }
 
 TEST_F(QueryTest, ParametersAreBoundByKind) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey from zynTrip where StartDate >= :from and StartDate <= :to "
                             "and Revenue > :min and Driver = :driver order by TripKey"));
     q.setParam(QStringLiteral(":from"), Date::fromYmd(2024, 1, 2));
@@ -75,7 +76,7 @@ TEST_F(QueryTest, ParametersAreBoundByKind) {
 }
 
 TEST_F(QueryTest, ListParametersExpandAndAnEmptyListIsRefused) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey from zynTrip where TripKey in (:keys) or TripId in (:ids) order by TripKey"));
     q.setParamList(QStringLiteral("keys"), {1, 4});
     q.setParamList(QStringLiteral("ids"), {"T5"});
@@ -89,7 +90,7 @@ TEST_F(QueryTest, ListParametersExpandAndAnEmptyListIsRefused) {
 }
 
 TEST_F(QueryTest, PrepareUnprepareAndExecSql) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("update zynTrip set Driver = :d where TripKey > :k"));
     q.setParam(QStringLiteral("d"), "Late");
     q.setParam(QStringLiteral("k"), 3);
@@ -98,7 +99,7 @@ TEST_F(QueryTest, PrepareUnprepareAndExecSql) {
     EXPECT_EQ(2, q.execSql());
     q.unprepare();
     EXPECT_FALSE(q.prepared());
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.last();
     EXPECT_EQ("Late", t.field("Driver").asString());
@@ -111,7 +112,7 @@ TEST_F(QueryTest, PrepareUnprepareAndExecSql) {
 }
 
 TEST_F(QueryTest, QueryCursorAndLocate) {
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.addSql(QStringLiteral("select TripKey, Driver"));
     q.addSql(QStringLiteral("from zynTrip order by TripKey desc"));
     q.open();
@@ -135,11 +136,11 @@ TEST_F(QueryTest, JoinsWorkTablesByPlainNames) {
     rp.fileName = QStringLiteral("rpTemp.db");
     rp.fields = {longInt(QStringLiteral("TripKey")), alpha(QStringLiteral("Note"), 10)};
     database().createTable(rp, Schema::Work);
-    Table w(QStringLiteral("repTempTable"), QStringLiteral("rpTemp.db"));
+    Table w(QStringLiteral("repTempTable"), QStringLiteral("rpTemp.db"), dataSetAlias());
     w.setSchema(Schema::Work);
     w.open();
     addRow(w, {2, "two"});
-    Query q(QStringLiteral("adhoc"));
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select t.TripId, r.Note from zynTrip t join \"rpTemp.db\" r on r.TripKey = t.TripKey"));
     q.open();
     EXPECT_EQ(1, q.recordCount());

@@ -10,6 +10,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
+using ledgrix::test::dataSetAlias;
 
 using SessionTest = ledgrix::test::DbTest;
 
@@ -52,7 +53,7 @@ TEST_F(SessionTest, TheAliasResolvesAtEveryOpen) {
     QDir(rootDir()).mkpath(QStringLiteral("second"));
     const QString second = QDir(rootDir()).filePath(QStringLiteral("second"));
     database().createTable(ledgrix::test::tripDef());
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     ledgrix::test::addRow(t, {1, "T1"});
     Database* first = &t.database();

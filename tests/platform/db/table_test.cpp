@@ -8,6 +8,7 @@
 using namespace ledgrix;
 using namespace ledgrix::db;
 using ledgrix::test::addRow;
+using ledgrix::test::dataSetAlias;
 using ledgrix::test::walkInts;
 using ledgrix::test::walkIntsBack;
 
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         // key, id, start, revenue, driver
         addRow(t, {5, "T5", Date::fromYmd(2024, 1, 5), Fixed::fromInt(500), "smith"});
@@ -34,7 +35,7 @@ protected:
 }  // namespace
 
 TEST_F(TableTest, PrimaryOrderForwardAndBack) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zyntrip.DB"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zyntrip.DB"), dataSetAlias());
     t.open();
     EXPECT_EQ((Keys{1, 2, 3, 4, 5}), walkInts(t, "TripKey"));
     EXPECT_EQ((Keys{5, 4, 3, 2, 1}), walkIntsBack(t, "tripkey"));
@@ -42,7 +43,7 @@ TEST_F(TableTest, PrimaryOrderForwardAndBack) {
 }
 
 TEST_F(TableTest, CaseInsensitiveIndexBreaksTiesByPrimaryKey) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral(":zyn:zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral(":zyn:zynTrip.db"), dataSetAlias());
     t.open();
     t.setIndexName(QStringLiteral("idxDriver"));
     EXPECT_EQ((Keys{4, 3, 1, 2, 5}), walkInts(t, "TripKey"));
@@ -51,7 +52,7 @@ TEST_F(TableTest, CaseInsensitiveIndexBreaksTiesByPrimaryKey) {
 }
 
 TEST_F(TableTest, FindKeyTakesTheFirstMatchInIndexOrder) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     EXPECT_TRUE(t.findKey({3}));
     EXPECT_EQ(3, t.field("TripKey").asInt());
@@ -70,7 +71,7 @@ TEST_F(TableTest, FindKeyTakesTheFirstMatchInIndexOrder) {
 }
 
 TEST_F(TableTest, FindNearestPastTheEndLandsOnTheLastRow) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setIndexName(QStringLiteral("idxDriver"));
     struct Case {
@@ -94,7 +95,7 @@ TEST_F(TableTest, FindNearestPastTheEndLandsOnTheLastRow) {
 }
 
 TEST_F(TableTest, RangesOverLeadingIndexFields) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setRange({2}, {4});
     EXPECT_EQ((Keys{2, 3, 4}), walkInts(t, "TripKey"));
@@ -115,7 +116,7 @@ TEST_F(TableTest, RangesOverLeadingIndexFields) {
 }
 
 TEST_F(TableTest, BookmarksSurviveAnIndexSwitch) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.findKey({3});
     const Bookmark b = t.bookmark();
@@ -128,7 +129,7 @@ TEST_F(TableTest, BookmarksSurviveAnIndexSwitch) {
     EXPECT_EQ(1, t.field("TripKey").asInt());
     EXPECT_EQ(3, t.recNo());
 
-    Table other(QStringLiteral("Other"), QStringLiteral("zynTrip.db"));
+    Table other(QStringLiteral("Other"), QStringLiteral("zynTrip.db"), dataSetAlias());
     other.open();
     ASSERT_TRUE(other.findKey({3}));
     other.deleteRecord();
@@ -137,7 +138,7 @@ TEST_F(TableTest, BookmarksSurviveAnIndexSwitch) {
 }
 
 TEST_F(TableTest, StatesAndTheModifiedFlag) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     EXPECT_EQ(Dataset::State::Inactive, t.state());
     t.open();
     EXPECT_EQ(Dataset::State::Browse, t.state());
@@ -173,7 +174,7 @@ TEST_F(TableTest, StatesAndTheModifiedFlag) {
 }
 
 TEST_F(TableTest, EditOnAnEmptyTableInserts) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.emptyTable();
     EXPECT_TRUE(t.isEmpty());
@@ -186,7 +187,7 @@ TEST_F(TableTest, EditOnAnEmptyTableInserts) {
 }
 
 TEST_F(TableTest, PostLandsOnThePostedRowInIndexOrder) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setIndexName(QStringLiteral("idxDriver"));
     t.last();
@@ -209,7 +210,7 @@ TEST_F(TableTest, PostLandsOnThePostedRowInIndexOrder) {
 }
 
 TEST_F(TableTest, CancelledInsertReturnsToThePreviousRow) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.findKey({3});
     t.insert();
@@ -220,7 +221,7 @@ TEST_F(TableTest, CancelledInsertReturnsToThePreviousRow) {
 }
 
 TEST_F(TableTest, DeleteMovesToTheNextRowOrTheNewLast) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.findKey({3});
     t.deleteRecord();
@@ -232,7 +233,7 @@ TEST_F(TableTest, DeleteMovesToTheNextRowOrTheNewLast) {
 }
 
 TEST_F(TableTest, KeyViolationOnPostKeepsTheInsert) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.insert();
     t.field("TripKey").setValue(3);
@@ -260,7 +261,7 @@ TEST_F(TableTest, KeyViolationOnPostKeepsTheInsert) {
 }
 
 TEST_F(TableTest, AlphaLengthIsEnforcedOnWrite) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.edit();
     try {
@@ -276,7 +277,7 @@ TEST_F(TableTest, AlphaLengthIsEnforcedOnWrite) {
 }
 
 TEST_F(TableTest, BlankIsDistinctFromZero) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     addRow(t, {10, "", Date(), Value(), Value(), false, Fixed()});
     t.close();
@@ -298,8 +299,8 @@ TEST_F(TableTest, BlankIsDistinctFromZero) {
 }
 
 TEST_F(TableTest, CursorCatchesUpWithWritesOfOtherDatasets) {
-    Table a(QStringLiteral("A"), QStringLiteral("zynTrip.db"));
-    Table b(QStringLiteral("B"), QStringLiteral("zyntrip"));
+    Table a(QStringLiteral("A"), QStringLiteral("zynTrip.db"), dataSetAlias());
+    Table b(QStringLiteral("B"), QStringLiteral("zyntrip"), dataSetAlias());
     a.open();
     b.open();
     a.findKey({3});
@@ -357,7 +358,7 @@ using Events = std::vector<std::string>;
 }  // namespace
 
 TEST_F(TableTest, EventsFireInOrder) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     EventLog log;
     log.attach(t);
     DataSource ds(&t);
@@ -411,7 +412,7 @@ TEST_F(TableTest, EventsFireInOrder) {
 }
 
 TEST_F(TableTest, AbortFromABeforeEventCancelsSilently) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.beforePost = [](Dataset&) { throw Abort(); };
     t.edit();
@@ -453,7 +454,7 @@ TEST_F(TableTest, AbortFromABeforeEventCancelsSilently) {
 }
 
 TEST_F(TableTest, OnNewRecordDefaultsDoNotCountAsChanges) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.onNewRecord = [](Dataset& ds) { ds.field("Done").setValue(false); };
     t.open();
     t.insert();
@@ -464,8 +465,8 @@ TEST_F(TableTest, OnNewRecordDefaultsDoNotCountAsChanges) {
 }
 
 TEST_F(TableTest, HandlersMayUseOtherDatasets) {
-    Table trips(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
-    Table detail(QStringLiteral("Detail"), QStringLiteral("zynTrip.db"));
+    Table trips(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
+    Table detail(QStringLiteral("Detail"), QStringLiteral("zynTrip.db"), dataSetAlias());
     detail.open();
     std::vector<std::int64_t> seen;
     trips.afterScroll = [&](Dataset& ds) {
@@ -488,7 +489,7 @@ TEST_F(TableTest, HandlersMayUseOtherDatasets) {
 }
 
 TEST_F(TableTest, ControlsDisabledHoldsBackDataSourcesOnly) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     DataSource ds(&t);
     int changes = 0, scrolls = 0;
     ds.onDataChange = [&](DataSource&, const Field*) { ++changes; };
@@ -505,7 +506,7 @@ TEST_F(TableTest, ControlsDisabledHoldsBackDataSourcesOnly) {
 }
 
 TEST_F(TableTest, ClosedTableKeepsItsSettings) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxDriver"));
     t.setFilterText(QStringLiteral("Driver = 'smith'"));
     t.setFiltered(true);
@@ -529,7 +530,7 @@ TEST_F(TableTest, TableNameWithADirectoryOpensThatDataSet) {
 }
 
 TEST_F(TableTest, LocateOnAnyFields) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setIndexName(QStringLiteral("idxDateDescending"));
     EXPECT_TRUE(t.locate({QStringLiteral("driver")}, {"smith"}, true));
@@ -541,7 +542,7 @@ TEST_F(TableTest, LocateOnAnyFields) {
 }
 
 TEST_F(TableTest, MoveByAndRecNo) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     EXPECT_EQ(1, t.recNo());
     EXPECT_EQ(3, t.moveBy(3));
@@ -554,7 +555,7 @@ TEST_F(TableTest, MoveByAndRecNo) {
 }
 
 TEST_F(TableTest, APostedRowOutsideTheFilterStaysCurrentUntilTheNextMove) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     t.setIndexName(QStringLiteral("idxDriver"));
     t.setFilterText(QStringLiteral("Driver = 'S*'"));
@@ -576,7 +577,7 @@ TEST_F(TableTest, OldLayoutTypesStoreAndReadBack) {
                 {QStringLiteral("Small"), FieldType::SmallInt, 0}, memo(QStringLiteral("ActionMessage"), 100)};
     d.indexes = {primaryIndex({"Key"})};
     database().createTable(d);
-    Table t(QStringLiteral("TicklerTable"), QStringLiteral("zyntickler.DB"));
+    Table t(QStringLiteral("TicklerTable"), QStringLiteral("zyntickler.DB"), dataSetAlias());
     t.open();
     const DateTime when{Date::fromYmd(2024, 5, 6), TimeOfDay{3600 * 13 + 5}};
     addRow(t, {Value(), when, TimeOfDay{60}, *Fixed::parse("0.27"), 12, QString(500, QLatin1Char('m'))});
@@ -593,8 +594,8 @@ TEST_F(TableTest, OldLayoutTypesStoreAndReadBack) {
 }
 
 TEST_F(TableTest, ClosingTheDatabasesClosesItsDatasets) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
-    Query q(QStringLiteral("adhoc"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select count(*) as n from zynTrip where StartDate > '01/02/2024'"));
     t.open();
     q.open();

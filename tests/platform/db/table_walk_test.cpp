@@ -8,6 +8,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
+using ledgrix::test::dataSetAlias;
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         database().createTable(loadDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynLoad.db"));
+        Table t(QStringLiteral("Fill"), QStringLiteral("zynLoad.db"), dataSetAlias());
         t.open();
         // Trucks 0..6 (some blank), dates repeating (some blank): many ties and nulls.
         for (int k = 1; k <= Rows; ++k) {
@@ -40,7 +41,7 @@ protected:
 
     // The keys in the index's order as SQL gives them (blanks first, ties by key).
     Keys expected(const QString& where = QString()) {
-        Query q(QStringLiteral("Order"));
+        Query q(QStringLiteral("Order"), dataSetAlias());
         q.setSql(QStringLiteral("SELECT LoadKey FROM zynLoad ") + where +
                  QStringLiteral(" ORDER BY TruckKey, LoadDate, LoadKey"));
         q.open();
@@ -51,7 +52,7 @@ protected:
 }  // namespace
 
 TEST_F(TableWalkTest, ForwardAndBackWalksGiveEveryRowOnceInIndexOrder) {
-    Table t(QStringLiteral("Loads"), QStringLiteral("zynLoad.db"));
+    Table t(QStringLiteral("Loads"), QStringLiteral("zynLoad.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxTruckDate"));
     t.open();
     const Keys order = expected();
@@ -61,7 +62,7 @@ TEST_F(TableWalkTest, ForwardAndBackWalksGiveEveryRowOnceInIndexOrder) {
 }
 
 TEST_F(TableWalkTest, FilteredWalkKeepsToTheFilter) {
-    Table t(QStringLiteral("Loads"), QStringLiteral("zynLoad.db"));
+    Table t(QStringLiteral("Loads"), QStringLiteral("zynLoad.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxTruckDate"));
     t.open();
     t.setFilterText(QStringLiteral("Code = 'TF'"));
@@ -70,10 +71,10 @@ TEST_F(TableWalkTest, FilteredWalkKeepsToTheFilter) {
 }
 
 TEST_F(TableWalkTest, AWriteDuringTheWalkIsSeen) {
-    Table t(QStringLiteral("Loads"), QStringLiteral("zynLoad.db"));
+    Table t(QStringLiteral("Loads"), QStringLiteral("zynLoad.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxTruckDate"));
     t.open();
-    Table other(QStringLiteral("Other"), QStringLiteral("zynLoad.db"));
+    Table other(QStringLiteral("Other"), QStringLiteral("zynLoad.db"), dataSetAlias());
     other.open();
     const Keys order = expected();
     // Halfway, another dataset changes the code of the row ten ahead.

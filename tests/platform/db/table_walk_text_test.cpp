@@ -9,6 +9,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
+using ledgrix::test::dataSetAlias;
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         // Keys in a scrambled order, so that no order of the walks is the rowid's.
         for (int i = 1; i <= Rows; ++i) {
@@ -69,7 +70,7 @@ TEST_F(TableWalkTextTest, EveryTextReadsBackAsStoredInEveryOrderAndDirection) {
                                  {QStringLiteral("TripId"), QStringLiteral("TripId")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.index) + (c.backwards ? " backwards" : " forwards"));
-        Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.setIndexName(QString::fromLatin1(c.index));
         t.open();
         int seen = 0;
@@ -84,7 +85,7 @@ TEST_F(TableWalkTextTest, EveryTextReadsBackAsStoredInEveryOrderAndDirection) {
 }
 
 TEST_F(TableWalkTextTest, EditingARowWhoseTextsWereNotReadKeepsThem) {
-    Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxTripId"));
     t.open();
     // Far enough into the walk to be read ahead; only numbers are read on the way.
@@ -100,7 +101,7 @@ TEST_F(TableWalkTextTest, EditingARowWhoseTextsWereNotReadKeepsThem) {
     t.post();
     expectTexts(t, {QStringLiteral("TripId"), QStringLiteral("Driver"), QStringLiteral("Notes")});
 
-    Table other(QStringLiteral("Other"), QStringLiteral("zynTrip.db"));
+    Table other(QStringLiteral("Other"), QStringLiteral("zynTrip.db"), dataSetAlias());
     other.open();
     ASSERT_TRUE(other.findKey({k}));
     expectTexts(other, {QStringLiteral("TripId"), QStringLiteral("Driver"), QStringLiteral("Notes")});
@@ -110,11 +111,11 @@ TEST_F(TableWalkTextTest, EditingARowWhoseTextsWereNotReadKeepsThem) {
 TEST_F(TableWalkTextTest, AnotherWriterSeesTheRowTheWalkLeftUnread) {
     // The walk's current row, its texts unread, is rewritten elsewhere: the
     // walk shows the new texts, not the ones it read ahead.
-    Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     for (int i = 0; i < 200; ++i) t.next();
     const std::int64_t k = t.field(QStringLiteral("TripKey")).asInt();
-    Table other(QStringLiteral("Other"), QStringLiteral("zynTrip.db"));
+    Table other(QStringLiteral("Other"), QStringLiteral("zynTrip.db"), dataSetAlias());
     other.open();
     ASSERT_TRUE(other.findKey({k}));
     other.edit();
@@ -131,15 +132,15 @@ TEST_F(TableWalkTextTest, AnotherWriterSeesTheRowTheWalkLeftUnread) {
 TEST_F(TableWalkTextTest, TextsWrittenByOtherProgramsReadAsARowReadAloneReadsThem) {
     // Bytes that are not clean UTF-8 (a byte-order mark, a cut sequence, a
     // stray continuation byte) in some rows, as another program may leave them.
-    Query q(QStringLiteral("Raw"));
+    Query q(QStringLiteral("Raw"), dataSetAlias());
     q.setSql(QStringLiteral("UPDATE zynTrip SET Driver = CAST(CASE (TripKey / 10) % 4 WHEN 0 THEN X'EFBBBF41' "
                             "WHEN 1 THEN X'41C3' WHEN 2 THEN X'80C3A9' ELSE X'F09F9A9A' END AS TEXT) "
                             "WHERE TripKey % 10 = 0"));
     q.execSql();
-    Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxTripId"));
     t.open();
-    Table alone(QStringLiteral("Alone"), QStringLiteral("zynTrip.db"));
+    Table alone(QStringLiteral("Alone"), QStringLiteral("zynTrip.db"), dataSetAlias());
     alone.open();
     int seen = 0;
     for (; !t.eof(); t.next(), ++seen) {

@@ -10,6 +10,7 @@
 using namespace ledgrix;
 using namespace ledgrix::db;
 using ledgrix::test::addRow;
+using ledgrix::test::dataSetAlias;
 using ledgrix::test::walkInts;
 
 namespace {
@@ -24,7 +25,7 @@ protected:
 }  // namespace
 
 TEST_F(TransactionTest, RollsBackUnlessCommitted) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     {
         Transaction tx(database());
@@ -46,7 +47,7 @@ TEST_F(TransactionTest, RollsBackUnlessCommitted) {
 }
 
 TEST_F(TransactionTest, NestedGuardsAreSavepoints) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     {
         Transaction outer(database());
@@ -69,7 +70,7 @@ TEST_F(TransactionTest, NestedGuardsAreSavepoints) {
 }
 
 TEST_F(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
-    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     addRow(t, {1, "T1"});
     try {
@@ -118,7 +119,7 @@ TEST_F(TransactionTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
         Transaction tx(database());
         QCoreApplication::processEvents();
         EXPECT_GE(database().logPagesPending(), 1000);
-        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"));
+        Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
         t.open();
         addRow(t, {1, "T1"});
         tx.commit();

@@ -27,7 +27,8 @@ protected:
             {db::Value(3), db::Value("R2"), db::Value(), db::Value(Date::fromYmd(2026, 2, 3))},
         };
         database().createTable(def);
-        m_table = std::make_unique<db::Table>(QStringLiteral("ReportTestTable"), QStringLiteral("zynReportTest.db"));
+        m_table = std::make_unique<db::Table>(QStringLiteral("ReportTestTable"), QStringLiteral("zynReportTest.db"),
+                                              test::dataSetAlias());
         m_table->open();
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::ui;
+using ledgrix::test::dataSetAlias;
 using State = db::Dataset::State;
 
 namespace {
@@ -53,7 +54,7 @@ protected:
                         {2, "Baker", Date::fromYmd(2021, 6, 1), Fixed::fromRaw(1234500), "G", false},
                         {3, "Clark", Date(), db::Value(), db::Value(), db::Value()}};
         database().createTable(def);
-        m_table = std::make_unique<db::Table>("DriverTable", "zynDriver.db");
+        m_table = std::make_unique<db::Table>("DriverTable", "zynDriver.db", dataSetAlias());
         m_table->open();
         m_savedFormat = dateFormat().shortDateFormat();
         dateFormat().setShortDateFormat("mm/dd/yy");
@@ -153,7 +154,7 @@ TEST_F(DataControlsTest, TextThatIsNoDateIsRefusedOnLeaving) {
 }
 
 TEST_F(DataControlsTest, EditOnAQueryIsReadOnly) {
-    db::Query query("adhoc");
+    db::Query query("adhoc", dataSetAlias());
     query.setSql("select LastName from zynDriver order by LastName desc");
     query.open();
     QLineEdit name;
@@ -194,7 +195,7 @@ TEST_F(DataControlsTest, LookupComboListsAnotherDatasetAndStoresItsKey) {
     def.indexes = {db::primaryIndex({"TripKey"})};
     def.seedRows = {{10, 2}};
     database().createTable(def);
-    db::Table trips("TripTable", "zynTrip.db");
+    db::Table trips("TripTable", "zynTrip.db", dataSetAlias());
     trips.open();
     QComboBox driver;
     auto* binding = new LookupComboBinding(&driver, trips, "DriverKey", table(), "DriverKey", "LastName");

@@ -150,7 +150,8 @@ void MileagePage::buildMileagePage() {
     box->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    std::tie(msAddBtn, msEditBtn, msDelBtn, msSaveBtn) = ui::addEditButtons(PageMileageScheme, buttons, QStringLiteral("ms"));
+    std::tie(msAddBtn, msEditBtn, msDelBtn, msSaveBtn) =
+        ui::addEditButtons(PageMileageScheme, buttons, QStringLiteral("ms"));
     buttons->addStretch(1);
     mileageCloseBtn = ui::plainButton(PageMileageScheme, buttons,
                                       QStringLiteral("mileageCloseBtn"), QStringLiteral("&Close"));
@@ -235,7 +236,8 @@ void MileagePage::buildOdometerPage() {
                               PageOdometerScheme));
 
     auto* buttons = new QHBoxLayout;
-    std::tie(osAddBtn, osEditBtn, osDelBtn, osSaveBtn) = ui::addEditButtons(PageOdometerScheme, buttons, QStringLiteral("os"));
+    std::tie(osAddBtn, osEditBtn, osDelBtn, osSaveBtn) =
+        ui::addEditButtons(PageOdometerScheme, buttons, QStringLiteral("os"));
     buttons->addStretch(1);
     connect(infoButton(PageOdometerScheme, buttons, "SpeedButton7Odometer"), &QPushButton::clicked, this,
             &MileagePage::SpeedButton7Click);

@@ -67,7 +67,8 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     groupBox->addWidget(note);
     auto* groupButtons = new QHBoxLayout;
     groupBox->addLayout(groupButtons);
-    rebuildBtn = ui::plainButton(this, groupButtons, QStringLiteral("rebuildBtn"), QStringLiteral("Build from Fuel Table"));
+    rebuildBtn =
+        ui::plainButton(this, groupButtons, QStringLiteral("rebuildBtn"), QStringLiteral("Build from Fuel Table"));
     right->addWidget(group);
     auto* emptyRow = new QHBoxLayout;
     emptyBtn = ui::plainButton(this, emptyRow, QStringLiteral("emptyBtn"), QStringLiteral("E&mpty"));

@@ -1,6 +1,7 @@
 #include "data/utility_proc.h"
 
 #include "platform/text/number_mask.h"
+#include "platform/ui/time_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,28 +22,6 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isTypedAscii(QChar c) { return c >= u' ' && c <= u'~'; }
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-// Time of day by a format of h/hh, n/nn, s/ss; other characters as they stand.
-QString formatTime(const ledgrix::TimeOfDay& t, const QString& format)
-{
-    const int parts[3] = {t.seconds / 3600, (t.seconds / 60) % 60, t.seconds % 60};
-    QString out;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i].toLower();
-        const int which = c == u'h' ? 0 : c == u'n' ? 1 : c == u's' ? 2 : -1;
-        if (which < 0) {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1].toLower() == c) {
-            out += twoDigits(parts[which]);
-            ++i;
-        } else {
-            out += QString::number(parts[which]);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -182,7 +161,7 @@ bool TUtilityProcForm::WriteToDir(const QString& directory)
     int year = 0, month = 0, day = 0;
     now.date.toYmd(year, month, day);
     const QString name = u'_' + twoDigits(month) + twoDigits(day) + QString::number(year) + u'_'
-                         + formatTime(now.time, QStringLiteral("hhnnss")) + QStringLiteral("_.tmp");
+                         + ui::formatTime(now.time, QStringLiteral("hhnnss")) + QStringLiteral("_.tmp");
     QString path = directory.isEmpty() ? QDir::currentPath() : directory;
     if (!path.endsWith(u'/'))
         path += u'/';
@@ -208,7 +187,7 @@ void TUtilityProcForm::LogMessage(const QString& fileName, const QString& prefix
     if (withTime) {
         const ui::DateFormatService& df = ui::dateFormat();
         const ledgrix::DateTime now = df.now();
-        line += df.formatDate(now.date) + u' ' + formatTime(now.time, df.longTimeFormat()) + u' ';
+        line += df.formatDate(now.date) + u' ' + ui::formatTime(now.time, df.longTimeFormat()) + u' ';
     }
     line += message + u'\n';
 

@@ -31,7 +31,8 @@ namespace ledgrix::entry {
 
 TEditCompany::TEditCompany(QWidget* owner)
     : QDialog(owner),
-      m_editor(data::zynDataModule().CompanyTable, companyEditorMemory(), globalPreferencesTarget()) {
+      m_editor(data::zynDataModule().CompanyTable, companyEditorMemory(), globalPreferencesTarget()),
+      m_keys(this) {
     setObjectName(QStringLiteral("EditCompany"));
     setWindowTitle(QStringLiteral("Company Information Edit"));
 
@@ -42,6 +43,11 @@ TEditCompany::TEditCompany(QWidget* owner)
     layout->addWidget(preferencePanel, 1);
     buildCompanyPanel(companyPanel);
     buildPreferencePages(preferencePanel);
+    m_keys.edit = [this] { m_editor.editEntry(); };
+    m_keys.save = [this] { m_editor.saveEntry(); };
+    m_keys.cancel = [this] { m_editor.cancelEntry(); };
+    m_keys.close = [this] { closeBtn->click(); };
+    m_keys.statusBar = EditCompanyStatusBar;
 
     // The dialog sees its keys before any of its controls does.
     installEventFilter(this);
@@ -361,29 +367,10 @@ void TEditCompany::done(int result) {
 // ---- keys
 
 bool TEditCompany::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.pressed(*key))
-            return true;
-        if (ui::isCtrlKey(*key, {Qt::Key_W, Qt::Key_S, Qt::Key_X, Qt::Key_E})) {
-            switch (key->key()) {
-            case Qt::Key_W: EditCompanyStatusBar->showMessage(objectName()); break;
-            case Qt::Key_S: m_editor.saveEntry(); break;
-            case Qt::Key_X: m_editor.cancelEntry(); break;
-            case Qt::Key_E: m_editor.editEntry(); break;
-            default: break;
-            }
-            return true;
-        }
-        if (watched == PhoneEdit || watched == FaxEdit)
-            return phoneBoxKeyPress(*static_cast<QLineEdit*>(watched), *key);
-    } else if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.released(*key)) {
-            closeBtn->click();
-            return true;
-        }
-    }
+    if (m_keys.filter(*event))
+        return true;
+    if (event->type() == QEvent::KeyPress && (watched == PhoneEdit || watched == FaxEdit))
+        return phoneBoxKeyPress(*static_cast<QLineEdit*>(watched), *static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
 

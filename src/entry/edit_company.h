@@ -120,7 +120,7 @@ private:
     QFileSystemModel* m_dirModel = nullptr;
     ui::EditBinding* m_pathBinding = nullptr;
     bool m_prepared = false;
-    ui::EscapeWatch m_escape;
+    ui::EditorKeys m_keys;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

@@ -25,17 +25,14 @@ namespace ledgrix::entry {
 namespace {
 
 QLineEdit* boundLine(QWidget* parent, db::Table& t, const char* name, const char* field, bool capitals) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    auto* binding = new ui::EditBinding(edit, t, QString::fromLatin1(field));
-    if (capitals)
-        binding->setCharCase(ui::EditBinding::CharCase::Upper);
-    return edit;
+    using Case = ui::EditBinding::CharCase;
+    return ui::boundLineEdit(parent, QString::fromLatin1(name), t, QString::fromLatin1(field),
+                             capitals ? Case::Upper : Case::Normal);
 }
 
 }  // namespace
 
-TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferencesTarget()) {
+TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferencesTarget()), m_keys(this) {
     setObjectName(QStringLiteral("EditRoute"));
     setWindowTitle(QStringLiteral("Route Edit"));
     data::TzynDataModule& m = data::zynDataModule();
@@ -46,15 +43,9 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves, 1);
 
-    auto* left = new QVBoxLayout;
-    halves->addLayout(left, 1);
-    iSearch = ui::addSearchLine(left, this, QStringLiteral("Search:"), QStringLiteral("iSearch"));
-    dbNav = new ui::DatasetNavigator(this);
-    dbNav->setObjectName(QStringLiteral("dbNav"));
-    left->addWidget(dbNav);
-    routeGrid = new ui::DatasetGrid(this);
-    routeGrid->setObjectName(QStringLiteral("routeGrid"));
-    left->addWidget(routeGrid, 1);
+    std::tie(iSearch, dbNav, routeGrid) = ui::addBrowseColumn(halves, this, QStringLiteral("Search:"),
+                                                              QStringLiteral("iSearch"), QStringLiteral("dbNav"),
+                                                              QStringLiteral("routeGrid"));
 
     RouteEdit = new QTabWidget(this);
     RouteEdit->setObjectName(QStringLiteral("RouteEdit"));
@@ -75,10 +66,7 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     routeForm->addRow(QStringLiteral("&Description"), RouteDescEdit);
     routeForm->addRow(QStringLiteral("Co&mments"), RouteCommentsEdit);
     auto* routeButtons = new QHBoxLayout;
-    AddBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("AddBtn"), QStringLiteral("Add"));
-    EditBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("EditBtn"), QStringLiteral("Edit"));
-    DelBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("DelBtn"), QStringLiteral("Del"));
-    SaveBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("SaveBtn"), QStringLiteral("Save"));
+    std::tie(AddBtn, EditBtn, DelBtn, SaveBtn) = ui::addEditButtons(PageRouteEdit, routeButtons, QString());
     closeBtn = ui::plainButton(PageRouteEdit, routeButtons, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     routeBox->addStretch(1);
     routeBox->addLayout(routeButtons);
@@ -109,10 +97,8 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     segForm->addRow(QStringLiteral("Non-Taxable L&oaded"), NonTaxableLoadedEdit);
     segForm->addRow(QStringLiteral("Non-Taxable Em&pty"), NonTaxableEmptyEdit);
     auto* segButtons = new QHBoxLayout;
-    rsAddBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsAddBtn"), QStringLiteral("Add"));
-    rsEditBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsEditBtn"), QStringLiteral("Edit"));
-    rsDelBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsDelBtn"), QStringLiteral("Del"));
-    rsSaveBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsSaveBtn"), QStringLiteral("Save"));
+    std::tie(rsAddBtn, rsEditBtn, rsDelBtn, rsSaveBtn) =
+        ui::addEditButtons(PageSegmentEdit, segButtons, QStringLiteral("rs"));
     rsCloseBtn = ui::plainButton(PageSegmentEdit, segButtons, QStringLiteral("rsCloseBtn"), QStringLiteral("&Close"));
     segBox->addStretch(1);
     segBox->addLayout(segButtons);
@@ -127,6 +113,17 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
         const QSignalBlocker quiet(RouteSegNumberEdit);
         RouteSegNumberEdit->setText(text);
     };
+    // The keys run the steps of the page shown.
+    const auto onPage = [this](void (TEditRoute::*route)(), void (TEditRoute::*segment)()) {
+        return [this, route, segment] { (this->*(RouteEdit->currentIndex() == 1 ? segment : route))(); };
+    };
+    m_keys.add = onPage(&TEditRoute::AddBtnClick, &TEditRoute::rsAddBtnClick);
+    m_keys.del = onPage(&TEditRoute::DelBtnClick, &TEditRoute::rsDelBtnClick);
+    m_keys.edit = onPage(&TEditRoute::EditBtnClick, &TEditRoute::rsEditBtnClick);
+    m_keys.save = onPage(&TEditRoute::SaveBtnClick, &TEditRoute::rsSaveBtnClick);
+    m_keys.cancel = [this] { m_route.cancelEntries(); };
+    m_keys.close = [this] { closeBtnClick(); };
+    m_keys.statusBar = RouteEditStatusBar;
     connect(RouteSegNumberEdit, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_route.setSegNumberText(text); });
 
@@ -240,33 +237,13 @@ void TEditRoute::closeBtnClick() {
 }
 
 bool TEditRoute::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.pressed(*key))
-            return true;
-        if (key->modifiers() == Qt::ControlModifier) {
-            const bool segmentPage = RouteEdit->currentIndex() == 1;
-            switch (key->key()) {
-            case Qt::Key_A: segmentPage ? rsAddBtnClick() : AddBtnClick(); return true;
-            case Qt::Key_D: segmentPage ? rsDelBtnClick() : DelBtnClick(); return true;
-            case Qt::Key_E: segmentPage ? rsEditBtnClick() : EditBtnClick(); return true;
-            case Qt::Key_S: segmentPage ? rsSaveBtnClick() : SaveBtnClick(); return true;
-            case Qt::Key_X: m_route.cancelEntries(); return true;
-            case Qt::Key_W: RouteEditStatusBar->showMessage(objectName()); return true;
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-                if (!m_route.routeEditing() && !m_route.segmentEditing())
-                    RouteEdit->setCurrentIndex(key->key() == Qt::Key_PageUp ? 0 : 1);
-                return true;
-            default: break;
-            }
-        }
-    } else if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.released(*key)) {
-            closeBtnClick();
-            return true;
-        }
+    if (m_keys.filter(*event))
+        return true;
+    if (event->type() == QEvent::KeyPress
+        && ui::isCtrlKey(*static_cast<QKeyEvent*>(event), {Qt::Key_PageUp, Qt::Key_PageDown})) {
+        if (!m_route.routeEditing() && !m_route.segmentEditing())
+            RouteEdit->setCurrentIndex(static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageUp ? 0 : 1);
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

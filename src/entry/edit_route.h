@@ -95,7 +95,7 @@ private:
     RouteEditor m_route;
     int m_page = 0;
     bool m_shown = false;
-    ui::EscapeWatch m_escape;
+    ui::EditorKeys m_keys;
     data::DialogRegistration<data::EditRouteView> m_registration{this};
 };
 

@@ -26,7 +26,8 @@ namespace ledgrix::entry {
 
 TEditState::TEditState(QWidget* owner)
     : QDialog(owner),
-      m_editor(data::zynDataModule(), data::DBTools(), globalPreferencesTarget()) {
+      m_editor(data::zynDataModule(), data::DBTools(), globalPreferencesTarget()),
+      m_keys(this) {
     setObjectName(QStringLiteral("EditState"));
     setWindowTitle(QStringLiteral("Edit State Tax"));
 
@@ -45,6 +46,13 @@ TEditState::TEditState(QWidget* owner)
     StateAgencyStatusBar->setObjectName(QStringLiteral("StateAgencyStatusBar"));
     StateAgencyStatusBar->setSizeGripEnabled(false);
     layout->addWidget(StateAgencyStatusBar);
+    m_keys.add = [this] { AddBtnClick(); };
+    m_keys.del = [this] { DelBtnClick(); };
+    m_keys.edit = [this] { EditBtnClick(); };
+    m_keys.save = [this] { SaveBtnClick(); };
+    m_keys.cancel = [this] { m_editor.cancelEntry(); };
+    m_keys.close = [this] { closeBtn->click(); };
+    m_keys.statusBar = StateAgencyStatusBar;
 
     // The dialog sees its keys before any of its controls does.
     installEventFilter(this);
@@ -342,25 +350,12 @@ bool TEditState::keyFilter(QLineEdit* edit, QKeyEvent* event) {
     });
 }
 
-void TEditState::runKey(int key) {
-    switch (key) {
-    case Qt::Key_Escape: closeBtn->click(); break;
-    case Qt::Key_A: AddBtnClick(); break;
-    case Qt::Key_D: DelBtnClick(); break;
-    case Qt::Key_E: EditBtnClick(); break;
-    case Qt::Key_S: SaveBtnClick(); break;
-    case Qt::Key_W: StateAgencyStatusBar->showMessage(objectName()); break;
-    case Qt::Key_X: m_editor.cancelEntry(); break;
-    default: break;
-    }
-}
-
 bool TEditState::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-            || ui::isCtrlKey(*key, {Qt::Key_A, Qt::Key_D, Qt::Key_E, Qt::Key_S, Qt::Key_W, Qt::Key_X})) {
+        // The editor keys act when released.
+        if (m_keys.takes(*key)) {
             if (!key->isAutoRepeat())
                 m_pressedKey = key->key();
             return true;
@@ -375,7 +370,7 @@ bool TEditState::eventFilter(QObject* watched, QEvent* event) {
         if (!key->isAutoRepeat() && m_pressedKey != 0 && key->key() == m_pressedKey) {
             const int pressed = m_pressedKey;
             m_pressedKey = 0;
-            runKey(pressed);
+            m_keys.run(pressed);
             return true;
         }
         break;

@@ -10,6 +10,7 @@
 
 #include "data/dialog_registry.h"
 #include "entry/state_agency_editor.h"
+#include "platform/ui/control_helpers.h"
 
 #include <QDialog>
 #include <map>
@@ -113,7 +114,6 @@ private:
     QWidget* buildLeftSide();
     QWidget* buildButtons();
     bool keyFilter(QLineEdit* edit, QKeyEvent* event);
-    void runKey(int key);
     void agencyLeft();
 
     StateAgencyEditor m_editor;
@@ -121,6 +121,7 @@ private:
     std::map<QString, QComboBox*> m_letterLists;
     bool m_prepared = false;
     bool m_finished = false;
+    ui::EditorKeys m_keys;
     int m_pressedKey = 0;  // the editor key pressed here, acted on when released
 };
 

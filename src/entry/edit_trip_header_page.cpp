@@ -4,6 +4,7 @@
 #include "entry/get_trip_number.h"
 #include "entry/search_trip.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/field_binding.h"
@@ -54,12 +55,9 @@ W* named(W* widget, const char* name) {
 }
 
 QPushButton* pageButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString()) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    if (!hint.isEmpty()) {
-        b->setToolTip(hint);
-        b->setStatusTip(hint);
-    }
+    QPushButton* b = ui::plainButton(parent, QString::fromLatin1(name), caption);
+    if (!hint.isEmpty())
+        ui::setHint(b, hint);
     return b;
 }
 
@@ -105,11 +103,7 @@ TripHeaderPage::~TripHeaderPage() = default;
 void TripHeaderPage::build() {
     db::Table& trips = m_module.TripTable;
     auto* page = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Trip Edit"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    page->addWidget(heading);
+    page->addWidget(ui::headingLabel(QStringLiteral("Trip Edit"), this));
 
     auto* top = new QHBoxLayout;
     auto* form = new QGridLayout;
@@ -249,10 +243,7 @@ void TripHeaderPage::build() {
     page->addLayout(search);
 
     auto* buttons = new QHBoxLayout;
-    AddBtn = pageButton(this, "AddBtn", QStringLiteral("Add"));
-    EditBtn = pageButton(this, "EditBtn", QStringLiteral("Edit"));
-    DelBtn = pageButton(this, "DelBtn", QStringLiteral("Del"));
-    SaveBtn = pageButton(this, "SaveBtn", QStringLiteral("Save"));
+    std::tie(AddBtn, EditBtn, DelBtn, SaveBtn) = ui::addEditButtons(this, buttons, QString());
     cancelBtn = pageButton(this, "cancelBtn", QStringLiteral("Cancel"), QStringLiteral("Cancel Current Entry"));
     SearchBtn = pageButton(this, "SearchBtn", QStringLiteral("Search"));
     SpeedButton1 = pageButton(this, "SpeedButton1", QStringLiteral("Calc"), QStringLiteral("A handy little calculator"));
@@ -261,8 +252,7 @@ void TripHeaderPage::build() {
     tripNav->setDataset(&m_module.TripTable);
     RzDBStateStatus5 = named(new QLabel(this), "RzDBStateStatus5");
     CloseBtn = pageButton(this, "CloseBtn", QStringLiteral("Close"));
-    for (QWidget* w : std::initializer_list<QWidget*>{AddBtn, EditBtn, DelBtn, SaveBtn, cancelBtn, SearchBtn,
-                                                      SpeedButton1, tripNav, RzDBStateStatus5})
+    for (QWidget* w : std::initializer_list<QWidget*>{cancelBtn, SearchBtn, SpeedButton1, tripNav, RzDBStateStatus5})
         buttons->addWidget(w);
     buttons->addStretch();
     buttons->addWidget(CloseBtn);

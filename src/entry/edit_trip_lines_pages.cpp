@@ -5,6 +5,7 @@
 #include "entry/master_editor_form.h"
 #include "entry/mileage_entry.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/field_binding.h"
@@ -97,17 +98,8 @@ TripLinesPage::TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind
 void TripLinesPage::buildLineControls(const LineControlNames& names, std::vector<ui::GridColumn> columns) {
     auto* outer = static_cast<QVBoxLayout*>(layout());
     auto* row = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    };
-    button(m_add, names.add, "Add");
-    button(m_edit, names.edit, "Edit");
-    button(m_del, names.del, "Del");
-    button(m_save, names.save, "Save");
-    button(m_close, names.close, "Close");
+    std::tie(m_add, m_edit, m_del, m_save) = ui::addEditButtons(this, row, QString::fromLatin1(names.prefix));
+    m_close = ui::plainButton(this, row, QString::fromLatin1(names.close), QStringLiteral("Close"));
     row->addStretch(1);
     outer->addLayout(row);
     connect(m_add, &QPushButton::clicked, this, [this] { addClick(); });
@@ -148,9 +140,7 @@ void TripLinesPage::addRow(const QString& label, QWidget* control) {
 }
 
 QLineEdit* TripLinesPage::textEdit(const char* name, const QString& field, const QString& label) {
-    auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    new ui::EditBinding(edit, m_lines.table(), field);
+    QLineEdit* edit = ui::boundLineEdit(this, QString::fromLatin1(name), m_lines.table(), field);
     addRow(label, edit);
     return edit;
 }
@@ -307,8 +297,7 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     stops->addWidget(group);
     setTruckStopEntry(false);
 
-    buildLineControls({"FuelAddBtn", "FuelEditBtn", "FuelDelBtn", "FuelSaveBtn", "fpBtnClose", "DBNavigator5",
-                       "ISearchTextF", "fuelGrid", true},
+    buildLineControls({"Fuel", "fpBtnClose", "DBNavigator5", "ISearchTextF", "fuelGrid", true},
                       {{QStringLiteral("StateID"), QStringLiteral("State")},
                        {QStringLiteral("LogDate"), QStringLiteral("Log Date")},
                        {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
@@ -473,8 +462,7 @@ RoadExpensePage::RoadExpensePage(TripDialogHost& host, QWidget* parent)
     addRow(QStringLiteral("Driver"), tripDriverLookupCombo);
     itemCommentEdit = textEdit("itemCommentEdit", QStringLiteral("Comment"), QStringLiteral("Comment"));
 
-    buildLineControls({"ExpAddBtn", "ExpEditBtn", "ExpDelBtn", "ExpSaveBtn", "oreBtnClose", "DBNavigator6",
-                       "ISearchTextE", "expenseGrid", true},
+    buildLineControls({"Exp", "oreBtnClose", "DBNavigator6", "ISearchTextE", "expenseGrid", true},
                       {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
                        {QStringLiteral("ItemDesc"), QStringLiteral("Description")},
                        {QStringLiteral("ItemDate"), QStringLiteral("Date")},
@@ -540,8 +528,7 @@ RevenuePage::RevenuePage(TripDialogHost& host, QWidget* parent)
     revenueCommentEdit = textEdit("revenueCommentEdit", QStringLiteral("Comment"), QStringLiteral("Comment"));
 
     // The revenue search box looks nothing up.
-    buildLineControls({"revAddBtn", "revEditBtn", "revDelBtn", "revSaveBtn", "revenueBtnClose", "DBNavigator7",
-                       "ISearchTextR", "revenueGrid", false},
+    buildLineControls({"rev", "revenueBtnClose", "DBNavigator7", "ISearchTextR", "revenueGrid", false},
                       {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
                        {QStringLiteral("ItemDate"), QStringLiteral("Date")},
                        {QStringLiteral("Quantity"), {}},

@@ -49,10 +49,7 @@ protected:
 
     // Object names of the controls every page has.
     struct LineControlNames {
-        const char* add;
-        const char* edit;
-        const char* del;
-        const char* save;
+        const char* prefix;  // of the Add / Edit / Del / Save buttons' names
         const char* close;
         const char* navigator;
         const char* search;

@@ -150,10 +150,8 @@ void MileagePage::buildMileagePage() {
     box->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    msAddBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msAddBtn"), QStringLiteral("Add"));
-    msEditBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msEditBtn"), QStringLiteral("Edit"));
-    msDelBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msDelBtn"), QStringLiteral("Del"));
-    msSaveBtn = ui::plainButton(PageMileageScheme, buttons, QStringLiteral("msSaveBtn"), QStringLiteral("Save"));
+    std::tie(msAddBtn, msEditBtn, msDelBtn, msSaveBtn) =
+        ui::addEditButtons(PageMileageScheme, buttons, QStringLiteral("ms"));
     buttons->addStretch(1);
     mileageCloseBtn = ui::plainButton(PageMileageScheme, buttons,
                                       QStringLiteral("mileageCloseBtn"), QStringLiteral("&Close"));
@@ -238,10 +236,8 @@ void MileagePage::buildOdometerPage() {
                               PageOdometerScheme));
 
     auto* buttons = new QHBoxLayout;
-    osAddBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osAddBtn"), QStringLiteral("Add"));
-    osEditBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osEditBtn"), QStringLiteral("Edit"));
-    osDelBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osDelBtn"), QStringLiteral("Del"));
-    osSaveBtn = ui::plainButton(PageOdometerScheme, buttons, QStringLiteral("osSaveBtn"), QStringLiteral("Save"));
+    std::tie(osAddBtn, osEditBtn, osDelBtn, osSaveBtn) =
+        ui::addEditButtons(PageOdometerScheme, buttons, QStringLiteral("os"));
     buttons->addStretch(1);
     connect(infoButton(PageOdometerScheme, buttons, "SpeedButton7Odometer"), &QPushButton::clicked, this,
             &MileagePage::SpeedButton7Click);

@@ -238,8 +238,7 @@ TripRecapPage::TripRecapPage(TripDialogHost& host, TripEntryFlow& flow, QWidget*
         b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromUtf8(caption));
-        b->setToolTip(QString::fromUtf8(tip));
-        b->setStatusTip(QString::fromUtf8(tip));
+        ui::setHint(b, QString::fromUtf8(tip));
         connect(b, &QToolButton::clicked, this, [this, which] { jump(which); });
         buttons->addWidget(b);
     };

@@ -18,7 +18,8 @@
 
 namespace ledgrix::entry {
 
-TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops(globalPreferencesTarget()) {
+TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
+    : QDialog(owner), m_stops(globalPreferencesTarget()), m_keys(this) {
     setObjectName(QStringLiteral("EditTruckStopForm"));
     setWindowTitle(QStringLiteral("Truck Stop Edit"));
     data::TzynDataModule& m = data::zynDataModule();
@@ -28,31 +29,21 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves, 1);
 
-    auto* left = new QVBoxLayout;
-    halves->addLayout(left, 1);
-    iSearch = ui::addSearchLine(left, this, QStringLiteral("&Search"), QStringLiteral("iSearch"));
-    DBNavigator1 = new ui::DatasetNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    std::tie(iSearch, DBNavigator1, RxDBGrid1) =
+        ui::addBrowseColumn(halves, this, QStringLiteral("&Search"), QStringLiteral("iSearch"),
+                            QStringLiteral("DBNavigator1"), QStringLiteral("RxDBGrid1"));
     DBNavigator1->setDataset(&t);
     DBNavigator1->setVisibleButtons(ui::DatasetNavigator::Button::Cancel);
-    left->addWidget(DBNavigator1);
-    RxDBGrid1 = new ui::DatasetGrid(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setDataset(&t, {{QStringLiteral("State"), QString()},
                                {QStringLiteral("City"), QString()},
                                {QStringLiteral("TruckStop"), QStringLiteral("Truck Stop")}});
-    left->addWidget(RxDBGrid1, 1);
 
     auto* right = new QVBoxLayout;
     halves->addLayout(right, 1);
     auto* form = new QFormLayout;
     right->addLayout(form);
-    tsTruckStopEdit = new QLineEdit(this);
-    tsTruckStopEdit->setObjectName(QStringLiteral("tsTruckStopEdit"));
-    new ui::EditBinding(tsTruckStopEdit, t, QStringLiteral("TruckStop"));
-    tsCityEdit = new QLineEdit(this);
-    tsCityEdit->setObjectName(QStringLiteral("tsCityEdit"));
-    new ui::EditBinding(tsCityEdit, t, QStringLiteral("City"));
+    tsTruckStopEdit = ui::boundLineEdit(this, QStringLiteral("tsTruckStopEdit"), t, QStringLiteral("TruckStop"));
+    tsCityEdit = ui::boundLineEdit(this, QStringLiteral("tsCityEdit"), t, QStringLiteral("City"));
     StateEdit = new QComboBox(this);
     StateEdit->setObjectName(QStringLiteral("StateEdit"));
     new ui::LookupComboBinding(StateEdit, t, QStringLiteral("State"), m.StateLookupTable, QStringLiteral("StateId"),
@@ -62,17 +53,8 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops
     form->addRow(QStringLiteral("State:"), StateEdit);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name, const char* caption, QHBoxLayout* row) {
-        b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    };
-    button(AddBtn, "AddBtn", "Add", buttons);
-    button(EditBtn, "EditBtn", "Edit", buttons);
-    button(DelBtn, "DelBtn", "Del", buttons);
-    button(SaveBtn, "SaveBtn", "Save", buttons);
-    button(closeBtn, "closeBtn", "&Close", buttons);
+    std::tie(AddBtn, EditBtn, DelBtn, SaveBtn) = ui::addEditButtons(this, buttons, QString());
+    closeBtn = ui::plainButton(this, buttons, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     setHint(closeBtn, QStringLiteral("Close this form"));
     right->addLayout(buttons);
 
@@ -85,10 +67,11 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops
     groupBox->addWidget(note);
     auto* groupButtons = new QHBoxLayout;
     groupBox->addLayout(groupButtons);
-    button(rebuildBtn, "rebuildBtn", "Build from Fuel Table", groupButtons);
+    rebuildBtn =
+        ui::plainButton(this, groupButtons, QStringLiteral("rebuildBtn"), QStringLiteral("Build from Fuel Table"));
     right->addWidget(group);
     auto* emptyRow = new QHBoxLayout;
-    button(emptyBtn, "emptyBtn", "E&mpty", emptyRow);
+    emptyBtn = ui::plainButton(this, emptyRow, QStringLiteral("emptyBtn"), QStringLiteral("E&mpty"));
     right->addLayout(emptyRow);
     right->addStretch(1);
 
@@ -98,6 +81,13 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner) : QDialog(owner), m_stops
     outer->addWidget(tsStatusBar);
 
     m_stops.focusTruckStop = [this] { tsTruckStopEdit->setFocus(); };
+    m_keys.add = [this] { AddBtnClick(); };
+    m_keys.del = [this] { DelBtnClick(); };
+    m_keys.edit = [this] { EditBtnClick(); };
+    m_keys.save = [this] { SaveBtnClick(); };
+    m_keys.cancel = [this] { m_stops.cancelEntry(); };
+    m_keys.close = [this] { closeBtnClick(); };
+    m_keys.statusBar = tsStatusBar;
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
     connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
@@ -131,30 +121,12 @@ void TEditTruckStopForm::closeBtnClick() {
 }
 
 bool TEditTruckStopForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.pressed(*key))
+    if (m_keys.filter(*event))
+        return true;
+    if (event->type() == QEvent::KeyPress && watched == tsTruckStopEdit) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && TruckStopEditor::refuseTruckStopKey(typed.at(0)))
             return true;
-        if (key->modifiers() == Qt::ControlModifier) {
-            switch (key->key()) {
-            case Qt::Key_A: AddBtnClick(); return true;
-            case Qt::Key_D: DelBtnClick(); return true;
-            case Qt::Key_E: EditBtnClick(); return true;
-            case Qt::Key_S: SaveBtnClick(); return true;
-            case Qt::Key_X: m_stops.cancelEntry(); return true;
-            case Qt::Key_W: tsStatusBar->showMessage(objectName()); return true;
-            default: break;
-            }
-        }
-        if (watched == tsTruckStopEdit && key->text().size() == 1
-            && TruckStopEditor::refuseTruckStopKey(key->text().at(0)))
-            return true;
-    } else if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.released(*key)) {
-            closeBtnClick();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

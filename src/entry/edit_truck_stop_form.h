@@ -59,7 +59,7 @@ private:
     TruckStopEditor m_stops;
     bool m_shown = false;
     bool m_closed = false;
-    ui::EscapeWatch m_escape;
+    ui::EditorKeys m_keys;
 };
 
 // The dialog while a command shows it; nullptr otherwise.

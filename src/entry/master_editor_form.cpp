@@ -19,11 +19,9 @@ namespace ledgrix::entry {
 
 QLineEdit* MasterEditorForm::boundEdit(QLineEdit*& edit, db::Table& table, const char* name, const char* field,
                                        bool capitals) {
-    edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    auto* binding = new ui::EditBinding(edit, table, QString::fromLatin1(field));
-    if (capitals)
-        binding->setCharCase(ui::EditBinding::CharCase::Upper);
+    using Case = ui::EditBinding::CharCase;
+    edit = ui::boundLineEdit(this, QString::fromLatin1(name), table, QString::fromLatin1(field),
+                             capitals ? Case::Upper : Case::Normal);
     return edit;
 }
 
@@ -56,7 +54,15 @@ QLabel* MasterEditorForm::addLine(QGridLayout* grid, int row, const char* captio
 
 // The editor is a member of the derived dialog, not built yet: only its
 // address is kept here.
-MasterEditorForm::MasterEditorForm(MasterEditor& editor, QWidget* owner) : QDialog(owner), m_editor(editor) {}
+MasterEditorForm::MasterEditorForm(MasterEditor& editor, QWidget* owner)
+    : QDialog(owner), m_editor(editor), m_keys(this) {
+    m_keys.add = [this] { AddBtnClick(); };
+    m_keys.del = [this] { DelBtnClick(); };
+    m_keys.edit = [this] { EditBtnClick(); };
+    m_keys.save = [this] { SaveBtnClick(); };
+    m_keys.cancel = [this] { m_editor.cancelEntry(); };
+    m_keys.close = [this] { CloseBtnClick(); };
+}
 
 MasterEditorForm::~MasterEditorForm() { m_editor.focusKeyBox = nullptr; }
 
@@ -67,20 +73,14 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
     auto* halves = new QHBoxLayout;
     outer->addLayout(halves, 1);
 
-    auto* left = new QVBoxLayout;
-    halves->addLayout(left, 1);
-    ISearchField = ui::addSearchLine(left, this, texts.searchLabel, QStringLiteral("ISearchField"));
+    std::tie(ISearchField, DBNavigator1, RxDBGrid1) =
+        ui::addBrowseColumn(halves, this, texts.searchLabel, QStringLiteral("ISearchField"),
+                            QStringLiteral("DBNavigator1"), QStringLiteral("RxDBGrid1"));
     if (!texts.searchHint.isEmpty())
         setHint(ISearchField, texts.searchHint);
-    DBNavigator1 = new ui::DatasetNavigator(this);
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setDataset(&m_editor.table());
-    left->addWidget(DBNavigator1);
-    RxDBGrid1 = new ui::DatasetGrid(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setDataset(&m_editor.table(), std::move(columns));
     RxDBGrid1->setEditable(true);
-    left->addWidget(RxDBGrid1, 1);
 
     auto* right = new QVBoxLayout;
     halves->addLayout(right, 1);
@@ -90,16 +90,12 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
     right->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* name, const char* caption, const QString& tip) {
-        b = ui::plainButton(this, buttons, QString::fromLatin1(name), QString::fromUtf8(caption));
-        if (!tip.isEmpty())
-            setHint(b, tip);
-    };
-    button(AddBtn, "AddBtn", "Add", texts.addHint);
-    button(EditBtn, "EditBtn", "Edit", texts.editHint);
-    button(DelBtn, "DelBtn", "Del", texts.delHint);
-    button(SaveBtn, "SaveBtn", "Save", texts.saveHint);
-    button(CloseBtn, "CloseBtn", "&Close", QString());
+    std::tie(AddBtn, EditBtn, DelBtn, SaveBtn) = ui::addEditButtons(this, buttons, QString());
+    CloseBtn = ui::plainButton(this, buttons, QStringLiteral("CloseBtn"), QStringLiteral("&Close"));
+    for (const auto& [button, hint] : {std::pair{AddBtn, texts.addHint}, std::pair{EditBtn, texts.editHint},
+                                       std::pair{DelBtn, texts.delHint}, std::pair{SaveBtn, texts.saveHint}})
+        if (!hint.isEmpty())
+            setHint(button, hint);
     right->addLayout(buttons);
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
     connect(EditBtn, &QPushButton::clicked, this, &MasterEditorForm::EditBtnClick);
@@ -112,6 +108,7 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     statusBar = ui::newStatusBar(this, statusBarName);
     m_statusBar = statusBar;
+    m_keys.statusBar = statusBar;
     outer->addWidget(statusBar);
     return fields;
 }
@@ -163,33 +160,10 @@ bool MasterEditorForm::controlKeyPress(QObject* watched, QKeyEvent* event) {
 }
 
 bool MasterEditorForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.pressed(*key))
-            return true;
-        if (key->modifiers() == Qt::ControlModifier) {
-            switch (key->key()) {
-            case Qt::Key_A: AddBtnClick(); return true;
-            case Qt::Key_D: DelBtnClick(); return true;
-            case Qt::Key_E: EditBtnClick(); return true;
-            case Qt::Key_S: SaveBtnClick(); return true;
-            case Qt::Key_X: m_editor.cancelEntry(); return true;
-            case Qt::Key_W:
-                if (m_statusBar)
-                    m_statusBar->showMessage(objectName());
-                return true;
-            default: break;
-            }
-        }
-        if (controlKeyPress(watched, key))
-            return true;
-    } else if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (m_escape.released(*key)) {
-            CloseBtnClick();
-            return true;
-        }
-    }
+    if (m_keys.filter(*event))
+        return true;
+    if (event->type() == QEvent::KeyPress && controlKeyPress(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

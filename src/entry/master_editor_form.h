@@ -88,7 +88,7 @@ protected:
 private:
     bool m_shown = false;
     bool m_closed = false;
-    ui::EscapeWatch m_escape;
+    ui::EditorKeys m_keys;
 };
 
 // Sets a control's hint (status tip and tool tip).

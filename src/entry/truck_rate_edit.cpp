@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/zyn_alias.h"
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 
 #include <QComboBox>
@@ -41,8 +42,7 @@ QString fieldText(db::Table& t, const char* name) {
 QLineEdit* box(QWidget* parent, const char* name, const char* hint) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->setToolTip(QString::fromLatin1(hint));
-    e->setStatusTip(QString::fromLatin1(hint));
+    ui::setHint(e, QString::fromLatin1(hint));
     return e;
 }
 

@@ -9,39 +9,34 @@ namespace ledgrix::entry {
 
 using db::Value;
 
-const QString& TruckRateEditor::noRowToEditText() {
-    static const QString t = QStringLiteral("There are no records to edit - you must add a record first");
-    return t;
+namespace {
+
+// One row of the tractor rate table.
+std::unique_ptr<db::Statement> prepareRateInsert(db::Database& database) {
+    return database.prepare(
+        QStringLiteral("INSERT INTO %1 (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
+                       "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .arg(data::tables::StateTruckRate.sql()));
 }
-const QString& TruckRateEditor::noRowToDeleteText() {
-    static const QString t = QStringLiteral("There are no rate records to delete");
-    return t;
+
+// Binds `rate` for the tractor `truckKey` / `truckId` to the insert; the row
+// is dated over the rate's quarter.
+void bindRate(db::Statement& insert, const TruckRate& rate, const Value& truckKey, const Value& truckId) {
+    insert.bind(1, Value(rate.stateId));
+    insert.bind(2, truckKey);
+    insert.bind(3, truckId);
+    insert.bind(4, Value(rate.taxYear));
+    insert.bind(5, Value(rate.taxQuarter));
+    insert.bind(6, Value(TruckRateEditor::quarterStart(rate.taxYear, rate.taxQuarter)));
+    insert.bind(7, Value(TruckRateEditor::quarterEnd(rate.taxYear, rate.taxQuarter)));
+    insert.bind(8, Value(rate.rateLaden));
+    insert.bind(9, Value(rate.rateUnladen));
+    insert.bind(10, Value(rate.weightLaden));
+    insert.bind(11, Value(rate.weightUnladen));
 }
-const QString& TruckRateEditor::deleteConfirmText() {
-    static const QString t = QStringLiteral("Delete the current rate record?");
-    return t;
-}
-const QString& TruckRateEditor::zeroRateText() {
-    static const QString t = QStringLiteral("Ok for rate to be 0.0?");
-    return t;
-}
-const QString& TruckRateEditor::zeroWeightText() {
-    static const QString t = QStringLiteral("Ok for weight to be 0.0?");
-    return t;
-}
-const QString& TruckRateEditor::duplicateText() {
-    static const QString t = QStringLiteral(
-        "You have entered a duplicate truck for the same time period. Click Ok to cancel this entry");
-    return t;
-}
-const QString& TruckRateEditor::allTrucksConfirmText() {
-    static const QString t = QStringLiteral("Create an entry for all trucks at this weight and rate?");
-    return t;
-}
-const QString& TruckRateEditor::saveEntryText() {
-    static const QString t = QStringLiteral("Save this entry");
-    return t;
-}
+
+}  // namespace
 
 std::vector<int> TruckRateEditor::taxYears(ledgrix::Date today) {
     std::vector<int> years;
@@ -92,22 +87,8 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
             del->bind(5, Value(replacing->effective));
             del->step();
         }
-        auto ins = m_db.prepare(
-            QStringLiteral("INSERT INTO %1 (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
-                           "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                .arg(data::tables::StateTruckRate.sql()));
-        ins->bind(1, Value(rate.stateId));
-        ins->bind(2, Value(rate.truckKey));
-        ins->bind(3, Value(rate.truckId));
-        ins->bind(4, Value(rate.taxYear));
-        ins->bind(5, Value(rate.taxQuarter));
-        ins->bind(6, Value(quarterStart(rate.taxYear, rate.taxQuarter)));
-        ins->bind(7, Value(quarterEnd(rate.taxYear, rate.taxQuarter)));
-        ins->bind(8, Value(rate.rateLaden));
-        ins->bind(9, Value(rate.rateUnladen));
-        ins->bind(10, Value(rate.weightLaden));
-        ins->bind(11, Value(rate.weightUnladen));
+        auto ins = prepareRateInsert(m_db);
+        bindRate(*ins, rate, Value(rate.truckKey), Value(rate.truckId));
         ins->step();
         tx.commit();
         return true;
@@ -136,28 +117,14 @@ int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QString* refused
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     auto trucks = m_db.prepare(
         QStringLiteral("SELECT TruckKey, TruckID FROM %1 ORDER BY TruckKey").arg(data::tables::Truck.sql()));
-    auto ins =
-        m_db.prepare(QStringLiteral("INSERT INTO %1 (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, EffectiveDate, "
-                                    "EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, WeightUnladen) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                         .arg(data::tables::StateTruckRate.sql()));
+    auto ins = prepareRateInsert(m_db);
     int written = 0;
     while (trucks->step()) {
         const Value key = trucks->column(0);
         const Value id = trucks->column(1);
         try {
             ins->reset();
-            ins->bind(1, Value(rate.stateId));
-            ins->bind(2, key);
-            ins->bind(3, id);
-            ins->bind(4, Value(rate.taxYear));
-            ins->bind(5, Value(rate.taxQuarter));
-            ins->bind(6, Value(quarterStart(rate.taxYear, rate.taxQuarter)));
-            ins->bind(7, Value(quarterEnd(rate.taxYear, rate.taxQuarter)));
-            ins->bind(8, Value(rate.rateLaden));
-            ins->bind(9, Value(rate.rateUnladen));
-            ins->bind(10, Value(rate.weightLaden));
-            ins->bind(11, Value(rate.weightUnladen));
+            bindRate(*ins, rate, key, id);
             ins->step();
             ++written;
         } catch (const db::DbError&) {

@@ -29,14 +29,21 @@ struct TruckRate {
 
 class TruckRateEditor {
 public:
-    static const QString& noRowToEditText();
-    static const QString& noRowToDeleteText();
-    static const QString& deleteConfirmText();
-    static const QString& zeroRateText();
-    static const QString& zeroWeightText();
-    static const QString& duplicateText();
-    static const QString& allTrucksConfirmText();
-    static const QString& saveEntryText();
+    static QString noRowToEditText() {
+        return QStringLiteral("There are no records to edit - you must add a record first");
+    }
+    static QString noRowToDeleteText() { return QStringLiteral("There are no rate records to delete"); }
+    static QString deleteConfirmText() { return QStringLiteral("Delete the current rate record?"); }
+    static QString zeroRateText() { return QStringLiteral("Ok for rate to be 0.0?"); }
+    static QString zeroWeightText() { return QStringLiteral("Ok for weight to be 0.0?"); }
+    static QString duplicateText() {
+        return QStringLiteral("You have entered a duplicate truck for the same time period. "
+                              "Click Ok to cancel this entry");
+    }
+    static QString allTrucksConfirmText() {
+        return QStringLiteral("Create an entry for all trucks at this weight and rate?");
+    }
+    static QString saveEntryText() { return QStringLiteral("Save this entry"); }
 
     explicit TruckRateEditor(db::Database& database) : m_db(database) {}
 

@@ -1,9 +1,9 @@
 #include "entry/view_tax_rate_form.h"
 
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 
 #include <QComboBox>
-#include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,10 +39,7 @@ TViewTaxRateForm::TViewTaxRateForm(QWidget* owner)
     setWindowTitle(QStringLiteral("View Tax Rates"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("Tax Rates"), this);
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
+    QLabel* title = ui::headingLabel(QStringLiteral("Tax Rates"), this);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
@@ -60,23 +57,13 @@ TViewTaxRateForm::TViewTaxRateForm(QWidget* owner)
     stateLookup->setObjectName(QStringLiteral("stateLookup"));
     stateLookup->setEditable(true);
     stateLookup->setInsertPolicy(QComboBox::NoInsert);
-    const QString lookupHint = QStringLiteral("View only the rates for the selected state");
-    stateLookup->setToolTip(lookupHint);
-    stateLookup->setStatusTip(lookupHint);
+    ui::setHint(stateLookup, QStringLiteral("View only the rates for the selected state"));
     stateLookupLabel = new QLabel(QStringLiteral("&View only state"), bottomPanel);
     stateLookupLabel->setBuddy(stateLookup);
-    allStatesBtn = new QPushButton(QStringLiteral("&All states"), bottomPanel);
-    allStatesBtn->setObjectName(QStringLiteral("allStatesBtn"));
-    allStatesBtn->setAutoDefault(false);
-    const QString allHint = QStringLiteral("Reset the grid to show rates for all states");
-    allStatesBtn->setToolTip(allHint);
-    allStatesBtn->setStatusTip(allHint);
-    viewBtn = new QPushButton(TaxRateViewer::initialToggleCaption(), bottomPanel);
-    viewBtn->setObjectName(QStringLiteral("viewBtn"));
-    viewBtn->setAutoDefault(false);
-    closeBtn = new QPushButton(QStringLiteral("&Close"), bottomPanel);
-    closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    closeBtn->setAutoDefault(false);
+    allStatesBtn = ui::plainButton(bottomPanel, QStringLiteral("allStatesBtn"), QStringLiteral("&All states"));
+    ui::setHint(allStatesBtn, QStringLiteral("Reset the grid to show rates for all states"));
+    viewBtn = ui::plainButton(bottomPanel, QStringLiteral("viewBtn"), TaxRateViewer::initialToggleCaption());
+    closeBtn = ui::plainButton(bottomPanel, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     bottom->addLayout(centredRow({stateLookupLabel, stateLookup, allStatesBtn}));
     bottom->addLayout(centredRow({viewBtn, closeBtn}));
     layout->addWidget(bottomPanel);

@@ -55,8 +55,7 @@ QListWidget* multiList(QWidget* parent, const char* name) {
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text, const QString& hint) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setToolTip(hint);
-    box->setStatusTip(hint);
+    ui::setHint(box, hint);
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/reminder_book.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/time_format.h"
 
 #include <stdexcept>
 
@@ -9,27 +10,6 @@ namespace ledgrix::shell {
 namespace {
 
 constexpr std::int64_t daySeconds = 86400;
-
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-// A time by a format of h/hh, n/nn, s/ss; other characters as they stand.
-QString formatTime(const ledgrix::TimeOfDay& t, const QString& format) {
-    const int parts[3] = {t.seconds / 3600, (t.seconds / 60) % 60, t.seconds % 60};
-    QString out;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i].toLower();
-        const int which = c == u'h' ? 0 : c == u'n' ? 1 : c == u's' ? 2 : -1;
-        if (which < 0) {
-            out += format[i];
-        } else if (i + 1 < format.size() && format[i + 1].toLower() == c) {
-            out += twoDigits(parts[which]);
-            ++i;
-        } else {
-            out += QString::number(parts[which]);
-        }
-    }
-    return out;
-}
 
 bool activeFlag(const db::Table& table) {
     const db::Field flag = table.field(QStringLiteral("ActionActive"));
@@ -81,7 +61,7 @@ QString dateTimeText(const std::optional<ledgrix::DateTime>& at) {
     const ui::DateFormatService& formats = ui::dateFormat();
     QString text = formats.formatDate(at->date);
     if (at->time.seconds != 0)
-        text += QLatin1Char(' ') + formatTime(at->time, formats.longTimeFormat());
+        text += QLatin1Char(' ') + ui::formatTime(at->time, formats.longTimeFormat());
     return text;
 }
 
@@ -163,7 +143,8 @@ void ReminderBook::joinActionTime() {
     if (date.isNull() || time.isNull()) {
         const ui::DateFormatService& formats = ui::dateFormat();
         const QString dateText = date.isNull() ? QString() : formats.formatDate(date.asDate());
-        const QString timeText = time.isNull() ? QString() : formatTime(time.value().toTime(), formats.longTimeFormat());
+        const QString timeText =
+            time.isNull() ? QString() : ui::formatTime(time.value().toTime(), formats.longTimeFormat());
         throw std::runtime_error(
             (QLatin1Char('\'') + dateText + QLatin1Char(' ') + timeText + QStringLiteral("' is not a valid date and time"))
                 .toStdString());

@@ -48,11 +48,7 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     m_editor = std::make_unique<ReminderEditor>(table, &setReminderTimer);
 
     auto* outer = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Tickler Edit"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    outer->addWidget(heading);
+    outer->addWidget(ui::headingLabel(QStringLiteral("Tickler Edit"), this));
     auto* body = new QHBoxLayout();
     outer->addLayout(body, 1);
 
@@ -62,8 +58,7 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     TicklerStatusBar->setObjectName(QStringLiteral("TicklerStatusBar"));
     TicklerStatusBar->setSizeGripEnabled(false);
     TicklerStatusPanel = new QLabel(QStringLiteral("Current Reminders"), TicklerStatusBar);
-    TicklerStatusPanel->setToolTip(QStringLiteral("Click here to show/hide expired reminders."));
-    TicklerStatusPanel->setStatusTip(QStringLiteral("Click here to show/hide expired reminders."));
+    ui::setHint(TicklerStatusPanel, QStringLiteral("Click here to show/hide expired reminders."));
     TicklerStatusPanel->installEventFilter(this);
     TicklerStatusBar->addWidget(TicklerStatusPanel, 1);
     left->addWidget(TicklerStatusBar);

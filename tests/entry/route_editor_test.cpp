@@ -3,7 +3,9 @@
 #include "entry/routes_fixture.h"
 
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -277,6 +279,36 @@ TEST_F(RouteEditorTest, DialogAddsARouteAndASegment) {
     EXPECT_FALSE(module.RouteSegmentTable.filtered());
     dialog.closeBtnClick();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(RouteEditorTest, CtrlKeysRunTheStepsOfThePageShown) {
+    storeRoute("US30");
+    TEditRoute dialog;
+    dialog.show();
+    const auto ctrl = [&](Qt::Key key) { QTest::keyClick(dialog.routeGrid, key, Qt::ControlModifier); };
+
+    ctrl(Qt::Key_PageDown);
+    ASSERT_EQ(dialog.RouteEdit->currentIndex(), 1);
+    ctrl(Qt::Key_A);
+    EXPECT_TRUE(dialog.editor().segmentEditing());
+    EXPECT_FALSE(dialog.editor().routeEditing());
+    EXPECT_EQ(dialog.RouteSegNumberEdit->text().toStdString(), "10");
+    ctrl(Qt::Key_PageUp);  // not while a segment is entered
+    EXPECT_EQ(dialog.RouteEdit->currentIndex(), 1);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
+    ctrl(Qt::Key_X);
+    script.verify();
+    EXPECT_FALSE(dialog.editor().segmentEditing());
+
+    ctrl(Qt::Key_PageUp);
+    ASSERT_EQ(dialog.RouteEdit->currentIndex(), 0);
+    ctrl(Qt::Key_A);
+    EXPECT_TRUE(dialog.editor().routeEditing());
+    ctrl(Qt::Key_W);
+    EXPECT_EQ(dialog.RouteEditStatusBar->currentMessage().toStdString(), "EditRoute");
+    QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(count("SELECT count(*) FROM zynroute"), 1);
 }
 
 }  // namespace

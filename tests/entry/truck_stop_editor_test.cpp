@@ -2,6 +2,10 @@
 #include "entry/routes_fixture.h"
 #include "entry/truck_stop_editor.h"
 
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+
 namespace ledgrix::entry::test {
 namespace {
 
@@ -154,6 +158,25 @@ TEST_F(TruckStopEditorTest, DialogSavesOnCloseAndPutsTheIndexBack) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stops(), 1);
     EXPECT_EQ(module.tsCityTable.indexName().toStdString(), "tsCityIdx");
+}
+
+TEST_F(TruckStopEditorTest, DialogKeysAddSaveAndClose) {
+    TEditTruckStopForm dialog;
+    dialog.show();
+    QLineEdit* name = dialog.tsTruckStopEdit;
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(module.tsCityTable.state(), db::Dataset::State::Insert);
+    script.expect(MessageKind::Warning, QStringLiteral("Apostrophe not allowed."));
+    QTest::keyClicks(name, "JOE'S");
+    script.verify();
+    EXPECT_EQ(name->text().toStdString(), "JOES");
+    type("JOES", "AMES", "IA");
+    QTest::keyClick(name, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stops("TruckStop = 'JOES'"), 1);
+    QTest::keyClick(name, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(dialog.tsStatusBar->currentMessage().toStdString(), "EditTruckStopForm");
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "platform/ui/control_helpers.h"
 
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/dataset_navigator.h"
+
 #include <QBoxLayout>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <algorithm>
 
 namespace ledgrix::ui {
@@ -36,6 +40,15 @@ QPushButton* plainButton(QWidget* parent, QBoxLayout* row, const QString& name, 
     return button;
 }
 
+std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> addEditButtons(QWidget* parent, QBoxLayout* row,
+                                                                                  const QString& prefix) {
+    QPushButton* add = plainButton(parent, row, prefix + QStringLiteral("AddBtn"), QStringLiteral("Add"));
+    QPushButton* edit = plainButton(parent, row, prefix + QStringLiteral("EditBtn"), QStringLiteral("Edit"));
+    QPushButton* del = plainButton(parent, row, prefix + QStringLiteral("DelBtn"), QStringLiteral("Del"));
+    QPushButton* save = plainButton(parent, row, prefix + QStringLiteral("SaveBtn"), QStringLiteral("Save"));
+    return {add, edit, del, save};
+}
+
 QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& caption, const QString& name) {
     auto* line = new QHBoxLayout;
     auto* label = new QLabel(caption, parent);
@@ -46,6 +59,23 @@ QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& cap
     line->addWidget(edit, 1);
     column->addLayout(line);
     return edit;
+}
+
+std::tuple<QLineEdit*, DatasetNavigator*, DatasetGrid*> addBrowseColumn(QBoxLayout* halves, QWidget* parent,
+                                                                        const QString& searchCaption,
+                                                                        const QString& searchName,
+                                                                        const QString& navigatorName,
+                                                                        const QString& gridName) {
+    auto* column = new QVBoxLayout;
+    halves->addLayout(column, 1);
+    QLineEdit* search = addSearchLine(column, parent, searchCaption, searchName);
+    auto* navigator = new DatasetNavigator(parent);
+    navigator->setObjectName(navigatorName);
+    column->addWidget(navigator);
+    auto* grid = new DatasetGrid(parent);
+    grid->setObjectName(gridName);
+    column->addWidget(grid, 1);
+    return {search, navigator, grid};
 }
 
 bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys) {
@@ -64,6 +94,56 @@ bool EscapeWatch::released(const QKeyEvent& key) {
         return false;
     m_pressed = false;
     return true;
+}
+
+const std::function<void()>* EditorKeys::stepOf(int key) const {
+    switch (key) {
+    case Qt::Key_A: return &add;
+    case Qt::Key_D: return &del;
+    case Qt::Key_E: return &edit;
+    case Qt::Key_S: return &save;
+    case Qt::Key_X: return &cancel;
+    case Qt::Key_Escape: return &close;
+    default: return nullptr;
+    }
+}
+
+bool EditorKeys::takes(const QKeyEvent& key) const {
+    if (key.key() == Qt::Key_Escape)
+        return key.modifiers() == Qt::NoModifier && close;
+    if (key.modifiers() != Qt::ControlModifier)
+        return false;
+    if (key.key() == Qt::Key_W)
+        return true;
+    const std::function<void()>* step = stepOf(key.key());
+    return step && *step;
+}
+
+bool EditorKeys::run(int key) const {
+    if (key == Qt::Key_W) {
+        if (statusBar)
+            statusBar->showMessage(m_dialog->objectName());
+        return true;
+    }
+    const std::function<void()>* step = stepOf(key);
+    if (!step || !*step)
+        return false;
+    (*step)();
+    return true;
+}
+
+bool EditorKeys::filter(const QEvent& event) {
+    if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.key() == Qt::Key_Escape)
+            return close && m_escape.pressed(key);
+        return takes(key) && run(key.key());
+    }
+    if (event.type() == QEvent::KeyRelease) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        return close && m_escape.released(key) && run(Qt::Key_Escape);
+    }
+    return false;
 }
 
 }  // namespace ledgrix::ui

@@ -2,16 +2,23 @@
 // Small builders the dialogs share for their plain controls.
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
+#include <tuple>
 
 class QBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QEvent;
+class QStatusBar;
 class QWidget;
 
 namespace ledgrix::ui {
+
+class DatasetGrid;
+class DatasetNavigator;
 
 // Sets a control's hint: its status-bar text and its tool tip.
 void setHint(QWidget* control, const QString& text);
@@ -25,9 +32,24 @@ QPushButton* plainButton(QWidget* parent, const QString& name, const QString& ca
 // The same, added at the end of `row`.
 QPushButton* plainButton(QWidget* parent, QBoxLayout* row, const QString& name, const QString& caption);
 
+// An editor's Add, Edit, Del and Save buttons (plain buttons) side by side at
+// the end of `row`, named `prefix` followed by "AddBtn", "EditBtn", "DelBtn"
+// and "SaveBtn".
+std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> addEditButtons(QWidget* parent, QBoxLayout* row,
+                                                                                  const QString& prefix);
+
 // A search line at the end of `column`: the caption, buddy of the edit
 // named `name` that takes the rest of the line. Returns the edit.
 QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& caption, const QString& name);
+
+// The browse column of an editor dialog, added to `halves` with a stretch of
+// 1: the search line (as addSearchLine builds it), below it the navigator and
+// the grid, which takes the rest of the height. Each control has its name.
+std::tuple<QLineEdit*, DatasetNavigator*, DatasetGrid*> addBrowseColumn(QBoxLayout* halves, QWidget* parent,
+                                                                        const QString& searchCaption,
+                                                                        const QString& searchName,
+                                                                        const QString& navigatorName,
+                                                                        const QString& gridName);
 
 // True for Ctrl alone with one of `keys`.
 bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys);
@@ -43,6 +65,31 @@ public:
 
 private:
     bool m_pressed = false;
+};
+
+// The keys of an editor dialog: Esc runs `close` when it is released (as
+// EscapeWatch tells), Ctrl+A `add`, Ctrl+D `del`, Ctrl+E `edit`, Ctrl+S
+// `save` and Ctrl+X `cancel` when pressed; Ctrl+W shows the dialog's object
+// name in `statusBar`. A Ctrl key whose step is empty is left to the control.
+class EditorKeys {
+public:
+    explicit EditorKeys(const QWidget* dialog) : m_dialog(dialog) {}
+
+    std::function<void()> add, del, edit, save, cancel, close;
+    QStatusBar* statusBar = nullptr;
+
+    // True for Esc without modifiers and for Ctrl with a key that has a step.
+    bool takes(const QKeyEvent& key) const;
+    // Runs the step of Esc or of the Ctrl key `key`; false when it has none.
+    bool run(int key) const;
+    // A key event met in the dialog: true when it goes no further.
+    bool filter(const QEvent& event);
+
+private:
+    const std::function<void()>* stepOf(int key) const;
+
+    const QWidget* m_dialog;
+    EscapeWatch m_escape;
 };
 
 }  // namespace ledgrix::ui

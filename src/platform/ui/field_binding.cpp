@@ -476,4 +476,12 @@ void LookupComboBinding::picked(int index) {
     writeValue(m_keys[static_cast<std::size_t>(index)]);
 }
 
+QLineEdit* boundLineEdit(QWidget* parent, const QString& name, db::Dataset& dataset, const QString& fieldName,
+                         EditBinding::CharCase charCase) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    (new EditBinding(edit, dataset, fieldName))->setCharCase(charCase);
+    return edit;
+}
+
 }  // namespace ledgrix::ui

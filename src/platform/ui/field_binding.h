@@ -114,6 +114,10 @@ private:
     bool m_invalid = false;  // the text is no value of the field's type
 };
 
+// A line edit of `parent` named `name`, bound to `fieldName` of `dataset`.
+QLineEdit* boundLineEdit(QWidget* parent, const QString& name, db::Dataset& dataset, const QString& fieldName,
+                         EditBinding::CharCase charCase = EditBinding::CharCase::Normal);
+
 // A date edit: a line edit in the short date format with a calendar pop-up.
 class DateEditBinding final : public EditBinding {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // with the data module and the database tools installed, a fixed clock
 // (14 March 2026, 15:04:05), and a scripted message service: a box a test does
 // not expect, or one it expects that never comes, fails it. Rows go in
-// through plain SQL with bound values.
+// through the engine (`tripData`), as the program stores them.
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
@@ -16,6 +16,7 @@
 #include "support/message_script.h"
 #include "support/qt_printers.h"
 #include "support/report_texts.h"
+#include "support/trip_data_builder.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -26,6 +27,8 @@
 
 
 namespace ledgrix::test {
+
+namespace tables = data::tables;  // the tables `tripData` writes
 
 // Records every box instead of matching a script, answering OK (for boxes
 // whose text is the storage engine's own).
@@ -62,8 +65,12 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
-        sql("insert into zynCompany (CompanyKey, Name, Address1, Address2, City, State, Zip) "
-            "values (1, 'ACME Trucking', '1 Main St', '', 'Salem', 'OR', '97301')");
+        tripData.add(tables::Company, {{"CompanyKey", 1},
+                                       {"Name", "ACME Trucking"},
+                                       {"Address1", "1 Main St"},
+                                       {"City", "Salem"},
+                                       {"State", "OR"},
+                                       {"Zip", "97301"}});
     }
 
     db::Database& database() { return m_data.database(); }
@@ -99,6 +106,7 @@ protected:
     ScopedMessageScript script;    // reports unexpected and missing boxes
     data::TzynDataModule module;
     data::TDBTools tools{module};
+    TripDataBuilder tripData;  // after tools: its tables close before the data set
     std::shared_ptr<const report::Document> previewed;
     int previewCount = 0;
 };

@@ -75,6 +75,21 @@ protected:
 
     db::Database& database() { return m_data.database(); }
 
+    // Master rows and trip links as most report tests need them.
+    void addTruck(int key, const QString& id) { tripData.add(tables::Truck, {{"TruckKey", key}, {"TruckID", id}}); }
+    void addTrailer(int key, const QString& id) {
+        tripData.add(tables::Trailer, {{"TrailerKey", key}, {"TrailerId", id}});
+    }
+    void addDriver(int key, const char* lastName, const char* firstName) {
+        tripData.add(tables::Driver, {{"DriverKey", key}, {"LastName", lastName}, {"FirstName", firstName}});
+    }
+    void addTripDriver(int no, int trip, int driver) {
+        tripData.add(tables::TripDriver, {{"TripDriverNo", no}, {"TripKey", trip}, {"DriverKey", driver}});
+    }
+    void addTripTrailer(int no, int trip, int trailer) {
+        tripData.add(tables::TripTrailer, {{"TripTrailerNo", no}, {"TripKey", trip}, {"TrailerKey", trailer}});
+    }
+
     // Opens data-module tables as a menu command does before its dialog.
     void openTables(std::initializer_list<db::Table*> tables) {
         for (db::Table* t : tables)

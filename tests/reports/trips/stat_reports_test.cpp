@@ -41,11 +41,11 @@ protected:
         ReportTest::SetUp();
         m_previousFields = reports::installMainReportFields(&fields);
         openTables({&module.TripTable, &module.TruckTable, &module.DriverTable, &module.TripDriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'A-100')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'B-200')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (3, 'C-300')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (1, 'Adams', 'Ann')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Baker', 'Bob')");
+        addTruck(1, "A-100");
+        addTruck(2, "B-200");
+        addTruck(3, "C-300");
+        addDriver(1, "Adams", "Ann");
+        addDriver(2, "Baker", "Bob");
         // Trip 1 (January, before the range; year to date only): A-100, Adams and Baker.
         addTrip(1, 1, day(2026, 1, 10));
         addMiles(1, 1, day(2026, 1, 10), 400, 100, 50, 50);
@@ -63,23 +63,35 @@ protected:
         addFuel(4, 4, "TF", day(2026, 3, 1), "50", "175");
         int no = 0;
         for (auto [trip, driver] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 2}, {4, 1}})
-            sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (?, ?, ?)", {++no, trip, driver});
+            addTripDriver(++no, trip, driver);
     }
     void TearDown() override { reports::installMainReportFields(m_previousFields); }
 
     void addTrip(int key, int truck, ledgrix::Date start) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (?, ?, ?, ?, ?)",
-            {key, QStringLiteral("T%1").arg(key), start, start.addDays(2), truck});
+        tripData.add(tables::Trip, {{"TripKey", key},
+                                    {"TripID", QStringLiteral("T%1").arg(key)},
+                                    {"StartDate", start},
+                                    {"EndDate", start.addDays(2)},
+                                    {"TruckNo", truck}});
     }
     void addMiles(int key, int trip, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, tml, tme, ntml, ntme});
+        tripData.add(tables::TripMileage, {{"MileKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"StateID", "OR"},
+                                           {"TaxableMilesLoaded", tml},
+                                           {"TaxableMilesEmpty", tme},
+                                           {"NonTaxableMilesLoaded", ntml},
+                                           {"NonTaxableMilesEmpty", ntme}});
     }
     void addFuel(int key, int trip, const char* code, ledgrix::Date date, const char* gallons, const char* paid) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, ItemCode) "
-            "values (?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, amount(gallons), amount(paid), QString::fromLatin1(code)});
+        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
+                                        {"TripKey", trip},
+                                        {"StateID", "OR"},
+                                        {"LogDate", date},
+                                        {"FuelQuantity", amount(gallons)},
+                                        {"AmountPaid", amount(paid)},
+                                        {"ItemCode", code}});
     }
 
     std::unique_ptr<TReportSetupForm> openDialog(bool drivers) {

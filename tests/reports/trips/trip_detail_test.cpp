@@ -32,8 +32,8 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         openTables({&module.TripTable, &module.TruckTable, &module.TripFuelTable, &module.tripMileageTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'T1')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'T2')");
+        addTruck(1, "T1");
+        addTruck(2, "T2");
         // Trip 1 starts before February; trip 3 lies wholly in April.
         addTrip(1, "A-1", 1, day(2026, 1, 30), day(2026, 2, 2), 1000, 1300);
         addTrip(2, "B-2", 2, day(2026, 2, 10), day(2026, 2, 11), 5000, 5300);
@@ -51,24 +51,36 @@ protected:
     }
 
     void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-            "values (?, ?, ?, ?, ?, ?, ?)",
-            {key, QString::fromLatin1(id), start, end, ledgrix::Fixed::fromInt(startOdo),
-             ledgrix::Fixed::fromInt(endOdo), truck});
+        tripData.add(tables::Trip, {{"TripKey", key},
+                                    {"TripID", id},
+                                    {"StartDate", start},
+                                    {"EndDate", end},
+                                    {"StartOdometer", startOdo},
+                                    {"EndOdometer", endOdo},
+                                    {"TruckNo", truck}});
     }
     void addMiles(int key, int trip, const char* state, ledgrix::Date date, int odometer, int tml, int tme, int ntml,
                   int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, TaxableMilesLoaded, "
-            "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {key, trip, date, QString::fromLatin1(state), ledgrix::Fixed::fromInt(odometer),
-             ledgrix::Fixed::fromInt(tml), ledgrix::Fixed::fromInt(tme), ledgrix::Fixed::fromInt(ntml),
-             ledgrix::Fixed::fromInt(ntme)});
+        tripData.add(tables::TripMileage, {{"MileKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"StateID", state},
+                                           {"OdometerReading", odometer},
+                                           {"TaxableMilesLoaded", tml},
+                                           {"TaxableMilesEmpty", tme},
+                                           {"NonTaxableMilesLoaded", ntml},
+                                           {"NonTaxableMilesEmpty", ntme}});
     }
     void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
                  const char* paid) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, TaxPaid, "
-            "ItemCode) values (?, ?, ?, ?, ?, ?, 5, ?)",
-            {key, trip, QString::fromLatin1(state), date, amount(gallons), amount(paid), QString::fromLatin1(code)});
+        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
+                                        {"TripKey", trip},
+                                        {"StateID", state},
+                                        {"LogDate", date},
+                                        {"FuelQuantity", amount(gallons)},
+                                        {"AmountPaid", amount(paid)},
+                                        {"TaxPaid", 5},
+                                        {"ItemCode", code}});
     }
 
     std::unique_ptr<TTripDetailForm> openDialog() {

@@ -33,12 +33,11 @@ protected:
         openTables({&module.TripTable, &module.TripExpenseTable, &module.TripFuelTable, &module.tripMileageTable,
                     &module.TripRevenueTable, &module.TripDriverTable, &module.TripTrailerTable, &module.TruckTable,
                     &module.TrailerTable, &module.DriverTable});
-        tripData.add(tables::Truck, {{"TruckKey", 7}, {"TruckID", "TRK7"}});
+        addTruck(7, "TRK7");
         tripData.add(tables::Driver,
                      {{"DriverKey", 1}, {"LastName", "Smith "}, {"FirstName", "John"}, {"MiddleName", "Quincy"}});
-        tripData.add(tables::Driver, {{"DriverKey", 2}, {"LastName", "Jones"}, {"FirstName", "Ann"}});
-        for (int i = 1; i <= 3; ++i)
-            tripData.add(tables::Trailer, {{"TrailerKey", i}, {"TrailerId", QStringLiteral("TR%1").arg(i)}});
+        addDriver(2, "Jones", "Ann");
+        for (int i = 1; i <= 3; ++i) addTrailer(i, QStringLiteral("TR%1").arg(i));
 
         // Trip 1: 60 mileage lines of 10 taxable loaded miles (600 miles, end
         // odometer = start + miles), tractor, reefer and other fuel, one revenue
@@ -74,10 +73,9 @@ protected:
                                            {"ItemDate", day(2026, 1, 8)},
                                            {"Quantity", 1},
                                            {"Rate", -25}});
-        addDriver(1, 1, 1);
-        addDriver(2, 1, 2);
-        for (int i = 1; i <= 3; ++i)
-            tripData.add(tables::TripTrailer, {{"TripTrailerNo", i}, {"TripKey", 1}, {"TrailerKey", i}});
+        addTripDriver(1, 1, 1);
+        addTripDriver(2, 1, 2);
+        for (int i = 1; i <= 3; ++i) addTripTrailer(i, 1, i);
 
         // Trip 2: one revenue line only, no trailers, a driver missing from the
         // driver table, no end odometer.
@@ -89,12 +87,8 @@ protected:
                                            {"Quantity", 1},
                                            {"Rate", 300},
                                            {"ItemCode", "RV"}});
-        addDriver(3, 2, 99);
-        addDriver(4, 2, 1);
-    }
-
-    void addDriver(int no, int trip, int driver) {
-        tripData.add(tables::TripDriver, {{"TripDriverNo", no}, {"TripKey", trip}, {"DriverKey", driver}});
+        addTripDriver(3, 2, 99);
+        addTripDriver(4, 2, 1);
     }
 
     void addTrip(int key, const char* id, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {

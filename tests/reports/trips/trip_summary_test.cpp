@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         openTables({&module.TruckTable, &module.TripTable, &module.TripTrailerTable, &module.TripDriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'A-1')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'B-2')");
+        addTruck(1, "A-1");
+        addTruck(2, "B-2");
         // Trip 1 starts in March: its March line does not count, its start prints as the range start.
         addTrip(1, "S-01", 1, day(2026, 3, 25), day(2026, 4, 5));
         addMiles(1, 1, day(2026, 3, 28), 100, 0, 0, 0);
@@ -45,20 +45,32 @@ protected:
         addMiles(6, 5, day(2026, 5, 5), 1000, 0, 0, 0);
     }
     void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-            "values (?, ?, ?, ?, ?, ?, ?)",
-            {key, QString::fromLatin1(id), start, end, ledgrix::Fixed::fromInt(key * 1000),
-             ledgrix::Fixed::fromInt(key * 1000 + 500), truck});
+        tripData.add(tables::Trip, {{"TripKey", key},
+                                    {"TripID", id},
+                                    {"StartDate", start},
+                                    {"EndDate", end},
+                                    {"StartOdometer", key * 1000},
+                                    {"EndOdometer", key * 1000 + 500},
+                                    {"TruckNo", truck}});
     }
     void addMiles(int key, int trip, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, tml, tme, ntml, ntme});
+        tripData.add(tables::TripMileage, {{"MileKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"StateID", "OR"},
+                                           {"TaxableMilesLoaded", tml},
+                                           {"TaxableMilesEmpty", tme},
+                                           {"NonTaxableMilesLoaded", ntml},
+                                           {"NonTaxableMilesEmpty", ntme}});
     }
     void addFuel(int key, int trip, const char* code, ledgrix::Date date, const char* gallons, const char* paid) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, ItemCode) "
-            "values (?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, amount(gallons), amount(paid), QString::fromLatin1(code)});
+        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
+                                        {"TripKey", trip},
+                                        {"StateID", "OR"},
+                                        {"LogDate", date},
+                                        {"FuelQuantity", amount(gallons)},
+                                        {"AmountPaid", amount(paid)},
+                                        {"ItemCode", code}});
     }
     std::unique_ptr<TTripSummarySetupForm> openDialog() {
         auto dialog = std::make_unique<TTripSummarySetupForm>();
@@ -160,12 +172,18 @@ TEST_F(TripSummary, WithoutDateRangeTheSpanOfTheTripsAndNoSplit) {
 TEST_F(TripSummary, RevenueOrExpenseOutsideTheRangeSplitsOnlyATripReachingOutside) {
     openTables({&module.TripRevenueTable, &module.TripExpenseTable});
     const auto revenue = [this](int key, int trip, ledgrix::Date date) {
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, ItemCode) values (?, ?, ?, ?, 'LH')",
-            {key, trip, date, amount("100")});
+        tripData.add(tables::TripRevenue, {{"RevenueKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"RevenueAmount", amount("100")},
+                                           {"ItemCode", "LH"}});
     };
     const auto expense = [this](int key, int trip, ledgrix::Date date) {
-        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemAmount, ItemDate) values (?, ?, 'TL', ?, ?)",
-            {key, trip, amount("12"), date});
+        tripData.add(tables::TripExpense, {{"ItemEntryKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemCode", "TL"},
+                                           {"ItemAmount", amount("12")},
+                                           {"ItemDate", date}});
     };
     revenue(1, 2, day(2026, 3, 1));  // trip 2 lies inside the range: no split
     addTrip(6, "S-06", 2, day(2026, 6, 28), day(2026, 7, 2));

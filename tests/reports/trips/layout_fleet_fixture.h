@@ -73,25 +73,12 @@ protected:
             const int truck = (trip - 1) % 3 + 1;
             const ledgrix::Date start = day(2026, 1, 5).addDays(20 * (trip - 1));
             const int startOdo = 512345 + 10000 * trip;
-            tripData.add(tables::Trip, {{"TripKey", trip},
-                                        {"TripID", QStringLiteral("2026-%1").arg(trip, 4, 10, QLatin1Char('0'))},
-                                        {"StartDate", start},
-                                        {"EndDate", start.addDays(9)},
-                                        {"StartOdometer", startOdo},
-                                        {"EndOdometer", startOdo + 4690},
-                                        {"TruckNo", truck}});
+            addTrip(trip, QStringLiteral("2026-%1").arg(trip, 4, 10, QLatin1Char('0')), truck, start, start.addDays(9),
+                    startOdo, startOdo + 4690);
             int odometer = startOdo;
             for (const char* state : {"IA", "NE", "WY"}) {
                 odometer += 1190 + 120 * trip;
-                tripData.add(tables::TripMileage, {{"MileKey", ++line},
-                                                   {"TripKey", trip},
-                                                   {"ItemDate", start.addDays(1)},
-                                                   {"StateID", state},
-                                                   {"OdometerReading", odometer},
-                                                   {"TaxableMilesLoaded", 1190 + 120 * trip},
-                                                   {"TaxableMilesEmpty", 245},
-                                                   {"NonTaxableMilesLoaded", 38},
-                                                   {"NonTaxableMilesEmpty", 12}});
+                addMiles(++line, trip, state, start.addDays(1), 1190 + 120 * trip, 245, 38, 12, odometer);
             }
             tripData.add(tables::TripFuel, {{"FuelEntryKey", 2 * trip - 1},
                                             {"TripKey", trip},

@@ -28,11 +28,7 @@ protected:
         ReportTest::SetUp();
         addTruck(1, "T1");
         addTrailer(1, "TRA");
-        tripData.add(tables::Trip, {{"TripKey", 1},
-                                    {"TripID", "1"},
-                                    {"StartDate", day(2026, 1, 5)},
-                                    {"EndDate", day(2026, 1, 7)},
-                                    {"TruckNo", 1}});
+        addTrip(1, "1", 1, day(2026, 1, 5), day(2026, 1, 7));
         addTripTrailer(1, 1, 1);
         for (int key = 1; key <= 20; ++key)
             tripData.add(tables::TripMileage, {{"MileKey", key},

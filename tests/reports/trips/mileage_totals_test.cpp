@@ -59,32 +59,6 @@ protected:
         addTripTrailer(3, 2, 2);
     }
 
-    void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end) {
-        tripData.add(tables::Trip,
-                     {{"TripKey", key}, {"TripID", id}, {"StartDate", start}, {"EndDate", end}, {"TruckNo", truck}});
-    }
-    void addMiles(int key, int trip, const char* state, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        tripData.add(tables::TripMileage, {{"MileKey", key},
-                                           {"TripKey", trip},
-                                           {"ItemDate", date},
-                                           {"StateID", state},
-                                           {"TaxableMilesLoaded", tml},
-                                           {"TaxableMilesEmpty", tme},
-                                           {"NonTaxableMilesLoaded", ntml},
-                                           {"NonTaxableMilesEmpty", ntme}});
-    }
-    void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
-                 const char* paid, const char* tax) {
-        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
-                                        {"TripKey", trip},
-                                        {"StateID", state},
-                                        {"LogDate", date},
-                                        {"FuelQuantity", amount(gallons)},
-                                        {"AmountPaid", amount(paid)},
-                                        {"TaxPaid", amount(tax)},
-                                        {"ItemCode", code}});
-    }
-
     static MileageTotalsOptions firstQuarter(MileageUnit unit = MileageUnit::Tractor) {
         MileageTotalsOptions o;
         o.unit = unit;

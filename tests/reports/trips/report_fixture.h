@@ -89,6 +89,40 @@ protected:
     void addTripTrailer(int no, int trip, int trailer) {
         tripData.add(tables::TripTrailer, {{"TripTrailerNo", no}, {"TripKey", trip}, {"TrailerKey", trailer}});
     }
+    // A trip and its mileage and fuel lines; what is left out stays blank.
+    void addTrip(int key, const QString& id, int truck, ledgrix::Date start, ledgrix::Date end,
+                 const db::Value& startOdometer = {}, const db::Value& endOdometer = {}) {
+        tripData.add(tables::Trip, {{"TripKey", key},
+                                    {"TripID", id},
+                                    {"StartDate", start},
+                                    {"EndDate", end},
+                                    {"StartOdometer", startOdometer},
+                                    {"EndOdometer", endOdometer},
+                                    {"TruckNo", truck}});
+    }
+    void addMiles(int key, int trip, const char* state, ledgrix::Date date, int tml, int tme, int ntml, int ntme,
+                  const db::Value& odometer = {}) {
+        tripData.add(tables::TripMileage, {{"MileKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"StateID", state},
+                                           {"OdometerReading", odometer},
+                                           {"TaxableMilesLoaded", tml},
+                                           {"TaxableMilesEmpty", tme},
+                                           {"NonTaxableMilesLoaded", ntml},
+                                           {"NonTaxableMilesEmpty", ntme}});
+    }
+    void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
+                 const char* paid, const char* tax = nullptr) {
+        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
+                                        {"TripKey", trip},
+                                        {"StateID", state},
+                                        {"LogDate", date},
+                                        {"FuelQuantity", amount(gallons)},
+                                        {"AmountPaid", amount(paid)},
+                                        {"TaxPaid", tax ? db::Value(amount(tax)) : db::Value()},
+                                        {"ItemCode", code}});
+    }
 
     // Opens data-module tables as a menu command does before its dialog.
     void openTables(std::initializer_list<db::Table*> tables) {

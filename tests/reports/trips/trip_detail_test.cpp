@@ -38,49 +38,16 @@ protected:
         addTrip(1, "A-1", 1, day(2026, 1, 30), day(2026, 2, 2), 1000, 1300);
         addTrip(2, "B-2", 2, day(2026, 2, 10), day(2026, 2, 11), 5000, 5300);
         addTrip(3, "C-3", 1, day(2026, 4, 5), day(2026, 4, 6), 2000, 2100);
-        addMiles(1, 1, "OR", day(2026, 1, 30), 900, 100, 0, 0, 0);
-        addMiles(2, 1, "OR", day(2026, 2, 1), 1100, 80, 20, 0, 0);
-        addMiles(3, 1, "OR", day(2026, 2, 1), 1200, 10, 0, 0, 0);  // shares the row of the line before
-        addMiles(4, 1, "WA", day(2026, 2, 2), 1300, 0, 0, 40, 5);
-        addMiles(5, 2, "ID", day(2026, 2, 10), 5000, 300, 0, 0, 0);
-        addMiles(6, 3, "OR", day(2026, 4, 5), 2000, 100, 0, 0, 0);
-        addFuel(1, 1, "OR", day(2026, 2, 1), "TF", "50", "150");
-        addFuel(2, 1, "OR", day(2026, 2, 1), "RF", "20", "60");  // reefer fuel never counts
-        addFuel(3, 2, "ID", day(2026, 2, 10), "TF", "100", "350");
-        addFuel(4, 2, "ID", day(2026, 2, 11), "TF", "25.5", "90");  // a day without miles
-    }
-
-    void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {
-        tripData.add(tables::Trip, {{"TripKey", key},
-                                    {"TripID", id},
-                                    {"StartDate", start},
-                                    {"EndDate", end},
-                                    {"StartOdometer", startOdo},
-                                    {"EndOdometer", endOdo},
-                                    {"TruckNo", truck}});
-    }
-    void addMiles(int key, int trip, const char* state, ledgrix::Date date, int odometer, int tml, int tme, int ntml,
-                  int ntme) {
-        tripData.add(tables::TripMileage, {{"MileKey", key},
-                                           {"TripKey", trip},
-                                           {"ItemDate", date},
-                                           {"StateID", state},
-                                           {"OdometerReading", odometer},
-                                           {"TaxableMilesLoaded", tml},
-                                           {"TaxableMilesEmpty", tme},
-                                           {"NonTaxableMilesLoaded", ntml},
-                                           {"NonTaxableMilesEmpty", ntme}});
-    }
-    void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
-                 const char* paid) {
-        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
-                                        {"TripKey", trip},
-                                        {"StateID", state},
-                                        {"LogDate", date},
-                                        {"FuelQuantity", amount(gallons)},
-                                        {"AmountPaid", amount(paid)},
-                                        {"TaxPaid", 5},
-                                        {"ItemCode", code}});
+        addMiles(1, 1, "OR", day(2026, 1, 30), 100, 0, 0, 0, 900);
+        addMiles(2, 1, "OR", day(2026, 2, 1), 80, 20, 0, 0, 1100);
+        addMiles(3, 1, "OR", day(2026, 2, 1), 10, 0, 0, 0, 1200);  // shares the row of the line before
+        addMiles(4, 1, "WA", day(2026, 2, 2), 0, 0, 40, 5, 1300);
+        addMiles(5, 2, "ID", day(2026, 2, 10), 300, 0, 0, 0, 5000);
+        addMiles(6, 3, "OR", day(2026, 4, 5), 100, 0, 0, 0, 2000);
+        addFuel(1, 1, "OR", day(2026, 2, 1), "TF", "50", "150", "5");
+        addFuel(2, 1, "OR", day(2026, 2, 1), "RF", "20", "60", "5");  // reefer fuel never counts
+        addFuel(3, 2, "ID", day(2026, 2, 10), "TF", "100", "350", "5");
+        addFuel(4, 2, "ID", day(2026, 2, 11), "TF", "25.5", "90", "5");  // a day without miles
     }
 
     std::unique_ptr<TTripDetailForm> openDialog() {

@@ -46,13 +46,7 @@ protected:
     QString m_shortFormat;
 
     void addTrip(int key, const char* id, int truck, ledgrix::Date start, int startOdo, int endOdo) {
-        tripData.add(tables::Trip, {{"TripKey", key},
-                                    {"TripID", id},
-                                    {"StartDate", start},
-                                    {"EndDate", start.addDays(2)},
-                                    {"StartOdometer", startOdo},
-                                    {"EndOdometer", endOdo},
-                                    {"TruckNo", truck}});
+        ReportTest::addTrip(key, id, truck, start, start.addDays(2), startOdo, endOdo);
     }
     std::unique_ptr<TtripListSetup> openDialog() {
         module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));  // as the menu command leaves it

@@ -31,23 +31,9 @@ protected:
         addTruck(3, "TRK3");
         int line = 0;
         for (int trip = 1; trip <= Trips; ++trip) {
-            tripData.add(tables::Trip, {{"TripKey", trip},
-                                        {"TripID", QStringLiteral("T-%1").arg(trip)},
-                                        {"StartDate", day(2026, 1, 5)},
-                                        {"EndDate", day(2026, 1, 9)},
-                                        {"StartOdometer", 1000},
-                                        {"EndOdometer", 1050},
-                                        {"TruckNo", 3}});
+            addTrip(trip, QStringLiteral("T-%1").arg(trip), 3, day(2026, 1, 5), day(2026, 1, 9), 1000, 1050);
             for (int i = 0; i < LinesPerTrip; ++i)
-                tripData.add(tables::TripMileage, {{"MileKey", ++line},
-                                                   {"TripKey", trip},
-                                                   {"ItemDate", day(2026, 1, 5)},
-                                                   {"StateID", "OR"},
-                                                   {"OdometerReading", 1000 + 10 * i},
-                                                   {"TaxableMilesLoaded", 10},
-                                                   {"TaxableMilesEmpty", 0},
-                                                   {"NonTaxableMilesLoaded", 0},
-                                                   {"NonTaxableMilesEmpty", 0}});
+                addMiles(++line, trip, "OR", day(2026, 1, 5), 10, 0, 0, 0, 1000 + 10 * i);
         }
     }
     ~TripSheetLongRun() override { ui::setProcessEventsHook({}); }

@@ -43,16 +43,7 @@ protected:
         // odometer = start + miles), tractor, reefer and other fuel, one revenue
         // and one negative expense line; two drivers and three trailers.
         addTrip(1, "T-100", day(2026, 1, 5), day(2026, 1, 10), 1000, 1600);
-        for (int i = 1; i <= 60; ++i)
-            tripData.add(tables::TripMileage, {{"MileKey", i},
-                                               {"TripKey", 1},
-                                               {"ItemDate", day(2026, 1, 5)},
-                                               {"StateID", "OR"},
-                                               {"OdometerReading", 1000 + 10 * i},
-                                               {"TaxableMilesLoaded", 10},
-                                               {"TaxableMilesEmpty", 0},
-                                               {"NonTaxableMilesLoaded", 0},
-                                               {"NonTaxableMilesEmpty", 0}});
+        for (int i = 1; i <= 60; ++i) addMiles(i, 1, "OR", day(2026, 1, 5), 10, 0, 0, 0, 1000 + 10 * i);
         addFuel(1, 1, "TF", "100", "400", "TA Salem", "Salem");
         addFuel(2, 1, "RF", "20", "70", "Flying J", "Portland");
         addFuel(3, 1, "DF", "5", "10", "Pilot", "Eugene");
@@ -92,13 +83,7 @@ protected:
     }
 
     void addTrip(int key, const char* id, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {
-        tripData.add(tables::Trip, {{"TripKey", key},
-                                    {"TripID", id},
-                                    {"StartDate", start},
-                                    {"EndDate", end},
-                                    {"StartOdometer", startOdo},
-                                    {"EndOdometer", endOdo},
-                                    {"TruckNo", 7}});
+        ReportTest::addTrip(key, id, 7, start, end, startOdo, endOdo);
     }
     void addFuel(int key, int trip, const char* code, const char* gallons, const char* paid, const char* stop,
                  const char* city) {
@@ -261,14 +246,7 @@ TEST_F(TripSheet, TripsReadTogetherGiveTheRowsAndRecapsOfTripsReadOneByOne) {
     for (const auto& [key, trip, date, miles] : std::vector<std::tuple<int, int, ledgrix::Date, int>>{
              {70, 4, day(2026, 3, 2), 40}, {71, 3, day(2026, 3, 1), 30}, {72, 4, day(2026, 3, 9), 7},
              {73, 3, day(2026, 2, 27), 5}, {74, 3, day(2026, 3, 4), 20}, {75, 6, day(2026, 3, 4), 1}})
-        tripData.add(tables::TripMileage, {{"MileKey", key},
-                                           {"TripKey", trip},
-                                           {"ItemDate", date},
-                                           {"StateID", "WA"},
-                                           {"TaxableMilesLoaded", miles},
-                                           {"TaxableMilesEmpty", 1},
-                                           {"NonTaxableMilesLoaded", 2},
-                                           {"NonTaxableMilesEmpty", 3}});
+        addMiles(key, trip, "WA", date, miles, 1, 2, 3);
     addFuel(10, 4, "TF", "50.5", "200.25", "Pilot", "Yakima");
     addFuel(11, 3, "RF", "12", "48", "Loves", "Tacoma");
     addFuel(12, 3, "TF", "30", "120", "TA", "Olympia");

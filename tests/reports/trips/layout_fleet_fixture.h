@@ -25,16 +25,37 @@ protected:
             sql("insert or ignore into States (StateId, StateName) values (?, ?)",
                 {QString::fromLatin1(s), QString::fromLatin1(s)});
         for (int t = 1; t <= 3; ++t)
-            sql("insert into zynTruck (TruckKey, TruckID, Vin, FuelType, TaxWeight, Make, Model, DateAcquired, "
-                "AcquisitionType, License, LicenseState, LicenseExpire, OthLicense, OthLicenseExpire, GroupCode, "
-                "ActiveFlag) values (?, ?, '1FUJGLDR9CLBP8834', 'D', 80000, 'FREIGHTLINER', 'CASCADIA EVOLUTION', ?, "
-                "'O', 'IRP123456', 'IA', ?, 'OTHER-98765', ?, 'WESTERN', 'Y')",
-                {t, QStringLiteral("TRK-1000%1").arg(t), day(2024, 11, 30), day(2026, 12, 31), day(2026, 12, 31)});
+            tripData.add(tables::Truck, {{"TruckKey", t},
+                                         {"TruckID", QStringLiteral("TRK-1000%1").arg(t)},
+                                         {"Vin", "1FUJGLDR9CLBP8834"},
+                                         {"FuelType", "D"},
+                                         {"TaxWeight", 80000},
+                                         {"Make", "FREIGHTLINER"},
+                                         {"Model", "CASCADIA EVOLUTION"},
+                                         {"DateAcquired", day(2024, 11, 30)},
+                                         {"AcquisitionType", "O"},
+                                         {"License", "IRP123456"},
+                                         {"LicenseState", "IA"},
+                                         {"LicenseExpire", day(2026, 12, 31)},
+                                         {"OthLicense", "OTHER-98765"},
+                                         {"OthLicenseExpire", day(2026, 12, 31)},
+                                         {"GroupCode", "WESTERN"},
+                                         {"ActiveFlag", "Y"}});
         for (int t = 1; t <= 2; ++t)
-            sql("insert into zynTrailer (TrailerKey, TrailerId, Vin, FuelType, Make, Model, DateAcquired, "
-                "AcquisitionType, GroupCode, Type, ActiveFlag) values (?, ?, '1UYVS2538CU431234', 'D', 'UTILITY', "
-                "'3000R REEFER', ?, 'L', 'WESTERN', 'D', 'Y')",
-                {t, QStringLiteral("TRL-5300%1").arg(t), day(2025, 1, 31)});
+            tripData.add(tables::Trailer, {{"TrailerKey", t},
+                                           {"TrailerId", QStringLiteral("TRL-5300%1").arg(t)},
+                                           {"Vin", "1UYVS2538CU431234"},
+                                           {"FuelType", "D"},
+                                           {"Make", "UTILITY"},
+                                           {"Model", "3000R REEFER"},
+                                           {"DateAcquired", day(2025, 1, 31)},
+                                           {"AcquisitionType", "L"},
+                                           {"GroupCode", "WESTERN"},
+                                           {"Type", "D"},
+                                           {"ActiveFlag", "Y"}});
+        // Driver texts wider than their fields (a last name of 24 characters
+        // for 20, phones of 14 for 12), which the engine refuses: the layout is
+        // read with texts wider than any the program stores.
         const char* lastNames[] = {"WASHINGTONSKI-MONTGOMERY", "MAREKQUARDT", "OKONKWO-ABERNATHY"};
         for (int d = 1; d <= 3; ++d)
             sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName, Address1, Address2, City, State, "
@@ -52,45 +73,65 @@ protected:
             const int truck = (trip - 1) % 3 + 1;
             const ledgrix::Date start = day(2026, 1, 5).addDays(20 * (trip - 1));
             const int startOdo = 512345 + 10000 * trip;
-            sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-                "values (?, ?, ?, ?, ?, ?, ?)",
-                {trip, QStringLiteral("2026-%1").arg(trip, 4, 10, QLatin1Char('0')), start, start.addDays(9),
-                 ledgrix::Fixed::fromInt(startOdo), ledgrix::Fixed::fromInt(startOdo + 4690), truck});
+            addTrip(trip, QStringLiteral("2026-%1").arg(trip, 4, 10, QLatin1Char('0')), truck, start, start.addDays(9),
+                    startOdo, startOdo + 4690);
             int odometer = startOdo;
             for (const char* state : {"IA", "NE", "WY"}) {
                 odometer += 1190 + 120 * trip;
-                sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, "
-                    "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) "
-                    "values (?, ?, ?, ?, ?, ?, 245, 38, 12)",
-                    {++line, trip, start.addDays(1), QString::fromLatin1(state), ledgrix::Fixed::fromInt(odometer),
-                     ledgrix::Fixed::fromInt(1190 + 120 * trip)});
+                addMiles(++line, trip, state, start.addDays(1), 1190 + 120 * trip, 245, 38, 12, odometer);
             }
-            sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, TaxPaid, "
-                "InvoiceNumber, TruckStop, City, PricePerUnit, ItemCode) values (?, ?, 'NE', ?, ?, ?, ?, "
-                "'INV-2026-004711', 'LITTLE AMERICA TRAVEL CENTER', 'COUNCIL BLUFFS', ?, 'TF')",
-                {2 * trip - 1, trip, start.addDays(2), amount("1092.125"), amount("4690.55"), amount("330.09"),
-                 amount("4.295")});
-            sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, TaxPaid, "
-                "InvoiceNumber, TruckStop, City, PricePerUnit, ItemCode) values (?, ?, 'WY', ?, 83, 309.75, 0, "
-                "'INV-2026-004712', 'FLYING J TRAVEL PLAZA', 'ROCK SPRINGS', 3.732, 'RF')",
-                {2 * trip, trip, start.addDays(3)});
-            sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode, "
-                "ItemDesc, InvoiceNumber) values (?, ?, ?, ?, 1, ?, 'RV', 'LINEHAUL COUNCIL BLUFFS TO SALT LAKE CITY', "
-                "'INV-2026-100234')",
-                {trip, trip, start.addDays(9), amount("125432.10"), amount("125432.10")});
-            sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, ItemDate, Quantity, "
-                "Rate) values (?, ?, 'LU', 'LUMPER AND DETENTION CHARGES', 98765.43, ?, 1, 98765.43)",
-                {2 * trip - 1, trip, start.addDays(4)});
-            sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, ItemDate, Quantity, "
-                "Rate) values (?, ?, 'AD', 'ADJUSTMENT FOR OVERBILLED DETENTION', -1250.75, ?, 1, -1250.75)",
-                {2 * trip, trip, start.addDays(5)});
-            sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (?, ?, ?)",
-                {2 * trip - 1, trip, truck});
-            sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (?, ?, ?)",
-                {2 * trip, trip, truck % 3 + 1});
-            sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (?, ?, ?)",
-                {trip, trip, (trip - 1) % 2 + 1});
+            tripData.add(tables::TripFuel, {{"FuelEntryKey", 2 * trip - 1},
+                                            {"TripKey", trip},
+                                            {"StateID", "NE"},
+                                            {"LogDate", start.addDays(2)},
+                                            {"FuelQuantity", amount("1092.125")},
+                                            {"AmountPaid", amount("4690.55")},
+                                            {"TaxPaid", amount("330.09")},
+                                            {"InvoiceNumber", "INV-2026-004711"},
+                                            {"TruckStop", "LITTLE AMERICA TRAVEL CENTER"},
+                                            {"City", "COUNCIL BLUFFS"},
+                                            {"PricePerUnit", amount("4.295")},
+                                            {"ItemCode", "TF"}});
+            tripData.add(tables::TripFuel, {{"FuelEntryKey", 2 * trip},
+                                            {"TripKey", trip},
+                                            {"StateID", "WY"},
+                                            {"LogDate", start.addDays(3)},
+                                            {"FuelQuantity", 83},
+                                            {"AmountPaid", amount("309.75")},
+                                            {"TaxPaid", 0},
+                                            {"InvoiceNumber", "INV-2026-004712"},
+                                            {"TruckStop", "FLYING J TRAVEL PLAZA"},
+                                            {"City", "ROCK SPRINGS"},
+                                            {"PricePerUnit", amount("3.732")},
+                                            {"ItemCode", "RF"}});
+            tripData.add(tables::TripRevenue, {{"RevenueKey", trip},
+                                               {"TripKey", trip},
+                                               {"ItemDate", start.addDays(9)},
+                                               {"RevenueAmount", amount("125432.10")},
+                                               {"Quantity", 1},
+                                               {"Rate", amount("125432.10")},
+                                               {"ItemCode", "RV"},
+                                               {"ItemDesc", "LINEHAUL COUNCIL BLUFFS TO SALT LAKE CITY"},
+                                               {"InvoiceNumber", "INV-2026-100234"}});
+            addExpense(2 * trip - 1, trip, "LU", "LUMPER AND DETENTION CHARGES", "98765.43", start.addDays(4));
+            addExpense(2 * trip, trip, "AD", "ADJUSTMENT FOR OVERBILLED DETENTION", "-1250.75", start.addDays(5));
+            tripData.add(tables::TripDriver, {{"TripDriverNo", 2 * trip - 1}, {"TripKey", trip}, {"DriverKey", truck}});
+            tripData.add(tables::TripDriver,
+                         {{"TripDriverNo", 2 * trip}, {"TripKey", trip}, {"DriverKey", truck % 3 + 1}});
+            tripData.add(tables::TripTrailer,
+                         {{"TripTrailerNo", trip}, {"TripKey", trip}, {"TrailerKey", (trip - 1) % 2 + 1}});
         }
+    }
+    // One expense line of quantity 1 at its amount.
+    void addExpense(int key, int trip, const char* code, const char* desc, const char* value, ledgrix::Date date) {
+        tripData.add(tables::TripExpense, {{"ItemEntryKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemCode", code},
+                                           {"ItemDesc", desc},
+                                           {"ItemAmount", amount(value)},
+                                           {"ItemDate", date},
+                                           {"Quantity", 1},
+                                           {"Rate", amount(value)}});
     }
     // Prints through `print` (the dialog's Print button) and checks the preview.
     template <typename Print>

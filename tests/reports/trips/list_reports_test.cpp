@@ -30,6 +30,11 @@ protected:
         ReportTest::SetUp();
         openTables({&module.DriverTable, &module.TruckTable, &module.TrailerTable});
     }
+    void addActiveDriver(int key, const char* lastName, const char* firstName, const char* activeFlag) {
+        tripData.add(
+            tables::Driver,
+            {{"DriverKey", key}, {"LastName", lastName}, {"FirstName", firstName}, {"ActiveFlag", activeFlag}});
+    }
 
     std::unique_ptr<TListReportOption> openDialog(const char* reportName) {
         auto dialog = std::make_unique<TListReportOption>();
@@ -40,12 +45,22 @@ protected:
 };
 
 TEST_F(ListReports, DriversByNameOnlyActiveUnlessUnticked) {
-    sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName, Address1, Address2, City, State, Zip, "
-        "Phone, NotifyName1, NotifyName2, ActiveFlag) values (1, 'Young', 'Al', 'Bert', '1 Elm', 'Apt 2', 'Salem', "
-        "'OR', '97301', '503-555-0100', 'Mom', 'Dad', 'Y')");
-    sql("insert into zyndriver (DriverKey, LastName, FirstName, ActiveFlag) values (2, 'Adams', 'Zoe', 'Y')");
-    sql("insert into zyndriver (DriverKey, LastName, FirstName, ActiveFlag) values (3, 'Baker', 'Inactive', 'N')");
-    sql("insert into zyndriver (DriverKey, LastName, FirstName) values (4, 'Cole', 'Blank')");
+    tripData.add(tables::Driver, {{"DriverKey", 1},
+                                  {"LastName", "Young"},
+                                  {"FirstName", "Al"},
+                                  {"MiddleName", "Bert"},
+                                  {"Address1", "1 Elm"},
+                                  {"Address2", "Apt 2"},
+                                  {"City", "Salem"},
+                                  {"State", "OR"},
+                                  {"Zip", "97301"},
+                                  {"Phone", "503-555-0100"},
+                                  {"NotifyName1", "Mom"},
+                                  {"NotifyName2", "Dad"},
+                                  {"ActiveFlag", "Y"}});
+    addActiveDriver(2, "Adams", "Zoe", "Y");
+    addActiveDriver(3, "Baker", "Inactive", "N");
+    addDriver(4, "Cole", "Blank");
     auto dialog = openDialog("driverlist");
     EXPECT_EQ(QStringLiteral("Driver List"), dialog->selectedReportLabel->text());
     EXPECT_TRUE(dialog->cbListActive->isChecked());
@@ -71,12 +86,19 @@ TEST_F(ListReports, DriversByNameOnlyActiveUnlessUnticked) {
 }
 
 TEST_F(ListReports, TractorsDecodeTheirCodesAndOldDates) {
-    sql("insert into zynTruck (TruckKey, TruckID, FuelType, DateAcquired, AcquisitionType, LicenseExpire, ActiveFlag) "
-        "values (1, 'B-2', 'D', ?, 'L', ?, 'Y')",
-        {day(1949, 12, 31), day(2027, 6, 30)});
-    sql("insert into zynTruck (TruckKey, TruckID, FuelType, DateAcquired, AcquisitionType, ActiveFlag) "
-        "values (2, 'A-1', 'X', ?, 'Q', 'Y')",
-        {day(1950, 1, 1)});
+    tripData.add(tables::Truck, {{"TruckKey", 1},
+                                 {"TruckID", "B-2"},
+                                 {"FuelType", "D"},
+                                 {"DateAcquired", day(1949, 12, 31)},
+                                 {"AcquisitionType", "L"},
+                                 {"LicenseExpire", day(2027, 6, 30)},
+                                 {"ActiveFlag", "Y"}});
+    tripData.add(tables::Truck, {{"TruckKey", 2},
+                                 {"TruckID", "A-1"},
+                                 {"FuelType", "X"},
+                                 {"DateAcquired", day(1950, 1, 1)},
+                                 {"AcquisitionType", "Q"},
+                                 {"ActiveFlag", "Y"}});
     auto dialog = openDialog("trucklist");
     expectPreview();
     dialog->printBtnClick();
@@ -89,9 +111,12 @@ TEST_F(ListReports, TractorsDecodeTheirCodesAndOldDates) {
 }
 
 TEST_F(ListReports, TrailersPrintAnyDateAndTheirType) {
-    sql("insert into zynTrailer (TrailerKey, TrailerId, DateAcquired, Type, ActiveFlag) values (1, 'H1', ?, 'H', 'Y')",
-        {day(1949, 12, 31)});
-    sql("insert into zynTrailer (TrailerKey, TrailerId, Type, ActiveFlag) values (2, 'Z9', 'Q', 'Y')");
+    tripData.add(tables::Trailer, {{"TrailerKey", 1},
+                                   {"TrailerId", "H1"},
+                                   {"DateAcquired", day(1949, 12, 31)},
+                                   {"Type", "H"},
+                                   {"ActiveFlag", "Y"}});
+    tripData.add(tables::Trailer, {{"TrailerKey", 2}, {"TrailerId", "Z9"}, {"Type", "Q"}, {"ActiveFlag", "Y"}});
     auto dialog = openDialog("trailerlist");
     expectPreview();
     dialog->printBtnClick();
@@ -123,7 +148,7 @@ TEST_F(ListReports, EmptyTableShowsItsMessageAndDisablesPrint) {
 }
 
 TEST_F(ListReports, ReleasingWWritesTheDialogName) {
-    sql("insert into zyndriver (DriverKey, LastName, FirstName, ActiveFlag) values (2, 'Adams', 'Zoe', 'Y')");
+    addActiveDriver(2, "Adams", "Zoe", "Y");
     auto dialog = openDialog("driverlist");
     releaseW(*dialog, Qt::NoModifier);
     EXPECT_EQ(QStringLiteral("ListReportOption"), dialog->StatusBar1->currentMessage());

@@ -26,15 +26,16 @@ protected:
 
     void SetUp() override {
         ReportTest::SetUp();
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'T1')");
-        sql("insert into zynTrailer (TrailerKey, TrailerId) values (1, 'TRA')");
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (1, '1', ?, ?, 1)",
-            {day(2026, 1, 5), day(2026, 1, 7)});
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (1, 1, 1)");
+        addTruck(1, "T1");
+        addTrailer(1, "TRA");
+        addTrip(1, "1", 1, day(2026, 1, 5), day(2026, 1, 7));
+        addTripTrailer(1, 1, 1);
         for (int key = 1; key <= 20; ++key)
-            sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded) "
-                "values (?, 1, ?, 'OR', ?)",
-                {key, day(2026, 1, 5), ledgrix::Fixed::fromInt(10)});
+            tripData.add(tables::TripMileage, {{"MileKey", key},
+                                               {"TripKey", 1},
+                                               {"ItemDate", day(2026, 1, 5)},
+                                               {"StateID", "OR"},
+                                               {"TaxableMilesLoaded", 10}});
     }
 
     // Clicks Stop as soon as the run lets input in, answering the question with `answer`.

@@ -36,10 +36,10 @@ protected:
         for (const char* s : {"ID", "OR", "WA"})
             sql("insert or ignore into States (StateId, StateName) values (?, ?)",
                 {QString::fromLatin1(s), QString::fromLatin1(s)});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'T1')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'T2')");
-        sql("insert into zynTrailer (TrailerKey, TrailerId) values (1, 'TRA')");
-        sql("insert into zynTrailer (TrailerKey, TrailerId) values (2, 'TRB')");
+        addTruck(1, "T1");
+        addTruck(2, "T2");
+        addTrailer(1, "TRA");
+        addTrailer(2, "TRB");
         // Trip ids are text: "10" sorts between "1" and "2".
         addTrip(1, "1", 1, day(2026, 1, 5), day(2026, 1, 7));
         addTrip(2, "2", 2, day(2026, 1, 10), day(2026, 1, 12));
@@ -54,27 +54,9 @@ protected:
         addFuel(3, 2, "ID", day(2026, 1, 11), "TF", "40", "120", "10");
         addFuel(4, 1, "OR", day(2026, 1, 5), "RF", "99", "300", "0");  // reefer fuel never counts
         // Trip 1 carries both trailers, trip 2 the second, trip 3 none.
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (1, 1, 1)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (2, 1, 2)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (3, 2, 2)");
-    }
-
-    void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (?, ?, ?, ?, ?)",
-            {key, QString::fromLatin1(id), start, end, truck});
-    }
-    void addMiles(int key, int trip, const char* state, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, ?, ?, ?, ?, ?)",
-            {key, trip, date, QString::fromLatin1(state), ledgrix::Fixed::fromInt(tml), ledgrix::Fixed::fromInt(tme),
-             ledgrix::Fixed::fromInt(ntml), ledgrix::Fixed::fromInt(ntme)});
-    }
-    void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
-                 const char* paid, const char* tax) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, TaxPaid, "
-            "ItemCode) values (?, ?, ?, ?, ?, ?, ?, ?)",
-            {key, trip, QString::fromLatin1(state), date, amount(gallons), amount(paid), amount(tax),
-             QString::fromLatin1(code)});
+        addTripTrailer(1, 1, 1);
+        addTripTrailer(2, 1, 2);
+        addTripTrailer(3, 2, 2);
     }
 
     static MileageTotalsOptions firstQuarter(MileageUnit unit = MileageUnit::Tractor) {

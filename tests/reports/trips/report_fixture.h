@@ -3,7 +3,7 @@
 // with the data module and the database tools installed, a fixed clock
 // (14 March 2026, 15:04:05), and a scripted message service: a box a test does
 // not expect, or one it expects that never comes, fails it. Rows go in
-// through plain SQL with bound values.
+// through the engine (`tripData`), as the program stores them.
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
@@ -16,6 +16,7 @@
 #include "support/message_script.h"
 #include "support/qt_printers.h"
 #include "support/report_texts.h"
+#include "support/trip_data_builder.h"
 
 #include <QStringList>
 #include <initializer_list>
@@ -26,6 +27,8 @@
 
 
 namespace ledgrix::test {
+
+namespace tables = data::tables;  // the tables `tripData` writes
 
 // Records every box instead of matching a script, answering OK (for boxes
 // whose text is the storage engine's own).
@@ -62,11 +65,64 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
-        sql("insert into zynCompany (CompanyKey, Name, Address1, Address2, City, State, Zip) "
-            "values (1, 'ACME Trucking', '1 Main St', '', 'Salem', 'OR', '97301')");
+        tripData.add(tables::Company, {{"CompanyKey", 1},
+                                       {"Name", "ACME Trucking"},
+                                       {"Address1", "1 Main St"},
+                                       {"City", "Salem"},
+                                       {"State", "OR"},
+                                       {"Zip", "97301"}});
     }
 
     db::Database& database() { return m_data.database(); }
+
+    // Master rows and trip links as most report tests need them.
+    void addTruck(int key, const QString& id) { tripData.add(tables::Truck, {{"TruckKey", key}, {"TruckID", id}}); }
+    void addTrailer(int key, const QString& id) {
+        tripData.add(tables::Trailer, {{"TrailerKey", key}, {"TrailerId", id}});
+    }
+    void addDriver(int key, const char* lastName, const char* firstName) {
+        tripData.add(tables::Driver, {{"DriverKey", key}, {"LastName", lastName}, {"FirstName", firstName}});
+    }
+    void addTripDriver(int no, int trip, int driver) {
+        tripData.add(tables::TripDriver, {{"TripDriverNo", no}, {"TripKey", trip}, {"DriverKey", driver}});
+    }
+    void addTripTrailer(int no, int trip, int trailer) {
+        tripData.add(tables::TripTrailer, {{"TripTrailerNo", no}, {"TripKey", trip}, {"TrailerKey", trailer}});
+    }
+    // A trip and its mileage and fuel lines; what is left out stays blank.
+    void addTrip(int key, const QString& id, int truck, ledgrix::Date start, ledgrix::Date end,
+                 const db::Value& startOdometer = {}, const db::Value& endOdometer = {}) {
+        tripData.add(tables::Trip, {{"TripKey", key},
+                                    {"TripID", id},
+                                    {"StartDate", start},
+                                    {"EndDate", end},
+                                    {"StartOdometer", startOdometer},
+                                    {"EndOdometer", endOdometer},
+                                    {"TruckNo", truck}});
+    }
+    void addMiles(int key, int trip, const char* state, ledgrix::Date date, int tml, int tme, int ntml, int ntme,
+                  const db::Value& odometer = {}) {
+        tripData.add(tables::TripMileage, {{"MileKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"StateID", state},
+                                           {"OdometerReading", odometer},
+                                           {"TaxableMilesLoaded", tml},
+                                           {"TaxableMilesEmpty", tme},
+                                           {"NonTaxableMilesLoaded", ntml},
+                                           {"NonTaxableMilesEmpty", ntme}});
+    }
+    void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
+                 const char* paid, const char* tax = nullptr) {
+        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
+                                        {"TripKey", trip},
+                                        {"StateID", state},
+                                        {"LogDate", date},
+                                        {"FuelQuantity", amount(gallons)},
+                                        {"AmountPaid", amount(paid)},
+                                        {"TaxPaid", tax ? db::Value(amount(tax)) : db::Value()},
+                                        {"ItemCode", code}});
+    }
 
     // Opens data-module tables as a menu command does before its dialog.
     void openTables(std::initializer_list<db::Table*> tables) {
@@ -99,6 +155,7 @@ protected:
     ScopedMessageScript script;    // reports unexpected and missing boxes
     data::TzynDataModule module;
     data::TDBTools tools{module};
+    TripDataBuilder tripData;  // after tools: its tables close before the data set
     std::shared_ptr<const report::Document> previewed;
     int previewCount = 0;
 };

@@ -136,7 +136,8 @@ TEST_F(OptionsFrame, EmptySelectionAndReversedDatesAreOneBoxAndNoQuery) {
 
 TEST_F(OptionsFrame, FailingRunShowsItsReasonAndTidiesUp) {
     openTables({&module.TruckTable});
-    sql("insert into zynTruck (TruckKey, TruckID) values (1, 'A'), (2, 'B')");
+    addTruck(1, "A");
+    addTruck(2, "B");
     module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));
     module.TruckTable.last();
     OptionsDialog dialog;

@@ -41,45 +41,34 @@ protected:
         ReportTest::SetUp();
         m_previousFields = reports::installMainReportFields(&fields);
         openTables({&module.TripTable, &module.TruckTable, &module.DriverTable, &module.TripDriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'A-100')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'B-200')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (3, 'C-300')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (1, 'Adams', 'Ann')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Baker', 'Bob')");
+        addTruck(1, "A-100");
+        addTruck(2, "B-200");
+        addTruck(3, "C-300");
+        addDriver(1, "Adams", "Ann");
+        addDriver(2, "Baker", "Bob");
         // Trip 1 (January, before the range; year to date only): A-100, Adams and Baker.
         addTrip(1, 1, day(2026, 1, 10));
-        addMiles(1, 1, day(2026, 1, 10), 400, 100, 50, 50);
-        addFuel(1, 1, "TF", day(2026, 1, 11), "100", "350");
+        addMiles(1, 1, "OR", day(2026, 1, 10), 400, 100, 50, 50);
+        addFuel(1, 1, "OR", day(2026, 1, 11), "TF", "100", "350");
         // Trip 2: A-100, Adams and Baker, 1000 miles, tractor and reefer fuel.
         addTrip(2, 1, day(2026, 2, 5));
-        addMiles(2, 2, day(2026, 2, 5), 900, 100, 0, 0);
-        addFuel(2, 2, "TF", day(2026, 2, 6), "160", "560");
-        addFuel(3, 2, "RF", day(2026, 2, 6), "20", "60");
+        addMiles(2, 2, "OR", day(2026, 2, 5), 900, 100, 0, 0);
+        addFuel(2, 2, "OR", day(2026, 2, 6), "TF", "160", "560");
+        addFuel(3, 2, "OR", day(2026, 2, 6), "RF", "20", "60");
         // Trip 3: B-200, Baker, miles without fuel.
         addTrip(3, 2, day(2026, 2, 20));
-        addMiles(3, 3, day(2026, 2, 20), 250, 0, 0, 50);
+        addMiles(3, 3, "OR", day(2026, 2, 20), 250, 0, 0, 50);
         // Trip 4: C-300, Adams, fuel without miles.
         addTrip(4, 3, day(2026, 3, 1));
-        addFuel(4, 4, "TF", day(2026, 3, 1), "50", "175");
+        addFuel(4, 4, "OR", day(2026, 3, 1), "TF", "50", "175");
         int no = 0;
         for (auto [trip, driver] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 2}, {4, 1}})
-            sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (?, ?, ?)", {++no, trip, driver});
+            addTripDriver(++no, trip, driver);
     }
     void TearDown() override { reports::installMainReportFields(m_previousFields); }
 
     void addTrip(int key, int truck, ledgrix::Date start) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) values (?, ?, ?, ?, ?)",
-            {key, QStringLiteral("T%1").arg(key), start, start.addDays(2), truck});
-    }
-    void addMiles(int key, int trip, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, tml, tme, ntml, ntme});
-    }
-    void addFuel(int key, int trip, const char* code, ledgrix::Date date, const char* gallons, const char* paid) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, ItemCode) "
-            "values (?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, amount(gallons), amount(paid), QString::fromLatin1(code)});
+        ReportTest::addTrip(key, QStringLiteral("T%1").arg(key), truck, start, start.addDays(2));
     }
 
     std::unique_ptr<TReportSetupForm> openDialog(bool drivers) {
@@ -99,7 +88,7 @@ protected:
 
 TEST_F(StatReports, TotalAndYearToDateLinesOfOneQuarterPrintTheSameMpg) {
     // 1,900 miles on 320.1367 gallons: 5.93496..., which rounded twice would print 5.94.
-    addFuel(5, 4, "TF", day(2026, 3, 2), "10.1367", "35");
+    addFuel(5, 4, "OR", day(2026, 3, 2), "TF", "10.1367", "35");
     auto dialog = openDialog(false);
     ledgrix::test::clickKeys(dialog->rangeStartDate, QStringLiteral("01012026"));  // typed as a clerk does
     EXPECT_EQ(qdate(2026, 1, 1), dialog->rangeStartDate->date());

@@ -32,43 +32,22 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         openTables({&module.TripTable, &module.TruckTable, &module.TripFuelTable, &module.tripMileageTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'T1')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'T2')");
+        addTruck(1, "T1");
+        addTruck(2, "T2");
         // Trip 1 starts before February; trip 3 lies wholly in April.
         addTrip(1, "A-1", 1, day(2026, 1, 30), day(2026, 2, 2), 1000, 1300);
         addTrip(2, "B-2", 2, day(2026, 2, 10), day(2026, 2, 11), 5000, 5300);
         addTrip(3, "C-3", 1, day(2026, 4, 5), day(2026, 4, 6), 2000, 2100);
-        addMiles(1, 1, "OR", day(2026, 1, 30), 900, 100, 0, 0, 0);
-        addMiles(2, 1, "OR", day(2026, 2, 1), 1100, 80, 20, 0, 0);
-        addMiles(3, 1, "OR", day(2026, 2, 1), 1200, 10, 0, 0, 0);  // shares the row of the line before
-        addMiles(4, 1, "WA", day(2026, 2, 2), 1300, 0, 0, 40, 5);
-        addMiles(5, 2, "ID", day(2026, 2, 10), 5000, 300, 0, 0, 0);
-        addMiles(6, 3, "OR", day(2026, 4, 5), 2000, 100, 0, 0, 0);
-        addFuel(1, 1, "OR", day(2026, 2, 1), "TF", "50", "150");
-        addFuel(2, 1, "OR", day(2026, 2, 1), "RF", "20", "60");  // reefer fuel never counts
-        addFuel(3, 2, "ID", day(2026, 2, 10), "TF", "100", "350");
-        addFuel(4, 2, "ID", day(2026, 2, 11), "TF", "25.5", "90");  // a day without miles
-    }
-
-    void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-            "values (?, ?, ?, ?, ?, ?, ?)",
-            {key, QString::fromLatin1(id), start, end, ledgrix::Fixed::fromInt(startOdo),
-             ledgrix::Fixed::fromInt(endOdo), truck});
-    }
-    void addMiles(int key, int trip, const char* state, ledgrix::Date date, int odometer, int tml, int tme, int ntml,
-                  int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, TaxableMilesLoaded, "
-            "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {key, trip, date, QString::fromLatin1(state), ledgrix::Fixed::fromInt(odometer),
-             ledgrix::Fixed::fromInt(tml), ledgrix::Fixed::fromInt(tme), ledgrix::Fixed::fromInt(ntml),
-             ledgrix::Fixed::fromInt(ntme)});
-    }
-    void addFuel(int key, int trip, const char* state, ledgrix::Date date, const char* code, const char* gallons,
-                 const char* paid) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, TaxPaid, "
-            "ItemCode) values (?, ?, ?, ?, ?, ?, 5, ?)",
-            {key, trip, QString::fromLatin1(state), date, amount(gallons), amount(paid), QString::fromLatin1(code)});
+        addMiles(1, 1, "OR", day(2026, 1, 30), 100, 0, 0, 0, 900);
+        addMiles(2, 1, "OR", day(2026, 2, 1), 80, 20, 0, 0, 1100);
+        addMiles(3, 1, "OR", day(2026, 2, 1), 10, 0, 0, 0, 1200);  // shares the row of the line before
+        addMiles(4, 1, "WA", day(2026, 2, 2), 0, 0, 40, 5, 1300);
+        addMiles(5, 2, "ID", day(2026, 2, 10), 300, 0, 0, 0, 5000);
+        addMiles(6, 3, "OR", day(2026, 4, 5), 100, 0, 0, 0, 2000);
+        addFuel(1, 1, "OR", day(2026, 2, 1), "TF", "50", "150", "5");
+        addFuel(2, 1, "OR", day(2026, 2, 1), "RF", "20", "60", "5");  // reefer fuel never counts
+        addFuel(3, 2, "ID", day(2026, 2, 10), "TF", "100", "350", "5");
+        addFuel(4, 2, "ID", day(2026, 2, 11), "TF", "25.5", "90", "5");  // a day without miles
     }
 
     std::unique_ptr<TTripDetailForm> openDialog() {

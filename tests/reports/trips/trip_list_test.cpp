@@ -25,31 +25,28 @@ protected:
         m_shortFormat = ui::dateFormat().shortDateFormat();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
         openTables({&module.TripTable, &module.TruckTable, &module.TripTrailerTable, &module.TripDriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'A-1')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'B-2')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (1, 'Smith', 'John')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Jones', 'Ann')");
-        sql("insert into zynTrailer (TrailerKey, TrailerId) values (1, 'TR1')");
+        addTruck(1, "A-1");
+        addTruck(2, "B-2");
+        addDriver(1, "Smith", "John");
+        addDriver(2, "Jones", "Ann");
+        addTrailer(1, "TR1");
         addTrip(1, "T-03", 2, day(2026, 2, 10), 1000, 1500);
         addTrip(2, "T-01", 1, day(2026, 1, 5), 500, 900);
         addTrip(3, "T-02", 1, day(2026, 3, 1), 900, 1000);
         addTrip(4, "T-00", 2, day(2025, 12, 20), 100, 400);
         // Trip 1: two drivers, the first by trip-driver order is Jones; one trailer.
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (5, 1, 2)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (6, 1, 1)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (1, 1, 1)");
+        addTripDriver(5, 1, 2);
+        addTripDriver(6, 1, 1);
+        addTripTrailer(1, 1, 1);
         // Trip 3: a driver and a trailer missing from their tables.
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (7, 3, 99)");
-        sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (2, 3, 99)");
+        addTripDriver(7, 3, 99);
+        addTripTrailer(2, 3, 99);
     }
     void TearDown() override { ui::dateFormat().setShortDateFormat(m_shortFormat); }
     QString m_shortFormat;
 
     void addTrip(int key, const char* id, int truck, ledgrix::Date start, int startOdo, int endOdo) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-            "values (?, ?, ?, ?, ?, ?, ?)",
-            {key, QString::fromLatin1(id), start, start.addDays(2), ledgrix::Fixed::fromInt(startOdo),
-             ledgrix::Fixed::fromInt(endOdo), truck});
+        ReportTest::addTrip(key, id, truck, start, start.addDays(2), startOdo, endOdo);
     }
     std::unique_ptr<TtripListSetup> openDialog() {
         module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));  // as the menu command leaves it

@@ -28,17 +28,12 @@ protected:
         // The tables the recap walks; the page header reads the rest by SQL.
         openTables({&module.TripTable, &module.tripMileageTable, &module.TripFuelTable, &module.TripRevenueTable,
                     &module.TripExpenseTable, &module.TripDriverTable, &module.TripTrailerTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (3, 'TRK3')");
+        addTruck(3, "TRK3");
         int line = 0;
         for (int trip = 1; trip <= Trips; ++trip) {
-            sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-                "values (?, ?, ?, ?, 1000, 1050, 3)",
-                {trip, QStringLiteral("T-%1").arg(trip), day(2026, 1, 5), day(2026, 1, 9)});
+            addTrip(trip, QStringLiteral("T-%1").arg(trip), 3, day(2026, 1, 5), day(2026, 1, 9), 1000, 1050);
             for (int i = 0; i < LinesPerTrip; ++i)
-                sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, "
-                    "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) "
-                    "values (?, ?, ?, 'OR', ?, 10, 0, 0, 0)",
-                    {++line, trip, day(2026, 1, 5), ledgrix::Fixed::fromInt(1000 + 10 * i)});
+                addMiles(++line, trip, "OR", day(2026, 1, 5), 10, 0, 0, 0, 1000 + 10 * i);
         }
     }
     ~TripSheetLongRun() override { ui::setProcessEventsHook({}); }

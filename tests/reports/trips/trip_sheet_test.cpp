@@ -33,56 +33,71 @@ protected:
         openTables({&module.TripTable, &module.TripExpenseTable, &module.TripFuelTable, &module.tripMileageTable,
                     &module.TripRevenueTable, &module.TripDriverTable, &module.TripTrailerTable, &module.TruckTable,
                     &module.TrailerTable, &module.DriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (7, 'TRK7')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName, MiddleName) values (1, 'Smith ', 'John', 'Quincy')");
-        sql("insert into zyndriver (DriverKey, LastName, FirstName) values (2, 'Jones', 'Ann')");
-        for (int i = 1; i <= 3; ++i)
-            sql("insert into zynTrailer (TrailerKey, TrailerId) values (?, ?)", {i, QStringLiteral("TR%1").arg(i)});
+        addTruck(7, "TRK7");
+        tripData.add(tables::Driver,
+                     {{"DriverKey", 1}, {"LastName", "Smith "}, {"FirstName", "John"}, {"MiddleName", "Quincy"}});
+        addDriver(2, "Jones", "Ann");
+        for (int i = 1; i <= 3; ++i) addTrailer(i, QStringLiteral("TR%1").arg(i));
 
         // Trip 1: 60 mileage lines of 10 taxable loaded miles (600 miles, end
         // odometer = start + miles), tractor, reefer and other fuel, one revenue
         // and one negative expense line; two drivers and three trailers.
         addTrip(1, "T-100", day(2026, 1, 5), day(2026, 1, 10), 1000, 1600);
-        for (int i = 1; i <= 60; ++i)
-            sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, OdometerReading, "
-                "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) "
-                "values (?, 1, ?, 'OR', ?, 10, 0, 0, 0)",
-                {i, day(2026, 1, 5), ledgrix::Fixed::fromInt(1000 + 10 * i)});
+        for (int i = 1; i <= 60; ++i) addMiles(i, 1, "OR", day(2026, 1, 5), 10, 0, 0, 0, 1000 + 10 * i);
         addFuel(1, 1, "TF", "100", "400", "TA Salem", "Salem");
         addFuel(2, 1, "RF", "20", "70", "Flying J", "Portland");
         addFuel(3, 1, "DF", "5", "10", "Pilot", "Eugene");
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode, "
-            "ItemDesc, InvoiceNumber) values (1, 1, ?, 1500, 1, 1500, 'RV', 'Freight', 'INV-1')",
-            {day(2026, 1, 10)});
-        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, ItemDate, Quantity, "
-            "Rate) values (1, 1, 'TL', 'Toll refund', -25, ?, 1, -25)",
-            {day(2026, 1, 8)});
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (1, 1, 1)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (2, 1, 2)");
-        for (int i = 1; i <= 3; ++i)
-            sql("insert into zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) values (?, 1, ?)", {i, i});
+        tripData.add(tables::TripRevenue, {{"RevenueKey", 1},
+                                           {"TripKey", 1},
+                                           {"ItemDate", day(2026, 1, 10)},
+                                           {"RevenueAmount", 1500},
+                                           {"Quantity", 1},
+                                           {"Rate", 1500},
+                                           {"ItemCode", "RV"},
+                                           {"ItemDesc", "Freight"},
+                                           {"InvoiceNumber", "INV-1"}});
+        tripData.add(tables::TripExpense, {{"ItemEntryKey", 1},
+                                           {"TripKey", 1},
+                                           {"ItemCode", "TL"},
+                                           {"ItemDesc", "Toll refund"},
+                                           {"ItemAmount", -25},
+                                           {"ItemDate", day(2026, 1, 8)},
+                                           {"Quantity", 1},
+                                           {"Rate", -25}});
+        addTripDriver(1, 1, 1);
+        addTripDriver(2, 1, 2);
+        for (int i = 1; i <= 3; ++i) addTripTrailer(i, 1, i);
 
         // Trip 2: one revenue line only, no trailers, a driver missing from the
         // driver table, no end odometer.
         addTrip(2, "T-200", day(2026, 2, 1), day(2026, 2, 3), 2000, 0);
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode) "
-            "values (2, 2, ?, 300, 1, 300, 'RV')",
-            {day(2026, 2, 2)});
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (3, 2, 99)");
-        sql("insert into zynTripDriver (TripDriverNo, TripKey, DriverKey) values (4, 2, 1)");
+        tripData.add(tables::TripRevenue, {{"RevenueKey", 2},
+                                           {"TripKey", 2},
+                                           {"ItemDate", day(2026, 2, 2)},
+                                           {"RevenueAmount", 300},
+                                           {"Quantity", 1},
+                                           {"Rate", 300},
+                                           {"ItemCode", "RV"}});
+        addTripDriver(3, 2, 99);
+        addTripDriver(4, 2, 1);
     }
 
     void addTrip(int key, const char* id, ledgrix::Date start, ledgrix::Date end, int startOdo, int endOdo) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-            "values (?, ?, ?, ?, ?, ?, 7)",
-            {key, QString::fromLatin1(id), start, end, ledgrix::Fixed::fromInt(startOdo), ledgrix::Fixed::fromInt(endOdo)});
+        ReportTest::addTrip(key, id, 7, start, end, startOdo, endOdo);
     }
     void addFuel(int key, int trip, const char* code, const char* gallons, const char* paid, const char* stop,
                  const char* city) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, "
-            "InvoiceNumber, TruckStop, City, PricePerUnit, ItemCode) values (?, ?, 'OR', ?, ?, ?, ?, ?, ?, 4, ?)",
-            {key, trip, day(2026, 1, 6), amount(gallons), amount(paid), QStringLiteral("F%1").arg(key),
-             QString::fromLatin1(stop), QString::fromLatin1(city), QString::fromLatin1(code)});
+        tripData.add(tables::TripFuel, {{"FuelEntryKey", key},
+                                        {"TripKey", trip},
+                                        {"StateID", "OR"},
+                                        {"LogDate", day(2026, 1, 6)},
+                                        {"FuelQuantity", amount(gallons)},
+                                        {"AmountPaid", amount(paid)},
+                                        {"InvoiceNumber", QStringLiteral("F%1").arg(key)},
+                                        {"TruckStop", stop},
+                                        {"City", city},
+                                        {"PricePerUnit", 4},
+                                        {"ItemCode", code}});
     }
 
     // The dialog as the menu shows it, on the first show.
@@ -231,22 +246,27 @@ TEST_F(TripSheet, TripsReadTogetherGiveTheRowsAndRecapsOfTripsReadOneByOne) {
     for (const auto& [key, trip, date, miles] : std::vector<std::tuple<int, int, ledgrix::Date, int>>{
              {70, 4, day(2026, 3, 2), 40}, {71, 3, day(2026, 3, 1), 30}, {72, 4, day(2026, 3, 9), 7},
              {73, 3, day(2026, 2, 27), 5}, {74, 3, day(2026, 3, 4), 20}, {75, 6, day(2026, 3, 4), 1}})
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'WA', ?, 1, 2, 3)",
-            {key, trip, date, ledgrix::Fixed::fromInt(miles)});
+        addMiles(key, trip, "WA", date, miles, 1, 2, 3);
     addFuel(10, 4, "TF", "50.5", "200.25", "Pilot", "Yakima");
     addFuel(11, 3, "RF", "12", "48", "Loves", "Tacoma");
     addFuel(12, 3, "TF", "30", "120", "TA", "Olympia");
     for (const auto& [key, trip, date, money] : std::vector<std::tuple<int, int, ledgrix::Date, const char*>>{
              {20, 4, day(2026, 3, 3), "100.10"}, {21, 3, day(2026, 3, 2), "55"}, {22, 4, day(2026, 3, 20), "9"}})
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, Quantity, Rate, ItemCode) "
-            "values (?, ?, ?, ?, 1, 1, 'RV')",
-            {key, trip, date, amount(money)});
+        tripData.add(tables::TripRevenue, {{"RevenueKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"RevenueAmount", amount(money)},
+                                           {"Quantity", 1},
+                                           {"Rate", 1},
+                                           {"ItemCode", "RV"}});
     for (const auto& [key, trip, code, money] : std::vector<std::tuple<int, int, const char*, const char*>>{
              {30, 3, "TL", "4.50"}, {30, 4, "LU", "10"}, {30, 3, "AA", "1.25"}, {31, 4, "TL", "-2"}})
-        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemDesc, ItemAmount, ItemDate) "
-            "values (?, ?, ?, 'x', ?, ?)",
-            {key, trip, QString::fromLatin1(code), amount(money), day(2026, 3, 3)});
+        tripData.add(tables::TripExpense, {{"ItemEntryKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemCode", code},
+                                           {"ItemDesc", "x"},
+                                           {"ItemAmount", amount(money)},
+                                           {"ItemDate", day(2026, 3, 3)}});
     // Trips 4 and 3 come in one read (the reads grow from one trip).
     const std::vector<std::int32_t> trips{1, 2, 4, 3, 6};
 

@@ -24,41 +24,28 @@ protected:
     void SetUp() override {
         ReportTest::SetUp();
         openTables({&module.TruckTable, &module.TripTable, &module.TripTrailerTable, &module.TripDriverTable});
-        sql("insert into zynTruck (TruckKey, TruckID) values (1, 'A-1')");
-        sql("insert into zynTruck (TruckKey, TruckID) values (2, 'B-2')");
+        addTruck(1, "A-1");
+        addTruck(2, "B-2");
         // Trip 1 starts in March: its March line does not count, its start prints as the range start.
         addTrip(1, "S-01", 1, day(2026, 3, 25), day(2026, 4, 5));
-        addMiles(1, 1, day(2026, 3, 28), 100, 0, 0, 0);
-        addMiles(2, 1, day(2026, 4, 2), 200, 20, 10, 5);
-        addFuel(1, 1, "TF", day(2026, 4, 3), "50", "175");
-        addFuel(2, 1, "RF", day(2026, 4, 3), "10", "30");
+        addMiles(1, 1, "OR", day(2026, 3, 28), 100, 0, 0, 0);
+        addMiles(2, 1, "OR", day(2026, 4, 2), 200, 20, 10, 5);
+        addFuel(1, 1, "OR", day(2026, 4, 3), "TF", "50", "175");
+        addFuel(2, 1, "OR", day(2026, 4, 3), "RF", "10", "30");
         addTrip(2, "S-02", 2, day(2026, 4, 10), day(2026, 4, 12));
-        addMiles(3, 2, day(2026, 4, 10), 300, 0, 0, 0);
-        addFuel(3, 2, "TF", day(2026, 4, 11), "60", "200");
+        addMiles(3, 2, "OR", day(2026, 4, 10), 300, 0, 0, 0);
+        addFuel(3, 2, "OR", day(2026, 4, 11), "TF", "60", "200");
         addTrip(3, "S-03", 1, day(2026, 5, 1), day(2026, 5, 3));
-        addMiles(4, 3, day(2026, 5, 1), 400, 100, 0, 0);
+        addMiles(4, 3, "OR", day(2026, 5, 1), 400, 100, 0, 0);
         // Trip 4's tractor is not in the tractor table.
         addTrip(4, "S-04", 99, day(2026, 6, 1), day(2026, 6, 2));
-        addMiles(5, 4, day(2026, 6, 1), 0, 0, 50, 0);
+        addMiles(5, 4, "OR", day(2026, 6, 1), 0, 0, 50, 0);
         // Trip 5 spans the whole range with neither date inside it.
         addTrip(5, "S-05", 2, day(2026, 3, 1), day(2026, 7, 15));
-        addMiles(6, 5, day(2026, 5, 5), 1000, 0, 0, 0);
+        addMiles(6, 5, "OR", day(2026, 5, 5), 1000, 0, 0, 0);
     }
     void addTrip(int key, const char* id, int truck, ledgrix::Date start, ledgrix::Date end) {
-        sql("insert into zynTrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo) "
-            "values (?, ?, ?, ?, ?, ?, ?)",
-            {key, QString::fromLatin1(id), start, end, ledgrix::Fixed::fromInt(key * 1000),
-             ledgrix::Fixed::fromInt(key * 1000 + 500), truck});
-    }
-    void addMiles(int key, int trip, ledgrix::Date date, int tml, int tme, int ntml, int ntme) {
-        sql("insert into zynTripMileage (MileKey, TripKey, ItemDate, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
-            "NonTaxableMilesLoaded, NonTaxableMilesEmpty) values (?, ?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, tml, tme, ntml, ntme});
-    }
-    void addFuel(int key, int trip, const char* code, ledgrix::Date date, const char* gallons, const char* paid) {
-        sql("insert into zynTripFuel (FuelEntryKey, TripKey, StateID, LogDate, FuelQuantity, AmountPaid, ItemCode) "
-            "values (?, ?, 'OR', ?, ?, ?, ?)",
-            {key, trip, date, amount(gallons), amount(paid), QString::fromLatin1(code)});
+        ReportTest::addTrip(key, id, truck, start, end, key * 1000, key * 1000 + 500);
     }
     std::unique_ptr<TTripSummarySetupForm> openDialog() {
         auto dialog = std::make_unique<TTripSummarySetupForm>();
@@ -160,22 +147,28 @@ TEST_F(TripSummary, WithoutDateRangeTheSpanOfTheTripsAndNoSplit) {
 TEST_F(TripSummary, RevenueOrExpenseOutsideTheRangeSplitsOnlyATripReachingOutside) {
     openTables({&module.TripRevenueTable, &module.TripExpenseTable});
     const auto revenue = [this](int key, int trip, ledgrix::Date date) {
-        sql("insert into zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, ItemCode) values (?, ?, ?, ?, 'LH')",
-            {key, trip, date, amount("100")});
+        tripData.add(tables::TripRevenue, {{"RevenueKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemDate", date},
+                                           {"RevenueAmount", amount("100")},
+                                           {"ItemCode", "LH"}});
     };
     const auto expense = [this](int key, int trip, ledgrix::Date date) {
-        sql("insert into zynTripExpense (ItemEntryKey, TripKey, ItemCode, ItemAmount, ItemDate) values (?, ?, 'TL', ?, ?)",
-            {key, trip, amount("12"), date});
+        tripData.add(tables::TripExpense, {{"ItemEntryKey", key},
+                                           {"TripKey", trip},
+                                           {"ItemCode", "TL"},
+                                           {"ItemAmount", amount("12")},
+                                           {"ItemDate", date}});
     };
     revenue(1, 2, day(2026, 3, 1));  // trip 2 lies inside the range: no split
     addTrip(6, "S-06", 2, day(2026, 6, 28), day(2026, 7, 2));
-    addMiles(7, 6, day(2026, 6, 29), 10, 0, 0, 0);
+    addMiles(7, 6, "OR", day(2026, 6, 29), 10, 0, 0, 0);
     revenue(2, 6, day(2026, 7, 1));
     addTrip(7, "S-07", 2, day(2026, 6, 27), day(2026, 7, 3));
-    addMiles(8, 7, day(2026, 6, 28), 10, 0, 0, 0);
+    addMiles(8, 7, "OR", day(2026, 6, 28), 10, 0, 0, 0);
     expense(1, 7, day(2026, 7, 2));
     addTrip(8, "S-08", 1, day(2026, 6, 26), day(2026, 7, 4));
-    addMiles(9, 8, day(2026, 6, 27), 10, 0, 0, 0);
+    addMiles(9, 8, "OR", day(2026, 6, 27), 10, 0, 0, 0);
     revenue(3, 8, day(2026, 6, 27));
     expense(2, 8, day(2026, 6, 30));
     auto dialog = openDialog();

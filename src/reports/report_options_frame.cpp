@@ -2,10 +2,13 @@
 #include "platform/ui/status_bar_target.h"
 
 #include "data/data_module.h"
+#include "data/db_tools.h"
+#include "data/zyn_alias.h"
 #include "data/date_utils.h"
 #include "platform/ui/message_service.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -209,6 +212,10 @@ bool ReportOptionsFrame::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+QString workTablePrefix() {
+    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(data::zynAlias())) + QLatin1Char('/');
 }
 
 }  // namespace ledgrix::reports

@@ -131,4 +131,7 @@ private:
     bool m_printAvailable = true;
 };
 
+// The directory of a report's work table: the data directory with a final separator.
+QString workTablePrefix();
+
 }  // namespace ledgrix::reports

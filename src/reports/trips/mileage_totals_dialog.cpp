@@ -280,7 +280,7 @@ void MileageTotalsDialog::runPrint(ReportRun& run) {
     run.busy();
     db::Table& work = dm().repTempTable;
     work.close();
-    const QString prefix = QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+    const QString prefix = workTablePrefix();
     if (!data::DBTools().MakeRepMileTable(prefix))
         return;
     run.atEnd([&work] { data::DBTools().CloseTable(work); });

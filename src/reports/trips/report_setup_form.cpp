@@ -42,10 +42,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QString workTablePrefix() {
-    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
-}
-
 }  // namespace
 
 TReportSetupForm::TReportSetupForm(QWidget* owner) : QDialog(owner) {

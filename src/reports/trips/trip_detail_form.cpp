@@ -229,7 +229,7 @@ void TTripDetailForm::runPrint(ReportRun& run) {
     if (check.problems.showIfAny())
         return;
 
-    const QString prefix = QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
+    const QString prefix = workTablePrefix();
     if (!data::DBTools().MakeRepMileTable(prefix)) {
         ui::showInformation(NotGeneratedText);
         return;

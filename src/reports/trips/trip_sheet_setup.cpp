@@ -45,11 +45,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-// The work table's directory: the data directory with a final separator.
-QString workTablePrefix() {
-    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
-}
-
 // Creates and opens the work table; false after the builder's own error box.
 bool openWorkTable(ReportRun& run) {
     if (!data::DBTools().CreateWorkTable(workTablePrefix()))

@@ -55,10 +55,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QString workTablePrefix() {
-    return QDir::fromNativeSeparators(data::DBTools().GetAliasPath(QStringLiteral("zyn"))) + QLatin1Char('/');
-}
-
 }  // namespace
 
 TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner)

@@ -7,12 +7,14 @@
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "entry/trip_crew.h"
 #include "entry/trip_header.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
+#include "support/trip_data_builder.h"
 #include "support/message_script.h"
 
 #include <gtest/gtest.h>
@@ -85,41 +87,51 @@ protected:
         return statement->step() ? statement->column(0).toString() : QStringLiteral("<none>");
     }
 
+    // Stores one row through the engine; the browsing cursors then read the stored rows again.
+    void store(const data::tables::TableName& table, std::initializer_list<ledgrix::test::FieldValue> fields) {
+        m_rows.add(table, fields);
+        for (db::Table* t : tables())
+            if (t->state() == db::Dataset::State::Browse)
+                t->first();
+    }
+    static db::Value orNull(const char* text) { return text ? db::Value(text) : db::Value(); }
+    static db::Value orNull(int key) { return key ? db::Value(key) : db::Value(); }
+
     void storeDriver(int key, const char* last, const char* first = "A", const char* group = nullptr) {
-        exec("INSERT INTO zyndriver (DriverKey, LastName, FirstName, GroupCode, ActiveFlag) VALUES (?,?,?,?,'Y')",
-             {key, last, first, group ? db::Value(group) : db::Value()});
+        store(data::tables::Driver, {{"DriverKey", key}, {"LastName", last}, {"FirstName", first},
+                                     {"GroupCode", orNull(group)}, {"ActiveFlag", "Y"}});
     }
     void storeTrailer(int key, const char* id, const char* group = nullptr) {
-        exec("INSERT INTO zyntrailer (TrailerKey, TrailerID, GroupCode, ActiveFlag) VALUES (?,?,?,'Y')",
-             {key, id, group ? db::Value(group) : db::Value()});
+        store(data::tables::Trailer, {{"TrailerKey", key}, {"TrailerID", id}, {"GroupCode", orNull(group)},
+                                      {"ActiveFlag", "Y"}});
     }
     void storeTruck(int key, const char* id, const char* group = nullptr) {
-        exec("INSERT INTO zyntruck (TruckKey, TruckID, GroupCode, ActiveFlag) VALUES (?,?,?,'Y')",
-             {key, id, group ? db::Value(group) : db::Value()});
+        store(data::tables::Truck, {{"TruckKey", key}, {"TruckID", id}, {"GroupCode", orNull(group)},
+                                    {"ActiveFlag", "Y"}});
     }
     void storeTrip(int key, const char* id, ledgrix::Date start, ledgrix::Date end, int truck = 1) {
-        exec("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES (?,?,?,?,?)",
-             {key, id, start, end, truck});
+        store(data::tables::Trip,
+              {{"TripKey", key}, {"TripID", id}, {"StartDate", start}, {"EndDate", end}, {"TruckNo", truck}});
     }
     // Stored rows take numbers above 100, clear of the keys the key table issues.
     void storeTripDriver(int no, int trip, int driver) {
-        exec("INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (?,?,?)", {no, trip, driver});
+        store(data::tables::TripDriver, {{"TripDriverNo", no}, {"TripKey", trip}, {"DriverKey", driver}});
     }
     void storeTripTrailer(int no, int trip, int trailer) {
-        exec("INSERT INTO zyntriptrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?,?,?)", {no, trip, trailer});
+        store(data::tables::TripTrailer, {{"TripTrailerNo", no}, {"TripKey", trip}, {"TrailerKey", trailer}});
     }
     void storeFuel(int key, int trip, ledgrix::Date date, int driver = 0) {
-        exec("INSERT INTO zyntripfuel (FuelEntryKey, TripKey, LogDate, StateID, DriverKey) VALUES (?,?,?,'IA',?)",
-             {key, trip, date, driver ? db::Value(driver) : db::Value()});
+        store(data::tables::TripFuel, {{"FuelEntryKey", key}, {"TripKey", trip}, {"LogDate", date},
+                                       {"StateID", "IA"}, {"DriverKey", orNull(driver)}});
     }
     void storeMileage(int key, int trip, ledgrix::Date date) {
-        exec("INSERT INTO zyntripmileage (MileKey, TripKey, ItemDate, StateID) VALUES (?,?,?,'IA')", {key, trip, date});
+        store(data::tables::TripMileage, {{"MileKey", key}, {"TripKey", trip}, {"ItemDate", date}, {"StateID", "IA"}});
     }
     void storeRevenue(int key, int trip, ledgrix::Date date) {
-        exec("INSERT INTO zyntriprevenue (RevenueKey, TripKey, ItemDate) VALUES (?,?,?)", {key, trip, date});
+        store(data::tables::TripRevenue, {{"RevenueKey", key}, {"TripKey", trip}, {"ItemDate", date}});
     }
     void storeExpense(int key, int trip, ledgrix::Date date) {
-        exec("INSERT INTO zyntripexpense (ItemEntryKey, TripKey, ItemDate) VALUES (?,?,?)", {key, trip, date});
+        store(data::tables::TripExpense, {{"ItemEntryKey", key}, {"TripKey", trip}, {"ItemDate", date}});
     }
     // The trip's six kinds of rows: drivers, trailers, mileage, fuel, revenue, expense.
     std::vector<std::int64_t> rowsOf(int trip) {
@@ -156,6 +168,7 @@ protected:
     }
 
     ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
+    ledgrix::test::TripDataBuilder m_rows;      // test rows, written through the engine
     ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
     data::TzynDataModule module;
     data::TDBTools tools{module};

@@ -5,6 +5,7 @@
 // earlier runs left them.
 
 #include "company_fixture.h"
+#include "data/tables/table_names.h"
 
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
@@ -13,6 +14,7 @@
 #include "platform/db/database.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +78,8 @@ protected:
               db::Value(rate(taxRate)), db::Value(rate(taxRate)), db::Value(setNo)});
     }
     void storeTruck(int key, const char* id, const char* active = "Y") {
-        exec(QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID, ActiveFlag) VALUES (?, ?, ?)"),
-             {db::Value(key), db::Value(id), db::Value(active)});
+        ledgrix::test::TripDataBuilder().add(data::tables::Truck,
+                                             {{"TruckKey", key}, {"TruckID", id}, {"ActiveFlag", active}});
     }
     // The stored end of the rate record of `id` starting on `effective`.
     ledgrix::Date storedEnd(const char* id, ledgrix::Date effective) {

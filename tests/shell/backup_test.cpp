@@ -1,4 +1,5 @@
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "data/db_tools.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
@@ -7,6 +8,7 @@
 #include "shell/drives.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 #include "shell/backup_support.h"
 
 #include <QDir>
@@ -281,13 +283,7 @@ TEST_F(BackupTest, DataSetBackupHoldsEveryCommittedRow) {
     data::setDataModule(&module);
     data::setDBTools(&tools);
     ASSERT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
-    auto insert = data.database().prepare(
-        "insert into zynDriver (DriverKey, FirstName, LastName) values (?, ?, ?)");
-    insert->bind(1, db::Value(7));
-    insert->bind(2, db::Value("Ann"));
-    insert->bind(3, db::Value("Lee"));
-    insert->step();
-    insert.reset();
+    test::TripDataBuilder().add(data::tables::Driver, {{"DriverKey", 7}, {"FirstName", "Ann"}, {"LastName", "Lee"}});
     tools.CloseDB();
 
     FolderDisks disks(disksBase(), 64 * 1024 * 1024);

@@ -1,4 +1,5 @@
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "data/db_tools.h"
 #include "shell/set_access_code.h"
 #include "shell/table_viewer.h"
@@ -6,6 +7,7 @@
 #include "shell/view_data_tables.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -53,14 +55,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
         ViewerAccessCode(ViewerAccessCode::settingsFileFor(m_data.session())).store(Code);
-        auto insert = m_data.database().prepare(
-            QStringLiteral("insert into zynTruck (TruckKey, TruckID, ActiveFlag) values (?, ?, 'Y')"));
-        for (int key : {2, 1}) {
-            insert->bind(1, db::Value(key));
-            insert->bind(2, db::Value(QStringLiteral("TR%1").arg(key)));
-            insert->step();
-            insert->reset();
-        }
+        test::TripDataBuilder rows;
+        for (int key : {2, 1})
+            rows.add(data::tables::Truck,
+                     {{"TruckKey", key}, {"TruckID", QStringLiteral("TR%1").arg(key)}, {"ActiveFlag", "Y"}});
     }
 
     // Answers the access dialog with `typed`.

@@ -1,6 +1,8 @@
 #include "entry/edit_truck_stop_form.h"
 #include "entry/routes_fixture.h"
 #include "entry/truck_stop_editor.h"
+#include "data/tables/table_names.h"
+#include "support/trip_data_builder.h"
 
 #include <QLineEdit>
 #include <QStatusBar>
@@ -21,9 +23,9 @@ protected:
         exec("INSERT INTO tscity (TSCityKey, TruckStop, City, State) VALUES (?,?,?,?)", {key, name, city, state});
     }
     void storeFuel(int key, const char* name, const char* city, const char* state) {
-        exec("INSERT INTO zyntripfuel (FuelEntryKey, TripKey, TruckStop, City, StateID) VALUES (?,1,?,?,?)",
-             {key, db::Value(QString::fromLatin1(name)), db::Value(QString::fromLatin1(city)),
-              db::Value(QString::fromLatin1(state))});
+        ledgrix::test::TripDataBuilder().add(
+            data::tables::TripFuel, {{"FuelEntryKey", key}, {"TripKey", 1}, {"TruckStop", QString::fromLatin1(name)},
+                                     {"City", QString::fromLatin1(city)}, {"StateID", QString::fromLatin1(state)}});
     }
     void type(const char* name, const char* city, const char* state) {
         db::Table& t = module.tsCityTable;

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -59,17 +60,27 @@ protected:
             statement->bind(i++, v);
         statement->step();
         statement.reset();
+        toFirstRows();
+    }
+    void toFirstRows() {
         for (db::Table* t : tables())
             if (t->state() == db::Dataset::State::Browse)
                 t->first();  // cursors read the stored rows again
     }
 
+    // Rows stored through the engine, as the editors store them.
     void storeDriver(int key, const char* first, const char* middle, const char* last, const char* active = "Y") {
-        exec("INSERT INTO zyndriver (DriverKey, FirstName, MiddleName, LastName, ActiveFlag) VALUES (?,?,?,?,?)",
-             {key, first, middle, last, active});
+        ledgrix::test::TripDataBuilder().add(data::tables::Driver, {{"DriverKey", key},
+                                                                    {"FirstName", first},
+                                                                    {"MiddleName", middle},
+                                                                    {"LastName", last},
+                                                                    {"ActiveFlag", active}});
+        toFirstRows();
     }
     void storeTrip(int tripKey, const QString& tripId, int truckKey = 0) {
-        exec("INSERT INTO zyntrip (TripKey, TripID, TruckNo) VALUES (?,?,?)", {tripKey, tripId, truckKey});
+        ledgrix::test::TripDataBuilder().add(data::tables::Trip,
+                                             {{"TripKey", tripKey}, {"TripID", tripId}, {"TruckNo", truckKey}});
+        toFirstRows();
     }
 
     void set(db::Table& t, const char* field, const db::Value& v) {

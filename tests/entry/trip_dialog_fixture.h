@@ -1,7 +1,7 @@
 #pragma once
 // A fresh data set with every table the trip entry dialog opens, in a data
 // module with its dataset rules, a scripted message service and preferences
-// of the test's own; helpers store master rows and trips straight on the set.
+// of the test's own; helpers store master rows and trips through the engine.
 
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -74,6 +75,9 @@ protected:
             statement->bind(i++, v);
         statement->step();
         statement.reset();
+        toFirstRows();
+    }
+    void toFirstRows() {
         for (db::Table* t : tables())
             if (t->active() && t->state() == db::Dataset::State::Browse)
                 t->first();
@@ -87,15 +91,25 @@ protected:
         return statement->columnInt64(0);
     }
 
+    // Rows stored through the engine, as the dialogs store them; dates as
+    // "yyyy-mm-dd".
     void storeMasterData() {
-        exec("INSERT INTO zyndriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (1,'ANN','BAKER','Y')");
-        exec("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (1,'T100','Y')");
-        exec("INSERT INTO zyntrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (1,'R200','Y')");
+        ledgrix::test::TripDataBuilder()
+            .add(data::tables::Driver,
+                 {{"DriverKey", 1}, {"FirstName", "ANN"}, {"LastName", "BAKER"}, {"ActiveFlag", "Y"}})
+            .add(data::tables::Truck, {{"TruckKey", 1}, {"TruckID", "T100"}, {"ActiveFlag", "Y"}})
+            .add(data::tables::Trailer, {{"TrailerKey", 1}, {"TrailerID", "R200"}, {"ActiveFlag", "Y"}});
+        toFirstRows();
     }
     void storeTrip(int tripKey, const char* tripId, const char* start, const char* end) {
-        exec("INSERT INTO zyntrip (TripKey, TripID, TruckNo, StartDate, EndDate) VALUES (?,?,1,?,?)",
-             {tripKey, tripId, start, end});
+        ledgrix::test::TripDataBuilder().add(data::tables::Trip, {{"TripKey", tripKey},
+                                                                  {"TripID", tripId},
+                                                                  {"TruckNo", 1},
+                                                                  {"StartDate", isoDate(start)},
+                                                                  {"EndDate", isoDate(end)}});
+        toFirstRows();
     }
+    static ledgrix::Date isoDate(const char* text) { return ledgrix::Date::fromIso(text).value_or(ledgrix::Date{}); }
 
     ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
     ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes

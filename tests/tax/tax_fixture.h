@@ -1,8 +1,9 @@
 #pragma once
 // A fresh data set with the data module, the database tools, a scripted
 // message service and a fixed clock (15 May 2024), plus builders that store
-// master, trip and rate rows straight through the engine's statements.
-// Numbers are bound as decimal text, so that a stored 25.005 is the nearest
+// company, state and rate rows straight through the engine's statements and
+// trucks, trips and trip lines through its tables, as the program writes them.
+// Numbers are given as decimal text, so that a stored 25.005 is the nearest
 // double to 25.005, as an entry dialog would store it.
 
 #include "data/data_module.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 #include "tax/tax_sql.h"
 
 #include <QStringList>
@@ -97,32 +99,46 @@ protected:
                {db::Value(state), db::Value(truck), db::Value(2024), db::Value(1), effective, end, num(laden),
                 unladen ? num(unladen) : db::Value(), db::Value(weightLaden), db::Value(weightUnladen)});
     }
+    // ---- trip data, stored through the engine
     void truck(int key, const char* id, const char* taxWeight = nullptr, const char* group = nullptr) {
-        insert("zynTruck", {"TruckKey", "TruckID", "TaxWeight", "GroupCode"},
-               {db::Value(key), db::Value(id), taxWeight ? num(taxWeight) : db::Value(),
-                group ? db::Value(group) : db::Value()});
+        ledgrix::test::TripDataBuilder().add(data::tables::Truck,
+                                             {{"TruckKey", key},
+                                              {"TruckID", id},
+                                              {"TaxWeight", numberOrNull(taxWeight)},
+                                              {"GroupCode", textOrNull(group)}});
     }
     void trip(int key, int truckNo, db::Value start, db::Value end, const char* group = nullptr) {
-        insert("zynTrip", {"TripKey", "TripID", "StartDate", "EndDate", "TruckNo", "ItemGroup"},
-               {db::Value(key), db::Value(QString::number(key)), start, end, db::Value(truckNo),
-                group ? db::Value(group) : db::Value()});
+        ledgrix::test::TripDataBuilder().add(data::tables::Trip, {{"TripKey", key},
+                                                                  {"TripID", QString::number(key)},
+                                                                  {"StartDate", start},
+                                                                  {"EndDate", end},
+                                                                  {"TruckNo", truckNo},
+                                                                  {"ItemGroup", textOrNull(group)}});
     }
     // Miles: taxable loaded, taxable empty, non-taxable loaded, non-taxable empty (nullptr: empty).
     void miles(int key, int tripKey, const char* state, db::Value date, const char* tml, const char* tme = nullptr,
                const char* ntml = nullptr, const char* ntme = nullptr) {
-        auto v = [](const char* t) { return t ? num(t) : db::Value(); };
-        insert("zynTripMileage",
-               {"MileKey", "TripKey", "StateID", "ItemDate", "TaxableMilesLoaded", "TaxableMilesEmpty",
-                "NonTaxableMilesLoaded", "NonTaxableMilesEmpty"},
-               {db::Value(key), db::Value(tripKey), state ? db::Value(state) : db::Value(), date, v(tml), v(tme),
-                v(ntml), v(ntme)});
+        ledgrix::test::TripDataBuilder().add(data::tables::TripMileage, {{"MileKey", key},
+                                                                         {"TripKey", tripKey},
+                                                                         {"StateID", textOrNull(state)},
+                                                                         {"ItemDate", date},
+                                                                         {"TaxableMilesLoaded", numberOrNull(tml)},
+                                                                         {"TaxableMilesEmpty", numberOrNull(tme)},
+                                                                         {"NonTaxableMilesLoaded", numberOrNull(ntml)},
+                                                                         {"NonTaxableMilesEmpty", numberOrNull(ntme)}});
     }
     void fuel(int key, int tripKey, const char* state, db::Value date, const char* quantity, const char* taxPaid,
               const char* code = "TF") {
-        insert("zynTripFuel", {"FuelEntryKey", "TripKey", "StateID", "LogDate", "FuelQuantity", "TaxPaid", "ItemCode"},
-               {db::Value(key), db::Value(tripKey), state ? db::Value(state) : db::Value(), date,
-                quantity ? num(quantity) : db::Value(), taxPaid ? num(taxPaid) : db::Value(), db::Value(code)});
+        ledgrix::test::TripDataBuilder().add(data::tables::TripFuel, {{"FuelEntryKey", key},
+                                                                      {"TripKey", tripKey},
+                                                                      {"StateID", textOrNull(state)},
+                                                                      {"LogDate", date},
+                                                                      {"FuelQuantity", numberOrNull(quantity)},
+                                                                      {"TaxPaid", numberOrNull(taxPaid)},
+                                                                      {"ItemCode", code}});
     }
+    static db::Value textOrNull(const char* t) { return t ? db::Value(t) : db::Value(); }
+    static db::Value numberOrNull(const char* t) { return t ? num(t) : db::Value(); }
 
     // First quarter 2024, two tractors, two trips:
     //  trip 1 (tractor 101, group East): IL 1,000 mi (and 100 mi on 12/30/2023, outside the quarter),

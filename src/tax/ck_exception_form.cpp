@@ -2,6 +2,7 @@
 
 #include "data/zyn_alias.h"
 #include "reports/date_range_box.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
@@ -63,14 +64,6 @@ ui::TOdometer* counter(QWidget* parent, const QString& name) {
     odometer->setIncTopToBottom(false);
     odometer->SetValue(0);
     return odometer;
-}
-
-QLabel* boldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 // Printed lines are cut to the width of the fixed-pitch page line.
@@ -185,9 +178,9 @@ TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     wCountO = counter(progressBox, QStringLiteral("wCountO"));
     eCountO = counter(progressBox, QStringLiteral("eCountO"));
     progressLayout->addWidget(ckProgress, 1);
-    progressLayout->addWidget(boldLabel(QStringLiteral("Warn"), progressBox));
+    progressLayout->addWidget(ui::headingLabel(QStringLiteral("Warn"), progressBox));
     progressLayout->addWidget(wCountO);
-    progressLayout->addWidget(boldLabel(QStringLiteral("Errors"), progressBox));
+    progressLayout->addWidget(ui::headingLabel(QStringLiteral("Errors"), progressBox));
     progressLayout->addWidget(eCountO);
     root->addWidget(progressBox);
 

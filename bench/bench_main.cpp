@@ -1,4 +1,5 @@
 #include "bench.h"
+#include "platform/core/heap_policy.h"
 
 #include <QCoreApplication>
 #include <chrono>
@@ -38,6 +39,7 @@ double nowMs() {
 }  // namespace ledgrix::bench
 
 int main(int argc, char** argv) {
+    ledgrix::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     ledgrix::bench::Options o;
     if (argc > 1) o.rows = std::max(1, std::atoi(argv[1]));

@@ -41,6 +41,7 @@
 #include "reports/trips/trip_trailer_analysis_form.h"
 #include "tax/ifta_report_setup_form.h"
 #include "tax/ifta_run.h"
+#include "platform/core/heap_policy.h"
 #include "tax/prorate_form.h"
 #include "tax/setup_all_tax_report_form.h"
 #include "tax/setup_tax_calc_report.h"
@@ -406,6 +407,7 @@ double ratio(double quarter, double month) { return month > 0 ? quarter / month 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ledgrix::keepFreedMemoryForReuse();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

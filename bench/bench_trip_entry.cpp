@@ -6,6 +6,8 @@
 // search < 100 ms. A program of its own: the dialog needs a GUI application.
 #include "fleet.h"
 
+#include "platform/core/heap_policy.h"
+
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
@@ -56,6 +58,7 @@ void line(const char* what, double ms, double target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ledgrix::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     const int tractors = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 500) : 500;
     QuietMessages messages;

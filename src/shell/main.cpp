@@ -4,6 +4,7 @@
 //                      table viewer (twice, not echoed), stores it and ends.
 
 #include "platform/db/session.h"
+#include "platform/core/heap_policy.h"
 #include "platform/ui/widget_message_service.h"
 #include "shell/engine_config.h"
 #include "shell/program_objects.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    ledgrix::keepFreedMemoryForReuse();
     if (argc == 2 && QByteArrayView(argv[1]) == QByteArrayView("--set-viewer-code")) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("ledgrix"));

@@ -14,7 +14,9 @@
 #include "platform/ui/message_service.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <string_view>
 #include <map>
@@ -409,22 +411,50 @@ struct LeftOutWording {
     QString fuel;
 };
 
+// How a pass reports as it walks. On the main thread it steps the progress
+// and shows its messages as it goes. Off it (no database, no clerk) it only
+// counts the rows it walked, and whatever it would have to show or look up
+// ends it with NeedsTheClerk, so that the main thread walks again itself.
+struct NeedsTheClerk {};
+
+class PassReport {
+public:
+    PassReport(db::Database& db, const ProgressStep& progress) : m_db(&db), m_progress(&progress) {}
+    static PassReport offMainThread() { return PassReport(); }
+
+    void rowsWalked(int rows) {
+        if (!m_progress) m_rowsWalked += rows;
+        else if (*m_progress) (*m_progress)(rows);
+    }
+    // Called before anything the clerk sees or the database answers.
+    db::Database& clerk() const {
+        if (!m_db) throw NeedsTheClerk();
+        return *m_db;
+    }
+    std::int64_t rowsWalked() const { return m_rowsWalked; }
+
+private:
+    PassReport() = default;
+    db::Database* m_db = nullptr;
+    const ProgressStep* m_progress = nullptr;
+    std::int64_t m_rowsWalked = 0;
+};
+
 // The groups [begin, end) of one trip's mileage (fuel) rows, in order: each
 // steps the progress by its rows; a group without a jurisdiction is left out,
 // and the first such group with miles (quantity) names every left-out row of
 // the trip once, whatever its day; every other group goes to `count`.
 template <class Group, class Count>
-void walkGroups(db::Database& db, const PeriodActivity& a, const std::vector<Group>& groups, std::size_t begin,
-                std::size_t end, const PeriodActivity::Trip& trip, const QString& ending,
-                const ProgressStep& progress, Count count) {
+void walkGroups(PassReport& report, const PeriodActivity& a, const std::vector<Group>& groups, std::size_t begin,
+                std::size_t end, const PeriodActivity::Trip& trip, const QString& ending, Count count) {
     constexpr bool fuel = std::is_same_v<Group, PeriodActivity::Fuel>;
     bool noStateShown = false;
     for (std::size_t i = begin; i < end; ++i) {
         const Group& g = groups[i];
-        if (progress) progress(g.rows);
+        report.rowsWalked(g.rows);
         if (a.states[g.code].isEmpty()) {
             if (rowsWithAmount(g) > 0 && !std::exchange(noStateShown, true))
-                for (const std::int64_t key : rowsWithoutState(db, fuel, trip.key, a.start, a.end))
+                for (const std::int64_t key : rowsWithoutState(report.clerk(), fuel, trip.key, a.start, a.end))
                     ui::showError((fuel ? QStringLiteral("Fuel entry ") : QStringLiteral("Mileage entry ")) +
                                   QString::number(key) + QStringLiteral(" for trip ") + QString::number(trip.key) + ending);
             continue;
@@ -437,13 +467,13 @@ void walkGroups(db::Database& db, const PeriodActivity& a, const std::vector<Gro
 // its mileage groups to `mileage(trip, group)` and its fuel groups to
 // `fuel(trip, group)`; each pass keys its lines by what it totals them by.
 template <class Trip, class Mileage, class Fuel>
-void walkPeriod(db::Database& db, const PeriodActivity& a, const ProgressStep& progress, const LeftOutWording& wording,
-                Trip onTrip, Mileage onMileage, Fuel onFuel) {
+void walkPeriod(PassReport& report, const PeriodActivity& a, const LeftOutWording& wording, Trip onTrip,
+                Mileage onMileage, Fuel onFuel) {
     for (const PeriodActivity::Trip& trip : a.trips) {
         onTrip(trip);
-        walkGroups(db, a, a.mileage, trip.mileageBegin, trip.mileageEnd, trip, wording.mileage, progress,
+        walkGroups(report, a, a.mileage, trip.mileageBegin, trip.mileageEnd, trip, wording.mileage,
                    [&](const PeriodActivity::Mileage& g) { onMileage(trip, g); });
-        walkGroups(db, a, a.fuel, trip.fuelBegin, trip.fuelEnd, trip, wording.fuel, progress,
+        walkGroups(report, a, a.fuel, trip.fuelBegin, trip.fuelEnd, trip, wording.fuel,
                    [&](const PeriodActivity::Fuel& g) { onFuel(trip, g); });
     }
 }
@@ -616,8 +646,9 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
     };
     const LeftOutWording wording{leftOutEnding("does have mileage", "CTBS/M"),
                                  leftOutEnding("does have fuel quantity", "CTBS/F")};
+    PassReport report(m_db, m_progress);
     walkPeriod(
-        m_db, a, m_progress, wording, [](const PeriodActivity::Trip&) {},
+        report, a, wording, [](const PeriodActivity::Trip&) {},
         [&](const PeriodActivity::Trip& trip, const PeriodActivity::Mileage& g) {
             const StateInfo* state = lookups.state(g.code);
             // Miles in a jurisdiction without its agency row are counted (as an
@@ -686,17 +717,17 @@ void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start
     m_markTaxCalc = true;
 }
 
-void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int32_t taxCalculationId, Date start,
-                                       Date end, const GroupChoice& group) {
-    const PeriodActivity& a = activity(start, end, group);
-    if (a.trips.empty()) fail(QString::fromLatin1(NoTripsText));
+namespace {
 
-    std::set<std::int32_t> trucks;
-    {
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM %1").arg(tables::Truck.sql()));
-        while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
-    }
-    JurisdictionLookups lookups(a, m_states, m_rates);
+// What the tractor pass made: its lines in key order and the rate sets they used.
+struct TruckPass {
+    std::vector<CalcLine> lines;
+    std::set<std::pair<std::uint16_t, std::int32_t>> rateSets;
+};
+
+TruckPass walkTruckPass(const PeriodActivity& a, const std::set<std::int32_t>& trucks, const StateTableInfo& states,
+                        const TaxRateArrays& rates, const GroupChoice& group, PassReport& report) {
+    JurisdictionLookups lookups(a, states, rates);
     using Key = std::tuple<std::int32_t, std::uint16_t, int>;  // (TruckKey, StateId's code number, SeqNo)
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
@@ -706,7 +737,7 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
     };
     // Many rows fold into few lines: hashed while counting, sorted once to store.
     std::unordered_map<Key, LineValues, KeyHash> lines;
-    std::set<std::pair<std::uint16_t, std::int32_t>> rateSets;
+    TruckPass pass;
     auto line = [&](std::int32_t truck, std::uint16_t code, int seq, int message) -> LineValues& {
         auto [it, added] = lines.try_emplace(Key{truck, code, seq});
         if (added) {
@@ -716,31 +747,37 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         }
         return it->second;
     };
+    auto noAgencyRow = [&](std::uint16_t code, int rows) {
+        report.clerk();
+        showNoAgencyRow(a.states[code], rows);
+    };
     const LeftOutWording wording{leftOutEnding("does have mileage", "CTBT/M"),
                                  leftOutEnding("has fuel quantity", "CTBT/F")};
     std::int32_t truck = 0;
     walkPeriod(
-        m_db, a, m_progress, wording,
+        report, a, wording,
         [&](const PeriodActivity::Trip& trip) {
-            if (!trip.truckNo || !trucks.count(*trip.truckNo))
+            if (!trip.truckNo || !trucks.count(*trip.truckNo)) {
+                report.clerk();
                 fail(QStringLiteral("Unable to locate tractor record for tractor with key # ") +
                      (trip.truckNo ? QString::number(*trip.truckNo) : QString()) + QStringLiteral(". Trip key is ") +
                      QString::number(trip.key) +
                      QStringLiteral(" Calculating taxes by tractor cannot be done until the problem is corrected."));
+            }
             truck = *trip.truckNo;
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Mileage& g) {
             const StateInfo* state = lookups.state(g.code);
-            if (!state) showNoAgencyRow(a.states[g.code], g.rows);
+            if (!state) noAgencyRow(g.code, g.rows);
             const StateRateResult& rate = lookups.rate(g.code, g.date);  // not found: line 0, rate 0
-            rateSets.emplace(g.code, rate.TaxRateSetNo);
+            pass.rateSets.emplace(g.code, rate.TaxRateSetNo);
             LineValues& l = line(truck, g.code, rate.SeqNo, 1);
             l.addMiles(g);
             l.rate = rate.TaxRate;
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Fuel& g) {
             const StateInfo* state = lookups.state(g.code);
-            if (!state) showNoAgencyRow(a.states[g.code], g.rows);
+            if (!state) noAgencyRow(g.code, g.rows);
             const StateRateResult& rate = lookups.rate(g.code, g.date);
             LineValues& l = line(truck, g.code, rate.SeqNo, 2);
             l.addFuel(g);
@@ -757,15 +794,11 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
             }
         });
 
-    recordRateSets(m_db, rateSetsByCode(a, rateSets), truckCalculationId, QStringLiteral("T"));
-    m_truckCalculationId = truckCalculationId;
-    m_taxCalculationId = taxCalculationId;
     std::vector<const std::pair<const Key, LineValues>*> ordered;
     ordered.reserve(lines.size());
     for (const auto& entry : lines) ordered.push_back(&entry);
     std::sort(ordered.begin(), ordered.end(), [](const auto* x, const auto* y) { return x->first < y->first; });
-    m_truckLines.emplace();
-    m_truckLines->reserve(lines.size());
+    pass.lines.reserve(lines.size());
     for (const auto* entry : ordered) {
         const auto& [key, l] = *entry;
         if (group.isGroup && l.groupCode != group.code) continue;
@@ -788,9 +821,49 @@ void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int
         c.groupCode = l.groupCode;
         if (l.hasSurcharge) c.fuelSurchargeTax = l.surcharge;
         c.creationMessage = l.creationMessage;
-        m_truckLines->push_back(std::move(c));
+        pass.lines.push_back(std::move(c));
     }
+    return pass;
+}
+
+}  // namespace
+
+void IftaTotals::CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int32_t taxCalculationId, Date start,
+                                       Date end, const GroupChoice& group) {
+    const PeriodActivity& a = activity(start, end, group);
+    if (a.trips.empty()) fail(QString::fromLatin1(NoTripsText));
+
+    std::set<std::int32_t> trucks;
+    {
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT DISTINCT TruckKey FROM %1").arg(tables::Truck.sql()));
+        while (s->step()) trucks.insert(static_cast<std::int32_t>(sql::intOr0(*s, 0)));
+    }
+    // The walk needs neither the database nor the clerk unless the data has a
+    // fault, so it runs on a thread of its own while this one writes the
+    // marks; a walk that would show a message is walked again here.
     m_markTruckCalc = true;
+    std::future<std::pair<TruckPass, std::int64_t>> beside = std::async(std::launch::async, [&] {
+        PassReport quiet = PassReport::offMainThread();
+        TruckPass pass = walkTruckPass(a, trucks, m_states, m_rates, group, quiet);
+        return std::pair(std::move(pass), quiet.rowsWalked());
+    });
+    const std::optional<QString> markFailure = markRows();
+    TruckPass pass;
+    try {
+        auto [walked, rows] = beside.get();
+        pass = std::move(walked);
+        if (m_progress && rows > 0) m_progress(static_cast<int>(std::min<std::int64_t>(rows, INT_MAX)));
+    } catch (const NeedsTheClerk&) {
+        PassReport report(m_db, m_progress);
+        pass = walkTruckPass(a, trucks, m_states, m_rates, group, report);
+    }
+    // The marks' failure comes after the pass's own messages; nothing more is written then.
+    if (markFailure) fail(*markFailure);
+
+    recordRateSets(m_db, rateSetsByCode(a, pass.rateSets), truckCalculationId, QStringLiteral("T"));
+    m_truckCalculationId = truckCalculationId;
+    m_taxCalculationId = taxCalculationId;
+    m_truckLines = std::move(pass.lines);
 }
 
 std::vector<CalcLine>* IftaTotals::truckLines() { return m_truckLines ? &*m_truckLines : nullptr; }
@@ -862,16 +935,21 @@ void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int
 }
 
 void IftaTotals::writeMarks() {
-    if (!m_activity || (!m_markTaxCalc && !m_markTruckCalc)) return;
+    if (const std::optional<QString> failure = markRows()) fail(*failure);
+}
+
+std::optional<QString> IftaTotals::markRows() {
+    if (!m_activity || (!m_markTaxCalc && !m_markTruckCalc)) return std::nullopt;
     const PeriodActivity& a = *m_activity;
+    const bool taxCalc = std::exchange(m_markTaxCalc, false), truckCalc = std::exchange(m_markTruckCalc, false);
     // Every mileage row of the trips gets TaxCalc; the counted ones (in the
     // period, with a jurisdiction) TruckCalc.
     QStringList set, changed;
-    if (m_markTaxCalc) {
+    if (taxCalc) {
         set << QStringLiteral("TaxCalc = 1");
         changed << QStringLiteral("TaxCalc IS NOT 1");
     }
-    if (m_markTruckCalc) {
+    if (truckCalc) {
         set << QStringLiteral("TruckCalc = CASE WHEN ItemDate BETWEEN ? AND ? AND StateID IS NOT NULL AND StateID <> '' "
                               "THEN 1 ELSE TruckCalc END");
         changed << QStringLiteral("(TruckCalc IS NOT 1 AND ItemDate BETWEEN ? AND ? AND StateID IS NOT NULL AND "
@@ -879,8 +957,8 @@ void IftaTotals::writeMarks() {
     }
     const db::Values period{db::Value(a.start), db::Value(a.end)};
     auto markMileage = [&] {
-        db::Values head = m_markTruckCalc ? period : db::Values{};
-        db::Values tail = m_markTruckCalc ? period : db::Values{};
+        db::Values head = truckCalc ? period : db::Values{};
+        db::Values tail = truckCalc ? period : db::Values{};
         markTrips(m_db, a.trips,
                   QStringLiteral("UPDATE %1 SET ").arg(tables::TripMileage.sql()) + set.join(QStringLiteral(", ")),
                   QStringLiteral(" AND (") + changed.join(QStringLiteral(" OR ")) + QStringLiteral(")"), head, tail);
@@ -888,15 +966,15 @@ void IftaTotals::writeMarks() {
     try {
         markMileage();
     } catch (const db::DbError&) {
-        fail(m_markTruckCalc ? QStringLiteral("Post error(2) on TripMileageTable")
-                             : QStringLiteral("Post error(2) on TaxCalculationTable"));
+        return truckCalc ? QStringLiteral("Post error(2) on TripMileageTable")
+                         : QStringLiteral("Post error(2) on TaxCalculationTable");
     }
     QStringList fuelSet, fuelChanged;
-    if (m_markTaxCalc) {
+    if (taxCalc) {
         fuelSet << QStringLiteral("TaxCalc = 1");
         fuelChanged << QStringLiteral("TaxCalc IS NOT 1");
     }
-    if (m_markTruckCalc) {
+    if (truckCalc) {
         fuelSet << QStringLiteral("TruckCalc = 1");
         fuelChanged << QStringLiteral("TruckCalc IS NOT 1");
     }
@@ -907,9 +985,9 @@ void IftaTotals::writeMarks() {
                       QStringLiteral(")"),
                   {}, {});
     } catch (const db::DbError&) {
-        fail(QStringLiteral("Post error(1) on TripFuelTable"));
+        return QStringLiteral("Post error(1) on TripFuelTable");
     }
-    m_markTaxCalc = m_markTruckCalc = false;
+    return std::nullopt;
 }
 
 std::optional<StateMileageTaxes::PeriodMiles> IftaTotals::weightDistanceMiles(const QStringList& states) {

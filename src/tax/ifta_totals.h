@@ -17,8 +17,9 @@
 // surcharge line of a jurisdiction is surchargeLineNumber(rate count). A
 // tractor line of a row without a rate is line 0 at rate 0.
 //
-// The TaxCalc and TruckCalc marks of the passes are written together by
-// writeMarks(), one update per table; call it after the passes.
+// The TaxCalc and TruckCalc marks of the passes are written together, one
+// update per table: by the tractor pass while it walks, else by writeMarks();
+// call it after the passes.
 //
 // Failures (no trip in the period, a Cancel on a missing mileage rate, a
 // tractor record that is missing, a line or mark that cannot be stored) show
@@ -52,7 +53,8 @@ public:
     void CalculateTaxesByState(std::int32_t taxCalculationId, ledgrix::Date start, ledgrix::Date end,
                                const GroupChoice& group);
     // Lines of the tractor set `truckCalculationId`, made in memory (see
-    // truckLines()); the rate sets they used are recorded at once.
+    // truckLines()); the rate sets they used are recorded at once. The marks
+    // of the passes run so far are written meanwhile.
     void CalculateTaxesByTruck(std::int32_t truckCalculationId, std::int32_t taxCalculationId,
                                ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
 
@@ -75,6 +77,8 @@ public:
 
 private:
     const PeriodActivity& activity(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
+    // Writes the marks due and returns the failure message of one that could not be written.
+    std::optional<QString> markRows();
     QString groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo);
 
     db::Database& m_db;

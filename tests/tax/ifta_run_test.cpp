@@ -8,6 +8,8 @@
 #include "tax/ifta_totals.h"
 #include "tax/tax_rates.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::tax::test {
@@ -330,6 +332,64 @@ TEST_F(IftaRunTest, FailureInTheTractorPassLeavesNothingBehind) {
     script.expect(MessageKind::Information, "Tax calculation complete.");
     EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly)).TaxCalculationID, 1);
 }
+
+// The tractor pass walks beside the marks: a mark that cannot be written
+// still fails the run after the pass, and leaves nothing.
+class RefusedMarksTest : public IftaRunTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(RefusedMarksTest, FailTheTractorRunAndLeaveNothing) {
+    const auto [table, message] = GetParam();
+    quarter();
+    sql::exec(database(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END")
+                              .arg(QLatin1String(table)));
+    script.expect(MessageKind::Error, message);
+    script.expect(MessageKind::Information, "Tax calculations were not completed successfully. Calculation set 1 "
+                                            "is not valid and is being removed!");
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
+              IftaRunResult::Outcome::Removed);
+    script.verify();
+    for (const char* t : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset"})
+        EXPECT_EQ(rowsOf(t), 0) << t;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MileageAndFuel, RefusedMarksTest,
+                         testing::Values(std::pair("zynTripMileage", "Post error(2) on TripMileageTable"),
+                                         std::pair("zynTripFuel", "Post error(1) on TripFuelTable")),
+                         [](const auto& param) { return std::string(param.param.first); });
+
+// Each pass steps the progress by every row it walks, whether the tractor
+// pass walked quietly beside the marks or again with the clerk.
+class PassProgressTest : public IftaRunTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PassProgressTest, CountsTheRowsOfEachPass) {
+    const bool message = GetParam();
+    quarter();
+    if (message) {
+        rate({"NV", day(2024, 1, 1), day(2024, 3, 31), "0.27"});
+        miles(10, 1, "NV", day(2024, 1, 8), "120");
+    }
+    auto rowsStepped = [&](CalcScope scope, int passes) {
+        for (int i = 0; message && i < passes; ++i)
+            script.expect(MessageKind::Information, "Unable to locate state tax record for state NV. Fuel surcharge "
+                                                    "cannot be determined for this state");
+        script.expect(MessageKind::Information, "Tax calculation complete.");
+        int rows = 0;
+        IftaRun run(database(), rateArrays(), [&](int n) { rows += n; });
+        EXPECT_EQ(run.run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), scope)).outcome,
+                  IftaRunResult::Outcome::Completed);
+        script.verify();
+        return rows;
+    };
+    const int statesOnly = rowsStepped(CalcScope::StatesOnly, 1);
+    EXPECT_GT(statesOnly, 0);
+    EXPECT_EQ(rowsStepped(CalcScope::StatesAndTractors, 2), 2 * statesOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuietAndWithTheClerk, PassProgressTest, testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "WithAMessage" : "Clean"); });
 
 TEST_F(IftaRunTest, FuelInAJurisdictionWithoutItsAgencyRowFailsTheQuarter) {
     quarter();

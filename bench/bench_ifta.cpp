@@ -4,7 +4,8 @@
 // same data. Scale: the first program argument / 400 tractors (default 200000
 // -> 500 tractors over five years: about 125 000 trips, 750 000 mileage rows,
 // 1 000 000 fuel rows, rates every quarter for the 62 jurisdictions).
-// Three quarters are run, each beside its own aggregate.
+// Three quarters are run, each beside its own aggregate, in rounds on fresh
+// copies of the data set.
 // Targets: the run under 0.5 s, within 2x the aggregate, peak memory under 300 MB.
 #include "bench.h"
 #include "fleet.h"
@@ -102,10 +103,28 @@ QString resultDigest(Database& db) {
     return QString::fromLatin1(hash.result().toHex().left(16));
 }
 
-void runIfta(const Options& options) {
-    const int tractors = std::clamp(options.rows / 400, 1, 500);
+// One run beside its aggregates, timed on the wall and in CPU.
+struct Pair {
+    double engine, engineCpu, raw, rawCpu, scan, idle;
+};
+
+// What one round on a fresh copy of the data set measured.
+struct Round {
+    std::vector<Pair> pairs;  // a pair per quarter
+    QString outcome;          // the last run's outcome
+    QString digest;           // of everything the runs wrote
+    bool opened = false;
+};
+
+const int Years[] = {2023, 2022, 2021};
+
+// The three quarter runs of one round, on a fresh copy of `dataSet` (or, when
+// it is empty, on a fleet of `tractors` generated here; `generated` then gets
+// a copy of it for the later rounds).
+Round runRound(const QString& dataSet, int tractors, const QString& generated) {
+    Round round;
     QTemporaryDir root;
-    // LEDGRIX_BENCH_KEEP=1 keeps the generated data set for a look afterwards.
+    // LEDGRIX_BENCH_KEEP=1 keeps the data set for a look afterwards.
     if (qEnvironmentVariableIsSet("LEDGRIX_BENCH_KEEP")) {
         root.setAutoRemove(false);
         note(QStringLiteral("data set kept in ") + root.path());
@@ -113,11 +132,9 @@ void runIfta(const Options& options) {
     const QString dataDir = root.path() + QStringLiteral("/data");
     QDir().mkpath(dataDir);
     QDir().mkpath(root.path() + QStringLiteral("/work"));
-    // LEDGRIX_BENCH_FROM=<database file> runs on a copy of a data set kept before.
-    const QString from = qEnvironmentVariable("LEDGRIX_BENCH_FROM");
-    if (!from.isEmpty() && !QFile::copy(from, dataDir + QStringLiteral("/ledgrix.sqlite"))) {
-        note(QStringLiteral("cannot copy ") + from);
-        return;
+    if (!dataSet.isEmpty() && !QFile::copy(dataSet, dataDir + QStringLiteral("/ledgrix.sqlite"))) {
+        note(QStringLiteral("cannot copy ") + dataSet);
+        return round;
     }
     Session session(root.path() + QStringLiteral("/engine.ini"));
     session.addStandardAlias(QStringLiteral("zyn"), dataDir);
@@ -133,38 +150,34 @@ void runIfta(const Options& options) {
         data::setDBTools(&tools);
         if (!tools.OpenDB()) {
             note(QStringLiteral("OpenDB failed: ") + tools.lastError());
-            return;
+            return round;
         }
+        round.opened = true;
         Database& db = session.database(QStringLiteral("zyn"));
-        const double g0 = nowMs();
-        const FleetCounts g = from.isEmpty() ? generateFleet(db, tractors, 2020, 5) : FleetCounts{};
-        note(QStringLiteral("generated %1 tractors, %2 trips, %3 mileage rows, %4 fuel rows, %5 rates in %6 ms")
-                 .arg(tractors)
-                 .arg(g.trips)
-                 .arg(g.mileage)
-                 .arg(g.fuel)
-                 .arg(g.rates)
-                 .arg(nowMs() - g0, 0, 'f', 0));
-        const double afterGenerate = peakMb();
-        // LEDGRIX_BENCH_SAVE=<file> keeps a copy of the generated data set for LEDGRIX_BENCH_FROM.
-        const QString save = qEnvironmentVariable("LEDGRIX_BENCH_SAVE");
-        if (!save.isEmpty()) {
+        if (dataSet.isEmpty()) {
+            const double g0 = nowMs();
+            const FleetCounts g = generateFleet(db, tractors, 2020, 5);
+            note(QStringLiteral("generated %1 tractors, %2 trips, %3 mileage rows, %4 fuel rows, %5 rates in %6 ms; "
+                                "peak memory %7 MB")
+                     .arg(tractors)
+                     .arg(g.trips)
+                     .arg(g.mileage)
+                     .arg(g.fuel)
+                     .arg(g.rates)
+                     .arg(nowMs() - g0, 0, 'f', 0)
+                     .arg(peakMb(), 0, 'f', 1));
             db.checkpoint();
-            QFile::remove(save);
-            if (!QFile::copy(dataDir + QStringLiteral("/ledgrix.sqlite"), save)) note(QStringLiteral("cannot copy to ") + save);
+            QFile::remove(generated);
+            if (!QFile::copy(dataDir + QStringLiteral("/ledgrix.sqlite"), generated))
+                note(QStringLiteral("cannot copy to ") + generated);
         }
 
-        // Three runs side by side with the aggregate, each on the third quarter
-        // of another year (the fleet drives alike every year): each run is
-        // timed once, as a clerk runs it, against the best of three aggregates
-        // of its own quarter, run just before it.
-        struct Pair {
-            double engine, engineCpu, raw, rawCpu, scan, idle;
-        };
-        std::vector<Pair> pairs;
+        // Each run on the third quarter of another year (the fleet drives alike
+        // every year), timed once, as a clerk runs it, against the best of three
+        // aggregates of its own quarter, run just before it.
         tax::IftaRunResult result;
         int groups = 0;
-        for (const int year : {2023, 2022, 2021}) {
+        for (const int year : Years) {
             const Date start = Date::fromYmd(year, 7, 1), end = Date::fromYmd(year, 9, 30);
             Pair p{0, 0, 1e18, 1e18, 1e18, 0};
             double cpu = 0;
@@ -191,7 +204,7 @@ void runIfta(const Options& options) {
             const double idle0 = nowMs();
             QCoreApplication::processEvents();
             p.idle = nowMs() - idle0;
-            pairs.push_back(p);
+            round.pairs.push_back(p);
             note(QStringLiteral("Q3 %1: run %2 ms (CPU %3), aggregate %4 ms (CPU %5), ratio %6; checkpoint afterwards, "
                                 "when the program is idle: %7 ms")
                      .arg(year)
@@ -202,27 +215,20 @@ void runIfta(const Options& options) {
                      .arg(p.engine / p.raw, 0, 'f', 2)
                      .arg(p.idle, 0, 'f', 1));
         }
-        // The median pair by ratio.
-        std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.engine / x.raw < y.engine / y.raw; });
-        const Pair& m = pairs[1];
-        report("IFTA quarter run vs SQL aggregate, median of three (wall)", m.engine, m.raw);
-        report("IFTA quarter run vs SQL aggregate, median of three (CPU)", m.engineCpu, m.rawCpu);
-        report("... vs the aggregate scanning the mileage table (wall)", m.engine, m.scan);
         auto count = [&](const char* text) {
             auto s = db.prepare(QString::fromLatin1(text));
             return s->step() ? s->column(0).toInt() : -1;
         };
-        note(QStringLiteral("run outcome %1, set %2, %3 jurisdiction lines, %4 tractor lines, %5 boxes (last: %6); "
-                            "aggregate groups %7; result digest %8")
-                 .arg(static_cast<int>(result.outcome))
-                 .arg(result.TaxCalculationID)
-                 .arg(count("SELECT COUNT(*) FROM taxcalculation"))
-                 .arg(count("SELECT COUNT(*) FROM truckcalculation"))
-                 .arg(messages.shown)
-                 .arg(messages.last)
-                 .arg(groups)
-                 .arg(resultDigest(db)));
-        note(QStringLiteral("peak memory %1 MB (after generating %2 MB)").arg(peakMb(), 0, 'f', 1).arg(afterGenerate, 0, 'f', 1));
+        round.outcome = QStringLiteral("run outcome %1, set %2, %3 jurisdiction lines, %4 tractor lines, %5 boxes "
+                                       "(last: %6); aggregate groups %7")
+                            .arg(static_cast<int>(result.outcome))
+                            .arg(result.TaxCalculationID)
+                            .arg(count("SELECT COUNT(*) FROM taxcalculation"))
+                            .arg(count("SELECT COUNT(*) FROM truckcalculation"))
+                            .arg(messages.shown)
+                            .arg(messages.last)
+                            .arg(groups);
+        round.digest = resultDigest(db);
         tools.CloseDB();
         data::setDBTools(nullptr);
         data::setDataModule(nullptr);
@@ -231,6 +237,60 @@ void runIfta(const Options& options) {
     ui::installMessageService(previous);
     session.closeDatabases();
     setDefaultSession(nullptr);
+    return round;
+}
+
+void runIfta(const Options& options) {
+    const int tractors = std::clamp(options.rows / 400, 1, 500);
+    // LEDGRIX_BENCH_FROM=<database file> runs on copies of a data set kept before.
+    const QString from = qEnvironmentVariable("LEDGRIX_BENCH_FROM");
+    QTemporaryDir scratch;
+    // LEDGRIX_BENCH_SAVE=<file> keeps a copy of the generated data set for LEDGRIX_BENCH_FROM.
+    const QString save = qEnvironmentVariable("LEDGRIX_BENCH_SAVE");
+    const QString generated = save.isEmpty() ? scratch.path() + QStringLiteral("/fleet.sqlite") : save;
+    // The machines are shared: their speed changes by half from one second to
+    // the next. So the three quarters are run in rounds, each on a fresh copy
+    // of the data set, and each quarter's best run is set against the best
+    // aggregate of its quarter (LEDGRIX_BENCH_ROUNDS, default 2).
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("LEDGRIX_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("LEDGRIX_BENCH_ROUNDS")
+                                       : 2);
+    std::vector<Round> done;
+    for (int r = 0; r < rounds; ++r) {
+        note(QStringLiteral("round %1").arg(r + 1));
+        done.push_back(runRound(from.isEmpty() && r > 0 ? generated : from, tractors, generated));
+        if (!done.back().opened || done.back().pairs.size() != std::size(Years)) return;
+    }
+    std::vector<Pair> best;
+    for (std::size_t q = 0; q < std::size(Years); ++q) {
+        Pair b = done.front().pairs[q];
+        for (const Round& round : done) {
+            const Pair& p = round.pairs[q];
+            b.engine = std::min(b.engine, p.engine);
+            b.engineCpu = std::min(b.engineCpu, p.engineCpu);
+            b.raw = std::min(b.raw, p.raw);
+            b.rawCpu = std::min(b.rawCpu, p.rawCpu);
+            b.scan = std::min(b.scan, p.scan);
+        }
+        note(QStringLiteral("Q3 %1, best of %2 rounds: run %3 ms, aggregate %4 ms, ratio %5")
+                 .arg(Years[q])
+                 .arg(rounds)
+                 .arg(b.engine, 0, 'f', 1)
+                 .arg(b.raw, 0, 'f', 1)
+                 .arg(b.engine / b.raw, 0, 'f', 2));
+        best.push_back(b);
+    }
+    // The median quarter by ratio.
+    std::sort(best.begin(), best.end(), [](const Pair& x, const Pair& y) { return x.engine / x.raw < y.engine / y.raw; });
+    const Pair& m = best[1];
+    report("IFTA quarter run vs SQL aggregate, median quarter (wall)", m.engine, m.raw);
+    report("IFTA quarter run vs SQL aggregate, median quarter (CPU)", m.engineCpu, m.rawCpu);
+    report("... vs the aggregate scanning the mileage table (wall)", m.engine, m.scan);
+    note(done.back().outcome);
+    for (const Round& round : done)
+        if (round.digest != done.front().digest) note(QStringLiteral("the rounds wrote different results: ") + round.digest);
+    note(QStringLiteral("result digest ") + done.front().digest);
+    note(QStringLiteral("peak memory %1 MB").arg(peakMb(), 0, 'f', 1));
 }
 
 const bool registered = add("ifta", runIfta);

@@ -172,6 +172,9 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     const bool tractors = q.Scope == CalcScope::StatesAndTractors;
     const QString calcType = q.Group.isGroup ? QStringLiteral("G") : QStringLiteral("F");
     std::optional<db::Transaction> transaction;
+    // Only a run that holds the outermost transaction knows the detail rows
+    // are as committed, so that another connection reads them alike.
+    const bool outermost = !m_db.inTransaction();
     try {
         transaction.emplace(m_db, db::Transaction::Mode::Immediate);
     } catch (const std::exception& e) {
@@ -227,6 +230,19 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         }
 
         IftaTotals totals(m_db, m_rates, m_progress);
+        totals.readFuelBeside(outermost);
+        // The weight-distance routines' tractor rates depend on the period
+        // alone: they are read while the fuel is. A failure is left to the
+        // routines, which report it in their turn.
+        bool truckRatesLoaded = false;
+        if (q.PeriodType == QLatin1Char('Q'))
+            totals.whileFuelIsRead([&] {
+                try {
+                    m_rates.LoadTruckRateArray(m_db, start, end);
+                    truckRatesLoaded = true;
+                } catch (const std::exception&) {
+                }
+            });
         totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
         if (tractors)
             totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
@@ -243,6 +259,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             c.Group = q.Group;
             c.UseTemporaryRates = q.UseTemporaryRates;
             c.TruckLines = totals.truckLines();
+            c.TruckRatesLoaded = truckRatesLoaded;
             c.WeightDistanceMiles = totals.weightDistanceMiles(
                 {QStringLiteral("OR"), QStringLiteral("ID"), QStringLiteral("KY"), QStringLiteral("NY")});
             IftaTaxComputation(m_db, m_rates, m_progress).CalculateIFTATaxes(c);

@@ -420,6 +420,7 @@ private:
         stateTaxes.setUseTemporaryRates(r.UseTemporaryRates);
         if (r.WeightDistanceMiles) stateTaxes.setPeriodMiles(r.StartDate, r.EndDate, *r.WeightDistanceMiles);
         else stateTaxes.prefetchMiles(r.StartDate, r.EndDate);
+        if (r.TruckRatesLoaded) stateTaxes.setTruckRatesLoaded(r.StartDate, r.EndDate);
         if (truckLines) stateTaxes.setTractorSetMiles(r.TruckCalculationID, newMexicoTractorMiles());
         using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
         struct WdtState {

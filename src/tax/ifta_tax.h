@@ -51,6 +51,8 @@ struct IftaComputationRequest {
     // order (TruckKey, StateId, SeqNo): the computation completes and stores
     // them. Without them it reads the set's stored lines and updates them.
     std::vector<CalcLine>* TruckLines = nullptr;
+    // The tractor-rate array already holds the rates of the period.
+    bool TruckRatesLoaded = false;
 };
 
 class IftaTaxComputation {

@@ -109,6 +109,13 @@ public:
         return it->second;
     }
 
+    // Numbers the codes of `other` here: the result maps its numbers to these.
+    std::vector<std::uint16_t> adopt(const StateCodes& other) {
+        std::vector<std::uint16_t> numbers;
+        for (const QString& text : other.m_texts) numbers.push_back((*this)(text.toStdString()));
+        return numbers;
+    }
+
     // The distinct codes in text order; `placeOf[number]` is a code's place in them.
     std::vector<QString> ordered(std::vector<std::uint16_t>& placeOf) const {
         std::vector<QString> texts = m_texts;
@@ -167,72 +174,106 @@ void groupByTripStateDay(std::vector<Row>& rows, Fold fold) {
     rows.resize(out);
 }
 
-std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date end, const GroupChoice& group) {
+// The mileage rows of the period, through the table's date index
+// (idxItemDateTripKey), numbered by `codes`.
+void readMileage(db::Database& db, const db::Values& period, StateCodes& codes, std::vector<PeriodActivity::Mileage>& out) {
+    DateColumn itemDate;
+    auto s =
+        sql::prepare(db,
+                     QStringLiteral("SELECT TripKey, StateID, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
+                                    "NonTaxableMilesLoaded, NonTaxableMilesEmpty FROM %1 "
+                                    "WHERE ItemDate BETWEEN ?1 AND ?2")
+                         .arg(tables::TripMileage.sql()),
+                     period);
+    // Room for a large fleet's quarter up front: growing in steps would
+    // copy the rows and touch new memory each time.
+    out.reserve(1 << 16);
+    while (s->step()) {
+        PeriodActivity::Mileage g;
+        g.trip = static_cast<std::int32_t>(s->columnInt64(0));
+        g.code = codes(s->columnUtf8(1));
+        g.date = itemDate(*s, 2);
+        const std::optional<Fixed> tml = sql::storedFixed(*s, 3), tme = sql::storedFixed(*s, 4),
+                                   ntml = sql::storedFixed(*s, 5), ntme = sql::storedFixed(*s, 6);
+        g.tml = units(tml);
+        g.tme = units(tme);
+        g.ntml = units(ntml);
+        g.ntme = units(ntme);
+        g.rows = 1;
+        g.rowsWithMiles = tml || tme || ntml || ntme ? 1 : 0;
+        out.push_back(std::move(g));
+    }
+}
+
+// The fuel rows of the period in one plain scan (the table has no date
+// index, and a plain scan beats a walk along another index), numbered by
+// `codes`; `trips` gets the trip of every row, tractor fuel or not.
+void readFuel(db::Database& db, const db::Values& period, StateCodes& codes, std::vector<PeriodActivity::Fuel>& out,
+              std::vector<std::int32_t>& trips) {
+    DateColumn logDate;
+    auto s =
+        sql::prepare(db,
+                     QStringLiteral("SELECT TripKey, StateID, LogDate, ItemCode IS 'TF', FuelQuantity, TaxPaid "
+                                    "FROM %1 NOT INDEXED WHERE LogDate BETWEEN ?1 AND ?2")
+                         .arg(tables::TripFuel.sql()),
+                     period);
+    out.reserve(1 << 17);
+    while (s->step()) {
+        const auto trip = static_cast<std::int32_t>(s->columnInt64(0));
+        trips.push_back(trip);
+        if (s->columnInt64(3) == 0) continue;  // fuel of other trip codes only selects the trip
+        PeriodActivity::Fuel g;
+        g.trip = trip;
+        g.code = codes(s->columnUtf8(1));
+        g.date = logDate(*s, 2);
+        const std::optional<Fixed> quantity = sql::storedFixed(*s, 4);
+        // Counted quantity: unsigned, half up to hundredths.
+        g.quantity = Fixed::fromRaw((std::llabs(units(quantity).raw()) + 50) / 100 * 100);
+        g.signedQuantity = units(quantity);
+        g.taxPaid = units(sql::storedFixed(*s, 5));
+        g.rows = 1;
+        g.rowsWithQuantity = quantity ? 1 : 0;
+        out.push_back(std::move(g));
+    }
+}
+
+std::unique_ptr<PeriodActivity> loadActivity(db::Database& db, Date start, Date end, const GroupChoice& group,
+                                             bool fuelBeside, const std::function<void()>& whileFuelIsRead) {
     auto a = std::make_unique<PeriodActivity>();
     a->start = start;
     a->end = end;
     a->group = group;
     const db::Values period{db::Value(start), db::Value(end)};
     StateCodes codes;
-    DateColumn itemDate, logDate;
     // The detail rows of the period, read once and grouped here by trip,
     // jurisdiction and day (a null and an empty jurisdiction both count as
-    // none); the trips are read once afterwards. The mileage rows come
-    // through the table's date index (idxItemDateTripKey); the fuel table has
-    // no date index, and a plain scan of it beats a walk along another index.
-    {
-        auto s =
-            sql::prepare(db,
-                         QStringLiteral("SELECT TripKey, StateID, ItemDate, TaxableMilesLoaded, TaxableMilesEmpty, "
-                                        "NonTaxableMilesLoaded, NonTaxableMilesEmpty FROM %1 "
-                                        "WHERE ItemDate BETWEEN ?1 AND ?2")
-                             .arg(tables::TripMileage.sql()),
-                         period);
-        // Room for a large fleet's quarter up front: growing in steps would
-        // copy the rows and touch new memory each time.
-        a->mileage.reserve(1 << 16);
-        while (s->step()) {
-            PeriodActivity::Mileage g;
-            g.trip = static_cast<std::int32_t>(s->columnInt64(0));
-            g.code = codes(s->columnUtf8(1));
-            g.date = itemDate(*s, 2);
-            const std::optional<Fixed> tml = sql::storedFixed(*s, 3), tme = sql::storedFixed(*s, 4),
-                                       ntml = sql::storedFixed(*s, 5), ntme = sql::storedFixed(*s, 6);
-            g.tml = units(tml);
-            g.tme = units(tme);
-            g.ntml = units(ntml);
-            g.ntme = units(ntme);
-            g.rows = 1;
-            g.rowsWithMiles = tml || tme || ntml || ntme ? 1 : 0;
-            a->mileage.push_back(std::move(g));
-        }
-    }
+    // none); the trips are read once afterwards.
     std::vector<std::int32_t> tripKeys;  // trips with a fuel row of any trip code in the period
-    {
-        auto s =
-            sql::prepare(db,
-                         QStringLiteral("SELECT TripKey, StateID, LogDate, ItemCode IS 'TF', FuelQuantity, TaxPaid "
-                                        "FROM %1 NOT INDEXED WHERE LogDate BETWEEN ?1 AND ?2")
-                             .arg(tables::TripFuel.sql()),
-                         period);
-        a->fuel.reserve(1 << 17);
-        while (s->step()) {
-            const auto trip = static_cast<std::int32_t>(s->columnInt64(0));
-            tripKeys.push_back(trip);
-            if (s->columnInt64(3) == 0) continue;  // fuel of other trip codes only selects the trip
-            PeriodActivity::Fuel g;
-            g.trip = trip;
-            g.code = codes(s->columnUtf8(1));
-            g.date = logDate(*s, 2);
-            const std::optional<Fixed> quantity = sql::storedFixed(*s, 4);
-            // Counted quantity: unsigned, half up to hundredths.
-            g.quantity = Fixed::fromRaw((std::llabs(units(quantity).raw()) + 50) / 100 * 100);
-            g.signedQuantity = units(quantity);
-            g.taxPaid = units(sql::storedFixed(*s, 5));
-            g.rows = 1;
-            g.rowsWithQuantity = quantity ? 1 : 0;
-            a->fuel.push_back(std::move(g));
-        }
+    if (fuelBeside) {
+        // The fuel scan takes most of the read: it runs on a connection and a
+        // thread of its own while this one reads the mileage rows.
+        StateCodes fuelCodes;
+        auto fuel = std::async(std::launch::async, [&] {
+            std::optional<db::Database> reader;
+            try {
+                reader.emplace(db.directory());
+                // Each page of the scan is read once: a small cache does, and a
+                // fresh connection's large one would cost more to fill than it saves.
+                reader->execute(QStringLiteral("PRAGMA cache_size = -1024"));
+            } catch (const db::DbError&) {
+                return false;  // read here, after the mileage
+            }
+            readFuel(*reader, period, fuelCodes, a->fuel, tripKeys);
+            return true;
+        });
+        readMileage(db, period, codes, a->mileage);
+        if (whileFuelIsRead) whileFuelIsRead();
+        if (!fuel.get()) readFuel(db, period, fuelCodes, a->fuel, tripKeys);
+        const std::vector<std::uint16_t> renumbered = codes.adopt(fuelCodes);
+        for (PeriodActivity::Fuel& g : a->fuel) g.code = renumbered[g.code];
+    } else {
+        readMileage(db, period, codes, a->mileage);
+        readFuel(db, period, codes, a->fuel, tripKeys);
     }
     // The codes numbered in text order, then the rows grouped.
     {
@@ -564,7 +605,7 @@ IftaTotals::~IftaTotals() = default;
 const PeriodActivity& IftaTotals::activity(Date start, Date end, const GroupChoice& group) {
     if (!m_activity || m_activity->start != start || m_activity->end != end ||
         m_activity->group.isGroup != group.isGroup || m_activity->group.code != group.code)
-        m_activity = loadActivity(m_db, start, end, group);
+        m_activity = loadActivity(m_db, start, end, group, m_fuelBeside, m_whileFuelIsRead);
     return *m_activity;
 }
 

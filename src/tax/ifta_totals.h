@@ -32,6 +32,7 @@
 #include "platform/core/date.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,13 @@ public:
     std::vector<CalcLine>* truckLines();
     void writeTruckLines();
 
+    // Lets the passes read the fuel rows on a connection of their own, beside
+    // this one: only while this connection has written nothing to them.
+    void readFuelBeside(bool beside) { m_fuelBeside = beside; }
+    // Work for this connection while the fuel rows are read beside it (run
+    // only then, before the passes).
+    void whileFuelIsRead(std::function<void()> work) { m_whileFuelIsRead = std::move(work); }
+
 private:
     const PeriodActivity& activity(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
     // Writes the marks due and returns the failure message of one that could not be written.
@@ -93,6 +101,8 @@ private:
     std::int32_t m_taxCalculationId = 0;
     bool m_markTaxCalc = false;
     bool m_markTruckCalc = false;
+    bool m_fuelBeside = false;
+    std::function<void()> m_whileFuelIsRead;
 };
 
 // Stores tractor lines of the set `truckCalculationId`: a new line with every

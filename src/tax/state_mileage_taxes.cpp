@@ -133,6 +133,13 @@ std::map<std::int32_t, StateMileageTaxes::TractorMiles> StateMileageTaxes::store
     return sums;
 }
 
+void StateMileageTaxes::setTruckRatesLoaded(Date start, Date end) {
+    m_truckRateCount = m_rates.truckRateCount();
+    m_truckRatesLoaded = true;
+    m_truckRatesStart = start;
+    m_truckRatesEnd = end;
+}
+
 void StateMileageTaxes::setTractorSetMiles(std::int64_t truckCalculationId,
                                            std::map<std::int32_t, TractorMiles> newMexicoMiles) {
     m_heldTractorSet = truckCalculationId;

@@ -62,6 +62,9 @@ public:
     // New Mexico's miles per tractor (TruckKey -> miles) of the tractor set
     // `truckCalculationId` as a caller holds its lines before storing them;
     // New Mexico takes them instead of reading that set's stored lines.
+    // The tractor-rate array already holds the rates of the period: the
+    // routines use it instead of loading it again.
+    void setTruckRatesLoaded(ledgrix::Date start, ledgrix::Date end);
     void setTractorSetMiles(std::int64_t truckCalculationId, std::map<std::int32_t, TractorMiles> newMexicoMiles);
 
     std::int32_t DoCalculateOregonTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,

@@ -333,6 +333,23 @@ TEST_F(IftaRunTest, FailureInTheTractorPassLeavesNothingBehind) {
     EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly)).TaxCalculationID, 1);
 }
 
+// A run inside the caller's own transaction counts the rows as that
+// transaction holds them, written or not.
+TEST_F(IftaRunTest, ARunInsideTheCallersTransactionCountsItsRows) {
+    quarter();
+    db::Transaction outer(database());
+    fuel(20, 1, "IL", day(2024, 1, 5), "40", "18.20");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
+              IftaRunResult::Outcome::Completed);
+    // 150.004 + 40 gallons bought in Illinois.
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(FuelQuantity AS TEXT) FROM taxcalculation WHERE StateId = 'IL'")),
+              QStringList{"190.0"});
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(SUM(FuelQuantity) AS TEXT) FROM truckcalculation WHERE StateId = 'IL'")),
+              QStringList{"190.0"});
+    outer.commit();
+}
+
 // The tractor pass walks beside the marks: a mark that cannot be written
 // still fails the run after the pass, and leaves nothing.
 class RefusedMarksTest : public IftaRunTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};

@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,6 +39,9 @@ namespace ledgrix::tax {
 using ledgrix::Date;
 
 namespace {
+
+// How often a run shows its progress and lets pending input through, in ms.
+constexpr qint64 ProgressInterval = 25;
 
 }  // namespace
 
@@ -517,8 +521,10 @@ void TTaxCalcForm::CalculateBtnClick() {
     CalculateBtn->setDefault(false);
     CloseBtn->setDefault(true);
     const IftaRunRequest request = runRequest();
-    // While the run goes, each progress step lets pending input through, so
-    // that Stop can be clicked; a stop unwinds the run from that step.
+    // While the run goes, the progress bar moves and pending input is let
+    // through (so that Stop can be clicked) every ProgressInterval at most; a
+    // stop unwinds the run from that step. A large fleet's run has some
+    // 100 000 steps: drawing the bar at each of them took ten times the run.
     m_running = true;
     m_stopRequested = false;
     QWidget* const idle[] = {CalculateBtn, BitBtn1, CloseBtn, eraseBtn};
@@ -528,8 +534,11 @@ void TTaxCalcForm::CalculateBtnClick() {
         idle[i]->setEnabled(false);
     }
     StopBtn->setEnabled(true);
-    IftaRun run(sql::database(), rateArrays(), [this](int rows) {
+    QElapsedTimer sinceShown;
+    IftaRun run(sql::database(), rateArrays(), [this, &sinceShown](int rows) {
         m_progress = (m_progress + rows) % (CalcProgressBar->maximum() + 1);
+        if (sinceShown.isValid() && sinceShown.elapsed() < ProgressInterval) return;
+        sinceShown.start();
         CalcProgressBar->setValue(m_progress);
         ui::processEvents();
         if (m_stopRequested) throw IftaRunStopped();

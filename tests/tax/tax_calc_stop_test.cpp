@@ -3,7 +3,9 @@
 
 #include "tax_fixture.h"
 
+#include "tax/ifta_run.h"
 #include "tax/tax_calc_form.h"
+#include "tax/tax_rates.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -16,7 +18,7 @@ namespace {
 
 using ui::MessageKind;
 
-// Pending input runs at each progress step, as in the program, so a queued
+// Pending input runs at a progress step, as in the program, so a queued
 // Stop click arrives while the run goes.
 class TaxCalcStopTest : public TaxTest {
 protected:
@@ -69,6 +71,42 @@ TEST_F(TaxCalcStopTest, StopAtTheFirstStepLeavesNothingAndTheDialogCalculatesAga
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(rowsOf("taxid"), 1);
     EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1")), 0);
+}
+
+// The dialog shows its progress and lets input through at intervals, not at
+// every step of the run: drawing the bar at each of a large fleet's 100 000
+// steps took ten times the run. The first step still lets a Stop through.
+TEST_F(TaxCalcStopTest, ProgressIsShownAtIntervalsNotAtEveryStep) {
+    quarter();
+    int steps = 0;
+    {
+        script.expect(MessageKind::Information, "Tax calculation complete.");
+        IftaRunRequest r;
+        r.PeriodType = QLatin1Char('Q');
+        r.PeriodNumber = 1;
+        r.TaxYear = 2024;
+        r.StartDate = Date::fromYmd(2024, 1, 1);
+        r.EndDate = Date::fromYmd(2024, 3, 31);
+        r.Scope = CalcScope::StatesAndTractors;
+        r.Entries = EntryDates::read(database());
+        db::Transaction trial(database());  // rolled back: the dialog runs the same quarter afresh
+        IftaRun(database(), rateArrays(), [&](int) { ++steps; }).run(r);
+        script.verify();
+    }
+    ASSERT_GT(steps, 10);
+    int shown = 0;
+    ui::setProcessEventsHook([&] {
+        ++shown;
+        QCoreApplication::processEvents();
+    });
+    TTaxCalcForm form;
+    form.show();
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    QTest::mouseClick(form.CalculateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_GE(shown, 1);
+    EXPECT_LT(shown, steps / 2);
 }
 
 }  // namespace

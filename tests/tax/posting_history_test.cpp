@@ -28,16 +28,9 @@ protected:
     // The worked first quarter of the fixture, with a tractor set: IFTA set 1, tractor set 1.
     void quarterSet(CalcScope scope = CalcScope::StatesAndTractors) {
         quarter();
-        IftaRunRequest r;
-        r.PeriodType = QLatin1Char('Q');
-        r.PeriodNumber = 1;
-        r.TaxYear = 2024;
-        r.StartDate = Date::fromYmd(2024, 1, 1);
-        r.EndDate = Date::fromYmd(2024, 3, 31);
-        r.Scope = scope;
-        r.Entries = EntryDates::read(database());
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        ASSERT_EQ(IftaRun(database(), rateArrays()).run(r).outcome, IftaRunResult::Outcome::Completed);
+        ASSERT_EQ(IftaRun(database(), rateArrays()).run(firstQuarterRequest(scope)).outcome,
+                  IftaRunResult::Outcome::Completed);
         script.verify();
     }
     // A whole set by hand: IFTA set 1 (IL, IN and IN's surcharge line) made

@@ -48,16 +48,7 @@ protected:
         fuel(12, 4, "OH", day(2024, 3, 2), "20123.4", "9457.99");
 
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        IftaRunRequest r;
-        r.PeriodType = QLatin1Char('Q');
-        r.PeriodNumber = 1;
-        r.TaxYear = 2024;
-        r.StartDate = Date::fromYmd(2024, 1, 1);
-        r.EndDate = Date::fromYmd(2024, 3, 31);
-        r.Scope = CalcScope::StatesAndTractors;
-        r.Group = GroupChoice::fleet();
-        r.Entries = EntryDates::read(database());
-        const IftaRunResult result = IftaRun(database(), rateArrays()).run(r);
+        const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
         ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
         setId = result.TaxCalculationID;
         truckSetId = result.TruckCalculationID;

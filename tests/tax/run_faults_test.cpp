@@ -14,17 +14,6 @@ using ui::MessageKind;
 
 class RunFaultsTest : public TaxTest {
 protected:
-    IftaRunRequest quarterRequest() {
-        IftaRunRequest r;
-        r.PeriodType = QLatin1Char('Q');
-        r.PeriodNumber = 1;
-        r.TaxYear = 2024;
-        r.StartDate = Date::fromYmd(2024, 1, 1);
-        r.EndDate = Date::fromYmd(2024, 3, 31);
-        r.Scope = CalcScope::StatesAndTractors;
-        r.Entries = EntryDates::read(database());
-        return r;
-    }
     std::int64_t rowsOf(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
 };
 
@@ -68,7 +57,7 @@ TEST_F(RunFaultsTest, AMissingRateColumnIsReportedAndLeavesNothing) {
     quarter();
     database().execute(QStringLiteral("ALTER TABLE StateTaxRate DROP COLUMN TaxRate"));
     const QStringList keysBefore = row(QStringLiteral("SELECT group_concat(TableName || NextKeyVal) FROM Key"));
-    const IftaRunResult result = IftaRun(database(), rateArrays()).run(quarterRequest());
+    const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
     EXPECT_EQ(result.outcome, IftaRunResult::Outcome::EndedEarly);
     ASSERT_EQ(script.log().size(), 1u);
     EXPECT_TRUE(script.log().front().contains(RunNotStartedText)) << script.log().front().toStdString();

@@ -81,16 +81,8 @@ TEST_F(TaxCalcStopTest, ProgressIsShownAtIntervalsNotAtEveryStep) {
     int steps = 0;
     {
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        IftaRunRequest r;
-        r.PeriodType = QLatin1Char('Q');
-        r.PeriodNumber = 1;
-        r.TaxYear = 2024;
-        r.StartDate = Date::fromYmd(2024, 1, 1);
-        r.EndDate = Date::fromYmd(2024, 3, 31);
-        r.Scope = CalcScope::StatesAndTractors;
-        r.Entries = EntryDates::read(database());
         db::Transaction trial(database());  // rolled back: the dialog runs the same quarter afresh
-        IftaRun(database(), rateArrays(), [&](int) { ++steps; }).run(r);
+        IftaRun(database(), rateArrays(), [&](int) { ++steps; }).run(firstQuarterRequest());
         script.verify();
     }
     ASSERT_GT(steps, 10);

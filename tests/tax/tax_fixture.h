@@ -13,6 +13,7 @@
 #include "support/db_fixture.h"
 #include "support/message_script.h"
 #include "support/trip_data_builder.h"
+#include "tax/ifta_run.h"
 #include "tax/tax_sql.h"
 
 #include <QStringList>
@@ -148,6 +149,20 @@ protected:
     //    VA 200 and 300 likewise (VA charges a surcharge at two rates), MX 250 (outside IFTA);
     //    fuel OH 120 gal, VA -40 gal (a correction: counted as 40), MX 60 gal.
     //  AL and WI have no activity; WI charges a surcharge.
+    // A run of the worked first quarter of 2024 (quarter()) for the fleet.
+    IftaRunRequest firstQuarterRequest(CalcScope scope = CalcScope::StatesAndTractors) {
+        IftaRunRequest r;
+        r.PeriodType = QLatin1Char('Q');
+        r.PeriodNumber = 1;
+        r.TaxYear = 2024;
+        r.StartDate = Date::fromYmd(2024, 1, 1);
+        r.EndDate = Date::fromYmd(2024, 3, 31);
+        r.Scope = scope;
+        r.Group = GroupChoice::fleet();
+        r.Entries = EntryDates::read(database());
+        return r;
+    }
+
     void quarter() {
         company("T");
         truck(101, "T101", "80000", "East");

@@ -349,16 +349,7 @@ class AllTaxOnCalculatedSet : public TaxTest {};
 TEST_F(AllTaxOnCalculatedSet, FleetAndTractorLinesOfTheWorkedQuarter) {
     quarter();
     script.expect(MessageKind::Information, QStringLiteral("Tax calculation complete."));
-    IftaRunRequest r;
-    r.PeriodType = QLatin1Char('Q');
-    r.PeriodNumber = 1;
-    r.TaxYear = 2024;
-    r.StartDate = Date::fromYmd(2024, 1, 1);
-    r.EndDate = Date::fromYmd(2024, 3, 31);
-    r.Scope = CalcScope::StatesAndTractors;
-    r.Group = GroupChoice::fleet();
-    r.Entries = EntryDates::read(database());
-    const IftaRunResult result = IftaRun(database(), rateArrays()).run(r);
+    const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
     ASSERT_EQ(IftaRunResult::Outcome::Completed, result.outcome);
 
     AllTaxReportChoice c;

@@ -3,8 +3,8 @@
 //   --set-viewer-code  asks at the terminal for a new access code of the raw
 //                      table viewer (twice, not echoed), stores it and ends.
 
-#include "platform/db/session.h"
 #include "platform/core/heap_policy.h"
+#include "platform/db/session.h"
 #include "platform/ui/widget_message_service.h"
 #include "shell/engine_config.h"
 #include "shell/program_objects.h"

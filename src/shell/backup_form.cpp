@@ -215,7 +215,8 @@ void TBackupForm::showEvent(QShowEvent* event) {
 
 void TBackupForm::FormActivate() {
     m_activated = true;
-    SourceDir = withoutTrailingSeparator(data::DBTools().GetAliasPath(data::zynAlias()));
+    m_dataDir = withoutTrailingSeparator(data::DBTools().GetAliasPath(data::zynAlias()));
+    SourceDir = m_dataDir;
     sourceDirListBox->setText(SourceDir);
     fillSourceDrives();
     fillCurrentFiles();
@@ -318,11 +319,8 @@ DiskBackup::Result TBackupForm::Button2Click() {
     FileSystemDrive chosen(DriveComboBox1->currentText());
     BackupDrive& drive = m_testDrive ? *m_testDrive : static_cast<BackupDrive&>(chosen);
 
-    // The session's data set is checkpointed here, on the session's thread.
-    if (QString error; !DiskBackup::prepareSource(options.sourceDir, error)) {
-        ui::showError(QStringLiteral("The backup failed: ") + error, caption);
-        return DiskBackup::Result::Failed;
-    }
+    // The copies are staged in the data directory, never in the system's temporary folder.
+    options.stagingDir = m_dataDir;
     setRunning(true);
     DiskBackup::Result result = DiskBackup::Result::Failed;
     {
@@ -395,7 +393,6 @@ DiskBackup::Callbacks TBackupForm::workerCallbacks() {
 
 DiskBackup::Result TBackupForm::runInWorker(BackupOptions options, BackupDrive& drive) {
     DiskBackup::Result result = DiskBackup::Result::Failed;
-    options.sourcePrepared = true;
     const DiskBackup::Callbacks callbacks = workerCallbacks();
     std::unique_ptr<QThread> worker(QThread::create([&] {
         // Linux threads take a nice value of their own; raising the priority

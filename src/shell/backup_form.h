@@ -100,6 +100,7 @@ private:
     DiskBackup m_backup;
     BackupDrive* m_testDrive = nullptr;
     QString m_recordFile;
+    QString m_dataDir;  // the alias's data directory, where the copies are staged
     bool m_activated = false;
     bool m_running = false;
 };

@@ -6,7 +6,10 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "data/zyn_alias.h"
+#include "platform/db/session.h"
 #include "shell/backup_form.h"
+#include "shell/restore_form.h"
 #include "platform/ui/status_bar_target.h"
 #include "shell/table_ops.h"
 #include "shell/tickler_form.h"
@@ -98,7 +101,7 @@ void CommandRunner::run(const MenuCommand& command) {
         runBackup();
         break;
     case CommandKind::Restore:
-        ui::showInformation(restoreText);
+        runRestore();
         break;
     case CommandKind::CheckPendingEvents:
         if (TicklerForm)
@@ -262,6 +265,36 @@ void CommandRunner::runBackup() {
         m_host.terminateProgram();
         return;
     }
+    m_host.setDatabaseOpened();
+    m_host.startTicklerTimer();
+}
+
+}  // namespace ledgrix::shell
+
+namespace ledgrix::shell {
+
+void CommandRunner::runRestore() {
+    data::TDBTools& tools = data::DBTools();
+    std::unique_ptr<TRestoreForm> form(new TRestoreForm(tools.GetAliasPath(data::zynAlias()), m_host.dialogOwner()));
+    RestoreForm = form.get();
+    struct ClearReference {
+        ~ClearReference() { RestoreForm = nullptr; }
+    } clearReference;
+
+    // No table and no connection of this program stays on the data file that
+    // the restore may replace; the data set is opened again afterwards.
+    m_host.stopTicklerTimer();
+    tools.CloseDB();
+    db::defaultSession().closeDatabases();
+    const bool replaced = ui::showModal(*form, [&form] { return form->exec(); }) == QDialog::Accepted;
+    if (!tools.OpenDB()) {
+        ui::showError(openDatabaseErrorText(tools.lastError()));
+        tools.CloseDB();
+        m_host.terminateProgram();
+        return;
+    }
+    if (replaced)
+        m_host.reloadPreferences();
     m_host.setDatabaseOpened();
     m_host.startTicklerTimer();
 }

@@ -72,6 +72,7 @@ private:
     void runNewDataSet();
     void runChangeAlias();
     void runBackup();
+    void runRestore();
 
     CommandHost& m_host;
     TableOps& m_tables;

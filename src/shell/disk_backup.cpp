@@ -1,9 +1,12 @@
 #include "shell/disk_backup.h"
 
+#include "platform/db/database.h"
 #include "platform/db/errors.h"
-#include "platform/db/session.h"
+#include "platform/db/snapshot.h"
 #include "platform/ui/app_services.h"
+#include "shell/backup_catalog.h"
 #include "shell/drives.h"
+#include "shell/work_folder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,8 +14,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <zlib.h>
 
@@ -29,6 +32,10 @@ namespace ledgrix::shell {
 namespace {
 
 constexpr qint64 BlockSize = 64 * 1024;
+// Smallest block a gzip member is cut at, and room kept for the empty block
+// each sync flush adds: a member stays within its disk's space.
+constexpr qint64 MinBlock = 256;
+constexpr qint64 FlushMargin = 64;
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
@@ -75,21 +82,6 @@ bool onGuiThread() {
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Removes everything inside `folder` (files and sub-folders), keeping the folder.
-bool emptyFolder(const QString& folder) {
-    QDir dir(folder);
-    bool ok = true;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
-            ok = QDir(entry.absoluteFilePath()).removeRecursively() && ok;
-        else
-            ok = QFile::remove(entry.absoluteFilePath()) && ok;
-    }
-    return ok;
-}
-
 }  // namespace
 
 QStringList DiskBackup::matchFiles(const QString& sourceDir, const QString& entry, bool literally) {
@@ -100,11 +92,51 @@ QStringList DiskBackup::matchFiles(const QString& sourceDir, const QString& entr
     }
     QStringList names =
         QDir(sourceDir).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    // SQLite's shared-memory index holds no data and is rebuilt on opening.
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString& n) { return n.endsWith(QStringLiteral("-shm")); }),
-                names.end());
+    // The data set's log and index are in the copy of its database file.
+    if (db::Database::existsIn(sourceDir))
+        names.erase(std::remove_if(names.begin(), names.end(), &DiskBackup::isDataSetCompanion), names.end());
     return names;
+}
+
+bool DiskBackup::isDataSetCompanion(const QString& name) {
+    const QString file = QString::fromLatin1(db::Database::FileName);
+    return name == file + QStringLiteral("-wal") || name == file + QStringLiteral("-shm") ||
+           name == file + QStringLiteral("-journal");
+}
+
+bool DiskBackup::isEarlierBackup(const QString& folder) {
+    static const QRegularExpression folderName(QStringLiteral("^BKP_\\d{8}_\\d{6}$"));
+    static const QRegularExpression marker(QStringLiteral("^_zyn_\\.\\d{3,}(\\.partial)?$"));
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink() || !folderName.match(info.fileName()).hasMatch())
+        return false;
+    const QDir dir(folder);
+    if (!dir.entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        return false;
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (std::none_of(files.begin(), files.end(), [](const QString& f) { return marker.match(f).hasMatch(); }))
+        return false;
+    const QString catalogName = QString::fromLatin1(BackupCatalog::FileName);
+    if (!files.contains(catalogName))
+        return true;
+    const std::optional<BackupCatalog> catalog = BackupCatalog::read(dir.filePath(catalogName));
+    if (!catalog)
+        return false;
+    QStringList own = {catalogName, catalogName + QStringLiteral(".partial")};
+    for (const BackupCatalog::Part& part : catalog->parts)
+        own << copyName(part.name, catalog->compressed());
+    return std::all_of(files.begin(), files.end(),
+                       [&](const QString& f) { return own.contains(f) || marker.match(f).hasMatch(); });
+}
+
+QStringList DiskBackup::foreignEntries(const QString& root) {
+    QStringList foreign;
+    const QFileInfoList entries =
+        QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        if (!isEarlierBackup(entry.absoluteFilePath()))
+            foreign << entry.fileName();
+    return foreign;
 }
 
 // ---- record of backed-up files
@@ -254,58 +286,99 @@ std::vector<std::vector<DiskBackup::Part>> DiskBackup::plan(const std::vector<st
     return disks;
 }
 
-bool DiskBackup::compressFile(const QString& source, const QString& target, QString& error) {
+void DiskBackup::Layout::newDisk() {
+    disks.emplace_back();
+    remaining = diskBytes;
+}
+
+void DiskBackup::Layout::add(const Part& part) {
+    disks.back().push_back(part);
+    remaining -= part.length;
+}
+
+std::optional<QString> DiskBackup::compressIntoParts(const QString& source, QFile& out, int file, Layout& layout,
+                                                     const std::atomic<bool>& stop) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Unable to read ") + source;
-        return false;
-    }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = QStringLiteral("Unable to write ") + target;
-        return false;
-    }
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("Unable to read ") + source;
     z_stream zs{};
     // 15 window bits + 16: gzip header and trailer.
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        error = QStringLiteral("Unable to compress ") + source;
-        return false;
-    }
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QStringLiteral("Unable to compress ") + source;
     std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, deflateEnd);
     QByteArray outBuffer(static_cast<int>(BlockSize), Qt::Uninitialized);
-    bool finished = false;
-    while (!finished) {
-        QByteArray chunk = in.read(BlockSize);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            error = QStringLiteral("Unable to read ") + source;
-            return false;
-        }
-        const int flush = in.atEnd() || chunk.isEmpty() ? Z_FINISH : Z_NO_FLUSH;
-        zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
-        zs.avail_in = static_cast<uInt>(chunk.size());
+    const QString writeError = QStringLiteral("Unable to write ") + out.fileName();
+
+    std::int64_t memberStart = out.pos();
+    std::int64_t memberBytes = 0;
+    bool memberOpen = false;
+    // Runs deflate over what was given it and writes out everything it gives.
+    auto deflateAll = [&](int flush) {
+        int rc = Z_OK;
         do {
             zs.next_out = reinterpret_cast<Bytef*>(outBuffer.data());
             zs.avail_out = static_cast<uInt>(outBuffer.size());
-            const int rc = deflate(&zs, flush);
-            if (rc == Z_STREAM_ERROR) {
-                error = QStringLiteral("Unable to compress ") + source;
+            rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR)
                 return false;
-            }
             const qint64 have = outBuffer.size() - static_cast<qint64>(zs.avail_out);
-            if (out.write(outBuffer.constData(), have) != have) {
-                error = QStringLiteral("Unable to write ") + target;
+            if (out.write(outBuffer.constData(), have) != have)
                 return false;
+            memberBytes += have;
+        } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return true;
+    };
+    // Ends the member with whatever input deflate still holds.
+    auto endMember = [&] {
+        if (!deflateAll(Z_FINISH))
+            return false;
+        layout.add({file, memberStart, memberBytes});
+        memberStart += memberBytes;
+        memberBytes = 0;
+        memberOpen = false;
+        return deflateReset(&zs) == Z_OK;
+    };
+    // Whether `n` more bytes, flushed, and the member's end fit the disk.
+    auto fits = [&](qint64 n) {
+        return memberBytes + static_cast<std::int64_t>(deflateBound(&zs, static_cast<uLong>(n))) + FlushMargin <=
+               layout.remaining;
+    };
+
+    const qint64 total = in.size();
+    qint64 done = 0;
+    do {
+        if (stop)
+            return QString();
+        if (!memberOpen && layout.lastFull())
+            layout.newDisk();
+        qint64 n = std::min(BlockSize, total - done);
+        while (n > MinBlock && !fits(n))
+            n /= 2;
+        if (!fits(n)) {
+            if (memberOpen) {
+                if (!endMember())
+                    return writeError;
+            } else if (layout.disks.back().empty()) {
+                return QStringLiteral("The disks are too small for the backup.");
             }
-            if (rc == Z_STREAM_END)
-                finished = true;
-        } while (zs.avail_out == 0);
-    }
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Unable to write ") + target;
-        return false;
-    }
-    return true;
+            layout.newDisk();
+            continue;
+        }
+        QByteArray chunk = in.read(n);
+        if (chunk.size() != n)
+            return QStringLiteral("Unable to read ") + source;
+        done += n;
+        memberOpen = true;
+        zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        zs.avail_in = static_cast<uInt>(chunk.size());
+        if (done == total) {
+            if (!endMember())
+                return writeError;
+        } else if (!deflateAll(Z_SYNC_FLUSH)) {
+            return writeError;
+        }
+    } while (memberOpen || done < total);
+    return std::nullopt;
 }
 
 bool DiskBackup::fail(const QString& reason) {
@@ -325,7 +398,9 @@ DiskBackup::Result DiskBackup::cancelled() {
 
 QStringList DiskBackup::catalogLines() const {
     QStringList lines = {QStringLiteral("#!DravNoBackup"), QStringLiteral("BackupDate ") + m_backupDateTime,
-                         m_compressed ? QStringLiteral("Compression zlib") : QStringLiteral("Compression none"),
+                         QStringLiteral("DataSet ") + m_dataSet,
+                         QStringLiteral("DataSize ") + QString::number(m_dataSize),
+                         m_compressed ? QStringLiteral("Compression gzip") : QStringLiteral("Compression none"),
                          QStringLiteral("NewDisk")};
     for (std::size_t d = 0; d < m_disks.size(); ++d) {
         if (d > 0)
@@ -340,16 +415,69 @@ QStringList DiskBackup::catalogLines() const {
     return lines;
 }
 
-bool DiskBackup::prepareSource(const QString& sourceDir, QString& error) {
-    // A data set in the source folder: fold its log into the database file.
-    if (!db::Database::existsIn(sourceDir))
-        return true;
-    try {
-        db::defaultSession().database(sourceDir).checkpoint();
-    } catch (const db::DbError& e) {
-        error = QStringLiteral("Unable to prepare the data files for the backup: ") + e.message();
-        return false;
+// Takes the copy of every file into `staging`: the data set's database file
+// through SQLite, checked; others as they are (stored) or compressed into
+// parts laid out over the disks.
+bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& names, const QString& staging,
+                             const Callbacks& callbacks) {
+    const QDir source(options.sourceDir);
+    const QString dataFile = QString::fromLatin1(db::Database::FileName);
+    Layout layout;
+    layout.diskBytes = m_diskBytes;
+    layout.remaining = m_diskBytes;
+    std::vector<std::int64_t> sizes;
+    for (int i = 0; i < names.size(); ++i) {
+        if (m_stop)
+            return false;
+        File file;
+        file.name = names[i];
+        QString from = source.filePath(file.name);
+        if (file.name == dataFile && db::Database::existsIn(options.sourceDir)) {
+            if (callbacks.phase)
+                callbacks.phase(QStringLiteral("Copying the data set..."));
+            from = QDir(staging).filePath(QStringLiteral("%1.sqlite").arg(i));
+            try {
+                db::snapshotDataSet(options.sourceDir, from);
+            } catch (const db::DbError& e) {
+                return fail(QStringLiteral("Unable to copy the data set: ") + e.message());
+            }
+            if (callbacks.snapshotTaken)
+                callbacks.snapshotTaken();
+            const QStringList problems = db::integrityProblems(from);
+            if (!problems.isEmpty())
+                return fail(QStringLiteral("The copy of the data set is not sound, so it was not backed up (") +
+                            problems.mid(0, 3).join(QStringLiteral("; ")) +
+                            QStringLiteral("). Run Repair Data Files and back up again."));
+        }
+        file.size = QFileInfo(from).size();
+        m_dataSize += file.size;
+        if (callbacks.phase)
+            callbacks.phase(m_compressed ? QStringLiteral("Compressing files...")
+                                         : QStringLiteral("Copying files to the work folder..."));
+        if (m_compressed) {
+            file.stagedPath = QDir(staging).filePath(QStringLiteral("%1.gz").arg(i));
+            QFile out(file.stagedPath);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return fail(QStringLiteral("Unable to write ") + file.stagedPath);
+            if (const std::optional<QString> error = compressIntoParts(from, out, i, layout, m_stop))
+                return error->isEmpty() ? false : fail(*error);
+            out.close();
+            if (out.error() != QFileDevice::NoError)
+                return fail(QStringLiteral("Unable to write ") + file.stagedPath);
+        } else if (from.startsWith(staging)) {
+            file.stagedPath = from;
+        } else {
+            file.stagedPath = QDir(staging).filePath(QString::number(i));
+            QString error;
+            if (!storeFile(from, file.stagedPath, error))
+                return fail(error);
+        }
+        file.compressedSize = QFileInfo(file.stagedPath).size();
+        sizes.push_back(file.compressedSize);
+        m_files.push_back(file);
+        pause(true);
     }
+    m_disks = m_compressed ? layout.disks : plan(sizes, m_diskBytes);
     return true;
 }
 
@@ -361,6 +489,8 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     m_cancelled = false;
     m_compressed = options.compress;
     m_priority = options.priority;
+    m_dataSet = QDir::toNativeSeparators(QDir(options.sourceDir).absolutePath());
+    m_dataSize = 0;
     auto phase = [&](const QString& text) {
         if (callbacks.phase)
             callbacks.phase(text);
@@ -368,16 +498,13 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     auto finish = [&](bool ok) {
         if (ok)
             return Result::Completed;
-        return m_cancelled ? Result::Cancelled : Result::Failed;
+        return m_cancelled || m_stop ? Result::Cancelled : Result::Failed;
     };
 
     const ledgrix::DateTime start = ui::dateFormat().now();
     m_backupFolder = folderName(start);
     m_backupDateTime = ui::dateFormat().formatDate(start.date) + QStringLiteral(" ")
                        + QString::fromStdString(start.time.toText());
-
-    if (QString error; !options.sourcePrepared && !prepareSource(options.sourceDir, error))
-        return failed(error);
 
     // Scan: the files that the chosen entries stand for.
     phase(QStringLiteral("Preparing to backup data..."));
@@ -404,41 +531,27 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     if (names.size() > MaxFiles)
         return failed(QStringLiteral("More than %1 files are chosen; back them up in smaller sets.").arg(MaxFiles));
 
-    // Copy every file into the staging folder; the sources stay as they are.
-    // The staging folder goes with `staging` on every way out of the run.
-    phase(m_compressed ? QStringLiteral("Compressing files...") : QStringLiteral("Copying files to the staging folder..."));
-    removeStaleStaging();
-    QTemporaryDir staging(QDir(QDir::tempPath()).filePath(StagingPrefix + QString::number(::getpid())
-                                                          + QStringLiteral("_XXXXXX")));
-    if (!staging.isValid())
-        return failed(QStringLiteral("Unable to create a staging folder in ") + QDir::tempPath());
-    std::vector<std::int64_t> sizes;
-    for (int i = 0; i < names.size(); ++i) {
-        if (m_stop)
-            return cancelled();
-        File file;
-        file.name = names[i];
-        const QString source = QDir(options.sourceDir).filePath(file.name);
-        file.size = QFileInfo(source).size();
-        file.stagedPath = staging.filePath(QString::number(i) + (m_compressed ? QStringLiteral(".gz") : QString()));
-        QString error;
-        if (!(m_compressed ? compressFile(source, file.stagedPath, error) : storeFile(source, file.stagedPath, error)))
-            return failed(error);
-        file.compressedSize = QFileInfo(file.stagedPath).size();
-        sizes.push_back(file.compressedSize);
-        m_files.push_back(file);
-        pause(true);
-    }
-
     // The disk in the drive now sets the size of every disk of the run.
     const std::int64_t capacity = capacityKB(drive.totalBytes());
     if (capacity <= 0)
         return failed(QStringLiteral("The backup disk in ") + drive.root() + QStringLiteral(" is missing or too small."));
     m_wipe = capacity < SmallDiskKB;
+    m_diskBytes = capacity * 1024;
     if (!callbacks.insertDisk || !callbacks.insertDisk(1, m_wipe))
         return cancelled();
-    m_diskBytes = capacity * 1024;
-    m_disks = plan(sizes, m_diskBytes);
+
+    // The copies go to a work folder of the data set's own; it goes with
+    // `staging` on every way out of the run, and one a killed run left is
+    // removed here or at the next start.
+    const QString stagingParent =
+        QFileInfo(options.stagingDir).isDir() ? options.stagingDir : options.sourceDir;
+    removeStaleStaging();
+    WorkFolder::removeAbandoned(stagingParent);
+    WorkFolder staging(stagingParent);
+    if (!staging.isValid())
+        return failed(QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(stagingParent));
+    if (!stageCopies(options, names, staging.path(), callbacks))
+        return finish(false);
     for (auto& disk : m_disks)
         for (Part& part : disk) {
             const std::optional<quint32> crc =
@@ -472,8 +585,12 @@ bool DiskBackup::prepareDisk(BackupDrive& drive, int disk, const Callbacks& call
         needed += part.length;
     if (disk == 1)
         needed += crlfLines(catalogLines()).toUtf8().size();
+    auto refuse = [&](const QString& text) {
+        if (callbacks.diskRefused)
+            callbacks.diskRefused(text);
+    };
 
-    // Disk 1 was inserted before the plan; later disks are asked for here.
+    // Disk 1 was inserted before the copies were made; later disks are asked for here.
     bool asked = disk == 1;
     for (;;) {
         if (!asked && !callbacks.insertDisk(disk, m_wipe)) {
@@ -483,27 +600,43 @@ bool DiskBackup::prepareDisk(BackupDrive& drive, int disk, const Callbacks& call
         asked = false;
         const QString root = drive.root();
         if (root.isEmpty() || !QFileInfo(root).isDir()) {
-            if (callbacks.diskRefused)
-                callbacks.diskRefused(QStringLiteral("Disk #%1 is not ready.").arg(disk));
+            refuse(QStringLiteral("Disk #%1 is not ready.").arg(disk));
             continue;
         }
         if (m_wipe) {
+            // Only this program's earlier backups are ever deleted.
+            const QStringList foreign = foreignEntries(root);
+            if (!foreign.isEmpty()) {
+                refuse(QStringLiteral("Disk #%1 in %2 holds files that are not a backup of this program (%3). "
+                                      "Nothing on it was deleted.\r\nInsert another disk, or cancel and choose "
+                                      "another disk or folder for the backup.")
+                           .arg(disk)
+                           .arg(QDir::toNativeSeparators(root), foreign.mid(0, 3).join(QStringLiteral(", "))
+                                                                     + (foreign.size() > 3 ? QStringLiteral(", ...")
+                                                                                           : QString())));
+                continue;
+            }
             if (callbacks.phase)
                 callbacks.phase(QStringLiteral("Preparing backup media..."));
-            if (!emptyFolder(root))
-                return fail(QStringLiteral("Unable to empty disk #%1 in ").arg(disk) + root);
+            for (const QString& earlier : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (!QDir(QDir(root).filePath(earlier)).removeRecursively())
+                    return fail(QStringLiteral("Unable to delete the earlier backup %1 on disk #%2")
+                                    .arg(QDir::toNativeSeparators(QDir(root).filePath(earlier)))
+                                    .arg(disk));
         }
         const QString folder = QDir(root).filePath(m_backupFolder);
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
             return fail(QStringLiteral("Unable to create the folder ") + folder);
         if (drive.freeBytes() < needed) {
             QDir(folder).removeRecursively();
-            if (callbacks.diskRefused)
-                callbacks.diskRefused(QStringLiteral("Disk #%1 has not enough free space: %2 bytes are needed.")
-                                          .arg(disk)
-                                          .arg(needed));
+            refuse(QStringLiteral("Disk #%1 has not enough free space: %2 bytes are needed.").arg(disk).arg(needed));
             continue;
         }
+        // The marker's temporary file tells this folder as this program's
+        // until the marker itself is in place.
+        QFile pending(QDir(folder).filePath(markerName(disk) + QStringLiteral(".partial")));
+        if (!pending.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(QStringLiteral("Unable to write ") + pending.fileName());
         return true;
     }
 }

@@ -1,29 +1,36 @@
 #pragma once
 // Backup of data files onto one or more disks, without widgets.
 //
-// The chosen files are copied into a staging folder, compressed in-process
-// (gzip format, zlib) when the options ask for it and as they are otherwise;
-// the source files are only read, never changed. The copies are then laid out
-// over as many disks as needed: a copy that does not fit the rest of a disk
-// starts the next disk, and a copy larger than a whole disk continues from one
-// disk onto the next. Every disk gets the folder "BKP_mmddyyyy_hhmmss" in its
-// root holding its part of the copies ("<name>.gz" compressed, "<name>"
-// stored) and the marker "_zyn_.<disk>"; the first disk also holds the catalog
-// "_lxbu.dat", which lists the copies disk by disk with the exact bytes each
-// disk holds. Besides the head lines the catalog says "Compression zlib" or
-// "Compression none", and each file line is followed by "  Sum <crc32>" of
-// that part. Restoring is DiskRestore's (disk_restore.h).
+// The data set's database file is never copied as it lies: it is taken
+// through SQLite (db::snapshotDataSet) as it stood at one commit, together
+// with what its write-ahead log holds, while other programs go on writing;
+// the copy must pass SQLite's integrity check before anything is written to a
+// disk. Its -wal and -shm files are not backed up (the copy holds them).
+// Other chosen files are copied as they are. The copies are staged in a work
+// folder of the data set's own (WorkFolder), never in the system's temporary
+// folder, and the sources are only read.
 //
-// Order on each disk: the data parts first, each read back and checked by size
-// and CRC-32; then the catalog (first disk) and last the marker, each written
-// under a temporary name and renamed into place. A disk without its marker,
-// or a backup without its catalog, is unfinished. The staging folder is
-// removed on every way out of a run; one left by a killed run is removed by
-// the next run.
+// Compressed copies are gzip files: a copy that does not fit the rest of a
+// disk is compressed as one gzip member per disk it reaches, so that every
+// part on every disk is a whole gzip file (gunzip unpacks it to its share of
+// the file, and the parts joined in disk order unpack to the whole file).
+// Stored copies are laid out as they are: a copy that does not fit the rest
+// of a disk starts the next disk, and a copy larger than a whole disk
+// continues from one disk onto the next. Every disk gets the folder
+// "BKP_mmddyyyy_hhmmss" in its root holding its parts ("<name>.gz"
+// compressed, "<name>" stored) and the marker "_zyn_.<disk>"; the first disk
+// also holds the catalog "_lxbu.dat" (backup_catalog.h). Restoring is
+// DiskRestore's (disk_restore.h).
 //
-// A data set in the source folder is checkpointed first, so that its database
-// file alone holds the data. Every failure ends the run as Failed with its
-// reason; only a run that wrote and checked every part is Completed.
+// Order on each disk: the marker's temporary file first (so that a killed run
+// leaves a folder known as this program's), the data parts, each read back
+// and checked by size and CRC-32; then the catalog (first disk) and last the
+// marker, each written under a temporary name and renamed into place. A disk
+// without its marker, or a backup without its catalog, is unfinished.
+//
+// A small disk (under 2048 KB) is cleared of this program's earlier backups
+// before it is written, and of nothing else: a disk that holds anything but
+// earlier backups is refused and asked for again.
 //
 // Changed files: Linux has no archive attribute, so BackupRecord keeps, per
 // source folder, each file's size and modification time at its last
@@ -32,6 +39,7 @@
 
 #include "platform/core/date.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -72,7 +80,7 @@ struct BackupOptions {
     bool takeNamesLiterally = false;
     // Leaves out entries last written before this day.
     std::optional<ledgrix::Date> changedSince;
-    bool compress = true;          // zlib (gzip format); false stores the files as they are
+    bool compress = true;          // gzip; false stores the files as they are
     // With a record file: only entries changed since their record are taken
     // (then changedSince is not looked at), and/or a completed run records
     // every file it backed up.
@@ -82,8 +90,9 @@ struct BackupOptions {
     // Highest copies without pausing; the others yield between blocks, the
     // lower ones pausing longer (Medium 1 ms to Lowest 3 ms) after each file.
     BackupPriority priority = BackupPriority::Medium;
-    // The caller has run prepareSource (on the thread that owns the session).
-    bool sourcePrepared = false;
+    // Where the work folder goes: a folder of the data set's own (the data
+    // directory), never the system's temporary folder; empty: sourceDir.
+    QString stagingDir{};
 };
 
 class DiskBackup {
@@ -108,6 +117,8 @@ public:
         std::function<void(const QString& file, int filesDone, int fileCount, int disk, int diskCount)> progress;
         // Bytes of the current part written, of its size.
         std::function<void(std::int64_t written, std::int64_t size)> fileBytes;
+        // The data set's copy has been taken (tests hold a writer to it).
+        std::function<void()> snapshotTaken;
     };
 
     // Part of a compressed copy on one disk.
@@ -124,9 +135,6 @@ public:
         QString stagedPath;
     };
 
-    // Checkpoints a data set in `sourceDir` so that its database file alone
-    // holds the data; false with `error` set.
-    static bool prepareSource(const QString& sourceDir, QString& error);
     // Runs the whole backup onto `drive`.
     Result run(const BackupOptions& options, BackupDrive& drive, const Callbacks& callbacks);
     // Asks a running backup to stop at its next block (it ends Cancelled).
@@ -148,8 +156,19 @@ public:
     static QString copyName(const QString& name, bool compressed);
     // CRC-32 of `length` bytes of `path` from `offset`; nullopt when unreadable.
     static std::optional<quint32> crcOf(const QString& path, std::int64_t offset, std::int64_t length);
-    // Staging folders of earlier runs whose process is gone are removed.
+    // Staging folders that earlier versions left in the system's temporary
+    // folder, whose process is gone, are removed.
     static void removeStaleStaging();
+    // The data set's own files beside its database file ("ledgrix.sqlite-wal",
+    // "-shm", "-journal"), which its copy holds.
+    static bool isDataSetCompanion(const QString& name);
+    // An earlier backup of this program in a disk's root: a folder
+    // "BKP_mmddyyyy_hhmmss" without sub-folders that holds a disk marker (or
+    // the marker's temporary file of an unfinished run), and when it holds a
+    // catalog, nothing but the catalog's parts, markers and temporaries.
+    static bool isEarlierBackup(const QString& folder);
+    // The entries of a disk's root that are not earlier backups.
+    static QStringList foreignEntries(const QString& root);
     // The nice value a worker thread asks for at `priority` (Linux threads).
     static int niceValue(BackupPriority priority);
     // "BKP_" + "mmddyyyy_hhmmss".
@@ -161,8 +180,21 @@ public:
     // Lays compressed sizes out over disks of `diskBytes` each.
     static std::vector<std::vector<Part>> plan(const std::vector<std::int64_t>& compressedSizes,
                                                std::int64_t diskBytes);
-    // Compresses `source` into the gzip file `target`; false with `error` set.
-    static bool compressFile(const QString& source, const QString& target, QString& error);
+    // Disks being filled while compressed copies are cut into parts.
+    struct Layout {
+        std::vector<std::vector<Part>> disks = std::vector<std::vector<Part>>(1);
+        std::int64_t diskBytes = 0;
+        std::int64_t remaining = 0;  // on the last disk
+        bool lastFull() const { return disks.back().size() >= static_cast<std::size_t>(MaxFilesPerDisk); }
+        void newDisk();
+        void add(const Part& part);
+    };
+    // Appends `source` to the gzip file `out` as one gzip member per disk of
+    // `layout` it reaches, each fitting the space its disk has left, and adds
+    // the members to `layout` as parts of file `file`. Nullopt when done,
+    // else the reason it failed.
+    static std::optional<QString> compressIntoParts(const QString& source, QFile& out, int file, Layout& layout,
+                                                    const std::atomic<bool>& stop);
 
 private:
     bool fail(const QString& reason);
@@ -172,12 +204,16 @@ private:
     bool writeDisk(BackupDrive& drive, int disk, const Callbacks& callbacks, int& filesDone);
     bool writePart(const File& file, const Part& part, const QString& target, const Callbacks& callbacks);
     void pause(bool afterFile) const;
+    bool stageCopies(const BackupOptions& options, const QStringList& names, const QString& staging,
+                     const Callbacks& callbacks);
 
     std::vector<File> m_files;
     std::vector<std::vector<Part>> m_disks;
     QString m_failure;
     QString m_backupFolder;
     QString m_backupDateTime;
+    QString m_dataSet;
+    std::int64_t m_dataSize = 0;
     std::int64_t m_diskBytes = 0;
     bool m_wipe = false;
     bool m_compressed = true;

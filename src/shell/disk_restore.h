@@ -5,34 +5,54 @@
 // A backup is restored only when it is finished: the catalog "_lxbu.dat" on
 // the first disk, the marker "_zyn_.<disk>" holding the catalog's backup date
 // on every disk the catalog lists, and every part of the size and CRC-32 the
-// catalog gives. Otherwise nothing is written and the reason is given. Copies
-// are joined in disk order and decompressed when the catalog says
-// "Compression zlib" (stored as they are for "Compression none"); each file
-// is written under a temporary name in the target and renamed into place only
-// once it is whole.
+// catalog gives. Otherwise nothing is written to the target and the reason is
+// given. A disk at a time, its parts are copied into a work folder and
+// checked there (the disks of a drive are changed between); once every disk
+// is in, the parts are joined in disk order and unpacked: gzip parts (each a
+// whole gzip file, "Compression gzip"), the single compressed stream of
+// earlier versions ("Compression zlib"), or stored bytes ("Compression
+// none"). Each file is written under a temporary name in the target and
+// renamed into place only once it is whole.
+
+#include "shell/backup_catalog.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace ledgrix::shell {
 
 class DiskRestore {
 public:
-    enum class Result { Restored, Unfinished, Damaged, Failed };
+    // WrongDisk: the folder given for a disk is missing or belongs to another
+    // disk or another backup; the right disk may still be given.
+    enum class Result { Restored, Unfinished, Damaged, WrongDisk, Failed };
 
-    // `diskFolders`: the backup folder (BKP_...) of disk 1, 2, ... in order.
+    // Reads the catalog in the first disk's backup folder.
+    Result open(const QString& firstFolder);
+    const BackupCatalog& catalog() const { return *m_catalog; }
+    // Copies the parts of disk `disk` (1 first) from its backup folder into
+    // `workDir` and checks each one's size and CRC-32.
+    Result collectDisk(int disk, const QString& folder, const QString& workDir);
+    // Joins and unpacks the collected parts (every disk's) into `targetDir`.
+    Result unpack(const QString& workDir, const QString& targetDir);
+
+    // All of it: `diskFolders` is the backup folder (BKP_...) of disk 1, 2, ...
+    // in order; the parts are collected in a work folder inside `targetDir`.
     Result restore(const QStringList& diskFolders, const QString& targetDir);
 
     QString message() const { return m_message; }
     QStringList restoredFiles() const { return m_files; }
-    bool compressed() const { return m_compressed; }
+    bool compressed() const { return m_catalog && m_catalog->compressed(); }
 
 private:
     Result refuse(Result result, const QString& message);
+    QString partFile(const QString& workDir, std::size_t part) const;
 
+    std::optional<BackupCatalog> m_catalog;
+    std::vector<bool> m_collected;  // per disk
     QString m_message;
     QStringList m_files;
-    bool m_compressed = true;
 };
 
 }  // namespace ledgrix::shell

@@ -58,10 +58,6 @@ const QString noStateAgencyText = QStringLiteral(
     "There is no state tax agency information.  Go to Utility->Edit State Tax Options->Edit State Tax Table "
     "\r\nto enter state tax agency information.");
 
-const QString restoreText = QStringLiteral(
-    "The Restore Function is fully documented in the QuorvaLX users guide. Please \r\nrefer to the "
-    "documentation or contact Marrowick Software for additional assistance.");
-
 QString openDatabaseErrorText(const QString& reason) {
     QString text = QStringLiteral(
         "There was an error opening the QuorvaLX Database. Please contact your QuorvaLX Vendor with any "

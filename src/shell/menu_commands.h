@@ -62,7 +62,7 @@ enum class CommandKind {
     NewDataSet,          // File > New dataset
     ChangeAlias,         // File > Change Alias Location
     Backup,              // Utility > Backup
-    Restore,             // Utility > Restore: an information box only
+    Restore,             // Utility > Restore: the restore dialog, the database closed around it
     CheckPendingEvents,  // Actions > Check Pending Events
     Exit,                // File > Exit
 };
@@ -110,6 +110,5 @@ std::vector<const MenuCommand*> allCommands();
 // Texts that several commands and the start-up show.
 QString openDatabaseErrorText(const QString& reason);
 extern const QString noStateAgencyText;
-extern const QString restoreText;
 
 }  // namespace ledgrix::shell

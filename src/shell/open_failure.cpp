@@ -6,12 +6,12 @@
 #include "platform/ui/choice_box.h"
 #include "platform/ui/message_service.h"
 #include "shell/disk_restore.h"
+#include "shell/work_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace ledgrix::shell {
 
@@ -171,7 +171,7 @@ bool setDataFilesAside(const QDir& data, QString& message) {
 bool restoreDataSetFromBackup(const QString& backupFolder, const QString& dataDir, QString& message) {
     // Restored beside the data set, so that the files move in by a rename.
     const QDir data(dataDir);
-    QTemporaryDir work(data.filePath(QStringLiteral(".restore-XXXXXX")));
+    WorkFolder work(dataDir);
     if (!work.isValid()) {
         message = QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(dataDir);
         return false;

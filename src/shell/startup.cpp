@@ -12,11 +12,13 @@
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "shell/disk_backup.h"
 #include "shell/drives.h"
 #include "shell/command_runner.h"
 #include "shell/hint_router.h"
 #include "shell/open_failure.h"
 #include "shell/tickler_form.h"
+#include "shell/work_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,6 +179,11 @@ void TLedgrixMain::startUp() {
             registerAlias(m_settings.programDirectory);
         }
     }
+
+    // Working copies that a killed backup or restore left go now.
+    if (const QString dataDir = tools.GetAliasPath(zyn); !dataDir.isEmpty() && QFileInfo(dataDir).isDir())
+        WorkFolder::removeAbandoned(dataDir);
+    DiskBackup::removeStaleStaging();
 
     module.AutoTripFilter = false;
     bool opened = false;

@@ -141,7 +141,7 @@ TEST_F(BackupOptionsTest, StoredAndCompressedCopiesBothRestore) {
         ASSERT_EQ(DiskBackup::Result::Completed, form.Button2Click()) << form.backup().failure().toStdString();
 
         const QString catalog = QString::fromUtf8(readAll(disks.folder(1) + "/_lxbu.dat"));
-        EXPECT_TRUE(catalog.contains(zip ? QStringLiteral("\r\nCompression zlib\r\n") : QStringLiteral("\r\nCompression none\r\n")));
+        EXPECT_TRUE(catalog.contains(zip ? QStringLiteral("\r\nCompression gzip\r\n") : QStringLiteral("\r\nCompression none\r\n")));
         const QString copy = zip ? QStringLiteral("/zynDriver.db.gz") : QStringLiteral("/zynDriver.db");
         EXPECT_TRUE(QFile::exists(disks.folder(1) + copy));  // the list is sorted: first
         if (!zip) {

@@ -69,23 +69,20 @@ QByteArray gunzip(const QByteArray& packed) {
     return rc == Z_STREAM_END ? out : QByteArray("<corrupt>");
 }
 
-// Restores every file of a backup: reads the catalog on disk 1 and joins each
-// file's parts in disk order before decompressing them.
+// Restores every file of a backup: reads the catalog on disk 1 and unpacks
+// each part (a whole gzip file) on its own, joining the shares in disk order.
 std::map<QString, QByteArray> restore(const FolderDisks& disks, const QString& folder) {
     const QString catalog = QString::fromUtf8(readAll(disks.diskRoot(1) + "/" + folder + "/_lxbu.dat"));
-    std::map<QString, QByteArray> packed;
+    std::map<QString, QByteArray> files;
     int disk = 0;
     for (const QString& line : catalog.split(QStringLiteral("\r\n"))) {
         if (line == QStringLiteral("NewDisk"))
             ++disk;
         else if (line.startsWith(QStringLiteral("  File "))) {
             const QString name = line.mid(7).section(QStringLiteral(" | "), 0, 0);
-            packed[name] += readAll(disks.diskRoot(disk) + "/" + folder + "/" + name + ".gz");
+            files[name] += gunzip(readAll(disks.diskRoot(disk) + "/" + folder + "/" + name + ".gz"));
         }
     }
-    std::map<QString, QByteArray> files;
-    for (const auto& [name, bytes] : packed)
-        files[name] = gunzip(bytes);
     return files;
 }
 
@@ -147,8 +144,8 @@ TEST_F(BackupTest, EntryBringsCompanionFilesButLiteralNamesStandAlone) {
         writeAll(source() + "/" + name, "x");
     EXPECT_EQ((QStringList{"zynTrip.db", "zynTrip.px"}), DiskBackup::matchFiles(source(), "zynTrip.db", false));
     EXPECT_EQ((QStringList{"zynTrip.db"}), DiskBackup::matchFiles(source(), "zynTrip.db", true));
-    EXPECT_EQ((QStringList{"ledgrix.sqlite", "ledgrix.sqlite-wal"}),
-              DiskBackup::matchFiles(source(), "ledgrix.sqlite", false));
+    // The data set's log is in the copy taken of its database file.
+    EXPECT_EQ((QStringList{"ledgrix.sqlite"}), DiskBackup::matchFiles(source(), "ledgrix.sqlite", false));
 }
 
 TEST_F(BackupTest, SpansSmallDisksAndRestoresByteForByte) {
@@ -160,10 +157,12 @@ TEST_F(BackupTest, SpansSmallDisksAndRestoresByteForByte) {
     writeAll(source() + "/zynDriver.db", driver);
     writeAll(source() + "/other.txt", "not chosen");
 
-    FolderDisks disks(disksBase(), (32 + 8) * 1024);  // 8 KB usable: a small disk, emptied first
-    writeAll(disks.diskRoot(1) + "/old.txt", "left from before");
-    QDir().mkpath(disks.diskRoot(2) + "/old/sub");
-    writeAll(disks.diskRoot(2) + "/old/sub/x.txt", "left from before");
+    FolderDisks disks(disksBase(), (32 + 8) * 1024);  // 8 KB usable: a small disk, cleared of earlier backups
+    QDir().mkpath(disks.diskRoot(1) + "/BKP_01012005_101010");
+    writeAll(disks.diskRoot(1) + "/BKP_01012005_101010/_zyn_.001", "01/01/05 10:10:10\r\n");
+    writeAll(disks.diskRoot(1) + "/BKP_01012005_101010/zynTrip.db.gz", "left from before");
+    QDir().mkpath(disks.diskRoot(2) + "/BKP_01012005_101010");
+    writeAll(disks.diskRoot(2) + "/BKP_01012005_101010/_zyn_.002.partial", "");
 
     DiskBackup backup;
     BackupOptions options{source(), {"zynTrip.db", "zynDriver.db", "gone.db"}, false, std::nullopt};
@@ -174,25 +173,37 @@ TEST_F(BackupTest, SpansSmallDisksAndRestoresByteForByte) {
 
     EXPECT_EQ(QStringList{"gone.db"}, missing);
     ASSERT_EQ(3u, backup.files().size());
-    const std::int64_t tripPacked = backup.files()[0].compressedSize;
-    ASSERT_GT(tripPacked, 2 * 8192);
-    ASSERT_LT(tripPacked, 3 * 8192 - 200);
     EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}), prompts);
+
+    // The trip copy is cut into one gzip member per disk, each within its disk.
+    const auto& parts = backup.disks();
+    ASSERT_EQ(3u, parts.size());
+    ASSERT_EQ(1u, parts[0].size());
+    ASSERT_EQ(1u, parts[1].size());
+    ASSERT_EQ(3u, parts[2].size());
+    for (int disk = 0; disk < 2; ++disk) {
+        EXPECT_EQ(0, parts[disk][0].file);
+        EXPECT_LE(parts[disk][0].length, 8192);
+        EXPECT_GT(parts[disk][0].length, 7000);
+    }
+    EXPECT_EQ(backup.files()[0].compressedSize, parts[0][0].length + parts[1][0].length + parts[2][0].length);
 
     const QString folder = QStringLiteral("BKP_03152005_142530");
     EXPECT_EQ(folder, backup.backupFolder());
-    auto sum = [&backup](int disk, int part) {
-        return QStringLiteral("  Sum %1\r\n").arg(backup.disks()[disk][part].crc, 8, 16, QLatin1Char('0'));
+    auto line = [&backup](int disk, int part) {
+        const DiskBackup::Part& p = backup.disks()[disk][part];
+        return QStringLiteral("  File %1 | %2\r\n  Sum %3\r\n")
+            .arg(backup.files()[p.file].name)
+            .arg(p.length)
+            .arg(p.crc, 8, 16, QLatin1Char('0'));
     };
     const QString expectedCatalog =
-        QStringLiteral("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nCompression zlib\r\nNewDisk\r\n"
-                       "  File zynTrip.db | 8192\r\n%4NewDisk\r\n  File zynTrip.db | 8192\r\n%5NewDisk\r\n"
-                       "  File zynTrip.db | %1\r\n%6  File zynTrip.px | %2\r\n%7  File zynDriver.db | %3\r\n%8"
-                       "EndFiles\r\n")
-            .arg(tripPacked - 2 * 8192)
-            .arg(backup.files()[1].compressedSize)
-            .arg(backup.files()[2].compressedSize)
-            .arg(sum(0, 0), sum(1, 0), sum(2, 0), sum(2, 1), sum(2, 2));
+        QStringLiteral("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nDataSet %1\r\nDataSize %2\r\n"
+                       "Compression gzip\r\nNewDisk\r\n")
+            .arg(source())
+            .arg(trip.size() + index.size() + driver.size()) +
+        line(0, 0) + QStringLiteral("NewDisk\r\n") + line(1, 0) + QStringLiteral("NewDisk\r\n") + line(2, 0) +
+        line(2, 1) + line(2, 2) + QStringLiteral("EndFiles\r\n");
     EXPECT_EQ(expectedCatalog, QString::fromUtf8(readAll(disks.diskRoot(1) + "/" + folder + "/_lxbu.dat")));
     for (int disk = 1; disk <= 3; ++disk) {
         EXPECT_EQ(QByteArray("03/15/05 14:25:30\r\n"),
@@ -270,7 +281,8 @@ TEST_F(BackupTest, DialogCompletesOnAnEmptyList) {
     script.expect(ui::MessageKind::Confirmation, "Please insert disk #1.  All data on it will be deleted.", ui::Answer::Ok)
         .expect(ui::MessageKind::Information, "Backup Complete");
     EXPECT_EQ(DiskBackup::Result::Completed, form.Button2Click());
-    EXPECT_EQ(QByteArray("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nCompression none\r\nNewDisk\r\nEndFiles\r\n"),
+    EXPECT_EQ(QByteArray("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nDataSet ") + source().toUtf8() +
+                  QByteArray("\r\nDataSize 0\r\nCompression none\r\nNewDisk\r\nEndFiles\r\n"),
               readAll(disks.diskRoot(1) + "/BKP_03152005_142530/_lxbu.dat"));
 }
 

@@ -31,6 +31,7 @@
 #include "reports/trips/trip_trailer_analysis_form.h"
 #include "shell/about_box.h"
 #include "shell/backup_form.h"
+#include "shell/restore_form.h"
 #include "shell/command_runner.h"
 #include "shell/data_summary_form.h"
 #include "shell/menu_commands.h"
@@ -429,9 +430,19 @@ TEST_F(MainMenuTest, ViewDataTablesShowsFourDigitYearsWhileOpen) {
     EXPECT_EQ(QStringLiteral("mm/dd/yy"), ui::dateFormat().shortDateFormat());
 }
 
-TEST_F(MainMenuTest, RestoreShowsItsNoteOnly) {
-    script().expect(MessageKind::Information, shell::restoreText);
+TEST_F(MainMenuTest, RestoreShowsItsDialogWithTheDatabaseClosed) {
+    bool keyTableOpenDuringShow = true;
+    script().expectModal(QStringLiteral("ledgrix::shell::TRestoreForm"), [&](QObject& dialog) {
+        keyTableOpenDuringShow = dm().KeyTable.active();
+        EXPECT_EQ(shell::RestoreForm, &dialog);
+        EXPECT_FALSE(mainWindow().TicklerTimer->isActive());
+        return 0;
+    });
     mainWindow().runCommand(QStringLiteral("Restore1Click"));
+    EXPECT_FALSE(keyTableOpenDuringShow);
+    EXPECT_TRUE(dm().KeyTable.active());
+    EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
+    EXPECT_EQ(nullptr, shell::RestoreForm);
 }
 
 TEST_F(MainMenuTest, BackupClosesAndReopensTheDatabase) {

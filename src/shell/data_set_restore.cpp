@@ -1,0 +1,140 @@
+#include "shell/data_set_restore.h"
+
+#include "platform/db/database.h"
+#include "platform/db/snapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace ledgrix::shell {
+
+namespace {
+
+const QString DataFile = QString::fromLatin1(db::Database::FileName);
+const QStringList Companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+bool isBackupFolderName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^BKP_\\d{8}_\\d{6}$"));
+    return pattern.match(name).hasMatch();
+}
+
+// "BKP_mmddyyyy_hhmmss" as "yyyymmddhhmmss", which sorts by time.
+QString sortKey(const QString& name) {
+    return name.mid(8, 4) + name.mid(4, 4) + name.mid(13, 6);
+}
+
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+DataSetRestore::DataSetRestore(QString dataDir) : m_dataDir(std::move(dataDir)) {}
+
+DataSetRestore::~DataSetRestore() = default;
+
+QStringList DataSetRestore::backupsIn(const QString& place) {
+    const QFileInfo info(place);
+    const QString catalog = QString::fromLatin1(BackupCatalog::FileName);
+    if (isBackupFolderName(info.fileName()))
+        return QFileInfo::exists(QDir(place).filePath(catalog)) ? QStringList{info.absoluteFilePath()} : QStringList{};
+    QStringList names = QDir(place).entryList({QStringLiteral("BKP_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const QString& n) {
+                                   return !isBackupFolderName(n) || !QFileInfo::exists(QDir(place).filePath(n + "/" + catalog));
+                               }),
+                names.end());
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return sortKey(a) > sortKey(b); });
+    QStringList folders;
+    for (const QString& name : names)
+        folders << QDir(place).absoluteFilePath(name);
+    return folders;
+}
+
+bool DataSetRestore::fail(const QString& message) {
+    m_message = message;
+    return false;
+}
+
+bool DataSetRestore::open(const QString& backupFolder) {
+    m_folderName = QFileInfo(backupFolder).fileName();
+    if (m_restore.open(backupFolder) != DiskRestore::Result::Restored)
+        return fail(m_restore.message());
+    // A backup holds a data set when its data file is among its files.
+    const auto& parts = m_restore.catalog().parts;
+    if (std::none_of(parts.begin(), parts.end(), [](const BackupCatalog::Part& p) { return p.name == DataFile; }))
+        return fail(QStringLiteral("The backup in %1 holds no data set.").arg(QDir::toNativeSeparators(backupFolder)));
+    WorkFolder::removeAbandoned(m_dataDir);
+    m_work = std::make_unique<WorkFolder>(m_dataDir);
+    if (!m_work->isValid())
+        return fail(QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(m_dataDir));
+    return true;
+}
+
+DiskRestore::Result DataSetRestore::collect(int disk, const QString& folder) {
+    if (!m_work)
+        return DiskRestore::Result::Failed;
+    const DiskRestore::Result result = m_restore.collectDisk(disk, folder, m_work->filePath(QStringLiteral("parts")));
+    m_message = m_restore.message();
+    return result;
+}
+
+QString DataSetRestore::keptName(const ledgrix::DateTime& when) {
+    int y = 0, m = 0, d = 0;
+    when.date.toYmd(y, m, d);
+    const int s = when.time.seconds;
+    return QStringLiteral("ledgrix-replaced-%1-%2-%3-%4%5%6.sqlite")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(m), twoDigits(d), twoDigits(s / 3600), twoDigits(s / 60 % 60), twoDigits(s % 60));
+}
+
+bool DataSetRestore::replace(const QString& kept) {
+    if (!m_work)
+        return fail(QStringLiteral("No backup is open."));
+    const QString unpacked = m_work->filePath(QStringLiteral("restored"));
+    if (m_restore.unpack(m_work->filePath(QStringLiteral("parts")), unpacked) != DiskRestore::Result::Restored)
+        return fail(m_restore.message() + QStringLiteral(" Nothing was changed."));
+    const QDir from(unpacked);
+    if (const QStringList problems = db::integrityProblems(from.filePath(DataFile)); !problems.isEmpty())
+        return fail(QStringLiteral("The data set in this backup does not pass the check (") +
+                    problems.mid(0, 3).join(QStringLiteral("; ")) +
+                    QStringLiteral("), so it was not restored. Nothing was changed."));
+
+    // The data file now in place, with its log, goes aside under the kept name.
+    const QDir data(m_dataDir);
+    QStringList moved;
+    auto putBack = [&] {
+        for (const QString& suffix : moved)
+            QFile::rename(data.filePath(kept + suffix), data.filePath(DataFile + suffix));
+    };
+    for (const QString& suffix : QStringList{QString()} + Companions) {
+        if (!QFileInfo::exists(data.filePath(DataFile + suffix)))
+            continue;
+        if (!QFile::rename(data.filePath(DataFile + suffix), data.filePath(kept + suffix))) {
+            putBack();
+            return fail(QStringLiteral("The data set in %1 could not be set aside, so nothing was restored.")
+                            .arg(QDir::toNativeSeparators(m_dataDir)));
+        }
+        moved << suffix;
+    }
+    if (!QFile::rename(from.filePath(DataFile), data.filePath(DataFile))) {
+        putBack();
+        return fail(QStringLiteral("The restored data set could not be put in place in %1; nothing was changed.")
+                        .arg(QDir::toNativeSeparators(m_dataDir)));
+    }
+    m_keptFile = moved.contains(QString()) ? data.filePath(kept) : QString();
+    // Other files of the backup go back beside it.
+    for (const QString& name : m_restore.restoredFiles()) {
+        if (name == DataFile)
+            continue;
+        QFile::remove(data.filePath(name));
+        if (!QFile::rename(from.filePath(name), data.filePath(name)))
+            return fail(QStringLiteral("The data set was restored, but the file %1 could not be put back.")
+                            .arg(QDir::toNativeSeparators(data.filePath(name))));
+    }
+    return true;
+}
+
+}  // namespace ledgrix::shell

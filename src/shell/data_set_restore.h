@@ -1,0 +1,67 @@
+#pragma once
+// Puts a backup in place of the data set of a data directory, without widgets
+// (the Restore dialog drives it, a disk at a time).
+//
+//   open(first disk's backup folder) -> the catalog: date, data set, size
+//   collect(disk, folder) for every disk -> each part copied into a work
+//       folder of the data directory and checked by size and CRC-32
+//   replace() -> the parts unpacked in the work folder; the restored data
+//       file must pass SQLite's integrity check; only then is the data file
+//       now there moved aside under keptName() and the restored one moved in
+//
+// Until replace() succeeds nothing in the data directory but the work folder
+// changes, and the work folder goes with the object (or, after a kill, with
+// the next start). The caller closes every connection to the data set first.
+
+#include "shell/disk_restore.h"
+#include "shell/work_folder.h"
+
+#include "platform/core/date.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace ledgrix::shell {
+
+class DataSetRestore {
+public:
+    explicit DataSetRestore(QString dataDir);
+    ~DataSetRestore();
+
+    // The backups in `place`: `place` itself when it is a backup folder
+    // (BKP_...), else the backup folders in it; those holding a catalog,
+    // newest first.
+    static QStringList backupsIn(const QString& place);
+
+    // False with message() when the folder holds no finished catalog.
+    bool open(const QString& backupFolder);
+    const BackupCatalog& catalog() const { return m_restore.catalog(); }
+    QString backupFolderName() const { return m_folderName; }
+    int diskCount() const { return m_restore.catalog().disks; }
+
+    // Reads disk `disk` (1 first) from its backup folder into the work folder.
+    DiskRestore::Result collect(int disk, const QString& folder);
+    // Unpacks, checks and puts the data set in place, keeping the data file
+    // now there as `kept` (keptName()) in the data directory; false with
+    // message() when nothing was replaced.
+    bool replace(const QString& kept);
+
+    // The name the data file now in place is kept under beside the restored
+    // one: "ledgrix-replaced-<yyyy-mm-dd>-<hhmmss>.sqlite" at `when`.
+    static QString keptName(const ledgrix::DateTime& when);
+    QString keptFile() const { return m_keptFile; }
+    QString message() const { return m_message; }
+
+private:
+    bool fail(const QString& message);
+
+    QString m_dataDir;
+    QString m_folderName;
+    std::unique_ptr<WorkFolder> m_work;
+    DiskRestore m_restore;
+    QString m_keptFile;
+    QString m_message;
+};
+
+}  // namespace ledgrix::shell

@@ -1,0 +1,583 @@
+// A backup of a data set that another connection writes to, the disks a
+// backup may clear, where its working copies go, gunzip on its parts, and the
+// Restore dialog driven through its widgets.
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "platform/db/database.h"
+#include "platform/db/snapshot.h"
+#include "platform/db/value.h"
+#include "platform/ui/app_services.h"
+#include "shell/backup_support.h"
+#include "shell/data_set_restore.h"
+#include "shell/disk_backup.h"
+#include "shell/disk_restore.h"
+#include "shell/drives.h"
+#include "shell/restore_form.h"
+#include "shell/work_folder.h"
+#include "support/db_fixture.h"
+#include "support/message_script.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace ledgrix::shell {
+namespace {
+
+using test_support::noise;
+using test_support::readAll;
+using test_support::usedBytes;
+using test_support::writeAll;
+
+const QString Folder = QStringLiteral("BKP_03152005_142530");
+
+// Disks of one capacity, each a folder; `current` is the disk in the drive.
+class Disks final : public BackupDrive {
+public:
+    Disks(QString base, std::int64_t capacity) : m_base(std::move(base)), m_capacity(capacity) {
+        for (int d = 1; d <= 4; ++d)
+            QDir().mkpath(diskRoot(d));
+    }
+    QString diskRoot(int disk) const { return m_base + QStringLiteral("/disk%1").arg(disk); }
+    QString folder(int disk) const { return diskRoot(disk) + QLatin1Char('/') + Folder; }
+    QStringList folders(int count) const {
+        QStringList list;
+        for (int d = 1; d <= count; ++d)
+            list << folder(d);
+        return list;
+    }
+    QString root() const override { return diskRoot(current); }
+    std::int64_t totalBytes() const override { return m_capacity; }
+    std::int64_t freeBytes() const override { return m_capacity - usedBytes(root()); }
+    int current = 1;
+
+private:
+    QString m_base;
+    std::int64_t m_capacity;
+};
+
+DiskBackup::Callbacks acceptEveryDisk(Disks& disks) {
+    DiskBackup::Callbacks callbacks;
+    callbacks.insertDisk = [&disks](int disk, bool) {
+        disks.current = disk;
+        return true;
+    };
+    return callbacks;
+}
+
+BackupOptions dataSetOptions(const QString& dataDir) {
+    BackupOptions options;
+    options.sourceDir = dataDir;
+    options.entries = {QString::fromLatin1(db::Database::FileName)};
+    return options;
+}
+
+// The data set of `dataDir` made by OpenDB (every table), closed again.
+void createDataSet() {
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+    data::setDataModule(&module);
+    data::setDBTools(&tools);
+    test::ScopedMessageScript script;
+    EXPECT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
+    tools.CloseDB();
+    data::setDBTools(nullptr);
+    data::setDataModule(nullptr);
+    db::defaultSession().closeDatabases();
+}
+
+std::int64_t scalar(db::Database& db, const QString& sql) {
+    auto statement = db.prepare(sql);
+    return statement->step() ? statement->columnInt64(0) : -1;
+}
+
+// Every row of every table of the database file in `dir`, as text.
+QString dump(const QString& dir) {
+    db::Database db(dir);
+    QString text;
+    for (const QString& table : db.tableNames()) {
+        const QString name = db.storedTableName(table);
+        auto statement = db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+        text += name + QStringLiteral(":\n");
+        while (statement->step()) {
+            for (int c = 0; c < statement->columnCount(); ++c)
+                text += statement->column(c).toString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+// Trip `key` with its two drivers and its trailer, in one transaction.
+void commitTrip(db::Database& db, int key) {
+    db::Transaction transaction(db);
+    auto trip = db.prepare(QStringLiteral(
+        "INSERT INTO zynTrip (TripKey, TripID, TruckNo, StartDate, EndDate) VALUES (?, ?, 1, '2024-01-05', "
+        "'2024-01-09')"));
+    trip->bind(1, db::Value(key));
+    trip->bind(2, db::Value(QStringLiteral("T%1").arg(key)));
+    trip->step();
+    auto driver = db.prepare(QStringLiteral("INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?, ?, ?)"));
+    for (int d = 0; d < 2; ++d) {
+        driver->reset();
+        driver->bind(1, db::Value(2 * key + d));
+        driver->bind(2, db::Value(key));
+        driver->bind(3, db::Value(d + 1));
+        driver->step();
+    }
+    auto trailer = db.prepare(QStringLiteral("INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?, ?, 7)"));
+    trailer->bind(1, db::Value(key));
+    trailer->bind(2, db::Value(key));
+    trailer->step();
+    transaction.commit();
+}
+
+class RestoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        createDataSet();
+    }
+    QString dataDir() const { return m_data.dataDir(); }
+    QString dataFile() const { return QDir(dataDir()).filePath(QString::fromLatin1(db::Database::FileName)); }
+    QString base(const QString& name) const { return m_root.filePath(name); }
+    // Work folders left in the data directory.
+    QStringList workFolders() const {
+        return QDir(dataDir()).entryList({WorkFolder::prefix() + QStringLiteral("*")},
+                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    test_support::BackupClock m_clock;
+    test::TempDataSet m_data;
+    QTemporaryDir m_root;
+};
+
+// A writer on a second connection commits trips, each with its drivers and
+// trailer, and checkpoints as the program does while idle, all the while the
+// backup runs. The restored data set is sound and holds the first n trips,
+// each whole. A backup that copied the file and its log as they lay took a
+// file torn by the checkpoints.
+TEST_F(RestoreTest, AWriterInAnotherConnectionNeverMakesTheBackupInconsistent) {
+    {
+        db::Database db(dataDir());
+        for (int key = 1; key <= 3000; ++key)  // a data set of some megabytes, so that its copy takes a while
+            commitTrip(db, key);
+    }
+    std::atomic<int> committed = 3000;
+    std::atomic<bool> stop = false;
+    std::thread writer([&] {
+        db::Database db(dataDir());
+        for (int key = committed + 1; !stop; ++key) {
+            commitTrip(db, key);
+            committed = key;
+            db.execute(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        }
+    });
+    while (committed < 3050)
+        std::this_thread::yield();
+    const int before = committed;
+    Disks disks(base("disks"), 64 * 1024 * 1024);
+    DiskBackup backup;
+    const DiskBackup::Result result = backup.run(dataSetOptions(dataDir()), disks, acceptEveryDisk(disks));
+    const int after = committed;
+    stop = true;
+    writer.join();
+    ASSERT_EQ(DiskBackup::Result::Completed, result) << backup.failure().toStdString();
+    ASSERT_GT(after, before);  // the writer went on during the backup
+
+    const QString target = base("restored");
+    DiskRestore restore;
+    ASSERT_EQ(DiskRestore::Result::Restored, restore.restore(disks.folders(1), target)) << restore.message().toStdString();
+    EXPECT_EQ(QStringList{QString::fromLatin1(db::Database::FileName)}, restore.restoredFiles());
+    EXPECT_EQ(QStringList{}, db::integrityProblems(QDir(target).filePath(QString::fromLatin1(db::Database::FileName))));
+    db::Database copy(target);
+    const std::int64_t trips = scalar(copy, QStringLiteral("SELECT COUNT(*) FROM zynTrip"));
+    EXPECT_GE(trips, before);
+    EXPECT_LE(trips, after);
+    EXPECT_EQ(trips, scalar(copy, QStringLiteral("SELECT MAX(TripKey) FROM zynTrip")));  // a prefix of the commits
+    EXPECT_EQ(2 * trips, scalar(copy, QStringLiteral("SELECT COUNT(*) FROM zynTripDriver")));
+    EXPECT_EQ(trips, scalar(copy, QStringLiteral("SELECT COUNT(*) FROM zynTripTrailer")));
+    EXPECT_EQ(0, scalar(copy, QStringLiteral("SELECT COUNT(*) FROM zynTrip t WHERE (SELECT COUNT(*) FROM zynTripDriver "
+                                             "d WHERE d.TripKey = t.TripKey) <> 2 OR NOT EXISTS (SELECT 1 FROM "
+                                             "zynTripTrailer r WHERE r.TripKey = t.TripKey)")));
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+TEST(EarlierBackup, OnlyAFolderOfThisProgramsBackupCounts) {
+    QTemporaryDir root;
+    auto make = [&](const QString& folder, const QStringList& files) {
+        QDir().mkpath(root.filePath(folder));
+        for (const QString& file : files)
+            writeAll(root.filePath(folder + "/" + file),
+                     file == "_lxbu.dat" ? QByteArray("#!DravNoBackup\r\nBackupDate x\r\nCompression gzip\r\nNewDisk\r\n"
+                                                      "  File ledgrix.sqlite | 3\r\n  Sum 0\r\nEndFiles\r\n")
+                                         : QByteArray("x"));
+    };
+    make("BKP_01022005_030405", {"_lxbu.dat", "_zyn_.001", "ledgrix.sqlite.gz"});  // first disk
+    make("BKP_01022005_030406", {"_zyn_.002", "ledgrix.sqlite.gz"});               // a later disk
+    make("BKP_01022005_030407", {"_zyn_.001.partial", "ledgrix.sqlite.gz"});       // killed while writing
+    make("BKP_01022005_030408", {"_lxbu.dat", "_zyn_.001", "ledgrix.sqlite.gz", "letter.txt"});
+    make("BKP_01022005_030409", {"ledgrix.sqlite.gz"});                            // no marker
+    make("BKP_holiday", {"_zyn_.001"});
+    make("photos", {"_zyn_.001"});
+    writeAll(root.filePath("letter.txt"), "dear sir");
+    EXPECT_EQ((QStringList{"BKP_01022005_030408", "BKP_01022005_030409", "BKP_holiday", "letter.txt", "photos"}),
+              DiskBackup::foreignEntries(root.path()));
+}
+
+// A folder typed as the destination on a small file system holds other
+// files: the backup deletes nothing and asks for another disk; one that holds
+// only earlier backups of this program is cleared of them and written.
+TEST_F(RestoreTest, ASmallDiskIsClearedOnlyOfEarlierBackups) {
+    QDir().mkpath(base("source"));
+    writeAll(base("source/zynTrip.db"), noise(3000, 1));
+    Disks disks(base("disks"), (32 + 16) * 1024);  // 16 KB: a small disk
+    writeAll(disks.diskRoot(1) + "/letter.txt", "dear sir");
+    QDir().mkpath(disks.diskRoot(1) + "/photos");
+    writeAll(disks.diskRoot(1) + "/photos/truck.jpg", "jpeg");
+    QStringList refused;
+    int asked = 0;
+    DiskBackup::Callbacks callbacks;
+    callbacks.insertDisk = [&](int disk, bool wipe) {
+        EXPECT_TRUE(wipe);
+        disks.current = ++asked == 1 ? disk : 2;  // asked again: the clerk puts in disk 2, which holds an old backup
+        return true;
+    };
+    callbacks.diskRefused = [&](const QString& text) { refused << text; };
+    QDir().mkpath(disks.diskRoot(2) + "/BKP_01022005_030405");
+    writeAll(disks.diskRoot(2) + "/BKP_01022005_030405/_zyn_.003", "01/02/05 03:04:05\r\n");
+    writeAll(disks.diskRoot(2) + "/BKP_01022005_030405/zynTrip.db.gz", "old");
+
+    DiskBackup backup;
+    BackupOptions options;
+    options.sourceDir = base("source");
+    options.entries = {"zynTrip.db"};
+    ASSERT_EQ(DiskBackup::Result::Completed, backup.run(options, disks, callbacks)) << backup.failure().toStdString();
+    ASSERT_EQ(1, refused.size());
+    EXPECT_EQ(QStringLiteral("Disk #1 in %1 holds files that are not a backup of this program (letter.txt, photos). "
+                             "Nothing on it was deleted.\r\nInsert another disk, or cancel and choose another disk "
+                             "or folder for the backup.")
+                  .arg(disks.diskRoot(1)),
+              refused[0]);
+    EXPECT_EQ(QByteArray("dear sir"), readAll(disks.diskRoot(1) + "/letter.txt"));
+    EXPECT_EQ(QByteArray("jpeg"), readAll(disks.diskRoot(1) + "/photos/truck.jpg"));
+    EXPECT_EQ((QStringList{"letter.txt", "photos"}),
+              QDir(disks.diskRoot(1)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QStringList{Folder}, QDir(disks.diskRoot(2)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+}
+
+// The backup's working copies are in the data directory, never in the
+// system's temporary folder; after a kill the next start removes them.
+TEST_F(RestoreTest, AKilledBackupLeavesNoCopyInTheTemporaryFolder) {
+    const QString temp = base("tmp");
+    const QString ready = base("ready");
+    QDir().mkpath(temp);
+    Disks disks(base("disks"), 64 * 1024 * 1024);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        qputenv("TMPDIR", temp.toLocal8Bit());
+        DiskBackup::Callbacks callbacks = acceptEveryDisk(disks);
+        callbacks.snapshotTaken = [&] {
+            writeAll(ready, "copy taken");
+            for (;;)
+                ::pause();  // killed here, with the copy staged
+        };
+        DiskBackup().run(dataSetOptions(dataDir()), disks, callbacks);
+        ::_exit(0);
+    }
+    for (int i = 0; i < 2000 && !QFile::exists(ready); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(QFile::exists(ready));
+
+    EXPECT_EQ(QStringList{}, QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ASSERT_EQ(1, workFolders().size());
+    EXPECT_GT(usedBytes(QDir(dataDir()).filePath(workFolders()[0])), 0);
+    // A work folder of a living process stays; the killed one's goes.
+    WorkFolder live(dataDir());
+    ASSERT_TRUE(live.isValid());
+    EXPECT_EQ(1, WorkFolder::removeAbandoned(dataDir()));
+    EXPECT_EQ(QStringList{QFileInfo(live.path()).fileName()}, workFolders());
+}
+
+// Every part of a backup over three disks is a gzip file: gunzip unpacks
+// each to its share of the data set, and the shares in disk order are the data set.
+TEST_F(RestoreTest, GunzipUnpacksEveryPart) {
+    const QString gunzip = QStandardPaths::findExecutable(QStringLiteral("gunzip"));
+    if (gunzip.isEmpty())
+        GTEST_SKIP() << "gunzip is not installed (scripts/install-deps.sh installs gzip)";
+    {
+        db::Database db(dataDir());
+        for (int key = 1; key <= 400; ++key)
+            commitTrip(db, key);
+    }
+    // The snapshot's size sets disks small enough for three.
+    const QString probe = base("probe.sqlite");
+    db::snapshotDataSet(dataDir(), probe);
+    Disks sized(base("sized"), 64 * 1024 * 1024);
+    DiskBackup first;
+    ASSERT_EQ(DiskBackup::Result::Completed, first.run(dataSetOptions(dataDir()), sized, acceptEveryDisk(sized)));
+    const std::int64_t packed = first.files()[0].compressedSize;
+
+    Disks disks(base("disks"), 32 * 1024 + packed / 5 * 2);
+    DiskBackup backup;
+    ASSERT_EQ(DiskBackup::Result::Completed, backup.run(dataSetOptions(dataDir()), disks, acceptEveryDisk(disks)))
+        << backup.failure().toStdString();
+    ASSERT_EQ(3u, backup.disks().size());
+    QByteArray joined;
+    for (int disk = 1; disk <= 3; ++disk) {
+        QProcess process;
+        process.start(gunzip, {QStringLiteral("-c"), disks.folder(disk) + QStringLiteral("/ledgrix.sqlite.gz")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
+        const QByteArray share = process.readAllStandardOutput();
+        EXPECT_GT(share.size(), 0);
+        joined += share;
+    }
+    EXPECT_TRUE(joined == readAll(probe)) << joined.size() << " bytes unpacked of " << readAll(probe).size();
+}
+
+// ---- the Restore dialog
+
+// The drive of the restore: the disk put in after the n-th "Please insert
+// disk" box is roots[n] (roots[0] before any).
+class PromptedDrive final : public BackupDrive {
+public:
+    PromptedDrive(const test::ScopedMessageScript& script, QStringList roots) : m_script(script), m_roots(std::move(roots)) {}
+    QString root() const override {
+        qsizetype prompts = 0;
+        for (const QString& line : m_script.log())
+            prompts += line.contains(QStringLiteral("Please insert disk #")) ? 1 : 0;
+        return m_roots.value(prompts, m_roots.back());
+    }
+    std::int64_t totalBytes() const override { return 0; }
+    std::int64_t freeBytes() const override { return 0; }
+
+private:
+    const test::ScopedMessageScript& m_script;
+    QStringList m_roots;
+};
+
+class RestoreDialogTest : public RestoreTest {
+protected:
+    void SetUp() override {
+        RestoreTest::SetUp();
+        {
+            db::Database db(dataDir());
+            for (int key = 1; key <= 400; ++key)
+                commitTrip(db, key);
+        }
+        m_backedUp = dump(dataDir());
+        // Disks that the data set's gzip copy spans three of.
+        Disks sized(base("sized"), 64 * 1024 * 1024);
+        DiskBackup probe;
+        ASSERT_EQ(DiskBackup::Result::Completed, probe.run(dataSetOptions(dataDir()), sized, acceptEveryDisk(sized)));
+        m_disks = std::make_unique<Disks>(base("disks"), 32 * 1024 + probe.files()[0].compressedSize / 5 * 2);
+        DiskBackup backup;
+        ASSERT_EQ(DiskBackup::Result::Completed,
+                  backup.run(dataSetOptions(dataDir()), *m_disks, acceptEveryDisk(*m_disks)))
+            << backup.failure().toStdString();
+        ASSERT_EQ(3u, backup.disks().size());
+        DiskRestore unpacked;
+        ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks->folders(3), base("unpacked")));
+        m_snapshot = readAll(base("unpacked/ledgrix.sqlite"));
+        // Work done after the backup, which the restore takes back.
+        {
+            db::Database db(dataDir());
+            commitTrip(db, 401);
+            db.checkpoint();
+        }
+        db::defaultSession().closeDatabases();
+        m_current = readAll(dataFile());
+    }
+
+    // Keys the first disk's place into the dialog and goes by Tab to Restore.
+    void restoreThroughTheDialog(TRestoreForm& form, const QString& place) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.sourceBox->setFocus();
+        QTest::keyClick(form.sourceBox->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.sourceBox->lineEdit(), place);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Browse: the backups are listed
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to the list of backups
+        ASSERT_EQ(form.backupList, QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Restore
+        ASSERT_EQ(form.restoreBtn, QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+
+    QString replaceText(const QString& kept) const {
+        return QStringLiteral("The data set in %1 will be replaced by the backup of 03/15/05 14:25:30.\r\n"
+                              "The data set now there is kept beside it as %2.\r\n"
+                              "Close Ledgrix on every other computer that uses this data set before you go on.\r\n"
+                              "Replace the data set?")
+            .arg(dataDir(), kept);
+    }
+
+    std::unique_ptr<Disks> m_disks;
+    QString m_backedUp;
+    QByteArray m_snapshot;
+    QByteArray m_current;
+};
+
+TEST_F(RestoreDialogTest, AThreeDiskBackupIsRestoredAndTheReplacedDataSetKept) {
+    test::ScopedMessageScript script;
+    const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
+    script.expect(ui::MessageKind::Confirmation, "Please insert disk #2.", ui::Answer::Ok)
+        .expect(ui::MessageKind::Confirmation, "Please insert disk #3.", ui::Answer::Ok)
+        .expect(ui::MessageKind::Confirmation, replaceText(kept), ui::Answer::Yes)
+        .expect(ui::MessageKind::Information,
+                QStringLiteral("The data set in %1 was restored from the backup of 03/15/05 14:25:30. The data set it "
+                               "replaced is kept beside it as %2.")
+                    .arg(dataDir(), kept));
+    TRestoreForm form(dataDir());
+    PromptedDrive drive(script, {m_disks->diskRoot(1), m_disks->diskRoot(2), m_disks->diskRoot(3)});
+    form.setDrive(&drive);
+    restoreThroughTheDialog(form, m_disks->diskRoot(1));
+    EXPECT_EQ(QStringLiteral("03/15/05 14:25:30"), form.dateLabel->text());
+    EXPECT_EQ(dataDir(), form.dataSetLabel->text());
+    EXPECT_TRUE(form.sizeLabel->text().endsWith(QStringLiteral(" on 3 disks"))) << form.sizeLabel->text().toStdString();
+    EXPECT_EQ(QDialog::Accepted, form.result());
+
+    EXPECT_TRUE(readAll(dataFile()) == m_snapshot);
+    EXPECT_TRUE(readAll(QDir(dataDir()).filePath(kept)) == m_current);
+    EXPECT_TRUE(workFolders().isEmpty());
+    EXPECT_EQ(m_backedUp, dump(dataDir()));  // reopened: every row as it was backed up
+}
+
+// A missing, swapped or damaged disk, and a backup that is not finished or
+// holds no data set, are refused; the data set stays as it was.
+TEST_F(RestoreDialogTest, AMissingSwappedOrDamagedDiskIsRefusedAndNothingChanges) {
+    QByteArray part2 = readAll(m_disks->folder(2) + "/ledgrix.sqlite.gz");
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        QStringList roots;  // the disk in the drive after each prompt
+        std::vector<std::pair<ui::MessageKind, QString>> boxes;
+        std::vector<ui::Answer> answers;
+    };
+    const QString emptyDrive = base("empty");
+    QDir().mkpath(emptyDrive);
+    const QString cancelled = QStringLiteral("Restore canceled. Nothing was changed.");
+    const std::vector<Case> cases = {
+        {"missing", [] {}, {m_disks->diskRoot(1), emptyDrive},
+         {{ui::MessageKind::Confirmation, "Please insert disk #2."},
+          {ui::MessageKind::Warning, QStringLiteral("Disk #2 of this backup is not in %1.\r\nInsert disk #2 of the "
+                                                    "backup of 03/15/05 14:25:30.").arg(emptyDrive)},
+          {ui::MessageKind::Confirmation, "Please insert disk #2."},
+          {ui::MessageKind::Information, cancelled}},
+         {ui::Answer::Ok, ui::Answer::Ok, ui::Answer::Cancel, ui::Answer::Ok}},
+        {"swapped", [] {}, {m_disks->diskRoot(1), m_disks->diskRoot(3)},
+         {{ui::MessageKind::Confirmation, "Please insert disk #2."},
+          {ui::MessageKind::Warning, "This is disk #3 of the backup, not disk #2.\r\nInsert disk #2 of the backup of "
+                                     "03/15/05 14:25:30."},
+          {ui::MessageKind::Confirmation, "Please insert disk #2."},
+          {ui::MessageKind::Information, cancelled}},
+         {ui::Answer::Ok, ui::Answer::Ok, ui::Answer::Cancel, ui::Answer::Ok}},
+        {"damaged",
+         [&] {
+             QByteArray spoilt = part2;
+             spoilt[spoilt.size() / 2] = static_cast<char>(spoilt[spoilt.size() / 2] ^ 0x10);
+             writeAll(m_disks->folder(2) + "/ledgrix.sqlite.gz", spoilt);
+         },
+         {m_disks->diskRoot(1), m_disks->diskRoot(2)},
+         {{ui::MessageKind::Confirmation, "Please insert disk #2."},
+          {ui::MessageKind::Error, "The copy of ledgrix.sqlite on disk #2 is damaged.\r\nThe backup cannot be "
+                                   "restored. Nothing was changed."}},
+         {ui::Answer::Ok, ui::Answer::Ok}},
+        {"unfinished", [&] { QFile::remove(m_disks->folder(1) + "/" + DiskBackup::markerName(1)); },
+         {m_disks->diskRoot(1)},
+         {{ui::MessageKind::Error, "This backup is unfinished and cannot be restored: disk #1 has no disk "
+                                   "marker.\r\nThe backup cannot be restored. Nothing was changed."}},
+         {ui::Answer::Ok}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.spoil();
+        {
+            test::ScopedMessageScript script;
+            for (std::size_t i = 0; i < c.boxes.size(); ++i)
+                script.expect(c.boxes[i].first, c.boxes[i].second, c.answers[i]);
+            TRestoreForm form(dataDir());
+            PromptedDrive drive(script, c.roots);
+            form.setDrive(&drive);
+            restoreThroughTheDialog(form, m_disks->diskRoot(1));
+            EXPECT_TRUE(form.isVisible());
+        }
+        EXPECT_TRUE(readAll(dataFile()) == m_current);
+        EXPECT_EQ(QStringList{QString::fromLatin1(db::Database::FileName)},
+                  QDir(dataDir()).entryList({QStringLiteral("*.sqlite*")}, QDir::Files));
+        EXPECT_TRUE(workFolders().isEmpty());
+        writeAll(m_disks->folder(2) + "/ledgrix.sqlite.gz", part2);
+    }
+}
+
+// Earlier versions wrote a copy as one compressed stream cut at the disk
+// boundaries ("Compression zlib"); such a backup still restores.
+TEST_F(RestoreTest, ABackupInTheEarlierFormatStillRestores) {
+    const QByteArray original = noise(30000, 4) + QByteArray("trip ").repeated(4000);
+    uLongf packedSize = compressBound(static_cast<uLong>(original.size()));
+    QByteArray packed(static_cast<qsizetype>(packedSize), Qt::Uninitialized);
+    ASSERT_EQ(Z_OK, compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                              reinterpret_cast<const Bytef*>(original.constData()), static_cast<uLong>(original.size()), 9));
+    packed.truncate(static_cast<qsizetype>(packedSize));
+    const QByteArray first = packed.left(packed.size() / 2), second = packed.mid(packed.size() / 2);
+    Disks disks(base("disks"), 64 * 1024 * 1024);
+    auto sum = [](const QByteArray& bytes) {
+        return QStringLiteral("%1").arg(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()),
+                                              static_cast<uInt>(bytes.size())), 8, 16, QLatin1Char('0'));
+    };
+    QDir().mkpath(disks.folder(1));
+    QDir().mkpath(disks.folder(2));
+    writeAll(disks.folder(1) + "/_lxbu.dat",
+             QStringLiteral("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nCompression zlib\r\nNewDisk\r\n"
+                            "  File zynTrip.db | %1\r\n  Sum %2\r\nNewDisk\r\n  File zynTrip.db | %3\r\n  Sum %4\r\n"
+                            "EndFiles\r\n")
+                 .arg(first.size()).arg(sum(first)).arg(second.size()).arg(sum(second)).toUtf8());
+    writeAll(disks.folder(1) + "/zynTrip.db.gz", first);
+    writeAll(disks.folder(2) + "/zynTrip.db.gz", second);
+    for (int disk = 1; disk <= 2; ++disk)
+        writeAll(disks.folder(disk) + "/" + DiskBackup::markerName(disk), "03/15/05 14:25:30\r\n");
+    DiskRestore restore;
+    ASSERT_EQ(DiskRestore::Result::Restored, restore.restore(disks.folders(2), base("restored")))
+        << restore.message().toStdString();
+    EXPECT_TRUE(readAll(base("restored/zynTrip.db")) == original);
+}
+
+TEST_F(RestoreTest, ABackupWithoutADataSetIsRefused) {
+    QDir().mkpath(base("source"));
+    writeAll(base("source/notes.txt"), "not a data set");
+    Disks disks(base("disks"), 64 * 1024 * 1024);
+    BackupOptions options;
+    options.sourceDir = base("source");
+    options.entries = {"notes.txt"};
+    DiskBackup backup;
+    ASSERT_EQ(DiskBackup::Result::Completed, backup.run(options, disks, acceptEveryDisk(disks)));
+    DataSetRestore restore(dataDir());
+    EXPECT_FALSE(restore.open(disks.folder(1)));
+    EXPECT_EQ(QStringLiteral("The backup in %1 holds no data set.").arg(disks.folder(1)), restore.message());
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+}  // namespace
+}  // namespace ledgrix::shell

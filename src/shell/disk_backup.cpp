@@ -35,6 +35,8 @@ constexpr qint64 BlockSize = 64 * 1024;
 // Smallest block a gzip member is cut at, and room kept for the empty block
 // each sync flush adds: a member stays within its disk's space.
 constexpr qint64 MinBlock = 256;
+// Input deflated between two sync flushes, where a member may be cut.
+constexpr qint64 CompressBlock = 1024 * 1024;
 constexpr qint64 FlushMargin = 64;
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
@@ -352,7 +354,7 @@ std::optional<QString> DiskBackup::compressIntoParts(const QString& source, QFil
             return QString();
         if (!memberOpen && layout.lastFull())
             layout.newDisk();
-        qint64 n = std::min(BlockSize, total - done);
+        qint64 n = std::min(CompressBlock, total - done);
         while (n > MinBlock && !fits(n))
             n /= 2;
         if (!fits(n)) {

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -40,6 +41,13 @@ double peakMb() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// CPU time of this process (all threads), in milliseconds.
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void resetPeak() {
@@ -108,7 +116,7 @@ void runBackup(const Options&) {
                    ::open(savesFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600));
     ::usleep(200000);  // the writer is under way
 
-    double copyStart = 0, copyEnd = 0, compressEnd = 0;
+    double copyStart = 0, copyEnd = 0, checkEnd = 0, compressEnd = 0, compressCpuStart = 0, compressCpu = 0;
     shell::DiskBackup backup;
     shell::BackupOptions options;
     options.sourceDir = dataDir;
@@ -118,10 +126,15 @@ void runBackup(const Options&) {
     shell::DiskBackup::Callbacks callbacks;
     callbacks.insertDisk = [](int, bool) { return true; };
     callbacks.phase = [&](const QString& text) {
-        if (text == QLatin1String("Copying the data set..."))
+        if (text == QLatin1String("Copying the data set...")) {
             copyStart = nowMs();
-        else if (text == QLatin1String("Copying files...."))
+        } else if (text == QLatin1String("Compressing files...") && checkEnd == 0) {
+            checkEnd = nowMs();
+            compressCpuStart = cpuMs();
+        } else if (text == QLatin1String("Copying files....")) {
             compressEnd = nowMs();
+            compressCpu = cpuMs() - compressCpuStart;
+        }
     };
     callbacks.snapshotTaken = [&] { copyEnd = nowMs(); };
     resetPeak();
@@ -151,11 +164,13 @@ void runBackup(const Options&) {
         duringCopy += overlaps ? 1 : 0;
     }
     const std::int64_t packed = backup.files().empty() ? 0 : backup.files()[0].compressedSize;
-    note(QStringLiteral("backup %1 s in all: copy of the data set %2 s (SQLite's backup and integrity check), "
-                        "gzip %3 s (%4 MB), disk %5 s; peak memory %6 MB")
+    note(QStringLiteral("backup %1 s in all: copy of the data set through SQLite %2 s, its integrity check %3 s, "
+                        "gzip %4 s (CPU %5 s; %6 MB), parts to the disk %7 s; peak memory %8 MB")
              .arg(backupMs / 1000.0, 0, 'f', 2)
              .arg((copyEnd - copyStart) / 1000.0, 0, 'f', 2)
-             .arg((compressEnd - copyEnd) / 1000.0, 0, 'f', 2)
+             .arg((checkEnd - copyEnd) / 1000.0, 0, 'f', 2)
+             .arg((compressEnd - checkEnd) / 1000.0, 0, 'f', 2)
+             .arg(compressCpu / 1000.0, 0, 'f', 2)
              .arg(static_cast<double>(packed) / 1048576.0, 0, 'f', 1)
              .arg((backupStart + backupMs - compressEnd) / 1000.0, 0, 'f', 2)
              .arg(backupPeak, 0, 'f', 0));

@@ -446,6 +446,8 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
             }
             if (callbacks.snapshotTaken)
                 callbacks.snapshotTaken();
+            if (callbacks.phase)
+                callbacks.phase(QStringLiteral("Checking the copy of the data set..."));
             const QStringList problems = db::integrityProblems(from);
             if (!problems.isEmpty())
                 return fail(QStringLiteral("The copy of the data set is not sound, so it was not backed up (") +

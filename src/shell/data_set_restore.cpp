@@ -127,7 +127,8 @@ bool DataSetRestore::replace(const QString& kept) {
     m_keptFile = moved.contains(QString()) ? data.filePath(kept) : QString();
     // Other files of the backup go back beside it.
     for (const QString& name : m_restore.restoredFiles()) {
-        if (name == DataFile)
+        // A log that older backups held was folded into the data file by its check.
+        if (name == DataFile || !QFileInfo::exists(from.filePath(name)))
             continue;
         QFile::remove(data.filePath(name));
         if (!QFile::rename(from.filePath(name), data.filePath(name)))

@@ -564,6 +564,42 @@ TEST_F(RestoreTest, ABackupInTheEarlierFormatStillRestores) {
     EXPECT_TRUE(readAll(base("restored/zynTrip.db")) == original);
 }
 
+// Earlier versions backed up the data file and its log as they lay; the
+// check of the restored data file folds the log into it.
+TEST_F(RestoreTest, AnEarlierBackupOfTheDataFileWithItsLogRestores) {
+    Disks disks(base("disks"), 64 * 1024 * 1024);
+    QDir().mkpath(disks.folder(1));
+    QString parts;
+    {
+        db::Database db(dataDir());
+        for (int key = 1; key <= 20; ++key)
+            commitTrip(db, key);
+        ASSERT_GT(db.logPagesPending(), 0);
+        for (const QString& name : {QStringLiteral("ledgrix.sqlite"), QStringLiteral("ledgrix.sqlite-wal")}) {
+            const QByteArray bytes = readAll(QDir(dataDir()).filePath(name));
+            writeAll(disks.folder(1) + "/" + name, bytes);
+            parts += QStringLiteral("  File %1 | %2\r\n  Sum %3\r\n")
+                         .arg(name)
+                         .arg(bytes.size())
+                         .arg(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(bytes.size())),
+                              8, 16, QLatin1Char('0'));
+        }
+    }
+    writeAll(disks.folder(1) + "/_lxbu.dat",
+             ("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nCompression none\r\nNewDisk\r\n" + parts +
+              "EndFiles\r\n").toUtf8());
+    writeAll(disks.folder(1) + "/" + DiskBackup::markerName(1), "03/15/05 14:25:30\r\n");
+    const QString target = base("target");
+    QDir().mkpath(target);
+    DataSetRestore restore(target);
+    ASSERT_TRUE(restore.open(disks.folder(1))) << restore.message().toStdString();
+    ASSERT_EQ(DiskRestore::Result::Restored, restore.collect(1, disks.folder(1))) << restore.message().toStdString();
+    ASSERT_TRUE(restore.replace(DataSetRestore::keptName(ui::dateFormat().now()))) << restore.message().toStdString();
+    EXPECT_TRUE(restore.keptFile().isEmpty());  // there was no data set to keep
+    db::Database restored(target);
+    EXPECT_EQ(20, scalar(restored, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
+}
+
 TEST_F(RestoreTest, ABackupWithoutADataSetIsRefused) {
     QDir().mkpath(base("source"));
     writeAll(base("source/notes.txt"), "not a data set");

@@ -117,6 +117,7 @@ void runBackup(const Options&) {
     ::usleep(200000);  // the writer is under way
 
     double copyStart = 0, copyEnd = 0, checkEnd = 0, compressEnd = 0, compressCpuStart = 0, compressCpu = 0;
+    double checkCpuStart = 0, checkCpu = 0;
     shell::DiskBackup backup;
     shell::BackupOptions options;
     options.sourceDir = dataDir;
@@ -128,9 +129,12 @@ void runBackup(const Options&) {
     callbacks.phase = [&](const QString& text) {
         if (text == QLatin1String("Copying the data set...")) {
             copyStart = nowMs();
+        } else if (text == QLatin1String("Checking the copy of the data set...")) {
+            checkCpuStart = cpuMs();
         } else if (text == QLatin1String("Compressing files...") && checkEnd == 0) {
             checkEnd = nowMs();
             compressCpuStart = cpuMs();
+            checkCpu = compressCpuStart - checkCpuStart;
         } else if (text == QLatin1String("Copying files....")) {
             compressEnd = nowMs();
             compressCpu = cpuMs() - compressCpuStart;
@@ -164,7 +168,7 @@ void runBackup(const Options&) {
         duringCopy += overlaps ? 1 : 0;
     }
     const std::int64_t packed = backup.files().empty() ? 0 : backup.files()[0].compressedSize;
-    note(QStringLiteral("backup %1 s in all: copy of the data set through SQLite %2 s, its integrity check %3 s, "
+    note(QStringLiteral("backup %1 s in all: copy of the data set through SQLite %2 s, its integrity check %3 s (CPU %9 s), "
                         "gzip %4 s (CPU %5 s; %6 MB), parts to the disk %7 s; peak memory %8 MB")
              .arg(backupMs / 1000.0, 0, 'f', 2)
              .arg((copyEnd - copyStart) / 1000.0, 0, 'f', 2)
@@ -173,7 +177,8 @@ void runBackup(const Options&) {
              .arg(compressCpu / 1000.0, 0, 'f', 2)
              .arg(static_cast<double>(packed) / 1048576.0, 0, 'f', 1)
              .arg((backupStart + backupMs - compressEnd) / 1000.0, 0, 'f', 2)
-             .arg(backupPeak, 0, 'f', 0));
+             .arg(backupPeak, 0, 'f', 0)
+             .arg(checkCpu / 1000.0, 0, 'f', 2));
     note(QStringLiteral("writer in another process: %1 saves during the copy, the longest waited %2 ms "
                         "(longest otherwise %3 ms; %4 saves in all)   target: no writer held over about 1 s")
              .arg(duringCopy)

@@ -720,15 +720,26 @@ QStringList Database::recordMissingLayouts(const std::vector<TableDef>& definiti
     // Read afresh: the record may have been changed by plain SQL since it was cached.
     d.layouts.clear();
     const std::string record = schemaName(schema) + "." + LayoutTable;
+    const bool foreignRecord =
+        !d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty() && !layoutTableReadable(d, schema);
+    std::vector<std::pair<QString, const TableDef*>> missing;  // stored name, definition
+    for (const TableDef& definition : definitions) {
+        const QString stored = d.storedName(schema, definition.tableName());
+        if (stored.isEmpty()) continue;
+        const auto current = d.layout(schema, stored);
+        if (current && !current->stored) missing.emplace_back(stored, &definition);
+    }
+    // A data set whose record is whole is only read: the write lock, which
+    // another program may hold, is taken only to write.
+    if (missing.empty()) return {};
     Transaction tx(*this);
-    if (!d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty() && !layoutTableReadable(d, schema)) {
+    if (foreignRecord) {
         d.exec("DROP TABLE " + record);
         d.bumpAll();
     }
     QStringList recorded;
-    for (const TableDef& definition : definitions) {
-        const QString stored = d.storedName(schema, definition.tableName());
-        if (stored.isEmpty()) continue;
+    for (const auto& [stored, definitionOf] : missing) {
+        const TableDef& definition = *definitionOf;
         const auto current = d.layout(schema, stored);
         if (!current || current->stored) continue;
         TableDef def = current->def;

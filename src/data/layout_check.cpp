@@ -1,6 +1,7 @@
 #include "data/layout_check.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_definitions.h"
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
 #include "data/table_upgrades.h"
@@ -92,6 +93,7 @@ bool TLayoutCheck::hasOldKeyField(const db::TableDef& def, bool isExpenseTable)
 
 void TLayoutCheck::run()
 {
+    rebuildLayoutRecord();
     checkLostLayout();
     ensureTables();
     openKeyTable();
@@ -105,11 +107,30 @@ void TLayoutCheck::run()
         throw;
     }
     m_tools.CloseTable(m_module.KeyTable);
+    addMissingFields();
 }
 
 bool TLayoutCheck::openForTest(db::Table& table)
 {
     return m_tools.CreateOrOpen(table);
+}
+
+// Without its layout record (gone, or holding text that is no definition) a
+// data set could lose a table or field unnoticed: the record is made again
+// from the tables as they are now, and the user is told once.
+void TLayoutCheck::rebuildLayoutRecord()
+{
+    if (dataSet().recordMissingLayouts(storedTableDefs()).isEmpty())
+        return;
+    ui::showInformation(layoutRecordRebuiltText(m_tools.GetAliasPath(zynAlias())));
+}
+
+QString TLayoutCheck::layoutRecordRebuiltText(const QString& directory)
+{
+    return QStringLiteral("The data set in ") + directory
+           + QStringLiteral(" had lost its record of what its tables hold. The record has been made again from "
+                            "the tables as they are now.\r\nTables or fields missing from it now are made again "
+                            "empty; from now on a table or field lost from the data set is named when it is opened.");
 }
 
 // A table or field that the data set's layout record says it had, but that
@@ -246,6 +267,32 @@ void TLayoutCheck::checkReminders()
     if (openForTest(reminders)) {
         m_tools.AddTableKey(reminders, QStringLiteral("TicklerKey"));
         m_tools.CloseTable(reminders);
+    }
+}
+
+// A field that a definition holds and its stored table lacks, with no record
+// of the data set ever having had it (the lost ones were named first), marks
+// an older layout than the tests above know: the table is rebuilt in its
+// current layout keeping its rows, so that no table opens without a field the
+// program reads.
+void TLayoutCheck::addMissingFields()
+{
+    for (const CreationEntry& entry : creationTable()) {
+        const QString name = QString::fromLatin1(entry.datasetName);
+        if (name == QLatin1String("repTempTable"))
+            continue;
+        const db::TableDef definition = entry.definition();
+        const std::optional<db::TableDef> stored = dataSet().readTableDef(definition.fileName);
+        if (!stored)
+            continue;
+        const bool lacksField = std::any_of(definition.fields.begin(), definition.fields.end(),
+                                            [&](const db::FieldDef& field) { return stored->fieldIndex(field.name) < 0; });
+        db::Table* table = m_module.tableByName(name);
+        if (!lacksField || !table)
+            continue;
+        if (table->tableName().isEmpty())
+            table->setTableName(QString::fromLatin1(entry.fileCreated));
+        rebuildTable(m_tools, *table);
     }
 }
 

@@ -36,8 +36,11 @@ public:
 
     // The question asked for tables and fields lost from a data set.
     static QString lostLayoutText(const QString& directory, const QStringList& lost);
+    // What the user is told once the layout record was made again.
+    static QString layoutRecordRebuiltText(const QString& directory);
 
 private:
+    void rebuildLayoutRecord();
     void checkLostLayout();
     void ensureTables();
     void openKeyTable();
@@ -45,6 +48,7 @@ private:
     void checkTruckStopCities();
     void checkReminders();
     void checkLayouts();
+    void addMissingFields();
 
     // Opens the table (creating a missing one from its definition) for a
     // structure test; false when it still cannot be opened.

@@ -103,14 +103,19 @@ private:
     void buildMenu();
     void updateClock();
     void startUp();
-    // The reason the reminder table did not open, or "" when it opened.
-    // Probes the data set of the alias; false after telling the user why it
-    // cannot be used (a busy data set may be retried).
+    // Settles the data set the start-up opens: one the alias names that can be
+    // used, or, when there is none, a new one if the user asks for it. False
+    // when the program is to end (also after a new data set was made).
+    bool findDataSet();
+    // Checks the data directory of the alias and probes its data set; false
+    // after telling the user why it cannot be used (a busy data set may be
+    // retried).
     bool dataSetOpens();
     // The box about a data set that cannot be used and the way out chosen:
     // true when the user restored it, chose another data set or asked to try
     // again; false when the program is to end.
     bool takeWayOut(DataSetProblem problem, const QString& reason);
+    // The reason the reminder table did not open, or "" when it opened.
     QString testOpenReminderTable();
     bool requireCompany();
 

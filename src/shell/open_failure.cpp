@@ -88,6 +88,16 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
                               "Give your user the right to change the files in that folder, or copy the data set "
                               "to a folder you may write to. ") +
                otherOrQuit;
+    case DataSetProblem::MissingDirectory:
+        return QStringLiteral("The data directory ") + where +
+               QStringLiteral(" does not exist or cannot be reached.\r\nIf it is on a drive or a network share "
+                              "that is not connected, connect it and start the program again. ") +
+               otherOrQuit;
+    case DataSetProblem::NoDataSet:
+        if (directory.isEmpty())
+            return QStringLiteral("No data set was created, and there is none to open.\r\n") + otherOrQuit;
+        return QStringLiteral("The data set in ") + where +
+               QStringLiteral(" holds no tables, and none were created in it.\r\n") + otherOrQuit;
     case DataSetProblem::Unreadable: break;
     }
     return QStringLiteral("The data set in ") + where + QStringLiteral(" cannot be opened (") + reason +
@@ -100,7 +110,9 @@ std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem) {
     case DataSetProblem::Busy: return {WayOut::Retry, WayOut::Quit};
     case DataSetProblem::Damaged: return {WayOut::RestoreBackup, WayOut::OtherDataSet, WayOut::Quit};
     case DataSetProblem::ReadOnly:
-    case DataSetProblem::Unreadable: break;
+    case DataSetProblem::Unreadable:
+    case DataSetProblem::MissingDirectory:
+    case DataSetProblem::NoDataSet: break;
     }
     return {WayOut::OtherDataSet, WayOut::Quit};
 }

@@ -19,7 +19,15 @@ class Database;
 
 namespace ledgrix::shell {
 
-enum class DataSetProblem { None, Damaged, ReadOnly, Busy, Unreadable };
+enum class DataSetProblem {
+    None,
+    Damaged,
+    ReadOnly,
+    Busy,
+    Unreadable,
+    MissingDirectory,  // the alias names a directory that is not there
+    NoDataSet,         // no data set to open, and the user did not want one made
+};
 
 // The kind of a failure raised while opening or writing a data set.
 DataSetProblem problemOf(const std::exception& error);

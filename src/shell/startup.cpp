@@ -52,12 +52,28 @@ QString reasonOf(const std::exception& e) {
     return reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
 }
 
-void registerAlias(const QString& directory) {
-    db::Session& session = db::defaultSession();
-    if (session.aliasExists(zyn))
-        session.deleteAlias(zyn);
-    session.addStandardAlias(zyn, directory);
-    session.save();
+// Whether the directory's data file holds any table. An empty data file is
+// not opened: the engine would write a header into it.
+bool holdsTables(const QString& directory) {
+    if (directory.isEmpty())
+        return false;
+    const QFileInfo file(QDir(directory).filePath(QString::fromLatin1(db::Database::FileName)));
+    if (!file.isFile() || file.size() == 0)
+        return false;
+    return !db::defaultSession().database(zyn).tableNames().isEmpty();
+}
+
+// The problem the start-up finds before it opens the data set of the alias.
+DataSetProblem problemBeforeOpening(QString& reason) {
+    const QString directory = data::DBTools().GetAliasPath(zyn);
+    if (directory.isEmpty())
+        return DataSetProblem::None;
+    if (!QFileInfo(directory).isDir())
+        return DataSetProblem::MissingDirectory;
+    const QFileInfo file(QDir(directory).filePath(QString::fromLatin1(db::Database::FileName)));
+    if (!file.isFile() || file.size() == 0)
+        return DataSetProblem::None;
+    return probeDataSet(zyn, reason);
 }
 
 }  // namespace
@@ -82,7 +98,7 @@ void TLedgrixMain::FormShow() {
 bool TLedgrixMain::dataSetOpens() {
     for (;;) {
         QString reason;
-        const DataSetProblem problem = probeDataSet(zyn, reason);
+        const DataSetProblem problem = problemBeforeOpening(reason);
         if (problem == DataSetProblem::None)
             return true;
         if (!takeWayOut(problem, reason))
@@ -100,7 +116,9 @@ bool TLedgrixMain::takeWayOut(DataSetProblem problem, const QString& reason) {
         case WayOut::OtherDataSet: {
             // The alias dialog opens no table; nothing of this data set is open.
             db::defaultSession().closeDatabases();
-            const auto [drive, path] = splitDrive(QFileInfo(QDir::cleanPath(directory)).absolutePath());
+            const QString start =
+                directory.isEmpty() ? QDir::homePath() : QFileInfo(QDir::cleanPath(directory)).absolutePath();
+            const auto [drive, path] = splitDrive(start);
             if (shellHooks().setAlias && shellHooks().setAlias(this, drive, path)) {
                 showAliasLocation();
                 return true;
@@ -129,55 +147,13 @@ bool TLedgrixMain::takeWayOut(DataSetProblem problem, const QString& reason) {
 void TLedgrixMain::startUp() {
     data::TDBTools& tools = data::DBTools();
     data::TzynDataModule& module = data::zynDataModule();
-    db::Session& session = db::defaultSession();
 
     setWindowTitle(captionForVersion(verlabel->text()));
     TicklerTimer->stop();
 
-    // An installation with a data set whose reminder table does not open is
-    // offered a new data set, but its alias is kept unless the user takes one.
-    bool offerNewDataSet = !session.aliasExists(zyn);
-    if (!offerNewDataSet) {
-        // A data set that is there but damaged, read-only or busy is named
-        // and the user chooses what to do (restore it, take another data set,
-        // quit); nothing is created in it.
-        if (!tools.GetAliasPath(zyn).isEmpty() && db::Database::existsIn(tools.GetAliasPath(zyn)) &&
-            !dataSetOpens()) {
-            terminateProgram();
-            return;
-        }
-        try {
-            tools.CheckLockFileProbParms(m_settings.programFile);
-        } catch (...) {
-            // Only advice about the work directories; the start-up goes on.
-        }
-        const QString failure = testOpenReminderTable();
-        if (!failure.isEmpty()) {
-            ui::showError(reminderTableFailureText(tools.GetAliasPath(zyn), failure));
-            offerNewDataSet = true;
-        }
-    }
-    if (offerNewDataSet) {
-        if (ui::confirm(newInstallationText) == ui::Answer::Yes) {
-            // The new data set is opened once, so that its layout and keys are
-            // sound, and the program closes: the user starts it again to work there.
-            if (data::MakeNewDatabase(false, this)) {
-                if (tools.OpenDB()) {
-                    showAliasLocation();
-                    // The program closes next: without a word it would look like a crash.
-                    ui::showInformation(restartText);
-                } else
-                    ui::showError(openDatabaseErrorText(tools.lastError()));
-            }
-            tools.CloseDB();
-            terminateProgram();
-            return;
-        } else if (!session.aliasExists(zyn)) {
-            // The installation's database password stays in the engine's
-            // configuration, where the installer put it.
-            QDir().mkpath(m_settings.programDirectory);
-            registerAlias(m_settings.programDirectory);
-        }
+    if (!findDataSet()) {
+        terminateProgram();
+        return;
     }
 
     // Working copies that a killed backup or restore left go now.
@@ -230,6 +206,59 @@ void TLedgrixMain::startUp() {
     tools.CheckCreateTempDir();
     TicklerTimer->start();
     tools.SetTruckKey();
+}
+
+bool TLedgrixMain::findDataSet() {
+    data::TDBTools& tools = data::DBTools();
+    db::Session& session = db::defaultSession();
+    for (;;) {
+        bool offerNewDataSet = !session.aliasExists(zyn);
+        // A data set that has tables but no reminder table opens, which makes
+        // the table again; one without any table is no data set to open.
+        bool dataSetThere = false;
+        if (!offerNewDataSet) {
+            // A data directory that is gone, or a data set that is there but
+            // damaged, read-only or busy, is named and the user chooses what
+            // to do (restore it, take another data set, quit); nothing is
+            // created in it.
+            if (!dataSetOpens())
+                return false;
+            try {
+                tools.CheckLockFileProbParms(m_settings.programFile);
+            } catch (...) {
+                // Only advice about the work directories; the start-up goes on.
+            }
+            if (!holdsTables(tools.GetAliasPath(zyn))) {
+                offerNewDataSet = true;
+            } else if (const QString failure = testOpenReminderTable(); !failure.isEmpty()) {
+                ui::showError(reminderTableFailureText(tools.GetAliasPath(zyn), failure));
+                offerNewDataSet = true;
+                dataSetThere = true;
+            }
+        }
+        if (!offerNewDataSet)
+            return true;
+        if (ui::confirm(newInstallationText) == ui::Answer::Yes) {
+            // The new data set is opened once, so that its layout and keys are
+            // sound, and the program closes: the user starts it again to work there.
+            if (data::MakeNewDatabase(false, this)) {
+                if (tools.OpenDB()) {
+                    showAliasLocation();
+                    // The program closes next: without a word it would look like a crash.
+                    ui::showInformation(restartText);
+                } else
+                    ui::showError(openDatabaseErrorText(tools.lastError()));
+            }
+            tools.CloseDB();
+            return false;
+        }
+        if (dataSetThere)
+            return true;
+        // No creates nothing and writes no configuration: the user takes
+        // another data set or ends the program.
+        if (!takeWayOut(DataSetProblem::NoDataSet, QString()))
+            return false;
+    }
 }
 
 QString TLedgrixMain::testOpenReminderTable() {

@@ -6,6 +6,10 @@
 
 #include "data/layout_check.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace ledgrix::data::test {
 namespace {
 
@@ -23,7 +27,142 @@ protected:
     void expectQuestion(const QStringList& lost, Answer answer) {
         script.expect(MessageKind::Warning, TLayoutCheck::lostLayoutText(dataDir(), lost), answer);
     }
+    void expectRecordRebuilt() {
+        script.expect(MessageKind::Information, TLayoutCheck::layoutRecordRebuiltText(dataDir()));
+    }
+    QStringList rows(const QString& sql) {
+        QStringList out;
+        auto statement = database().prepare(sql);
+        while (statement->step()) out << statement->column(0).toString();
+        return out;
+    }
+    // The field taken out of the table and out of the layout record, as an
+    // older layout that never had it (with the indexes over it).
+    void forgetField(const QString& table, const QString& field) {
+        for (const QString& index :
+             rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1' "
+                                 "collate nocase and sql like '%\"%2\"%'").arg(table, field)))
+            database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        QJsonObject def = QJsonDocument::fromJson(
+                              rows(QStringLiteral("select definition from _ledgrix_layout where table_name = '%1' "
+                                                  "collate nocase").arg(table)).value(0).toUtf8())
+                              .object();
+        QJsonArray fields, indexes;
+        for (const QJsonValue& f : def.value("fields").toArray())
+            if (f.toObject().value("name").toString().compare(field, Qt::CaseInsensitive) != 0) fields.append(f);
+        for (const QJsonValue& i : def.value("indexes").toArray())
+            if (!i.toObject().value("fields").toVariant().toStringList().contains(field, Qt::CaseInsensitive))
+                indexes.append(i);
+        def.insert("fields", fields);
+        def.insert("indexes", indexes);
+        auto update = database().prepare(
+            QStringLiteral("update _ledgrix_layout set definition = ? where table_name = ? collate nocase"));
+        update->bind(1, db::Value(QString::fromUtf8(QJsonDocument(def).toJson(QJsonDocument::Compact))));
+        update->bind(2, db::Value(table));
+        update->step();
+        database().execute(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field));
+    }
 };
+
+// Every field the tax calculation reads: a table that lacks one, with no
+// record of ever having had it, is an older layout and gets it at the open,
+// keeping its rows; nothing is asked.
+TEST_F(LostLayout, AFieldMissingFromTableAndRecordIsAddedKeepingTheRows) {
+    openDB();
+    insertRow("zynTripMileage", {"MileKey", "TripKey", "ItemDate", "StateID", "TaxableMilesLoaded"},
+              {1, 1, ledgrix::Date::fromYmd(2024, 1, 8), QStringLiteral("IL"), 120});
+    insertRow("zynTripFuel", {"FuelEntryKey", "TripKey", "LogDate", "StateID", "FuelQuantity", "ItemCode"},
+              {1, 1, ledgrix::Date::fromYmd(2024, 1, 8), QStringLiteral("IL"), 50, QStringLiteral("TF")});
+    insertRow("zynTruck", {"TruckKey", "TruckID", "TaxWeight"}, {1, QStringLiteral("T1"), 80000});
+    insertRow("StateTaxRate", {"StateId", "TaxYear", "TaxQuarter", "EffectiveDate", "TaxRate"},
+              {QStringLiteral("IL"), 2024, 1, ledgrix::Date::fromYmd(2024, 1, 1), ledgrix::Fixed::fromRaw(4500)});
+    tools.AddTableKey(module.tripMileageTable, QStringLiteral("MileKey"));
+    tools.AddTableKey(module.TripFuelTable, QStringLiteral("FuelEntryKey"));
+    tools.AddTableKey(module.TruckTable, QStringLiteral("TruckKey"));
+    tools.CloseDB();
+    const struct {
+        const char* table;
+        const char* field;
+        const char* kept;  // a field of the stored row that must survive
+    } cases[] = {
+        {"zynTrip", "TruckNo", "TripId"},
+        {"zynTripMileage", "StateID", "TaxableMilesLoaded"},
+        {"zynTripFuel", "FuelQuantity", "StateID"},
+        {"StateTaxRate", "TaxRate", "StateId"},
+        {"zynTruck", "TaxWeight", "TruckID"},
+    };
+    for (const auto& c : cases) {
+        const QString table = QString::fromLatin1(c.table), field = QString::fromLatin1(c.field);
+        const QStringList before = rows(QStringLiteral("select %1 from %2 order by 1").arg(c.kept, table));
+        forgetField(table, field);
+        ASSERT_TRUE(database().lostFromLayoutRecord().isEmpty()) << c.table;
+        openDB();
+        tools.CloseDB();
+        EXPECT_EQ(1, rows(QStringLiteral("select count(*) from pragma_table_info('%1') where name = '%2' "
+                                         "collate nocase").arg(table, field)).value(0).toInt())
+            << c.table << "." << c.field;
+        EXPECT_EQ(before, rows(QStringLiteral("select %1 from %2 order by 1").arg(c.kept, table))) << c.table;
+        EXPECT_TRUE(database().lostFromLayoutRecord().isEmpty()) << c.table;
+    }
+    // The tax calculation's own reads find every field.
+    for (const char* sql : {"SELECT TripKey, TruckNo, ItemGroup FROM zynTrip",
+                            "SELECT TripKey, StateID, ItemDate, TaxableMilesLoaded FROM zynTripMileage",
+                            "SELECT TripKey, StateID, LogDate, FuelQuantity, TaxPaid FROM zynTripFuel",
+                            "SELECT StateId, TaxRate FROM StateTaxRate", "SELECT TruckKey, TaxWeight FROM zynTruck"})
+        EXPECT_NO_THROW(rows(QString::fromLatin1(sql))) << sql;
+}
+
+// The same field gone from the table alone is damage: it is named, not added silently.
+TEST_F(LostLayout, AFieldTheRecordStillHoldsIsNamedAsLost) {
+    for (const char* lost : {"zynTrip: TruckNo", "zynTripFuel: FuelQuantity", "zynTruck: TaxWeight"}) {
+        const QStringList parts = QString::fromLatin1(lost).split(QStringLiteral(": "));
+        for (const QString& index :
+             rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1' "
+                                 "collate nocase and sql like '%\"%2\"%'").arg(parts[0], parts[1])))
+            database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        database().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(parts[0], parts[1]));
+        expectQuestion({parts[0] + QStringLiteral(".db: ") + parts[1]}, Answer::No);
+        EXPECT_THROW(tools.OpenDB(), eDBUtilError) << lost;
+        script.verify();
+        expectQuestion({parts[0] + QStringLiteral(".db: ") + parts[1]}, Answer::Yes);
+        openDB();
+        tools.CloseDB();
+    }
+}
+
+// A layout record that is gone or unreadable is made again from the tables,
+// the user is told once, and a table dropped afterwards is named again.
+TEST_F(LostLayout, ALostLayoutRecordIsMadeAgainAndCatchesATableDroppedLater) {
+    const struct {
+        const char* damage;
+        const char* dropped;
+    } cases[] = {
+        {"DROP TABLE _ledgrix_layout", "zynTripDriver"},
+        {"UPDATE _ledgrix_layout SET definition = 'layout of the trips'", "zynTripFuel"},
+        {"UPDATE _ledgrix_layout SET definition = '{}'", "zynTruck"},
+        {"DROP TABLE _ledgrix_layout; CREATE TABLE _ledgrix_layout (notes TEXT); "
+         "INSERT INTO _ledgrix_layout VALUES ('written by another program')",
+         "StateTaxRate"},
+    };
+    for (const auto& c : cases) {
+        database().execute(QString::fromLatin1(c.damage));
+        expectRecordRebuilt();
+        openDB();
+        tools.CloseDB();
+        script.verify();
+        openDB();  // said once: the record is whole again
+        tools.CloseDB();
+        EXPECT_EQ(3, database().rowCount(QStringLiteral("zynTrip.db"))) << c.damage;
+        database().execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(c.dropped));
+        expectQuestion({QString::fromLatin1(c.dropped) + QStringLiteral(".db")}, Answer::No);
+        EXPECT_THROW(tools.OpenDB(), eDBUtilError) << c.damage;
+        script.verify();
+        expectQuestion({QString::fromLatin1(c.dropped) + QStringLiteral(".db")}, Answer::Yes);
+        openDB();
+        tools.CloseDB();
+        script.verify();
+    }
+}
 
 TEST_F(LostLayout, ADroppedTableIsNamedAndNothingIsCreatedOnNo) {
     database().execute(QStringLiteral("DROP TABLE zynTrip"));

@@ -106,6 +106,21 @@ protected:
         file.write(QByteArray(4096, '\x5a'));  // the header and the first page
         file.close();
     }
+    // The start-up, its user taking `other` in the alias dialog: the program runs on that data set.
+    void startsInOtherDataSetChosen(const QString& other) {
+        script().expectModal(QStringLiteral("ledgrix::data::TSetAliasForm"), [&](QObject& object) {
+            auto& form = static_cast<data::TSetAliasForm&>(object);
+            form.show();
+            EXPECT_TRUE(form.selectDirectory(other));
+            form.selectBtn->click();
+            return form.result();
+        });
+        mainWindow().FormShow();
+        EXPECT_TRUE(mainWindow().DatabaseOpened);
+        EXPECT_FALSE(mainWindow().terminationRequested());
+        EXPECT_EQ(QDir::cleanPath(other), QDir::cleanPath(tools().GetAliasPath(QStringLiteral("zyn"))));
+        EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
+    }
     void expectEndedWithoutDatabase() {
         EXPECT_FALSE(mainWindow().DatabaseOpened);
         EXPECT_TRUE(mainWindow().terminationRequested());
@@ -201,18 +216,7 @@ TEST_F(StartupFaultsTest, ADamagedDataSetGivesWayToAnotherDataSetChosenInTheAlia
     overwriteDataFile();
     script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
                     Answer::No);
-    script().expectModal(QStringLiteral("ledgrix::data::TSetAliasForm"), [&](QObject& object) {
-        auto& form = static_cast<data::TSetAliasForm&>(object);
-        form.show();
-        EXPECT_TRUE(form.selectDirectory(other));
-        form.selectBtn->click();
-        return form.result();
-    });
-    mainWindow().FormShow();
-    EXPECT_TRUE(mainWindow().DatabaseOpened);
-    EXPECT_FALSE(mainWindow().terminationRequested());
-    EXPECT_EQ(QDir::cleanPath(other), QDir::cleanPath(tools().GetAliasPath(QStringLiteral("zyn"))));
-    EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
+    startsInOtherDataSetChosen(other);
 }
 
 TEST_F(StartupFaultsTest, AReadOnlyDataSetIsNamedReadOnlyAndOffersAnotherDataSetOrQuit) {
@@ -268,6 +272,86 @@ TEST_F(StartupFaultsTest, AWriteThatMeetsABusyDataSetOffersRetryAndCancel) {
         EXPECT_EQ(QStringLiteral("The change was not saved: ") + busy, e.message());
     }
     db::setBusyRetryHook(nullptr);
+}
+
+const QString newInstallation =
+    QStringLiteral("It appears that this is a new installation.  Create an empty set of data files?");
+
+// "No" to an empty set of data files creates nothing and offers what every
+// other fault of the start-up offers: another data set, or quit.
+TEST_F(StartupFaultsTest, NoToNewDataFilesLeavesAZeroByteDataFileAsItIs) {
+    session().closeDatabases();
+    QFile empty(dataFile());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    empty.close();
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, dataDir(), QString()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    ASSERT_EQ(2u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.back());
+    session().closeDatabases();
+    EXPECT_EQ(0, QFileInfo(dataFile()).size());  // no table, not even a header, was written
+    EXPECT_EQ(QStringList{QStringLiteral("ledgrix.sqlite")}, QDir(dataDir()).entryList(QDir::Files));
+    EXPECT_EQ(dataDir(), tools().GetAliasPath(QStringLiteral("zyn")));
+}
+
+TEST_F(StartupFaultsTest, NoToNewDataFilesWithAnEmptyOrBinaryConfigurationMakesAndRewritesNothing) {
+    const QByteArray contents[] = {QByteArray(), QByteArray("\x00\x9f\xff\x13PK\x03\x04\x00\x00\xfe\x01", 14)};
+    for (const QByteArray& content : contents) {
+        const QString file = session().configFile();
+        {
+            QFile config(file);
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            config.write(content);
+        }
+        session().load();
+        ASSERT_FALSE(session().aliasExists(QStringLiteral("zyn")));
+        script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+        script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
+                        Answer::Cancel);
+        mainWindow().FormShow();
+        script().verify();
+        expectEndedWithoutDatabase();
+        EXPECT_EQ(content, shell::test_support::readAll(file)) << "the configuration was rewritten";
+        EXPECT_FALSE(db::Database::existsIn(settings().programDirectory)) << "a data set was made in the program folder";
+        EXPECT_FALSE(session().aliasExists(QStringLiteral("zyn")));
+        restartProgram();
+    }
+}
+
+TEST_F(StartupFaultsTest, ADeclinedNewDataSetGivesWayToAnotherDataSet) {
+    makeTables();
+    addCompany();
+    const QString other = copyOfDataSet(QStringLiteral("other"));
+    session().deleteAlias(QStringLiteral("zyn"));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
+                    Answer::Ok);
+    startsInOtherDataSetChosen(other);
+}
+
+// A data directory that is gone is the one thing the user is told about,
+// before anything reads or creates there.
+TEST_F(StartupFaultsTest, AMissingDataDirectoryIsNamedInOneBox) {
+    const QString gone = rootDir() + QStringLiteral("/share/fleet");
+    session().closeDatabases();
+    session().deleteAlias(QStringLiteral("zyn"));
+    session().addStandardAlias(QStringLiteral("zyn"), gone);
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(1u, script().log().size());
+    ASSERT_EQ(1u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
+    EXPECT_TRUE(shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString())
+                    .contains(QDir::toNativeSeparators(gone)));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(gone, tools().GetAliasPath(QStringLiteral("zyn")));
 }
 
 TEST(EngineConfiguration, AnUnreadableFileIsNamedAndLoadingFails) {

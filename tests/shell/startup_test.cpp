@@ -8,6 +8,7 @@
 #include "platform/ui/app_services.h"
 #include "shell/command_runner.h"
 #include "shell/ledgrix_main.h"
+#include "shell/open_failure.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,15 +168,19 @@ TEST_F(StartupTest, BrokenReminderTableKeepsTheAliasAndShowsTheReason) {
     EXPECT_TRUE(database().tableExists(QStringLiteral("zynTickler.db")));  // made again by the opening
 }
 
-TEST_F(StartupTest, FirstStartDeclinedRegistersTheProgramDirectory) {
+// Declining creates nothing: no alias on the program's directory, no data
+// set there; the user may take another data set or quit.
+TEST_F(StartupTest, FirstStartDeclinedRegistersAndCreatesNothing) {
     session().deleteAlias(QStringLiteral("zyn"));
     script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
-    companyEditorSaves();
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
+                    Answer::Cancel);
     const QString programDir = settings().programDirectory;
     mainWindow().FormShow();
-    EXPECT_EQ(programDir, tools().GetAliasPath(QStringLiteral("zyn")));
-    EXPECT_TRUE(mainWindow().DatabaseOpened);
-    EXPECT_TRUE(db::Database(programDir).tableExists(QStringLiteral("zynTrip.db")));
+    EXPECT_FALSE(session().aliasExists(QStringLiteral("zyn")));
+    EXPECT_FALSE(mainWindow().DatabaseOpened);
+    EXPECT_TRUE(mainWindow().terminationRequested());
+    EXPECT_FALSE(db::Database::existsIn(programDir));
 }
 
 TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {

@@ -3,6 +3,7 @@
 
 #include "tax_fixture.h"
 
+#include "data/layout_check.h"
 #include "tax/ifta_run.h"
 #include "tax/ifta_tax.h"
 #include "tax/ifta_totals.h"
@@ -439,23 +440,12 @@ TEST_F(IftaRunTest, MilesInAJurisdictionWithoutItsAgencyRowAreReported) {
               (QStringList{"120.0", "0.27"}));
 }
 
+// Lines without a jurisdiction but with miles or fuel stop the run before it
+// writes (BlankFigures); those that hold nothing are passed by in silence.
 TEST_F(IftaRunTest, RowProblemsAreReportedAndSkipped) {
     quarter();
-    miles(10, 1, nullptr, day(2024, 1, 8), "75");          // no jurisdiction, with miles
     miles(11, 1, nullptr, day(2024, 1, 8), nullptr);       // no jurisdiction, no miles: silent
-    miles(12, 1, nullptr, day(2024, 1, 9), nullptr, "5");  // another day
-    fuel(8, 1, nullptr, day(2024, 1, 8), "12", nullptr);   // no jurisdiction, with fuel
     fuel(9, 1, "WI", day(2024, 1, 9), "5", nullptr);       // WI has no rate
-    script.expect(MessageKind::Error,
-                  "Mileage entry 10 for trip 1 has no state specified but does have mileage and is NOT being included "
-                  "in this calculation. You should correct the problem as it may affect other reports as well. CTBS/M");
-    script.expect(MessageKind::Error,
-                  "Mileage entry 12 for trip 1 has no state specified but does have mileage and is NOT being included "
-                  "in this calculation. You should correct the problem as it may affect other reports as well. CTBS/M");
-    script.expect(MessageKind::Error,
-                  "Fuel entry 8 for trip 1 has no state specified but does have fuel quantity and is NOT being "
-                  "included in this calculation. You should correct the problem as it may affect other reports as "
-                  "well. CTBS/F");
     script.expect(MessageKind::Error, "Unable to locate a tax rate for state WI corresponding to date 01/09/2024 "
                                       "(fuel). Entry skipped. CTBS/F");
     script.expect(MessageKind::Information, "Tax calculation complete.");
@@ -521,6 +511,80 @@ TEST_F(IftaRunTest, PeriodChecksEndTheRunBeforeAnythingIsWritten) {
     IftaRunRequest invalid = request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly);
     invalid.EndDate.reset();
     EXPECT_EQ(run(invalid).outcome, IftaRunResult::Outcome::EndedEarly);
+}
+
+// A figure the run needs, left blank (as a field recreated empty after it
+// was lost leaves it on every row): the run stops at the first such line with
+// one box and writes nothing, not even a set number or a mark.
+struct BlankCase {
+    const char* damage;  // SQL on the worked quarter
+    const char* blank;   // what the box names
+};
+
+class BlankFigures : public IftaRunTest, public ::testing::WithParamInterface<BlankCase> {
+protected:
+    // Everything a run writes: the sets, the rate-set rows, the marks and the key counters.
+    QStringList written() {
+        QStringList out;
+        for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset",
+                                  "statecalcid", "statecalculation"})
+            out << QString::number(rowsOf(table));
+        out << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc OR TruckCalc")));
+        out << QString::number(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc OR TruckCalc")));
+        auto s = sql::prepare(database(), QStringLiteral("SELECT TableName || '=' || NextKeyVal FROM Key ORDER BY 1"));
+        while (s->step()) out << s->column(0).toString();
+        return out;
+    }
+};
+
+TEST_P(BlankFigures, StopTheRunAtTheFirstWithOneBoxAndWriteNothing) {
+    quarter();
+    // Oregon taxes weight-distance at the fleet's rates by the tractor's weight.
+    state({"OR", "Y", "N", nullptr, "T", "T", "F", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0.34", nullptr, "0.05", 5});
+    miles(20, 1, "OR", day(2024, 1, 8), "90");
+    const QStringList before = written();
+    sql::exec(database(), QString::fromLatin1(GetParam().damage));
+    script.expect(MessageKind::Error, blankFigureText(QString::fromLatin1(GetParam().blank)));
+    EXPECT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::EndedEarly);
+    EXPECT_EQ(1u, script.log().size());
+    EXPECT_EQ(before, written());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, BlankFigures,
+    ::testing::Values(
+        BlankCase{"UPDATE zynTripFuel SET FuelQuantity = NULL",
+                  "the Quantity is blank on a tractor fuel line of trip 1 (trip fuel)"},
+        BlankCase{"UPDATE zynTripMileage SET StateID = NULL",
+                  "the State is blank on a mileage line of trip 1 (trip mileage)"},
+        BlankCase{"UPDATE zynTripMileage SET StateID = '' WHERE TripKey = 2",
+                  "the State is blank on a mileage line of trip 2 (trip mileage)"},
+        BlankCase{"UPDATE zynTripFuel SET StateID = NULL WHERE FuelEntryKey = 5",
+                  "the State is blank on a tractor fuel line of trip 2 (trip fuel)"},
+        BlankCase{"UPDATE StateTaxRate SET TaxRate = NULL",
+                  "the Rate is blank on the IL rate effective 01/01/2024 (state tax rates)"},
+        BlankCase{"UPDATE zynTruck SET TaxWeight = NULL",
+                  "the Tax Weight is blank for tractor T101 of trip 1 (tractors)"}));
+
+// The way such blanks arise: a field lost from the data set and recreated
+// empty at the open.
+TEST_F(IftaRunTest, AFuelQuantityRecreatedEmptyStopsTheRunWithOneBox) {
+    quarter();
+    tools.RebuildTableKeys();  // the fixture's rows went in beside the key counters
+    tools.CloseDB();
+    sql::exec(database(), QStringLiteral("ALTER TABLE zynTripFuel DROP COLUMN FuelQuantity"));
+    script.expect(MessageKind::Warning,
+                  data::TLayoutCheck::lostLayoutText(tools.GetAliasPath(QStringLiteral("zyn")),
+                                                     {QStringLiteral("zynTripFuel.db: FuelQuantity")}),
+                  Answer::Yes);
+    ASSERT_TRUE(tools.OpenDB());
+    script.verify();
+    script.expect(MessageKind::Error,
+                  blankFigureText(QStringLiteral("the Quantity is blank on a tractor fuel line of trip 1 (trip fuel)")));
+    EXPECT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::EndedEarly);
+    EXPECT_EQ(rowsOf("taxid"), 0);
+    EXPECT_EQ(rowsOf("taxcalculation"), 0);
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ std::optional<TableDef> defFromJson(const QByteArray& text) {
     const QJsonDocument doc = QJsonDocument::fromJson(text);
     if (!doc.isObject()) return std::nullopt;
     const QJsonObject o = doc.object();
+    // Every table has fields: a definition without any is not one.
+    if (o.value("fields").toArray().isEmpty()) return std::nullopt;
     TableDef def;
     def.fileName = o.value("fileName").toString();
     for (const QJsonValue& fv : o.value("fields").toArray()) {
@@ -348,12 +350,16 @@ std::shared_ptr<const TableLayout> Database::Impl::layout(Schema schema, const Q
     if (stored.isEmpty() || stored.compare(QLatin1String(LayoutTable), Qt::CaseInsensitive) == 0) return nullptr;
     std::optional<TableDef> def;
     if (!storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty()) {
-        CachedStmt s(*this, "SELECT definition FROM " + schemaName(schema) + "." + LayoutTable +
-                                " WHERE table_name = ?1 COLLATE NOCASE");
-        s.bind(1, Value(stored));
-        if (s.step()) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
-            def = defFromJson(QByteArray(p, sqlite3_column_bytes(s, 0)));
+        try {
+            CachedStmt s(*this, "SELECT definition FROM " + schemaName(schema) + "." + LayoutTable +
+                                    " WHERE table_name = ?1 COLLATE NOCASE");
+            s.bind(1, Value(stored));
+            if (s.step()) {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
+                def = defFromJson(QByteArray(p, sqlite3_column_bytes(s, 0)));
+            }
+        } catch (const DbError&) {
+            // A record table of another shape holds no definition: the table is read as SQL made it.
         }
     }
     bool fromStore = def.has_value();
@@ -634,14 +640,25 @@ std::optional<TableDef> Database::readTableDef(const QString& reference, Schema 
 
 namespace {
 
+// Whether the layout record table is there with the columns the engine reads.
+bool layoutTableReadable(Database::Impl& d, Schema schema) {
+    if (d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty()) return false;
+    CachedStmt s(d, "SELECT count(*) FROM pragma_table_info(?1, ?2) WHERE name IN ('table_name', 'definition')");
+    s.bind(1, Value(QString::fromLatin1(LayoutTable)));
+    s.bind(2, Value(QString::fromStdString(schemaName(schema))));
+    return s.step() && sqlite3_column_int(s, 0) == 2;
+}
+
 // Every table of the layout record with its recorded definition.
 std::vector<std::pair<QString, TableDef>> recordedLayouts(Database::Impl& d, Schema schema) {
     std::vector<std::pair<QString, TableDef>> out;
-    if (d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty()) return out;
+    if (!layoutTableReadable(d, schema)) return out;
     CachedStmt s(d, "SELECT table_name, definition FROM " + schemaName(schema) + "." + LayoutTable +
                         " ORDER BY table_name COLLATE NOCASE");
     while (s.step()) {
-        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!n) continue;
+        const QString name = QString::fromUtf8(n);
         const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 1));
         if (auto def = defFromJson(QByteArray(p, sqlite3_column_bytes(s, 1)))) out.emplace_back(name, *def);
     }
@@ -695,6 +712,60 @@ void Database::recreateLostLayout(Schema schema) {
     d.layouts.clear();
     d.bumpAll();
     tx.commit();
+}
+
+QStringList Database::recordMissingLayouts(const std::vector<TableDef>& definitions, Schema schema) {
+    Impl& d = *m_impl;
+    d.requireSchema(schema);
+    // Read afresh: the record may have been changed by plain SQL since it was cached.
+    d.layouts.clear();
+    const std::string record = schemaName(schema) + "." + LayoutTable;
+    const bool foreignRecord =
+        !d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty() && !layoutTableReadable(d, schema);
+    std::vector<std::pair<QString, const TableDef*>> missing;  // stored name, definition
+    for (const TableDef& definition : definitions) {
+        const QString stored = d.storedName(schema, definition.tableName());
+        if (stored.isEmpty()) continue;
+        const auto current = d.layout(schema, stored);
+        if (current && !current->stored) missing.emplace_back(stored, &definition);
+    }
+    // A data set whose record is whole is only read: the write lock, which
+    // another program may hold, is taken only to write.
+    if (missing.empty()) return {};
+    Transaction tx(*this);
+    if (foreignRecord) {
+        d.exec("DROP TABLE " + record);
+        d.bumpAll();
+    }
+    QStringList recorded;
+    for (const auto& [stored, definitionOf] : missing) {
+        const TableDef& definition = *definitionOf;
+        const auto current = d.layout(schema, stored);
+        if (!current || current->stored) continue;
+        TableDef def = current->def;
+        def.fileName = definition.fileName;
+        for (IndexDef& index : def.indexes) {
+            for (const IndexDef& defined : definition.indexes) {
+                const bool same = index.primary ? defined.primary
+                                                : !defined.primary && defined.name.compare(index.name, Qt::CaseInsensitive) == 0;
+                if (!same) continue;
+                const bool fieldsHeld = std::all_of(defined.fields.begin(), defined.fields.end(),
+                                                    [&](const QString& f) { return def.fieldIndex(f) >= 0; });
+                if (fieldsHeld) index = defined;
+                break;
+            }
+        }
+        d.ensureLayoutTable(schema);
+        CachedStmt s(d, "INSERT OR REPLACE INTO " + record + " (table_name, file_name, definition) VALUES (?1, ?2, ?3)");
+        s.bind(1, Value(stored));
+        s.bind(2, Value(def.fileName));
+        s.bind(3, Value(QString::fromUtf8(QJsonDocument(defToJson(def)).toJson(QJsonDocument::Compact))));
+        s.step();
+        recorded << def.fileName;
+    }
+    d.bumpAll();
+    tx.commit();
+    return recorded;
 }
 
 void Database::dropTable(const QString& reference, Schema schema) {

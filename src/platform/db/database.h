@@ -75,6 +75,14 @@ public:
     // record is dropped (so that its definition creates it anew) and a lost
     // field is added back as the record defines it.
     void recreateLostLayout(Schema schema = Schema::Main);
+    // Writes into the layout record each table of `definitions` that is stored
+    // but that the record does not hold readably (no row, text that is no
+    // definition, or a record table of another shape, which is made anew), as
+    // the stored table is now: its fields with their types and its indexes (an
+    // index of a name the definition has, over fields the table holds, as the
+    // definition gives it), under the definition's file name. Returns the file
+    // names it recorded.
+    QStringList recordMissingLayouts(const std::vector<TableDef>& definitions, Schema schema = Schema::Main);
     void dropTable(const QString& reference, Schema schema = Schema::Main);
     void renameTable(const QString& from, const QString& toFileName, Schema schema = Schema::Main);
     // Copies rows of `from` into `to` by matching field names (case-insensitive).

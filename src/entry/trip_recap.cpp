@@ -19,10 +19,15 @@ std::optional<Fixed> quotient(Fixed a, Fixed b) {
     return Fixed::divide(a, b, Rounding::HalfAwayFromZero);
 }
 
+// Money in cents and the price a gallon in tenths of a cent, each with its
+// "$" also at zero, so that the tractor and reefer columns read alike.
+constexpr const char* Money = "$#,##0.00;;$0.00";
+constexpr const char* PricePerGallon = "$#,##0.000;;$0.000";
+
 QString averagePrice(Fixed amount, Fixed quantity) {
     if (!(quantity > Fixed()))
-        return QStringLiteral("0.000");
-    return masked("$#,##0.000;;0.000", *quotient(amount, quantity));
+        return QStringLiteral("$0.000");
+    return masked(PricePerGallon, *quotient(amount, quantity));
 }
 
 QString perMile(Fixed amount, Fixed miles) {
@@ -42,8 +47,8 @@ RecapTexts TripRecap::texts(const data::TripSummary& s) {
     t.ReeferRecapCount = QString::number(s.ReeferFuelCount);
     t.FuelRecapGallons = masked("#,##0;;0", s.TractorFuelQuantity);
     t.ReeferRecapGallons = masked("#,##0;;0", s.ReeferFuelQuantity);
-    t.FuelRecapAmount = masked("$#,##0.000;;0.000", s.TractorFuelAmount);
-    t.ReeferRecapAmount = masked("$#,##0.000;;0.000", s.ReeferFuelAmount);
+    t.FuelRecapAmount = masked(Money, s.TractorFuelAmount);
+    t.ReeferRecapAmount = masked(Money, s.ReeferFuelAmount);
     t.FuelRecapAverage = averagePrice(s.TractorFuelAmount, s.TractorFuelQuantity);
     t.reeferRecapAverage = averagePrice(s.ReeferFuelAmount, s.ReeferFuelQuantity);
 
@@ -59,11 +64,11 @@ RecapTexts TripRecap::texts(const data::TripSummary& s) {
     }
 
     t.oreCount = QString::number(s.ExpenseCount);
-    t.oreAmount = masked("$#,##0.00;;0.00", s.ExpenseAmount);
+    t.oreAmount = masked(Money, s.ExpenseAmount);
     t.toteCount = QString::number(s.CostCount);
-    t.toteAmount = masked("$#,##0.00;;0.00", s.CostAmount);
+    t.toteAmount = masked(Money, s.CostAmount);
     t.revCount = QString::number(s.RevenueCount);
-    t.revAmount = masked("$#,##0.00;;0.00", s.RevenueAmount);
+    t.revAmount = masked(Money, s.RevenueAmount);
 
     t.totalMilesLabel = masked("#,##0;;0", miles);
     t.tlmdTotalLabel = QStringLiteral(" miles in ") + QString::number(s.MileageCount) + QStringLiteral(" Mileage entries");

@@ -44,6 +44,17 @@ QString withoutTrailingSeparator(QString dir) {
     return dir;
 }
 
+// The names without the database engine's own companions of the data file
+// (its write-ahead log, shared-memory index and rollback journal): they hold
+// no data of their own to back up.
+QStringList dataFiles(QStringList names) {
+    const QString database = QString::fromLatin1(db::Database::FileName);
+    names.removeIf([&database](const QString& name) {
+        return name.startsWith(database + QLatin1Char('-'), Qt::CaseInsensitive);
+    });
+    return names;
+}
+
 QListWidget* multiList(QWidget* parent, const char* name) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
@@ -284,7 +295,7 @@ void TBackupForm::Button3Click() { ListBox2->selectAll(); }
 
 void TBackupForm::Button4Click() {
     ListBox2->clear();
-    ListBox2->addItems(QDir(SourceDir).entryList(QDir::Files | QDir::Hidden | QDir::System));
+    ListBox2->addItems(dataFiles(QDir(SourceDir).entryList(QDir::Files | QDir::Hidden | QDir::System)));
     TakeNamesLiterally = true;
 }
 
@@ -328,8 +339,9 @@ DiskBackup::Result TBackupForm::Button2Click() {
         result = runInWorker(options, drive);
     }
     setRunning(false);
+    // A completed backup leaves its bars full; a stopped or failed one empty.
     for (QProgressBar* bar : {ProgressBar1, ProgressBar2, ProgressBar3})
-        bar->setValue(0);
+        bar->setValue(result == DiskBackup::Result::Completed ? bar->maximum() : 0);
 
     switch (result) {
     case DiskBackup::Result::Completed:

@@ -141,7 +141,7 @@ const std::vector<Column>& columns() {
     static const std::vector<Column> cols = {
         {0, 58, "State", ""},           {58, 40, "FuelTax", "Rate"},     {98, 40, "Mil. Tax", "Rate"},
         {138, 48, "Total", "Miles"},    {186, 48, "Total", "Tax Miles"}, {234, 44, "Taxable", "Gallons"},
-        {278, 44, "Tax Paid", "Gallons"}, {322, 50, "Net Taxable", "Gallons"}, {372, 56, "Fuel Tax", "Due"},
+        {278, 40, "Tax Paid", "Gallons"}, {318, 54, "Net Taxable", "Gallons"}, {372, 56, "Fuel Tax", "Due"},
         {428, 56, "Mileage", "Tax Due"}, {484, 56, "Total Due", ""},
     };
     return cols;

@@ -289,8 +289,19 @@ TEST(TripRecapTexts, FallbacksAndSigns) {
     data::TripSummary moreDetail = withMiles(112, 0, 0);
     moreDetail.StartOdometer = Fixed::fromInt(1000);
     moreDetail.EndOdometer = Fixed::fromInt(1100);
+    data::TripSummary tractorFuelOnly = withMiles(1321, 0, 0);
+    tractorFuelOnly.TractorFuelAmount = *Fixed::parse("1272.88");
+    tractorFuelOnly.TractorFuelQuantity = *Fixed::parse("326.5");
+    // Money in cents and a price a gallon to the tenth of a cent, each with
+    // its "$" also where the column has nothing.
     const RecapCase cases[] = {
-        {"no tractor fuel: average", noFuel, "FuelRecapAverage", "0.000"},
+        {"no tractor fuel: average", noFuel, "FuelRecapAverage", "$0.000"},
+        {"tractor fuel amount in cents", tractorFuelOnly, "FuelRecapAmount", "$1,272.88"},
+        {"no reefer fuel: amount", tractorFuelOnly, "ReeferRecapAmount", "$0.00"},
+        {"no reefer fuel: average", tractorFuelOnly, "reeferRecapAverage", "$0.000"},
+        {"tractor fuel average", tractorFuelOnly, "FuelRecapAverage", "$3.899"},
+        {"no road expenses", tractorFuelOnly, "oreAmount", "$0.00"},
+        {"no revenue", tractorFuelOnly, "revAmount", "$0.00"},
         {"no tractor fuel: MPG blank", noFuel, "trMPGlabel", " "},
         {"no miles: revenue per mile", withMiles(0, 500, 100), "trRevPerMileLabel", "$0.00"},
         {"no miles: cost per mile", withMiles(0, 500, 100), "trCostPerMileLabel", "$0.00"},
@@ -307,7 +318,9 @@ TEST(TripRecapTexts, FallbacksAndSigns) {
             {"FuelRecapAverage", t.FuelRecapAverage},   {"trMPGlabel", t.trMPGlabel},
             {"trRevPerMileLabel", t.trRevPerMileLabel}, {"trCostPerMileLabel", t.trCostPerMileLabel},
             {"trTripProfLabel", t.trTripProfLabel},     {"odometerTotalMilesLabel", t.odometerTotalMilesLabel},
-            {"odoVSdetailLabel", t.odoVSdetailLabel}};
+            {"odoVSdetailLabel", t.odoVSdetailLabel},   {"FuelRecapAmount", t.FuelRecapAmount},
+            {"ReeferRecapAmount", t.ReeferRecapAmount}, {"reeferRecapAverage", t.reeferRecapAverage},
+            {"oreAmount", t.oreAmount},                 {"revAmount", t.revAmount}};
         EXPECT_EQ(shown.at(c.label), QString::fromUtf8(c.expected)) << c.name;
     }
 }

@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QButtonGroup>
@@ -155,6 +156,32 @@ TEST_F(BackupOptionsTest, StoredAndCompressedCopiesBothRestore) {
         EXPECT_TRUE(readAll(target + "/zynTrip.db") == m_trip);
         EXPECT_EQ(m_driver, readAll(target + "/zynDriver.db"));
         EXPECT_EQ((QStringList{"zynDriver.db", "zynTrip.db"}), QDir(target).entryList(QDir::Files));
+    }
+}
+
+// "Backup All in Directory" lists the data files without the database
+// engine's companions, and a completed backup leaves its three bars full.
+TEST_F(BackupOptionsTest, BackupAllListsDataFilesAndEndsWithFullBars) {
+    for (const char* companion : {"ledgrix.sqlite-wal", "ledgrix.sqlite-shm", "ledgrix.sqlite-journal"})
+        writeAll(source() + QLatin1Char('/') + QLatin1String(companion), "engine");
+    TestDisks disks(disksBase(), 64 * 1024 * 1024);
+    test::ScopedMessageScript script;
+    TBackupForm form;
+    form.setDrive(&disks);
+    form.setRecordFile(recordFile());
+    form.SourceDir = source();
+    form.Button4->click();
+    QStringList listed;
+    for (int i = 0; i < form.ListBox2->count(); ++i)
+        listed << form.ListBox2->item(i)->text();
+    EXPECT_EQ((QStringList{"zynDriver.db", "zynTrip.db"}), listed);
+
+    expectDisks(script, 1, false);
+    script.expect(ui::MessageKind::Information, QStringLiteral("Backup Complete"));
+    ASSERT_EQ(DiskBackup::Result::Completed, form.Button2Click()) << form.backup().failure().toStdString();
+    for (const QProgressBar* bar : {form.ProgressBar1, form.ProgressBar2, form.ProgressBar3}) {
+        EXPECT_GT(bar->maximum(), 0) << bar->objectName().toStdString();
+        EXPECT_EQ(bar->maximum(), bar->value()) << bar->objectName().toStdString();
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -221,6 +222,16 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
 
     // Figures of one item over the document: the first one seen sets the format.
     std::map<QString, std::pair<layout_detail::Figure, QString>> itemFormats;
+    // Items of row bands that print a zero ("0", "0.00"), and the items each
+    // printed row shows: a row without such an item leaves it blank, a second
+    // form of nothing in that column. Judged once every row is known.
+    std::map<QString, QString> zeroItems;  // band.item -> the zero as printed
+    struct PrintedRow {
+        QString page;
+        QString band;
+        QSet<QString> items;  // band.item
+    };
+    std::vector<PrintedRow> printedRows;
 
     for (int pageIndex = 0; pageIndex < doc.pageCount(); ++pageIndex) {
         const QString page = QStringLiteral("p%1 ").arg(pageIndex + 1);
@@ -234,6 +245,7 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
             const bool totals = isTotal(band.kind);
             if (isHeader(band.kind))
                 rowFormats.clear();
+            QSet<QString> printedItems;
             for (const report::Element& e : band.elements) {
                 if (e.kind != report::Element::Kind::Text) {
                     rules.push_back(&e);
@@ -241,6 +253,8 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                 }
                 if (e.text.trimmed().isEmpty())
                     continue;
+                if (rows && !e.item.isEmpty())
+                    printedItems.insert(band.name + QLatin1Char('.') + e.item);
                 const Placed placed{&e, inkOf(e), band.name.isEmpty() ? report::kindName(band.kind) : band.name,
                                     band.kind};
                 texts.push_back(placed);
@@ -253,6 +267,8 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                     faults << page + describe(placed) + QStringLiteral(" runs past the page margin");
 
                 const auto figure = layout_detail::figureOf(e.text);
+                if (rows && figure && figure->zero && !e.item.isEmpty())
+                    zeroItems.emplace(band.name + QLatin1Char('.') + e.item, e.text.trimmed());
                 if (!figure || e.text.contains(QLatin1Char('\n')) || mixedFormatItems.contains(e.item))
                     continue;
                 if (!e.item.isEmpty()) {
@@ -289,6 +305,8 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                     }
                 }
             }
+            if (rows)
+                printedRows.push_back({page, band.name, std::move(printedItems)});
         }
 
         // Texts into texts: closer than a blank sideways while sharing lines,
@@ -305,8 +323,22 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                 const report::BandKind lower = a.top <= b.top ? texts[j].kind : texts[i].kind;
                 const double clear = ((isHeader(upper) && isRow(lower)) || (isRow(upper) && isTotal(lower))) ? 3.0 : 0.5;
                 const bool upDown = a.top < b.bottom + clear && b.top < a.bottom + clear;
-                if (sideways && upDown)
+                if (sideways && upDown) {
                     faults << page + describe(texts[i]) + QStringLiteral(" runs into ") + describe(texts[j]);
+                    continue;
+                }
+                // A column that ends at its box's right edge (figures, heads
+                // over them) reads as one phrase with the text after it on the
+                // line unless three blanks stand between them.
+                const bool sameLine = a.top < b.bottom && b.top < a.bottom;
+                const Placed& left = a.left <= b.left ? texts[i] : texts[j];
+                const Placed& right = a.left <= b.left ? texts[j] : texts[i];
+                const double columnGap = 3 * blank;
+                if (sameLine && left.element->align == report::Align::Right && right.ink.left >= left.ink.right &&
+                    right.ink.left < left.ink.right + columnGap)
+                    faults << page + describe(left) + QStringLiteral(" stands %1 pt from ")
+                                         .arg(right.ink.left - left.ink.right, 0, 'f', 1) +
+                                  describe(right) + QStringLiteral(", closer than three blanks");
             }
         // A blank line inside a block of lines (an address with a gap).
         for (const report::PlacedBand& band : doc.page(pageIndex).bands)
@@ -349,6 +381,10 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                 }
             }
     }
+    for (const PrintedRow& row : printedRows)
+        for (const auto& [item, zero] : zeroItems)
+            if (item.startsWith(row.band + QLatin1Char('.')) && !row.items.contains(item))
+                faults << row.page + QStringLiteral("%1 is left blank in a row, printed \"%2\" in another").arg(item, zero);
     return faults;
 }
 

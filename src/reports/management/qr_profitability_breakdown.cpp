@@ -23,7 +23,8 @@ using text::formatNumber;
 
 const QString Cents = QStringLiteral("#,##0.00;;0.00");
 const QString WholeMiles = QStringLiteral("###,###,##0;; ");
-const QString SummaryMiles = QStringLiteral("###,###,##0;;0.00");
+// Zero as "0": the three mile figures of a summary read alike.
+const QString SummaryMiles = QStringLiteral("###,###,##0;;0");
 
 // Amount, DoT $/mile, fleet $/mile, variance.
 struct Columns {

@@ -47,7 +47,8 @@ std::optional<Fixed> share(Fixed part, Fixed whole) {
 // Column positions across a landscape page (long driver names beside tractor
 // or trailer ids, then five figures): first resource, second resource, loaded,
 // empty, total, deadhead, travel.
-constexpr int ColFirst = 0, ColSecond = 198, ColLoaded = 396, ColEmpty = 462, ColTotal = 528, ColDeadhead = 594,
+// The miles stand clear of "Deadhead %" by three blanks and more.
+constexpr int ColFirst = 0, ColSecond = 198, ColLoaded = 396, ColEmpty = 459, ColTotal = 522, ColDeadhead = 594,
               ColTravel = 660, NumWidth = 64, NameWidth = ColSecond - ColFirst - 4;
 
 Font sans(double size, bool bold = false) { return Font::sans(size, bold); }

@@ -34,8 +34,9 @@ struct Column {
     int x;
     int width;
 };
+// Three blanks or more part a right-aligned column from the next one's text.
 constexpr Column StateCol{0, 30}, UnitCol{32, 80}, TmlCol{115, 55}, TmeCol{172, 50}, TaxTotalCol{224, 60},
-    NtmlCol{286, 55}, NtmeCol{343, 50}, NonTaxTotalCol{395, 60}, MilesRunCol{457, 65}, GallonsCol{524, 55},
+    NtmlCol{286, 55}, NtmeCol{343, 50}, NonTaxTotalCol{395, 56}, MilesRunCol{457, 65}, GallonsCol{524, 55},
     GallonsRunCol{581, 70}, CostCol{653, 67};
 
 // The nine totals and the running totals of one generation.
@@ -201,6 +202,14 @@ report::ReportDefinition MileageTotalsForm::definition() {
         detail.add(report::dataField({c.x, 0, c.width, 11}, QString::fromLatin1(name), mask, small(), align),
                    QString::fromLatin1(name));
     };
+    // Miles, gallons and cost a line lacks print as zero, as its totals do:
+    // a state with fuel but no miles shows 0 miles, not a blank beside a 0.
+    const auto figure = [&detail](Column c, const char* name, const QString& mask) {
+        detail.add(report::computedText({c.x, 0, c.width, 11},
+                                        [name, mask](BandPrint& p) { return formatNumber(mask, valueOf(p, name)); },
+                                        small(), Align::Right),
+                   QString::fromLatin1(name));
+    };
     const auto computed = [&detail](Column c, const char* name, QString RunState::*member) {
         detail.add(report::computedText({c.x, 0, c.width, 11},
                                         [member](BandPrint& p) { return p.run().state<RunState>().*member; }, small(),
@@ -210,16 +219,16 @@ report::ReportDefinition MileageTotalsForm::definition() {
     const QString miles = QStringLiteral("###,##0");
     field(StateCol, "StateId", QString(), Align::Left);
     field(UnitCol, "TruckId", QString(), Align::Left);
-    field(TmlCol, "tml", miles);
-    field(TmeCol, "tme", miles);
+    figure(TmlCol, "tml", miles);
+    figure(TmeCol, "tme", miles);
     computed(TaxTotalCol, "taxableTotal", &RunState::taxTotalText);
-    field(NtmlCol, "ntml", miles);
-    field(NtmeCol, "ntme", miles);
+    figure(NtmlCol, "ntml", miles);
+    figure(NtmeCol, "ntme", miles);
     computed(NonTaxTotalCol, "nonTaxableTotal", &RunState::nonTaxTotalText);
     computed(MilesRunCol, "mileageRunningTotal", &RunState::runningMilesText);
-    field(GallonsCol, "FuelQuantity", groups ? QStringLiteral("###,##0.0") : QStringLiteral("###,##0.00;;0.00"));
+    figure(GallonsCol, "FuelQuantity", groups ? QStringLiteral("###,##0.0") : QStringLiteral("###,##0.00;;0.00"));
     computed(GallonsRunCol, "gallonsRunningTotal", &RunState::runningGallonsText);
-    field(CostCol, "FuelCost", QStringLiteral("$###,##0.00"));
+    figure(CostCol, "FuelCost", QStringLiteral("$###,##0.00"));
     def.detail = std::move(detail);
 
     def.pageFooter = standardFooter(def, componentName());

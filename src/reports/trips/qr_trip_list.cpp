@@ -68,7 +68,8 @@ report::ReportDefinition TqrTripList::definition() {
         int x;
         int w;
     };
-    const Col cols[] = {{"Trip ID / Trip #", 0, 72},  {"Start / End Date", 75, 66}, {"Start / End Odometer", 144, 88},
+    // The odometers, right-aligned, stand three blanks and more clear of the driver.
+    const Col cols[] = {{"Trip ID / Trip #", 0, 72},  {"Start / End Date", 75, 66}, {"Start / End Odometer", 142, 84},
                         {"Driver", 236, 150},         {"Trailer", 390, 78},         {"Tractor ID", 472, 68}};
     Band columns(QStringLiteral("columnHeader"), 16);
     for (const Col& c : cols)

@@ -331,8 +331,8 @@ TEST_F(Profitability, SummaryPerDriverWithDollarsPerMileAndRounding) {
                   "01/01/2026 to 03/31/2026",
                   "3 GroupHeader drivertractorgroup: Driver : | Doe, Jane | Total Driver Miles: |   | Fleet Miles: | 1,400" + heading,
                   "3 Child DoT_Totals_Band: Overall Cost: | 0.00 | 0.00 | 0.00 | 0.00 | Net Earnings: | 0.00 | 0.00 | 0.00 | "
-                  "0.00 | Driver / Tractor Summary | MPG: | 0.00 | Avg Fuel Cost/Gal: | 0.00 | Loaded Miles: | 0.00 | Empty "
-                  "Miles: | 0.00 | Total Miles: | 0.00 | Deadhead % | 0 | Rev/Ld Mile: | 0.00 | Rev/Ttl Mile: | 0.00" + note,
+                  "0.00 | Driver / Tractor Summary | MPG: | 0.00 | Avg Fuel Cost/Gal: | 0.00 | Loaded Miles: | 0 | Empty "
+                  "Miles: | 0 | Total Miles: | 0 | Deadhead % | 0 | Rev/Ld Mile: | 0.00 | Rev/Ttl Mile: | 0.00" + note,
               }));
 }
 

@@ -95,9 +95,9 @@ TEST_F(MileageTotals, TractorThenStateListWithRunningTotalsAndGrandTotal) {
     // Two trips' OR fuel of T1: 50.125 and 10.004 gallons, each rounded to hundredths.
     EXPECT_EQ((QStringList{
                   "1|OR|T1|130|30| 160 |5|0| 5 | 165 |60.13| 60.13 |$180.00",
-                  "1|WA|T1|50|0| 50 |0|10| 10 | 225 | 60.13 ",
-                  "1|ID|T2| 0 | 0 | 0 |40.00| 40.00 |$120.00",
-                  "1|OR|T2|200|0| 200 |0|0| 0 | 200 | 40.00 ",
+                  "1|WA|T1|50|0| 50 |0|10| 10 | 225 |0.00| 60.13 |$0.00",
+                  "1|ID|T2|0|0| 0 |0|0| 0 | 0 |40.00| 40.00 |$120.00",
+                  "1|OR|T2|200|0| 200 |0|0| 0 | 200 |0.00| 40.00 |$0.00",
               }),
               bandTexts(*doc, BandKind::Detail));
     EXPECT_EQ((QStringList{"1|Totals|380|30|410|5|10|15|425|100.13|$300.00|" + Note}),
@@ -114,10 +114,10 @@ TEST_F(MileageTotals, StateThenTractorPagePerState) {
     ASSERT_EQ(3, doc->pageCount());
     EXPECT_EQ(3, bandTexts(*doc, BandKind::GroupHeader).size());
     EXPECT_EQ((QStringList{
-                  "1|ID|T2|0|0|0|40.0|40.0|$120.00",
+                  "1|ID|T2|0|0|0|0|0|0|0|40.0|40.0|$120.00",
                   "2|OR|T1|130|30|160|5|0|5|165|60.1|60.1|$180.00",
-                  "2|OR|T2|200|0|200|0|0|0|365|60.1",
-                  "3|WA|T1|50|0|50|0|10|10|60|0.0",
+                  "2|OR|T2|200|0|200|0|0|0|365|0.0|60.1|$0.00",
+                  "3|WA|T1|50|0|50|0|10|10|60|0.0|0.0|$0.00",
               }),
               bandTexts(*doc, BandKind::Detail));
     EXPECT_EQ((QStringList{
@@ -191,10 +191,10 @@ TEST_F(MileageTotals, TrailersCountEachTripForEveryTrailer) {
     // Trip 1's miles and fuel go to both trailers; trip 3 has none and counts nowhere.
     EXPECT_EQ((QStringList{
                   "1|OR|TRA|100|20| 120 |5|0| 5 | 125 |50.13| 50.13 |$150.00",
-                  "1|WA|TRA|50|0| 50 |0|10| 10 | 185 | 50.13 ",
-                  "1|ID|TRB| 0 | 0 | 0 |40.00| 40.00 |$120.00",
+                  "1|WA|TRA|50|0| 50 |0|10| 10 | 185 |0.00| 50.13 |$0.00",
+                  "1|ID|TRB|0|0| 0 |0|0| 0 | 0 |40.00| 40.00 |$120.00",
                   "1|OR|TRB|300|20| 320 |5|0| 5 | 325 |50.13| 90.13 |$150.00",
-                  "1|WA|TRB|50|0| 50 |0|10| 10 | 385 | 90.13 ",
+                  "1|WA|TRB|50|0| 50 |0|10| 10 | 385 |0.00| 90.13 |$0.00",
               }),
               bandTexts(*doc, BandKind::Detail));
     EXPECT_EQ((QStringList{"1|Totals|500|40|540|10|20|30|570|140.25|$420.00|" + Note}),
@@ -221,7 +221,7 @@ TEST_F(MileageTotals, RowWithoutMilesAndFuelPrintsNoLine) {
     const auto doc = print(form, firstQuarter(), QStringLiteral("TruckIdIdx"), {});
     const QStringList lines = bandTexts(*doc, BandKind::Detail);
     EXPECT_EQ(4, lines.size());
-    EXPECT_EQ(QStringLiteral("1|OR|T2|200|0| 200 |0|0| 0 | 200 | 40.00 "), lines.last());
+    EXPECT_EQ(QStringLiteral("1|OR|T2|200|0| 200 |0|0| 0 | 200 |0.00| 40.00 |$0.00"), lines.last());
 }
 
 TEST_F(MileageTotals, OptionProblems) {

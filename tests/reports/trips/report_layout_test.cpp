@@ -89,6 +89,13 @@ TEST_F(TripReportLayout, TripDetailByTruckAndByTrip) {
 }
 
 TEST_F(TripReportLayout, MileageTotalsByTractorAndByTrailer) {
+    // A state driven with no empty miles beside one where the tractor only
+    // bought fuel: both print a figure, not a blank, for miles they lack.
+    for (const char* s : {"CO", "UT"})
+        sql("insert or ignore into States (StateId, StateName) values (?, ?)",
+            {QString::fromLatin1(s), QString::fromLatin1(s)});
+    addMiles(90, 1, "CO", day(2026, 1, 6), 410, 0, 0, 0);
+    addFuel(90, 1, "UT", day(2026, 1, 7), "TF", "95.5", "401.10");
     // Details by unit, then by state; in one list, then a page for each group.
     const auto printEach = [this](auto makeDialog, const QString& note) {
         const std::pair<int, bool> runs[] = {{0, false}, {1, false}, {0, true}, {1, true}};

@@ -129,7 +129,8 @@ private:
     void showOdoCells();
     void odoCellEntered(int row, int column);
     bool odoKeyPress(QKeyEvent& key);
-    void odoTab(bool backward);
+    // The odometer grid's Tab; true when it leaves the grid for the next control.
+    bool odoTab(bool backward);
     void odoMoveTo(int row, int column);
     void showRouteRows();
     void routeDateEdited(int row, int column);

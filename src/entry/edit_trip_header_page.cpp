@@ -68,6 +68,7 @@ QTableWidget* selectedGrid(QWidget* parent, const char* name) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setTabKeyNavigation(false);  // a stop of the Tab chain; the arrows move inside
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->horizontalHeader()->setVisible(false);
     return grid;

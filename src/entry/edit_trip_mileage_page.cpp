@@ -80,7 +80,6 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     MileageGrid = new ui::DatasetGrid(this);
     MileageGrid->setObjectName(QStringLiteral("MileageGrid"));
-    MileageGrid->setFocusPolicy(Qt::ClickFocus);
     outer->addWidget(MileageGrid, 1);
 
     Mileage = new QTabWidget(this);

@@ -7,6 +7,7 @@
 #include "entry/edit_trip_mileage_page.h"
 #include "entry/trip_dialog_fixture.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/tab_order.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -159,6 +160,45 @@ TEST_F(TripKeysTest, AMileageLineKeyedByTabStoresWhatWasTyped) {
     EXPECT_EQ(stored("SELECT StateID || ' ' || ItemDate || ' ' || TaxableMilesLoaded || ' ' || TaxableMilesEmpty "
                      "FROM zynTripMileage"),
               QStringLiteral("IL 2026-10-07 300.0 20.0"));
+    dialog.done(QDialog::Accepted);
+}
+
+// Tab goes through the Trip page's lists to Save and Search, and reaches
+// the Mileage page's list of lines; the arrows move inside a list.
+TEST_F(TripKeysTest, TabLeavesTheListsForTheNextControl) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-10-05", "2026-10-20");
+    storeTrip(2, "A2", "2026-10-21", "2026-10-25");
+    prefs.CreateTripNoAutomatically = true;
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);  // as the dialog is shown
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabTo(trip.driverSelect));
+    EXPECT_TRUE(tabTo(trip.trailerSelect));
+    EXPECT_TRUE(tabTo(trip.SaveBtn));
+    EXPECT_TRUE(tabTo(trip.SearchBtn));
+    QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focus(), trip.cancelBtn);
+
+    // Tripped from the Trip page, two lines of the first trip in the list of lines.
+    exec("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme) VALUES "
+         "(1, 1, '2026-10-06', 'IA', 'M'), (2, 1, '2026-10-07', 'IL', 'M')");
+    trip.TripIDEdit->setFocus();
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(dialog.activePage(), TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(focus(), mileage.mileStateSelect);
+    for (int i = 0; i < 10 && focus() != mileage.MileageGrid; ++i)
+        QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focus(), mileage.MileageGrid);
+    const std::int32_t first = module.tripMileageTable.field(QStringLiteral("MileKey")).asInt();
+    key(Qt::Key_Down);
+    EXPECT_NE(module.tripMileageTable.field(QStringLiteral("MileKey")).asInt(), first);
+    tab();
+    EXPECT_NE(focus(), mileage.MileageGrid);
     dialog.done(QDialog::Accepted);
 }
 

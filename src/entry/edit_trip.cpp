@@ -376,9 +376,11 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
             return;
         case Qt::Key_W: TripStatusBar->showMessage(objectName()); return;
         case Qt::Key_X:
-            // The odometer grid takes its own Ctrl+X (it asks "Cancel entry" and starts over).
-            if (PageMileageItems->odoGrid->hasFocus())
+            // The odometer grid's own Ctrl+X asks "Cancel entry" and starts over.
+            if (PageMileageItems->odoGrid->hasFocus()) {
+                PageMileageItems->odoCancelEntry();
                 return;
+            }
             PageTripItems->ctrlXCancel();
             SetActiveControl();
             return;

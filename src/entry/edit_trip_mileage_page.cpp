@@ -620,17 +620,21 @@ bool MileagePage::odoTab(bool backward) {
     return false;
 }
 
+void MileagePage::odoCancelEntry() {
+    if (ui::confirm(QStringLiteral("Cancel entry")) != ui::Answer::Yes)
+        return;
+    host().state().OdoGridModified = false;
+    clearOdoGrid();
+    odoMoveTo(0, 0);
+}
+
 bool MileagePage::odoKeyPress(QKeyEvent& key) {
     const int row = odoGrid->currentRow();
     const int column = odoGrid->currentColumn();
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
         return !odoTab(key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
     if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_X) {
-        if (ui::confirm(QStringLiteral("Cancel entry")) == ui::Answer::Yes) {
-            host().state().OdoGridModified = false;
-            clearOdoGrid();
-            odoMoveTo(0, 0);
-        }
+        odoCancelEntry();
         return true;
     }
     if (key.key() == Qt::Key_Escape)

@@ -44,6 +44,8 @@ public:
 
     // ClearOdoGrid: one empty, unlocked row.
     void clearOdoGrid();
+    // Ctrl+X in the odometer grid: "Cancel entry" and, on Yes, the grid starts over.
+    void odoCancelEntry();
     // The inner page control shows its "Mileage" page.
     bool mileageSchemePageActive() const;
     MileageScheme shownScheme() const { return m_shown; }

@@ -6,6 +6,7 @@
 #include "entry/edit_trip_header_page.h"
 #include "entry/edit_trip_mileage_page.h"
 #include "entry/trip_dialog_fixture.h"
+#include "support/trip_data_builder.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/tab_order.h"
 
@@ -199,6 +200,34 @@ TEST_F(TripKeysTest, TabLeavesTheListsForTheNextControl) {
     EXPECT_NE(module.tripMileageTable.field(QStringLiteral("MileKey")).asInt(), first);
     tab();
     EXPECT_NE(focus(), mileage.MileageGrid);
+    dialog.done(QDialog::Accepted);
+}
+
+// Ctrl+X in the odometer grid reaches the grid through the dialog's key table.
+TEST_F(TripKeysTest, CtrlXInTheOdometerGridStartsItOver) {
+    storeMasterData();
+    ledgrix::test::TripDataBuilder().add(data::tables::Trip, {{"TripKey", 1},
+                                                              {"TripID", "A1"},
+                                                              {"TruckNo", 1},
+                                                              {"StartDate", isoDate("2026-10-05")},
+                                                              {"EndDate", isoDate("2026-10-20")},
+                                                              {"StartOdometer", 5000},
+                                                              {"EndOdometer", 5300}});
+    toFirstRows();
+    prefs.DefaultMileageEntryType = 1;
+    TEditTrip dialog;
+    open(dialog);
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(focus(), mileage.odoGrid);
+    mileage.odoGrid->setCurrentCell(0, 0);
+    typed("IA");
+    ASSERT_TRUE(dialog.state().OdoGridModified);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), ui::Answer::Yes);
+    briskCtrl(Qt::Key_X);
+    script.verify();
+    EXPECT_FALSE(dialog.state().OdoGridModified);
+    EXPECT_EQ(mileage.odoGrid->item(0, 0)->text(), QString());
     dialog.done(QDialog::Accepted);
 }
 

@@ -50,6 +50,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
 TEditRates::TEditRates(QWidget* owner)
     : QDialog(owner), m_rates(db::defaultSession().database(data::zynAlias())) {
     setObjectName(QStringLiteral("EditRates"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Tax Rate Edit"));
     auto* layout = new QVBoxLayout(this);
     RateGrid = new ui::DatasetGrid(this);

@@ -52,7 +52,7 @@ TEditTrailer::TEditTrailer(QWidget* owner)
     NotesEdit = new QPlainTextEdit(this);
     NotesEdit->setObjectName(QStringLiteral("NotesEdit"));
     new ui::MemoBinding(NotesEdit, t, QStringLiteral("Comments"));
-    addLine(grid, 7, "Notes", {NotesEdit});
+    addLine(grid, 7, "&Notes", {NotesEdit});
     addLine(grid, 8, "Group", {boundEdit(GroupEdit, t, "GroupEdit", "GroupCode", true)});
     addLine(grid, 9, "&VIN", {boundEdit(TrailerVINEdit, t, "TrailerVINEdit", "Vin", true)});
     addLine(grid, 10, "Active",

@@ -285,12 +285,21 @@ bool TEditTrip::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && inside(watched, this) &&
         (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == this)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (isTableKey(key->key(), key->modifiers())) {
-            // A box that is being edited may take Esc itself (a combo's open list).
-            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat())
-                FormKeyUp(key->key(), key->modifiers());
+        if (event->type() == QEvent::KeyPress) {
+            if (!isTableKey(key->key(), key->modifiers()))
+                return QDialog::eventFilter(watched, event);
+            m_presses.pressed(*key);
             return true;
         }
+        // A table key acts on its release, with the modifiers of its press, and only when
+        // it was pressed here: the release of the Esc that answered a box is not the dialog's.
+        if (m_presses.isPressed(key->key())) {
+            if (const std::optional<Qt::KeyboardModifiers> pressedWith = m_presses.released(*key))
+                FormKeyUp(key->key(), *pressedWith);
+            return true;
+        }
+        if (isTableKey(key->key(), key->modifiers()))
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -367,9 +376,11 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
             return;
         case Qt::Key_W: TripStatusBar->showMessage(objectName()); return;
         case Qt::Key_X:
-            // The odometer grid takes its own Ctrl+X (it asks "Cancel entry" and starts over).
-            if (PageMileageItems->odoGrid->hasFocus())
+            // The odometer grid's own Ctrl+X asks "Cancel entry" and starts over.
+            if (PageMileageItems->odoGrid->hasFocus()) {
+                PageMileageItems->odoCancelEntry();
                 return;
+            }
             PageTripItems->ctrlXCancel();
             SetActiveControl();
             return;

@@ -9,6 +9,7 @@
 #include "data/dialog_registry.h"
 #include "entry/trip_entry_flow.h"
 #include "entry/trip_page.h"
+#include "platform/ui/control_helpers.h"
 
 #include <QDialog>
 #include <QTabWidget>
@@ -126,6 +127,7 @@ private:
 
     TripEntryFlow m_flow;
     TripEntryState m_state;
+    ui::KeyPresses m_presses;
     data::GlobalPreferences m_defaultPreferences;
     std::array<TripPageWidget*, 8> m_pages{};
     QString m_previousDateFormat;

@@ -44,6 +44,8 @@ struct TripHeaderPage::Private {
     db::Value dateOnEntry;
     bool startTypedInvalid = false;  // the start date's text is no date
     bool endTypedInvalid = false;
+    // The keys the selection lists took at their press; they act on release.
+    ui::KeyPresses listPresses;
 };
 
 namespace {
@@ -66,6 +68,7 @@ QTableWidget* selectedGrid(QWidget* parent, const char* name) {
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setTabKeyNavigation(false);  // a stop of the Tab chain; the arrows move inside
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->horizontalHeader()->setVisible(false);
     return grid;
@@ -290,7 +293,7 @@ void TripHeaderPage::connectControls() {
     for (QLineEdit* edit : {StartDateEdit, EndDateEdit}) {
         bool& invalid = edit == StartDateEdit ? m_private->startTypedInvalid : m_private->endTypedInvalid;
         connect(edit, &QLineEdit::textEdited, this, [&invalid](const QString& text) {
-            invalid = !text.trimmed().isEmpty() && !ui::dateFormat().parseDate(text.trimmed());
+            invalid = !text.trimmed().isEmpty() && !ui::dateFormat().parseFullDate(text.trimmed());
         });
         // Runs after the binding's own box for the text typed wrong.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, &invalid] {
@@ -454,15 +457,16 @@ bool TripHeaderPage::eventFilter(QObject* watched, QEvent* event) {
             if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
                 break;
             if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Backspace ||
-                (text.size() == 1 && text.at(0).isLetterOrNumber()))
+                (text.size() == 1 && text.at(0).isLetterOrNumber())) {
+                m_private->listPresses.pressed(*key);
                 return true;
+            }
             break;
         }
         case QEvent::KeyRelease: {
+            // Only the release of a key taken at its press: Ctrl let go before S leaves S no search letter.
             const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                break;
-            if (selectionListKey(list, key->key(), key->text()))
+            if (m_private->listPresses.released(*key) && selectionListKey(list, key->key(), key->text()))
                 return true;
             break;
         }

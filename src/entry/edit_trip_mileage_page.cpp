@@ -21,6 +21,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ledgrix::entry {
@@ -79,7 +80,6 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     MileageGrid = new ui::DatasetGrid(this);
     MileageGrid->setObjectName(QStringLiteral("MileageGrid"));
-    MileageGrid->setFocusPolicy(Qt::ClickFocus);
     outer->addWidget(MileageGrid, 1);
 
     Mileage = new QTabWidget(this);
@@ -137,6 +137,11 @@ void MileagePage::buildMileagePage() {
         if (m_dateRefused && m_entry.editing()) {
             m_dateRefused = false;  // the binding has shown its box; the line keeps its date
             t.field(QStringLiteral("ItemDate")).setValue(db::Value(m_dateBeforeTyping));
+            // The date is typed again: the Tab that left the box does not carry on.
+            QTimer::singleShot(0, mileDateEdit, [edit = mileDateEdit] {
+                edit->setFocus(Qt::TabFocusReason);
+                edit->selectAll();
+            });
             return;
         }
         if (m_entry.editing() && !t.field(QStringLiteral("ItemDate")).isNull())
@@ -560,19 +565,22 @@ void MileagePage::odoMoveTo(int row, int column) {
     odoCellEntered(row, column);
 }
 
-void MileagePage::odoTab(bool backward) {
+bool MileagePage::odoTab(bool backward) {
     const int row = odoGrid->currentRow();
     const int column = odoGrid->currentColumn();
     const auto col = static_cast<OdoColumn>(column);
+    // A locked grid takes no entry; Shift+Tab from its first cell goes back out of it.
+    if (m_odo.locked() || (backward && row <= 0 && column <= 0))
+        return true;
     if (col == OdoColumn::State && !backward && m_odo.cell(column, row).size() < 2)
-        return;
+        return m_odo.cell(column, row).isEmpty() && row == m_odo.rowCount() - 1;  // an unstarted last row: done
     if (col == OdoColumn::EndMeter && !m_odo.locked() && !m_odo.cell(column, row).isEmpty()) {
         db::Table& t = module().TripTable;
         if (!m_odo.checkEndMeter(row, t.field(QStringLiteral("StartOdometer")).asFixed(),
                                  t.field(QStringLiteral("EndOdometer")).asFixed())) {
             showOdoCells();
             if (!backward)
-                return;
+                return false;
         }
     }
     int nextRow = row;
@@ -587,7 +595,7 @@ void MileagePage::odoTab(bool backward) {
             nextRow = nextRow > 0 ? nextRow - 1 : m_odo.rowCount() - 1;
         }
         odoMoveTo(nextRow, nextColumn);
-        return;
+        return false;
     }
     bool wrapped = false;
     if (++nextColumn >= OdometerGrid::ColumnCount) {
@@ -600,28 +608,33 @@ void MileagePage::odoTab(bool backward) {
     if (nextColumn == 0) {
         const ledgrix::Fixed remaining = m_odo.remainingAfterLastRow();
         remainingOdoMiles->setText(plainNumber(remaining));
-        if (wrapped && !m_odo.locked() && remaining > ledgrix::Fixed()) {
+        if (wrapped && remaining > ledgrix::Fixed()) {
             m_odo.appendRow();
             showOdoCells();
             nextRow = m_odo.rowCount() - 1;
+        } else if (wrapped) {
+            return true;  // every mile is entered: Tab goes on to Save
         }
     }
     odoMoveTo(nextRow, nextColumn);
+    return false;
+}
+
+void MileagePage::odoCancelEntry() {
+    if (ui::confirm(QStringLiteral("Cancel entry")) != ui::Answer::Yes)
+        return;
+    host().state().OdoGridModified = false;
+    clearOdoGrid();
+    odoMoveTo(0, 0);
 }
 
 bool MileagePage::odoKeyPress(QKeyEvent& key) {
     const int row = odoGrid->currentRow();
     const int column = odoGrid->currentColumn();
-    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
-        odoTab(key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
-        return true;
-    }
+    if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
+        return !odoTab(key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
     if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_X) {
-        if (ui::confirm(QStringLiteral("Cancel entry")) == ui::Answer::Yes) {
-            host().state().OdoGridModified = false;
-            clearOdoGrid();
-            odoMoveTo(0, 0);
-        }
+        odoCancelEntry();
         return true;
     }
     if (key.key() == Qt::Key_Escape)
@@ -748,7 +761,7 @@ void MileagePage::keepTypedDateSound(bool entering) {
         return;
     }
     const QString text = mileDateEdit->text().trimmed();
-    m_dateRefused = !text.isEmpty() && !ui::dateFormat().parseDate(text);
+    m_dateRefused = !text.isEmpty() && !ui::dateFormat().parseFullDate(text);  // the binding's own reading
 }
 
 bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
@@ -759,8 +772,9 @@ bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
         const QString typed = key->text();
         if (!typed.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             auto* edit = qobject_cast<QLineEdit*>(watched);
+            // Tab and the other control keys are the form's, not typed characters.
             if (edit && (edit == TMLEdit || edit == TMEEdit || edit == NTMLEdit || edit == NTMEEdit) &&
-                data::TUtilityProcForm::ValidReal(typed.at(0), edit->text(), 3).isNull())
+                typed.at(0).isPrint() && data::TUtilityProcForm::ValidReal(typed.at(0), edit->text(), 3).isNull())
                 return true;
             if (edit == mileStateSelect &&
                 data::UtilityProcForm().ValidState(typed.at(0).toUpper(), edit->text()).isNull())

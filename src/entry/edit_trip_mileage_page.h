@@ -44,6 +44,8 @@ public:
 
     // ClearOdoGrid: one empty, unlocked row.
     void clearOdoGrid();
+    // Ctrl+X in the odometer grid: "Cancel entry" and, on Yes, the grid starts over.
+    void odoCancelEntry();
     // The inner page control shows its "Mileage" page.
     bool mileageSchemePageActive() const;
     MileageScheme shownScheme() const { return m_shown; }
@@ -129,7 +131,8 @@ private:
     void showOdoCells();
     void odoCellEntered(int row, int column);
     bool odoKeyPress(QKeyEvent& key);
-    void odoTab(bool backward);
+    // The odometer grid's Tab; true when it leaves the grid for the next control.
+    bool odoTab(bool backward);
     void odoMoveTo(int row, int column);
     void showRouteRows();
     void routeDateEdited(int row, int column);

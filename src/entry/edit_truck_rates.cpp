@@ -27,6 +27,7 @@ data::TzynDataModule& dm() { return data::zynDataModule(); }
 
 TEditTruckRates::TEditTruckRates(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("EditTruckRates"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Edit Truck Weights and Rates"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

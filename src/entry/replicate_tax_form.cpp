@@ -40,6 +40,7 @@ void hint(QWidget* w, const char* text) { ui::setHint(w, QString::fromLatin1(tex
 
 TReplicateTaxForm::TReplicateTaxForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ReplicateTaxForm"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Replicate Tax Records for New Quarter"));
     auto* layout = new QVBoxLayout(this);
     auto* panes = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "data/zyn_alias.h"
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,7 @@ QStringList aliasParameterLines(const db::Session& session, const QString& alias
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("AboutBox"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
@@ -114,6 +116,7 @@ void TAboutBox::keyReleaseEvent(QKeyEvent* event) {
 
 TMoreInfo::TMoreInfo(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("MoreInfo"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("More Info"));
     auto* layout = new QVBoxLayout(this);
     auto* pathTitle = new QLabel(QStringLiteral("Current Executable Directory:"), this);

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 #include "shell/data_summary.h"
 
@@ -37,6 +38,7 @@ ledgrix::Date today() {
 
 TdataSummaryForm::TdataSummaryForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dataSummaryForm"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Data Summary"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/zyn_alias.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 #include "shell/tickler_form.h"
 
@@ -59,6 +60,7 @@ QString TLedgrixMain::captionForVersion(const QString& fileVersion) {
 TLedgrixMain::TLedgrixMain(StartupSettings settings, QWidget* parent)
     : QMainWindow(parent), m_settings(std::move(settings)) {
     setObjectName(QStringLiteral("ledgrixMain"));
+    ui::actOnOwnKeyReleases(*this);
     buildWindow();
     buildMenu();
     m_mainHint.setBar(MainStatusBar);

@@ -1,6 +1,7 @@
 #include "shell/view_data_tables.h"
 
 #include "platform/db/session.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/message_service.h"
@@ -24,6 +25,7 @@ using Nav = ui::DatasetNavigator::Button;
 TViewDataTables::TViewDataTables(QWidget* owner)
     : QDialog(owner), m_viewer([this] { return askAccess(); }) {
     setObjectName(QStringLiteral("ViewDataTables"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("ViewDataTables"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);

@@ -1,5 +1,6 @@
 #include "tax/calculate_state_taxes_form.h"
 
+#include "platform/ui/control_helpers.h"
 #include "tax/tax_form_support.h"
 #include "tax/tax_texts.h"
 
@@ -119,6 +120,7 @@ private:
 
 TCalculateStateTaxesForm::TCalculateStateTaxesForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("CalculateStateTaxesForm"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Calculate State Taxes"));
     const ColumnLayout layout = columnLayout(*this);
     QVBoxLayout* root = layout.root;

@@ -93,6 +93,7 @@ private:
 
 TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ckExceptionForm"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Check Data For Errors"));
     setSizeGripEnabled(true);
     auto* root = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "data/db_tools.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 #include "tax/tax_sql.h"
 
@@ -55,6 +56,7 @@ QString failureText(const std::exception& error) {
 
 TPostTaxForm::TPostTaxForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("PostTaxForm"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Select Tax to Post to History"));
 
     auto* headerModel = new QStandardItemModel(0, 7, this);

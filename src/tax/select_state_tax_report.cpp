@@ -1,5 +1,6 @@
 #include "tax/select_state_tax_report.h"
 
+#include "platform/ui/control_helpers.h"
 #include "tax/tax_form_support.h"
 
 #include "data/data_module.h"
@@ -63,6 +64,7 @@ void preview(Data data, QWidget* owner) {
 
 TselectStateTaxReport::TselectStateTaxReport(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("selectStateTaxReport"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Select State Tax Report"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Select a calculation"), this));

@@ -1,5 +1,6 @@
 #include "tax/tax_calc_form.h"
 
+#include "platform/ui/control_helpers.h"
 #include "tax/tax_form_support.h"
 #include "tax/tax_texts.h"
 
@@ -65,6 +66,7 @@ void TTaxCalcForm::GetStateTruckRate(const QString& state, std::int32_t truckKey
 
 TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TaxCalcForm"));
+    ui::actOnOwnKeyReleases(*this);
     setWindowTitle(QStringLiteral("Tax Calculation"));
     const ColumnLayout layout = columnLayout(*this);
     QVBoxLayout* root = layout.root;

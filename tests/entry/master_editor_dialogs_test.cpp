@@ -3,6 +3,7 @@
 #include "entry/edit_trailer.h"
 #include "entry/edit_truck.h"
 #include "entry/editors_fixture.h"
+#include "support/key_input.h"
 #include "support/trip_data_builder.h"
 
 #include <QCheckBox>
@@ -10,8 +11,10 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -124,6 +127,35 @@ TEST_F(EditDriverTest, TractorAndTrailerEditorsCloseWithoutAskingAndKeepTheChang
     }
     module.TrailerTable.first();
     EXPECT_EQ(text(module.TrailerTable, "TrailerId").toStdString(), "R3X");
+}
+
+// The Notes memos are stops of the Tab chain, not boxes that take a tab
+// character; the trailer's Notes has its accelerator as the tractor's has.
+TEST_F(EditDriverTest, TabLeavesTheNotesOfTractorsAndTrailers) {
+    TripDataBuilder()
+        .add(tables::Truck, {{"TruckKey", 5}, {"TruckID", "T5"}, {"ActiveFlag", "Y"}})
+        .add(tables::Trailer, {{"TrailerKey", 3}, {"TrailerId", "R3"}, {"ActiveFlag", "Y"}});
+    const auto keyNotes = [](QWidget& dialog, QPlainTextEdit* notes) {
+        ledgrix::test::showActive(dialog);
+        QTest::keyClick(&dialog, Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), notes);
+        QTest::keyClicks(notes, QStringLiteral("REEFER"));
+        QTest::keyClick(notes, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), notes);
+        EXPECT_EQ(notes->toPlainText().toStdString(), "REEFER");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), notes);
+    };
+    {
+        TEditTruck dialog;
+        keyNotes(dialog, dialog.CommentsEdit);
+        dialog.CloseBtn->click();
+    }
+    {
+        TEditTrailer dialog;
+        keyNotes(dialog, dialog.NotesEdit);
+        dialog.CloseBtn->click();
+    }
 }
 
 TEST_F(EditDriverTest, TripCodesAreEditedOnlyThroughTheEditButton) {

@@ -172,6 +172,32 @@ TEST_F(MileagePageTest, OdometerGridKeyedThroughItsProposals) {
     EXPECT_EQ(page->Mileage->currentIndex(), 1);
 }
 
+// Tab moves from cell to cell while there is something to type, and then on
+// out of the grid: past the last cell once every mile is entered, from a
+// locked grid, and back out of the first cell with Shift+Tab.
+TEST_F(MileagePageTest, TabLeavesTheOdometerGridWhenNothingIsLeftToType) {
+    prefs.DefaultMileageEntryType = 1;
+    open();
+    QTableWidget* grid = page->odoGrid;
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    type(grid, "IA");
+    tab(grid);
+    tab(grid);  // the proposed 300 miles loaded
+    tab(grid, 4);
+    ASSERT_EQ(grid->rowCount(), 1);  // nothing remains: no row is added
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    QTest::mouseClick(page->osSaveBtn, Qt::LeftButton);
+    ASSERT_EQ(page->gridLocked->text(), QStringLiteral("Locked"));
+    grid->setFocus();
+    tab(grid);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+}
+
 TEST_F(MileagePageTest, EndMeterBelowTheStartIsRefusedOnTab) {
     prefs.DefaultMileageEntryType = 1;
     open();

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 #include "support/scoped_env.h"
+#include "support/key_input.h"
 
 #include "data/directory_tree.h"
 #include "data/new_data_dir_form.h"
@@ -18,6 +19,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -259,16 +263,33 @@ TEST_F(StartupTest, EscapeEndsTheProgram) {
     makeTables();
     addCompany();
     mainWindow().FormShow();
-    QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&mainWindow(), &escape);
+    clickKey(&mainWindow(), Qt::Key_Escape);
     EXPECT_TRUE(mainWindow().ExitRequested);
     EXPECT_FALSE(dm().KeyTable.active());
     EXPECT_TRUE(dm().StateIdList.isEmpty());
 }
 
+// The Esc that closes a menu goes down in the menu and comes up in the main
+// window: its release there is not an Esc of the main window.
+TEST_F(StartupTest, TheEscThatClosesAMenuLeavesTheProgramRunning) {
+    makeTables();
+    addCompany();
+    mainWindow().FormShow();
+    QMenu* actions = nullptr;
+    for (QAction* top : mainWindow().zynmenu->actions())
+        if (top->text().remove(u'&') == QStringLiteral("Actions"))
+            actions = top->menu();
+    ASSERT_NE(actions, nullptr);
+    actions->popup(QPoint(0, 0));
+    QTest::keyPress(actions, Qt::Key_Escape);
+    EXPECT_FALSE(actions->isVisible());
+    QTest::keyRelease(&mainWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(mainWindow().ExitRequested);
+    EXPECT_TRUE(dm().KeyTable.active());
+}
+
 TEST_F(StartupTest, CtrlWShowsTheFormName) {
-    QKeyEvent ctrlW(QEvent::KeyRelease, Qt::Key_W, Qt::ControlModifier);
-    QCoreApplication::sendEvent(&mainWindow(), &ctrlW);
+    clickKey(&mainWindow(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(QStringLiteral("ledgrixMain"), mainWindow().MainStatusBar->currentMessage());
 }
 

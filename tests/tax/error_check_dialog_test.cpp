@@ -9,6 +9,7 @@
 #include "platform/report/document.h"
 #include "tax/ck_exception_form.h"
 #include "tax/tax_calc_form.h"
+#include "support/key_input.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -85,11 +86,9 @@ TEST_F(ErrorCheckDialogTest, OpensOnThePreviousQuarterAndFollowsTheChoices) {
     EXPECT_TRUE(form.rbDateRange->isChecked());
     EXPECT_EQ(form.range().start, Date::fromYmd(2024, 4, 6));
 
-    QKeyEvent ctrlW(QEvent::KeyRelease, Qt::Key_W, Qt::ControlModifier);
-    QApplication::sendEvent(&form, &ctrlW);
+    ledgrix::test::clickKey(&form, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(form.StatusBar1->currentMessage(), "ckExceptionForm");
-    QKeyEvent esc(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&form, &esc);
+    ledgrix::test::clickKey(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }
 

@@ -12,6 +12,7 @@
 #include "tax/select_state_tax_report.h"
 #include "tax/state_tax_return_data.h"
 #include "support/qt_printers.h"
+#include "support/key_input.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -388,8 +389,7 @@ TEST_F(PickerTest, AltDUnlocksDeleteWhichRemovesTheSetWhole) {
     TselectStateTaxReport picker;
     picker.FormActivate();
     EXPECT_FALSE(picker.delBtn->isEnabled());
-    QKeyEvent altD(QEvent::KeyRelease, Qt::Key_D, Qt::AltModifier);
-    QCoreApplication::sendEvent(&picker, &altD);
+    ledgrix::test::clickKey(&picker, Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(picker.delBtn->isEnabled());
     ASSERT_TRUE(highlight("KY"));
     script.expect(MessageKind::Confirmation, "Are you certain you want to delete the highlighted state tax calculation",
@@ -404,7 +404,7 @@ TEST_F(PickerTest, AltDUnlocksDeleteWhichRemovesTheSetWhole) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM statecalculation WHERE TaxCalculationID = 7"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM statecalcid WHERE TaxCalculationID = 7"), 0);
     EXPECT_EQ(listed(), (QStringList{"ID/11", "OR/9"}));
-    QCoreApplication::sendEvent(&picker, &altD);
+    ledgrix::test::clickKey(&picker, Qt::Key_D, Qt::AltModifier);
     EXPECT_FALSE(picker.delBtn->isEnabled());
 }
 

@@ -82,6 +82,60 @@ bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys) {
     return key.modifiers() == Qt::ControlModifier && std::find(keys.begin(), keys.end(), key.key()) != keys.end();
 }
 
+void KeyPresses::pressed(const QKeyEvent& key) {
+    if (!isPressed(key.key()))
+        m_pressed.emplace_back(key.key(), key.modifiers());
+}
+
+std::optional<Qt::KeyboardModifiers> KeyPresses::released(const QKeyEvent& key) {
+    if (key.isAutoRepeat())
+        return std::nullopt;
+    const auto note = std::find_if(m_pressed.begin(), m_pressed.end(),
+                                   [&key](const auto& pressed) { return pressed.first == key.key(); });
+    if (note == m_pressed.end())
+        return std::nullopt;
+    const Qt::KeyboardModifiers modifiers = note->second;
+    m_pressed.erase(note);
+    return modifiers;
+}
+
+bool KeyPresses::isPressed(int key) const {
+    return std::any_of(m_pressed.begin(), m_pressed.end(), [key](const auto& pressed) { return pressed.first == key; });
+}
+
+namespace {
+
+class OwnKeyReleases final : public QObject {
+public:
+    explicit OwnKeyReleases(QWidget& window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &m_window)
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            m_presses.pressed(*key);
+            return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const std::optional<Qt::KeyboardModifiers> pressedWith = m_presses.released(*key);
+            if (!pressedWith)
+                return true;
+            key->setModifiers(*pressedWith);
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    KeyPresses m_presses;
+};
+
+}  // namespace
+
+void actOnOwnKeyReleases(QWidget& window) { new OwnKeyReleases(window); }
+
 bool EscapeWatch::pressed(const QKeyEvent& key) {
     if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier)
         return false;

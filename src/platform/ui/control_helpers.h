@@ -2,9 +2,13 @@
 // Small builders the dialogs share for their plain controls.
 
 #include <QString>
+#include <Qt>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -53,6 +57,31 @@ std::tuple<QLineEdit*, DatasetNavigator*, DatasetGrid*> addBrowseColumn(QBoxLayo
 
 // True for Ctrl alone with one of `keys`.
 bool isCtrlKey(const QKeyEvent& key, std::initializer_list<int> keys);
+
+// The presses a window received, each with the modifiers held as it went
+// down. A window that acts on a key's release asks here first: the release of
+// the Esc that closed a menu or a message box reaches the window below, which
+// never saw its press, and must do nothing there; and Ctrl let go before S
+// still makes the release that of Ctrl+S.
+class KeyPresses {
+public:
+    // Notes the press of `key`; an auto-repeat keeps the first press's note.
+    void pressed(const QKeyEvent& key);
+    // The modifiers of the press that `key` releases, whose note goes; nothing
+    // for an auto-repeat release or one whose press this window did not get.
+    std::optional<Qt::KeyboardModifiers> released(const QKeyEvent& key);
+    bool isPressed(int key) const;
+    void clear() { m_pressed.clear(); }
+
+private:
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> m_pressed;
+};
+
+// For a window whose keyReleaseEvent acts on keys (Esc closes it): the
+// releases it meets are only those of keys pressed in it, each carrying the
+// modifiers of its press; the others go no further. Esc's press is kept from
+// the window (a dialog would close on it), so Esc acts once, on its release.
+void actOnOwnKeyReleases(QWidget& window);
 
 // Esc closes a dialog when it is released, and only an Esc pressed in the
 // dialog itself: the release of one that closed a message box is not its.

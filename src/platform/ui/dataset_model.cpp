@@ -299,6 +299,8 @@ DatasetGrid::DatasetGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list is one stop of the form's Tab chain; the arrows move inside it.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
@@ -362,6 +364,7 @@ void DatasetGrid::setEditable(bool on) {
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(on);  // Tab moves from cell to cell only where cells are typed in
 }
 
 void DatasetGrid::selectCurrent(int row) {

@@ -75,9 +75,11 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
             m_typing = true;  // the first key replaces the date shown
             m_typed.clear();
         }
-        if (m_typed.size() < 10) m_typed += text.at(0);
+        const bool fits = m_typed.size() < 10;  // "mm/dd/yyyy" at most
+        m_typed += text.at(0);
         showTyped();
-        if (fullyTyped(m_typed) && dateFormat().parseFullDate(m_typed)) commitTyped();
+        // A key past the longest date is not dropped unseen: the text is refused as it stands.
+        if (!fits || (fullyTyped(m_typed) && dateFormat().parseFullDate(m_typed))) commitTyped();
         event->accept();
         return;
     }

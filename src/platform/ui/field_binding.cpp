@@ -231,6 +231,7 @@ void DateEditBinding::popupCalendar() {
 
 MemoBinding::MemoBinding(QPlainTextEdit* memo, db::Dataset& dataset, const QString& fieldName)
     : FieldBinding(memo, dataset, fieldName), m_memo(memo) {
+    memo->setTabChangesFocus(true);  // Tab goes on to the next control, as in the rest of a form
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
         if (busy() || !m_memo) return;
         writeValue(db::Value(m_memo->toPlainText()));

@@ -54,5 +54,18 @@ TEST(DateBox, ATwoDigitYearCountsOnEnterAndTextThatIsNoDateIsRefused) {
     }
 }
 
+// Typing past the longest date is refused where it happens, not dropped unseen.
+TEST(DateBox, AKeyPastTheLongestDateIsRefusedAndTheTextKept) {
+    ledgrix::test::ScopedMessageScript script;
+    DateBox box;
+    box.setDate(QDate(2026, 1, 15));
+    script.expect(MessageKind::Error, QStringLiteral("'1/1/1/1/1/1' is not a valid date"));
+    ledgrix::test::clickKeys(&box, QStringLiteral("1/1/1/1/1/1"));
+    script.verify();
+    EXPECT_TRUE(box.typing());
+    EXPECT_EQ(box.findChild<QLineEdit*>()->text(), QStringLiteral("1/1/1/1/1/1"));
+    EXPECT_EQ(box.date(), QDate(2026, 1, 15));
+}
+
 }  // namespace
 }  // namespace ledgrix::ui

@@ -686,24 +686,36 @@ QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& gr
     const db::Values period{db::Value(start), db::Value(end)};
     if (quarterly) {
         // Only the weight-distance states taxed at the fleet's rates read the tractor's weight.
-        db::Values values = period;
-        QString inGroup;
-        if (group.isGroup) {
-            inGroup = QStringLiteral(" AND t.ItemGroup = ?3");
-            values.push_back(db::Value(group.code));
+        std::vector<bool> byWeight(a.states.size(), false);
+        bool any = false;
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT upper(StateId) FROM %1 WHERE WDTFlag = 'F' AND upper(StateId) "
+                                                   "IN ('OR', 'ID', 'KY', 'NM', 'NY')")
+                                        .arg(tables::StateTax.sql()));
+        while (s->step()) {
+            const QString code = sql::text(*s, 0);
+            for (std::size_t i = 0; i < a.states.size(); ++i)
+                if (a.states[i].compare(code, Qt::CaseInsensitive) == 0) byWeight[i] = any = true;
         }
-        auto s = sql::prepare(m_db,
-                              QStringLiteral("SELECT t.TripKey, k.TruckID FROM %1 t JOIN %2 k ON k.TruckKey = t.TruckNo "
-                                             "WHERE k.TaxWeight IS NULL%3 AND t.TripKey IN (SELECT l.TripKey FROM %4 l "
-                                             "JOIN %5 a ON a.StateId = l.StateID COLLATE NOCASE WHERE l.ItemDate "
-                                             "BETWEEN ?1 AND ?2 AND a.WDTFlag = 'F' AND upper(l.StateID) IN ('OR', "
-                                             "'ID', 'KY', 'NM', 'NY')) ORDER BY t.TripKey LIMIT 1")
-                                  .arg(tables::Trip.sql(), tables::Truck.sql(), inGroup, tables::TripMileage.sql(),
-                                       tables::StateTax.sql()),
-                              values);
-        if (s->step())
-            return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
-                .arg(sql::text(*s, 1), QString::number(sql::intOr0(*s, 0)));
+        // Each tractor once, at its first trip with such miles.
+        std::vector<std::pair<std::int32_t, std::int32_t>> firstTrips;  // trip, tractor
+        std::set<std::int32_t> seen;
+        for (const PeriodActivity::Trip& trip : any ? a.trips : std::vector<PeriodActivity::Trip>{}) {
+            if (!trip.truckNo || seen.count(*trip.truckNo)) continue;
+            for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i)
+                if (byWeight[a.mileage[i].code]) {
+                    seen.insert(*trip.truckNo);
+                    firstTrips.emplace_back(trip.key, *trip.truckNo);
+                    break;
+                }
+        }
+        for (const auto& [tripKey, truck] : firstTrips) {
+            auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
+                                            .arg(tables::Truck.sql()),
+                                  {db::Value(truck)});
+            if (t->step())
+                return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
+                    .arg(sql::text(*t, 0), QString::number(tripKey));
+        }
     }
     QStringList named;
     for (const QString& code : a.states)

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +29,9 @@ const QString RunNotStartedText =
 using ledgrix::Date;
 
 namespace {
+
+// Thrown when the run met a figure it needs blank; the run undoes what it wrote.
+struct BlankFigure {};
 
 // The tables a run opens (and closes at its end), in the order it opens them.
 std::vector<db::Table*> runTables(data::TzynDataModule& m) {
@@ -83,80 +85,6 @@ EntryDates EntryDates::read(db::Database& db) {
 QString blankFigureText(const QString& blank) {
     return QStringLiteral("The tax calculation was not made, and nothing was written: ") + blank +
            QStringLiteral(".\r\nEnter the missing figure, then calculate again.");
-}
-
-// A figure left blank is never a zero: a line without its jurisdiction or
-// quantity, a rate without its value or a tractor without the weight its
-// weight-distance tax depends on would give a wrong return that looks right.
-// Such lines are found before anything is written, the first of them named.
-QString IftaRun::firstBlankFigure(const IftaRunRequest& q, Date start, Date end) {
-    const QString inGroup = q.Group.isGroup ? QStringLiteral(" AND t.ItemGroup = ?3") : QString();
-    db::Values values{db::Value(start), db::Value(end)};
-    if (q.Group.isGroup) values.push_back(db::Value(q.Group.code));
-    const QString noState = QStringLiteral("(l.StateID IS NULL OR l.StateID = '')");
-    const QString anyMiles = QStringLiteral(
-        "(l.TaxableMilesLoaded IS NOT NULL OR l.TaxableMilesEmpty IS NOT NULL OR l.NonTaxableMilesLoaded IS NOT NULL "
-        "OR l.NonTaxableMilesEmpty IS NOT NULL)");
-    // The first line of the lowest trip, mileage before fuel.
-    struct Blank {
-        std::int64_t trip = 0;
-        QString text;
-    };
-    std::optional<Blank> first;
-    auto consider = [&](const QString& sql, const std::function<QString(const db::Statement&)>& describe) {
-        auto s = sql::prepare(m_db, sql, values);
-        if (!s->step()) return;
-        const std::int64_t trip = sql::intOr0(*s, 0);
-        if (!first || trip < first->trip) first = Blank{trip, describe(*s)};
-    };
-    consider(QStringLiteral("SELECT l.TripKey FROM %1 l JOIN %2 t ON t.TripKey = l.TripKey WHERE l.ItemDate BETWEEN ?1 "
-                            "AND ?2 AND %3 AND %4%5 ORDER BY l.TripKey, l.MileKey LIMIT 1")
-                 .arg(tables::TripMileage.sql(), tables::Trip.sql(), noState, anyMiles, inGroup),
-             [](const db::Statement& s) {
-                 return QStringLiteral("the State is blank on a mileage line of trip %1 (trip mileage)")
-                     .arg(sql::intOr0(s, 0));
-             });
-    consider(QStringLiteral("SELECT l.TripKey, l.FuelQuantity IS NULL FROM %1 l JOIN %2 t ON t.TripKey = l.TripKey "
-                            "WHERE l.LogDate BETWEEN ?1 AND ?2 AND l.ItemCode IS 'TF' AND (l.FuelQuantity IS NULL OR "
-                            "%3)%4 ORDER BY l.TripKey, l.FuelEntryKey LIMIT 1")
-                 .arg(tables::TripFuel.sql(), tables::Trip.sql(), noState, inGroup),
-             [](const db::Statement& s) {
-                 return QStringLiteral("the %1 is blank on a tractor fuel line of trip %2 (trip fuel)")
-                     .arg(sql::intOr0(s, 1) ? QStringLiteral("Quantity") : QStringLiteral("State"),
-                          QString::number(sql::intOr0(s, 0)));
-             });
-    // A tractor whose miles fall in a weight-distance state taxed at the
-    // fleet's rates by weight (quarterly sets only).
-    if (q.PeriodType == QLatin1Char('Q'))
-        consider(QStringLiteral("SELECT t.TripKey, k.TruckID FROM %1 t JOIN %2 k ON k.TruckKey = t.TruckNo "
-                                "WHERE k.TaxWeight IS NULL%3 AND t.TripKey IN (SELECT l.TripKey FROM %4 l JOIN %5 a "
-                                "ON a.StateId = l.StateID COLLATE NOCASE WHERE l.ItemDate BETWEEN ?1 AND ?2 AND "
-                                "a.WDTFlag = 'F' AND upper(l.StateID) IN ('OR', 'ID', 'KY', 'NM', 'NY')) "
-                                "ORDER BY t.TripKey LIMIT 1")
-                     .arg(tables::Trip.sql(), tables::Truck.sql(), inGroup, tables::TripMileage.sql(),
-                          tables::StateTax.sql()),
-                 [](const db::Statement& s) {
-                     return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
-                         .arg(sql::text(s, 1), QString::number(sql::intOr0(s, 0)));
-                 });
-    if (first) return first->text;
-
-    // The rates in force in the period for the jurisdictions its lines name.
-    const QString rates = q.UseTemporaryRates ? tables::EditTaxRate.sql() : tables::StateTaxRate.sql();
-    auto s = sql::prepare(
-        m_db,
-        QStringLiteral("SELECT r.StateId, r.EffectiveDate FROM %1 r WHERE r.TaxRate IS NULL AND r.EffectiveDate <= ?2 "
-                       "AND (r.EffectiveDateEnd IS NULL OR r.EffectiveDateEnd >= ?1) AND upper(r.StateId) IN "
-                       "(SELECT upper(StateID) FROM %2 WHERE ItemDate BETWEEN ?1 AND ?2 UNION SELECT upper(StateID) "
-                       "FROM %3 WHERE LogDate BETWEEN ?1 AND ?2 AND ItemCode IS 'TF') "
-                       "ORDER BY r.StateId, r.EffectiveDate LIMIT 1")
-            .arg(rates, tables::TripMileage.sql(), tables::TripFuel.sql()),
-        {db::Value(start), db::Value(end)});
-    if (s->step())
-        return QStringLiteral("the Rate is blank on the %1 rate effective %2 (%3)")
-            .arg(sql::text(*s, 0), mdy(sql::date(*s, 1)),
-                 q.UseTemporaryRates ? QStringLiteral("pending tax rates") : QStringLiteral("state tax rates"));
-    return QString();
 }
 
 IftaRun::IftaRun(db::Database& db, TaxRateArrays& rates, ProgressStep progress)
@@ -246,20 +174,6 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         return result;
     }
 
-    QString blank;
-    try {
-        blank = firstBlankFigure(q, start, end);
-    } catch (const std::exception& e) {
-        m_rates.DiscardRateArray();
-        ui::showError(RunNotStartedText + QString::fromUtf8(e.what()));
-        return result;
-    }
-    if (!blank.isEmpty()) {
-        m_rates.DiscardRateArray();
-        ui::showError(blankFigureText(blank));
-        return result;
-    }
-
     data::TzynDataModule& module = data::zynDataModule();
     data::TDBTools& tools = data::DBTools();
     const Date today = ui::dateFormat().today();
@@ -288,6 +202,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         return result;
     }
     bool failed = false, stopped = false;
+    QString blank;
     try {
         try {
             sql::exec(m_db, QStringLiteral("INSERT INTO %1 (TaxCalculationID, CalculationDate, TaxPeriodNumber, "
@@ -337,6 +252,10 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
                 } catch (const std::exception&) {
                 }
             });
+        // A figure left blank is never a zero: it would give a wrong return
+        // that looks right. The run stops at the first, before its passes.
+        blank = totals.firstBlankFigure(start, end, q.Group, q.PeriodType == QLatin1Char('Q'), q.UseTemporaryRates);
+        if (!blank.isEmpty()) throw BlankFigure();
         totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
         if (tractors)
             totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
@@ -363,6 +282,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         transaction->commit();
     } catch (const IftaRunStopped&) {
         stopped = true;
+    } catch (const BlankFigure&) {
     } catch (const eDBTaxCalcError& e) {
         if (!e.shown()) ui::showError(e.message());
         failed = true;
@@ -375,7 +295,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     }
     m_rates.DiscardRateArray();
     busy.reset();
-    if (failed || stopped) {
+    if (failed || stopped || !blank.isEmpty()) {
         try {
             transaction->rollback();
         } catch (const db::DbError& e) {
@@ -385,6 +305,11 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     if (stopped) {
         result.outcome = IftaRunResult::Outcome::Stopped;
         return result;
+    }
+    if (!blank.isEmpty()) {
+        // Nothing is left of the run, its set numbers included: it ended before it began.
+        ui::showError(blankFigureText(blank));
+        return IftaRunResult{};
     }
     if (failed) {
         ui::showInformation(QStringLiteral("Tax calculations were not completed successfully. Calculation set ") +

@@ -83,9 +83,6 @@ public:
     IftaRunResult run(const IftaRunRequest& request);
 
 private:
-    // The first figure the run needs that is blank in the period, described
-    // for blankFigureText; "" when there is none.
-    QString firstBlankFigure(const IftaRunRequest& request, ledgrix::Date start, ledgrix::Date end);
     bool openTables();
     void closeTables();
 

@@ -668,6 +668,75 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
     return QString();
 }
 
+QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& group, bool quarterly,
+                                    bool temporaryRates) {
+    const PeriodActivity& a = activity(start, end, group);
+    for (const PeriodActivity::Trip& trip : a.trips) {
+        for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i)
+            if (a.states[a.mileage[i].code].isEmpty() && a.mileage[i].rowsWithMiles > 0)
+                return QStringLiteral("the State is blank on a mileage line of trip %1 (trip mileage)").arg(trip.key);
+        for (std::size_t i = trip.fuelBegin; i < trip.fuelEnd; ++i) {
+            const PeriodActivity::Fuel& g = a.fuel[i];
+            const bool noQuantity = g.rows > g.rowsWithQuantity;
+            if (noQuantity || (a.states[g.code].isEmpty() && g.rowsWithQuantity > 0))
+                return QStringLiteral("the %1 is blank on a tractor fuel line of trip %2 (trip fuel)")
+                    .arg(noQuantity ? QStringLiteral("Quantity") : QStringLiteral("State"), QString::number(trip.key));
+        }
+    }
+    const db::Values period{db::Value(start), db::Value(end)};
+    if (quarterly) {
+        // Only the weight-distance states taxed at the fleet's rates read the tractor's weight.
+        std::vector<bool> byWeight(a.states.size(), false);
+        bool any = false;
+        auto s = sql::prepare(m_db, QStringLiteral("SELECT upper(StateId) FROM %1 WHERE WDTFlag = 'F' AND upper(StateId) "
+                                                   "IN ('OR', 'ID', 'KY', 'NM', 'NY')")
+                                        .arg(tables::StateTax.sql()));
+        while (s->step()) {
+            const QString code = sql::text(*s, 0);
+            for (std::size_t i = 0; i < a.states.size(); ++i)
+                if (a.states[i].compare(code, Qt::CaseInsensitive) == 0) byWeight[i] = any = true;
+        }
+        // Each tractor once, at its first trip with such miles.
+        std::vector<std::pair<std::int32_t, std::int32_t>> firstTrips;  // trip, tractor
+        std::set<std::int32_t> seen;
+        for (const PeriodActivity::Trip& trip : any ? a.trips : std::vector<PeriodActivity::Trip>{}) {
+            if (!trip.truckNo || seen.count(*trip.truckNo)) continue;
+            for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i)
+                if (byWeight[a.mileage[i].code]) {
+                    seen.insert(*trip.truckNo);
+                    firstTrips.emplace_back(trip.key, *trip.truckNo);
+                    break;
+                }
+        }
+        for (const auto& [tripKey, truck] : firstTrips) {
+            auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
+                                            .arg(tables::Truck.sql()),
+                                  {db::Value(truck)});
+            if (t->step())
+                return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
+                    .arg(sql::text(*t, 0), QString::number(tripKey));
+        }
+    }
+    QStringList named;
+    for (const QString& code : a.states)
+        if (!code.isEmpty()) named << code.toUpper();
+    if (named.isEmpty()) return QString();
+    db::Values values = period;
+    for (const QString& code : named) values.push_back(db::Value(code));
+    const tables::TableName& rates = temporaryRates ? tables::EditTaxRate : tables::StateTaxRate;
+    auto s = sql::prepare(m_db,
+                          QStringLiteral("SELECT StateId, EffectiveDate FROM %1 WHERE TaxRate IS NULL AND EffectiveDate "
+                                         "<= ?2 AND (EffectiveDateEnd IS NULL OR EffectiveDateEnd >= ?1) AND "
+                                         "upper(StateId) IN (%2) ORDER BY StateId, EffectiveDate LIMIT 1")
+                              .arg(rates.sql(), sql::marks(static_cast<int>(named.size()))),
+                          values);
+    if (s->step())
+        return QStringLiteral("the Rate is blank on the %1 rate effective %2 (%3)")
+            .arg(sql::text(*s, 0), mdy(sql::date(*s, 1)),
+                 temporaryRates ? QStringLiteral("pending tax rates") : QStringLiteral("state tax rates"));
+    return QString();
+}
+
 void IftaTotals::CalculateTaxesByState(std::int32_t taxCalculationId, Date start, Date end, const GroupChoice& group) {
     const PeriodActivity& a = activity(start, end, group);
     if (a.trips.empty()) fail(QString::fromLatin1(NoTripsText));

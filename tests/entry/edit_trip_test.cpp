@@ -330,6 +330,7 @@ TEST(TripRecapTexts, FallbacksAndSigns) {
         {"tractor fuel average", tractorFuelOnly, "FuelRecapAverage", "$3.899"},
         {"no road expenses", tractorFuelOnly, "oreAmount", "$0.00"},
         {"no revenue", tractorFuelOnly, "revAmount", "$0.00"},
+        {"no revenue: revenue per mile", tractorFuelOnly, "trRevPerMileLabel", " $0.00 "},
         {"no tractor fuel: MPG blank", noFuel, "trMPGlabel", " "},
         {"no miles: revenue per mile", withMiles(0, 500, 100), "trRevPerMileLabel", "$0.00"},
         {"no miles: cost per mile", withMiles(0, 500, 100), "trCostPerMileLabel", "$0.00"},

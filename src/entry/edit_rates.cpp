@@ -14,12 +14,15 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ledgrix::entry {
 
@@ -143,9 +146,10 @@ void TEditRates::showEvent(QShowEvent* event) {
                           {QStringLiteral("WeightDistanceTaxRate"), QStringLiteral("WDT/Fleet")},
                           {QStringLiteral("FuelSurchargeRate"), QStringLiteral("Surcharge")}});
     RateGrid->setEditable(true);
+    // Narrow columns, each still as wide as its title.
     const int widths[] = {32, 52, 64, 74, 52};
     for (int i = 0; i < 5; ++i)
-        RateGrid->setColumnWidth(i, widths[i]);
+        RateGrid->setColumnWidth(i, std::max(widths[i], RateGrid->horizontalHeader()->sectionSizeHint(i)));
     RateGrid->setFocus();
 }
 

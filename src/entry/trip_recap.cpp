@@ -34,7 +34,7 @@ QString perMile(Fixed amount, Fixed miles) {
     const std::optional<Fixed> q = quotient(amount, miles);
     if (!q)
         return QStringLiteral("$0.00");
-    return data::TUtilityProcForm::ParenAround(QStringLiteral("$#,##0.00;;0.00"), *q);
+    return data::TUtilityProcForm::ParenAround(QString::fromLatin1(Money), *q);
 }
 
 }  // namespace

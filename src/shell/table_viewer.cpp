@@ -187,16 +187,21 @@ std::chrono::milliseconds AccessAttempts::delayAfter(int wrong) {
     return std::chrono::seconds(1LL << std::min(wrong - 1, 5));
 }
 
-void AccessAttempts::wrongCode() {
+void AccessAttempts::wrongCode(const std::function<void(int secondsLeft)>& secondLeft) {
     ++m_wrong;
-    const std::chrono::milliseconds delay = delayAfter(m_wrong);
-    if (m_wait) {
-        m_wait(delay);
-        return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(delayAfter(m_wrong)).count();
+    for (auto left = seconds; left > 0; --left) {
+        if (secondLeft)
+            secondLeft(static_cast<int>(left));
+        const std::chrono::milliseconds second(1000);
+        if (m_wait) {
+            m_wait(second);
+            continue;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(second, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    QEventLoop loop;
-    QTimer::singleShot(delay, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 AccessAttempts& accessAttempts() {

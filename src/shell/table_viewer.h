@@ -61,8 +61,9 @@ class AccessAttempts {
 public:
     using Wait = std::function<void(std::chrono::milliseconds)>;
 
-    // Counts a wrong code and waits its delay.
-    void wrongCode();
+    // Counts a wrong code and waits its delay a second at a time, telling
+    // `secondLeft` the whole seconds still to wait before each one.
+    void wrongCode(const std::function<void(int secondsLeft)>& secondLeft = {});
     void rightCode() { m_wrong = 0; }
     int wrongInARow() const { return m_wrong; }
     // The delay after `wrong` wrong codes in a row.

@@ -30,6 +30,10 @@ TUnlockTable::TUnlockTable(ViewerAccessCode code, QWidget* owner) : QDialog(owne
     Password->setObjectName(QStringLiteral("Password"));
     Password->setEchoMode(QLineEdit::Password);
     layout->addWidget(Password);
+    Message = new QLabel(this);
+    Message->setObjectName(QStringLiteral("Message"));
+    Message->setMinimumWidth(Message->fontMetrics().horizontalAdvance(waitText(32)));
+    layout->addWidget(Message);
     addOkCancel(*this, *layout, OKBtn, CancelBtn);
     connect(OKBtn, &QPushButton::clicked, this, &TUnlockTable::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TUnlockTable::CancelBtnClick);
@@ -43,14 +47,22 @@ void TUnlockTable::OKBtnClick() {
     if (accepted) {
         accessAttempts().rightCode();
     } else {
-        // A growing wait after each wrong code, with the buttons off.
+        // A growing wait after each wrong code, with the buttons off and the
+        // seconds left shown.
         OKBtn->setEnabled(false);
         CancelBtn->setEnabled(false);
-        accessAttempts().wrongCode();
+        accessAttempts().wrongCode([this](int secondsLeft) { Message->setText(waitText(secondsLeft)); });
+        Message->clear();
         OKBtn->setEnabled(true);
         CancelBtn->setEnabled(true);
     }
     done(accepted ? QDialog::Accepted : QDialog::Rejected);
+}
+
+QString TUnlockTable::waitText(int secondsLeft) {
+    return QStringLiteral("Wrong access code. You can try again in %1 %2.")
+        .arg(secondsLeft)
+        .arg(secondsLeft == 1 ? QStringLiteral("second") : QStringLiteral("seconds"));
 }
 
 void TUnlockTable::CancelBtnClick() {

@@ -2,13 +2,15 @@
 // The access dialog of the raw table viewer: the typed text is compared with
 // the installation's viewer access code. Accepted when it matches, rejected
 // otherwise and on Cancel. The typed text is shown as "*" and never kept. A
-// wrong code waits its delay (AccessAttempts) before the dialog closes.
+// wrong code waits its delay (AccessAttempts) before the dialog closes, and
+// says so, counting the seconds down.
 
 #include "shell/table_viewer.h"
 
 #include <QDialog>
 
 class QBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -25,11 +27,15 @@ public:
     ~TUnlockTable() override;
 
     QLineEdit* Password = nullptr;
+    QLabel* Message = nullptr;  // the wait after a wrong code
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
 
     void OKBtnClick();
     void CancelBtnClick();
+
+    // "Wrong access code. You can try again in 3 seconds."
+    static QString waitText(int secondsLeft);
 
 private:
     ViewerAccessCode m_code;

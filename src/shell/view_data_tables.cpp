@@ -195,7 +195,8 @@ void TViewDataTables::showLockState() {
     editNav->setEnabled(unlocked);
     lockBtn->setText(unlocked ? QStringLiteral("&Lock") : QStringLiteral("&Unlock"));
     StatusLabel->setText(unlocked ? QStringLiteral("Unlocked") : QStringLiteral("Locked"));
-    StatusLabel->setStyleSheet(unlocked ? QStringLiteral("color: red;") : QStringLiteral("color: yellow;"));
+    // "Locked" in the palette's own text colour, readable on any theme.
+    StatusLabel->setStyleSheet(unlocked ? QStringLiteral("color: red;") : QString());
 }
 
 void TViewDataTables::showIndex() {

@@ -9,6 +9,8 @@
 #include "entry/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/trip_recap.h"
+#include "support/grid_check.h"
+#include "support/qt_printers.h"
 #include "support/trip_data_builder.h"
 
 #include <QComboBox>
@@ -110,6 +112,32 @@ TEST_F(EditTripTest, TripListShowsTripsLatestFirstReadOnlyAndEscKeepsItsOrder) {
     keyUp(dialog, Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(dialog.activePage(), TripPage::Trip);
     EXPECT_EQ(module.TripTable.indexName(), QStringLiteral("idxDateDescending"));
+    dialog.done(QDialog::Accepted);
+}
+
+// Each page as it opens: no grid title cut at its column's width, and no
+// column blank for want of its field (a fuel line's unit price and invoice).
+TEST_F(EditTripTest, EveryPageShowsItsGridTitlesWholeAndEveryColumnItsField) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    exec("UPDATE zyntrip SET StartOdometer = 5000, EndOdometer = 5312 WHERE TripKey = 1");
+    TripDataBuilder()
+        .add(tables::ItemCode, {{"ItemCode", "TL"}, {"ItemCodeDesc", "Tolls"}, {"ItemCodeCategory", "V"}})
+        .add(tables::ItemCode, {{"ItemCode", "LH"}, {"ItemCodeDesc", "Linehaul"}, {"ItemCodeCategory", "R"}})
+        .add(tables::TripMileage, {{"MileKey", 1}, {"TripKey", 1}, {"ItemDate", ledgrix::Date::fromYmd(2026, 3, 2)},
+                                   {"StateID", "IA"}, {"TaxableMilesLoaded", 300}, {"NonTaxableMilesLoaded", 12}})
+        .add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 1}, {"LogDate", ledgrix::Date::fromYmd(2026, 3, 2)},
+                                {"StateId", "IA"}, {"ItemCode", "TF"}, {"FuelQuantity", 50}, {"PricePerUnit", 4},
+                                {"AmountPaid", 200}, {"InvoiceNumber", "INV-1"}});
+    TEditTrip dialog;
+    open(dialog);
+    for (const TripPage page : {TripPage::Mileage, TripPage::Fuel, TripPage::RoadExpense, TripPage::Revenue,
+                                TripPage::TripRecap, TripPage::TripList, TripPage::TripOptions}) {
+        ASSERT_TRUE(dialog.changePage(static_cast<int>(page))) << static_cast<int>(page);
+        QApplication::processEvents();
+        EXPECT_EQ(ledgrix::test::gridProblems(dialog), QStringList()) << static_cast<int>(page);
+        ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Trip)));
+    }
     dialog.done(QDialog::Accepted);
 }
 
@@ -302,6 +330,7 @@ TEST(TripRecapTexts, FallbacksAndSigns) {
         {"tractor fuel average", tractorFuelOnly, "FuelRecapAverage", "$3.899"},
         {"no road expenses", tractorFuelOnly, "oreAmount", "$0.00"},
         {"no revenue", tractorFuelOnly, "revAmount", "$0.00"},
+        {"no revenue: revenue per mile", tractorFuelOnly, "trRevPerMileLabel", " $0.00 "},
         {"no tractor fuel: MPG blank", noFuel, "trMPGlabel", " "},
         {"no miles: revenue per mile", withMiles(0, 500, 100), "trRevPerMileLabel", "$0.00"},
         {"no miles: cost per mile", withMiles(0, 500, 100), "trCostPerMileLabel", "$0.00"},

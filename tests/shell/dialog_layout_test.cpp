@@ -3,7 +3,8 @@
 // the Tab chain reaches every visible enabled input, its status bar is a full
 // line and shows the hints of its controls, no two sibling controls overlap,
 // a short edit shows all its text, and no grid column is titled with a
-// stored field name. New menu commands are covered as they join the menu.
+// stored field name, cut at its width or blank for want of its field. New
+// menu commands are covered as they join the menu.
 #include "shell_fixture.h"
 
 #include "data/utility_proc.h"
@@ -12,6 +13,7 @@
 #include "shell/hint_router.h"
 #include "shell/ledgrix_main.h"
 #include "shell/menu_commands.h"
+#include "support/grid_check.h"
 #include "support/trip_data_builder.h"
 
 #include <QAbstractButton>
@@ -213,7 +215,7 @@ QStringList layoutProblems(QDialog& dialog) {
     for (QStatusBar* bar : dialog.findChildren<QStatusBar*>())
         if (bar->isVisibleTo(&dialog) && bar->height() < bar->fontMetrics().height())
             problems << nameOf(bar) + QStringLiteral(" is %1 px high, less than a line").arg(bar->height());
-    problems << overlaps(dialog) << narrowEdits(dialog) << rawColumnTitles(dialog);
+    problems << overlaps(dialog) << narrowEdits(dialog) << rawColumnTitles(dialog) << gridProblems(dialog);
     return problems;
 }
 

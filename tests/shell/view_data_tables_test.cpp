@@ -43,7 +43,11 @@ protected:
         data::setDataModule(&module);
         data::setDBTools(&tools);
         accessAttempts().rightCode();
-        accessAttempts().setWait([this](std::chrono::milliseconds delay) { waits.push_back(delay.count()); });
+        accessAttempts().setWait([this](std::chrono::milliseconds delay) {
+            waits.push_back(delay.count());
+            if (m_unlock)
+                shown << m_unlock->Message->text() + (m_unlock->OKBtn->isEnabled() ? QString() : QStringLiteral(" [OK off]"));
+        });
     }
     ~ViewerTest() override {
         accessAttempts().setWait({});
@@ -63,10 +67,13 @@ protected:
 
     // Answers the access dialog with `typed`.
     void typeCode(const QString& typed) {
-        script.expectModal(QStringLiteral("ledgrix::shell::TUnlockTable"), [typed](QObject& dialog) {
+        script.expectModal(QStringLiteral("ledgrix::shell::TUnlockTable"), [this, typed](QObject& dialog) {
             auto& unlock = static_cast<TUnlockTable&>(dialog);
+            m_unlock = &unlock;
             unlock.Password->setText(typed);
             unlock.OKBtnClick();
+            m_unlock = nullptr;
+            EXPECT_EQ(QString(), unlock.Message->text());
             return unlock.result();
         });
     }
@@ -94,6 +101,8 @@ protected:
     }
 
     std::vector<long long> waits;  // milliseconds of each wait after a wrong code
+    QStringList shown;             // the access dialog's message at each wait
+    TUnlockTable* m_unlock = nullptr;
     test::TempDataSet m_data;
     test::ScopedMessageScript script;
     data::TzynDataModule module;
@@ -118,6 +127,10 @@ TEST_F(ViewerTest, OpensLockedAndRefusesWrites) {
     db::Table& table = dialog.viewer().viewTable();
     ASSERT_TRUE(table.active());
     EXPECT_EQ(QStringLiteral("Locked"), dialog.StatusLabel->text());
+    // In the palette's text colour, not a colour of its own.
+    EXPECT_EQ(QString(), dialog.StatusLabel->styleSheet());
+    EXPECT_EQ(dialog.palette().color(QPalette::WindowText),
+              dialog.StatusLabel->palette().color(dialog.StatusLabel->foregroundRole()));
     EXPECT_EQ(QStringLiteral("&Unlock"), dialog.lockBtn->text());
     EXPECT_EQ(QStringLiteral("2"), dialog.numRecLabel->text());
     EXPECT_EQ(QStringLiteral("3"), dialog.numIndexLabel->text());
@@ -252,7 +265,12 @@ TEST_F(ViewerTest, EachWrongCodeWaitsLongerUntilARightOne) {
     typeCode(QStringLiteral("wrong"));
     script.expect(ui::MessageKind::Error, QStringLiteral("Access Denied"));
     dialog.lockBtnClick();
-    EXPECT_EQ((std::vector<long long>{1000, 2000, 4000, 1000}), waits);
+    // The waits of 1, 2, 4 and again 1 second, counted down a second at a time.
+    EXPECT_EQ(std::vector<long long>(8, 1000), waits);
+    const auto left = [](int seconds) { return TUnlockTable::waitText(seconds) + QStringLiteral(" [OK off]"); };
+    EXPECT_EQ((QStringList{left(1), left(2), left(1), left(4), left(3), left(2), left(1), left(1)}), shown);
+    EXPECT_EQ(QStringLiteral("Wrong access code. You can try again in 3 seconds."), TUnlockTable::waitText(3));
+    EXPECT_EQ(QStringLiteral("Wrong access code. You can try again in 1 second."), TUnlockTable::waitText(1));
 }
 
 TEST_F(ViewerTest, AccessCodeDialogRefusesAWrongCurrentCodeThenChangesIt) {

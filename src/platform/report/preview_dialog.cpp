@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -132,6 +133,11 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
         button(QStringLiteral("&Load"), QStringLiteral("Load a saved prepared report"), &PreviewDialog::loadPrepared)};
     d->stop = button(QStringLiteral("S&top"), QStringLiteral("Stop building the report"), &PreviewDialog::stop);
     d->stop->setObjectName(QStringLiteral("stopButton"));
+    // Stop keeps its place while hidden, so that showing it for a build or a
+    // PDF export never widens the window.
+    QSizePolicy keepsPlace = d->stop->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    d->stop->setSizePolicy(keepsPlace);
     button(QStringLiteral("&Close"), QStringLiteral("Close the preview"), &QDialog::reject);
 
     d->view = new PageView;
@@ -144,6 +150,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     d->bar->setObjectName(QStringLiteral("progressBar"));
     d->bar->setTextVisible(false);
     d->bar->setMaximumWidth(240);
+    QSizePolicy barKeepsPlace = d->bar->sizePolicy();
+    barKeepsPlace.setRetainSizeWhenHidden(true);
+    d->bar->setSizePolicy(barKeepsPlace);
     showWork(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -298,9 +307,45 @@ void PreviewDialog::printerSetup() {
     ui::showModal(dialog, [&dialog] { return dialog.exec(); });
 }
 
+namespace {
+
+PreviewDialog::PrinterLookup& printerLookup() {
+    static PreviewDialog::PrinterLookup lookup;
+    return lookup;
+}
+
+}  // namespace
+
+QStringList PreviewDialog::installedPrinters() {
+    if (printerLookup())
+        return printerLookup()();
+    return QPrinterInfo::availablePrinterNames();
+}
+
+void PreviewDialog::setPrinterLookup(PrinterLookup lookup) { printerLookup() = std::move(lookup); }
+
 void PreviewDialog::print() {
-    if (!printDocument(*d->document, d->printer))
-        ui::showError(QStringLiteral("The report could not be printed."));
+    // The system's print dialog (its printers and "Print to File (PDF)"), then
+    // the pages through the one painter; without a printer, Save makes the PDF.
+    if (installedPrinters().isEmpty()) {
+        ui::showInformation(QStringLiteral("No printer is installed on this computer. To keep the report as a PDF "
+                                           "file, click Save and choose \"Adobe PDF Files\"."),
+                            QStringLiteral("Print"));
+        return;
+    }
+    QPrintDialog dialog(&d->printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setMinMax(1, std::max(1, d->document->pageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
+        return;
+    if (!printDocument(*d->document, d->printer)) {
+        const QString where = d->printer.outputFormat() == QPrinter::PdfFormat
+                                  ? QDir::toNativeSeparators(d->printer.outputFileName())
+                                  : d->printer.printerName();
+        ui::showError(QStringLiteral("The report could not be printed on ") + where +
+                      QStringLiteral(". Check the printer, or click Save to keep the report as a PDF file."));
+    }
 }
 
 void PreviewDialog::saveAsPdf() {

@@ -12,6 +12,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -50,6 +52,12 @@ public:
     static QString pdfFilter() { return QStringLiteral("Adobe PDF Files (*.pdf)"); }
     static QString pdfSuffix() { return QStringLiteral("pdf"); }
 
+    // The printers the system offers; tests replace the lookup (an empty
+    // function restores the system's).
+    using PrinterLookup = std::function<QStringList()>;
+    static QStringList installedPrinters();
+    static void setPrinterLookup(PrinterLookup lookup);
+
     // Writes the PDF without asking; shows an error box when it fails.
     bool saveAsPdfTo(const QString& path);
     // The prepared report's file type ("*.lgxr", prepared_report.h).
@@ -74,7 +82,9 @@ public Q_SLOTS:
     void fitPage();
     // The print dialog: printer, copies, page range; kept for Print.
     void printerSetup();
-    // Prints at once with the printer as set up (the default printer at first).
+    // The system's print dialog on the printer as set up (printer, copies,
+    // page range), then the pages; where no printer is installed, a box that
+    // points to Save instead.
     void print();
     // Save As: a PDF file or a prepared report, by the chosen file type.
     void saveAsPdf();

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
+#include <algorithm>
+
 namespace ledgrix::ui {
 
 QString fieldTitle(const QString& fieldName) {
@@ -40,6 +42,21 @@ bool isNumeric(db::FieldType t) {
     case db::FieldType::SmallInt: return true;
     default: return false;
     }
+}
+
+bool isDecimalNumber(db::FieldType t) { return t == db::FieldType::Number || t == db::FieldType::Float; }
+
+// Decimals a number needs, up to the four it is kept with.
+int decimalsOf(const db::Value& v) {
+    if (v.isNull())
+        return 0;
+    std::int64_t raw = v.toFixed().raw();
+    int decimals = 4;
+    while (decimals > 0 && raw % 10 == 0) {
+        raw /= 10;
+        --decimals;
+    }
+    return decimals;
 }
 
 }  // namespace
@@ -87,6 +104,12 @@ void DatasetModel::resolveColumns() {
     }
 }
 
+void DatasetModel::widenDecimals(const Row& row) {
+    for (std::size_t c = 0; c < m_columns.size(); ++c)
+        if (isDecimalNumber(m_columns[c].type))
+            m_columns[c].decimals = std::max(m_columns[c].decimals, decimalsOf(row.values[c]));
+}
+
 DatasetModel::Row DatasetModel::readCurrent() const {
     db::Dataset& ds = dataset();
     Row row;
@@ -116,6 +139,7 @@ void DatasetModel::reload() {
                 for (ds.first(); !ds.eof(); ds.next()) {
                     m_rowOf.insert(ds.bookmark(), static_cast<int>(m_rows.size()));
                     m_rows.push_back(readCurrent());
+                    widenDecimals(m_rows.back());
                 }
                 if (ds.bookmarkValid(here)) ds.gotoBookmark(here);
                 m_current = m_rowOf.value(here, -1);
@@ -174,6 +198,7 @@ void DatasetModel::followData(const db::Field* changed) {
         Row& row = m_rows[static_cast<std::size_t>(m_current)];
         if (!m_insertRow || m_current != rowCount() - 1) fresh.bookmark = row.bookmark;
         row = std::move(fresh);
+        widenDecimals(row);
         Q_EMIT dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
         return;
     }
@@ -220,6 +245,12 @@ bool DatasetModel::moveTo(int row) {
     return m_current == row;
 }
 
+bool DatasetModel::columnBound(int column) const {
+    if (column < 0 || column >= columnCount())
+        return false;
+    return !dataset().active() || m_columns[static_cast<std::size_t>(column)].fieldIndex >= 0;
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
@@ -235,6 +266,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         m_rows[static_cast<std::size_t>(index.row())].values[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
+        // A column of numbers shows each with the same decimals: 4.000 beside 3.899.
+        if (isDecimalNumber(col.type) && !v.isNull())
+            return QString::fromStdString(v.toFixed().toString(col.decimals));
+        return valueDisplayText(col.type, v);
     case Qt::EditRole: return valueDisplayText(col.type, v);
     case Qt::TextAlignmentRole:
         return isNumeric(col.type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -302,6 +337,8 @@ DatasetGrid::DatasetGrid(QWidget* parent)
     // A list is one stop of the form's Tab chain; the arrows move inside it.
     setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Column widths follow the texts of the first rows only, however many there are.
+    verticalHeader()->setResizeContentsPrecision(50);
 }
 
 DatasetGrid::~DatasetGrid() = default;
@@ -350,12 +387,31 @@ void DatasetGrid::attach() {
     if (!m_model) return;
     m_model->setEditable(m_editable);
     connect(m_model, &DatasetModel::currentRowChanged, this, &DatasetGrid::selectCurrent);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DatasetGrid::fitColumns);
+    fitColumns();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_following || !current.isValid() || !m_model) return;
                 if (!m_model->moveTo(current.row())) selectCurrent(m_model->currentRow());
             });
     selectCurrent(m_model->currentRow());
+}
+
+void DatasetGrid::fitColumns() {
+    // Each column at least as wide as its title, and as the texts of the rows
+    // in view up to a third of the grid; never narrowed, so a width set by the
+    // dialog or the user holds.
+    if (!m_model)
+        return;
+    QHeaderView* header = horizontalHeader();
+    const int widest = std::max(header->defaultSectionSize(), width() / 3);
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const int title = header->sectionSizeHint(column);
+        const int texts = std::min(sizeHintForColumn(column), widest);
+        const int wanted = std::max(title, texts);
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, wanted);
+    }
 }
 
 void DatasetGrid::setEditable(bool on) {

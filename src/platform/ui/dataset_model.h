@@ -41,6 +41,9 @@ public:
     bool editable() const { return m_editable; }
     void setEditable(bool on) { m_editable = on; }
 
+    // False for a column whose field the open dataset lacks: it shows blank.
+    bool columnBound(int column) const;
+
     // The dataset's current row as a model row; -1 when there is none.
     int currentRow() const { return m_current; }
     // Makes `row` the dataset's current row. A row being edited is posted
@@ -68,9 +71,11 @@ private:
         GridColumn spec;
         int fieldIndex = -1;  // -1: the dataset has no such field (blank column)
         db::FieldType type = db::FieldType::Alpha;
+        int decimals = 0;     // number columns: the most any row needs, so all show alike
     };
 
     void resolveColumns();
+    void widenDecimals(const Row& row);
     Row readCurrent() const;
     void followState();
     void followData(const db::Field* changed);
@@ -123,6 +128,7 @@ private:
     void selectCurrent(int row);
     void attach();
     void detach();
+    void fitColumns();
 
     db::Dataset* m_dataset = nullptr;
     std::vector<GridColumn> m_columns;

@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -178,21 +180,40 @@ TEST(ReportOutput, PreviewFitsTheScreenAndItsZoomBoxShowsTheZoom) {
     EXPECT_EQ(proposed.toStdString(), "Counted Report 03-31-2026.pdf");  // the title and the day
 }
 
-TEST(ReportOutput, PrintFromThePreviewDrawsTheModelAgainWithoutItsHandlers) {
+// The printers the system offers, for the time of a test.
+class InstalledPrinters {
+public:
+    explicit InstalledPrinters(QStringList names) {
+        PreviewDialog::setPrinterLookup([names] { return names; });
+    }
+    ~InstalledPrinters() { PreviewDialog::setPrinterLookup({}); }
+    InstalledPrinters(const InstalledPrinters&) = delete;
+    InstalledPrinters& operator=(const InstalledPrinters&) = delete;
+};
+
+// Print shows the system's print dialog; what it chose (here "Print to File")
+// prints the page model again, without its handlers.
+TEST(ReportOutput, PrintFromThePreviewShowsThePrintDialogAndDrawsTheModelAgain) {
     CountedReport counted(7);
     counted.report.detail->height = 200;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    const InstalledPrinters printers({QStringLiteral("Office")});
 
     ui::ScriptedMessageService script;
     QStringList seen;
     script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& object) {
         auto& preview = static_cast<PreviewDialog&>(object);
-        preview.printer().setOutputFormat(QPrinter::PdfFormat);
-        preview.printer().setOutputFileName(path);
         preview.print();
         preview.printerSetup();
         return static_cast<int>(QDialog::Rejected);
+    });
+    script.expectModal(QStringLiteral("QPrintDialog"), [&](QObject& object) {
+        auto& dialog = static_cast<QPrintDialog&>(object);
+        seen << dialog.windowTitle() << QString::number(dialog.maxPage());
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(path);
+        return static_cast<int>(QDialog::Accepted);
     });
     script.expectModal(QStringLiteral("QPrintDialog"), [&](QObject& object) {
         seen << static_cast<QDialog&>(object).windowTitle();
@@ -201,9 +222,56 @@ TEST(ReportOutput, PrintFromThePreviewDrawsTheModelAgainWithoutItsHandlers) {
 
     previewReport(counted.report);
     EXPECT_EQ(script.failures(), QStringList());
-    EXPECT_EQ(seen, (QStringList{"Printer Setup"}));
+    EXPECT_EQ(seen, (QStringList{"Print", "3", "Printer Setup"}));
     EXPECT_EQ(pdfPageCount(readFile(path)), 3);
     EXPECT_EQ(counted.detailCalls, 7);
+}
+
+// Without a printer Print says so and points to Save; a print dialog
+// cancelled prints nothing.
+TEST(ReportOutput, PrintWithoutAPrinterPointsToSaveAndACancelledDialogPrintsNothing) {
+    CountedReport counted(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cancelled.pdf"));
+    ui::ScriptedMessageService script;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& object) {
+        auto& preview = static_cast<PreviewDialog&>(object);
+        {
+            const InstalledPrinters none({});
+            preview.print();
+        }
+        const InstalledPrinters office({QStringLiteral("Office")});
+        preview.printer().setOutputFormat(QPrinter::PdfFormat);
+        preview.printer().setOutputFileName(path);
+        preview.print();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    script.expect(ui::MessageKind::Information,
+                  QStringLiteral("No printer is installed on this computer. To keep the report as a PDF file, click "
+                                 "Save and choose \"Adobe PDF Files\"."));
+    script.expectModal(QStringLiteral("QPrintDialog"), [](QObject&) { return static_cast<int>(QDialog::Rejected); });
+    previewReport(counted.report);
+    EXPECT_EQ(script.failures(), QStringList());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// Showing Stop for a PDF export, and loading a prepared report, leave the
+// window as wide as it opened.
+TEST(ReportOutput, PreviewKeepsItsWidthThroughSaveAndLoad) {
+    CountedReport counted(4);
+    QTemporaryDir dir;
+    PreviewDialog preview(generateReport(counted.report));
+    preview.show();
+    QApplication::processEvents();
+    const int width = preview.width();
+    ASSERT_TRUE(preview.saveAsPdfTo(dir.filePath(QStringLiteral("saved.pdf"))));
+    QApplication::processEvents();
+    EXPECT_EQ(preview.width(), width);
+    const QString prepared = dir.filePath(QStringLiteral("saved.lgxr"));
+    ASSERT_TRUE(preview.savePreparedTo(prepared));
+    ASSERT_TRUE(preview.loadPreparedFrom(prepared));
+    QApplication::processEvents();
+    EXPECT_EQ(preview.width(), width);
 }
 
 }  // namespace

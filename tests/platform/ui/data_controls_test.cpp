@@ -7,6 +7,7 @@
 #include "support/message_script.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -243,6 +244,32 @@ TEST_F(DataControlsTest, GridModelFollowsTheDataset) {
     table().setFiltered(true);
     EXPECT_EQ(1, model.rowCount());
     EXPECT_EQ(QVariant("Brown"), model.data(model.index(0, 0)));
+}
+
+// A column of numbers shows every row with the decimals the most precise one
+// needs (edited as stored), and each column opens at least as wide as its title.
+TEST_F(DataControlsTest, GridNumberColumnsReadAlikeAndOpenWideEnoughForTheirTitles) {
+    db::TableDef def;
+    def.fileName = "zynTripFuel.db";
+    def.fields = {db::longInt("FuelEntryKey"), db::number("PricePerUnit"), db::number("FuelQuantity")};
+    def.indexes = {db::primaryIndex({"FuelEntryKey"})};
+    def.seedRows = {{1, Fixed::fromInt(4), Fixed::fromInt(83)},
+                    {2, *Fixed::parse("3.899"), *Fixed::parse("1092.125")},
+                    {3, db::Value(), Fixed::fromInt(1)}};
+    database().createTable(def);
+    db::Table fuel("TripFuelTable", "zynTripFuel.db", dataSetAlias());
+    fuel.open();
+    DatasetGrid grid;
+    const QString title = QStringLiteral("Unit Price Paid At The Pump");
+    grid.setDataset(&fuel, {{"PricePerUnit", title}, {"FuelQuantity", "Quantity"}});
+    const QAbstractItemModel& m = *grid.model();
+    EXPECT_EQ(QVariant("4.000"), m.data(m.index(0, 0)));
+    EXPECT_EQ(QVariant("3.899"), m.data(m.index(1, 0)));
+    EXPECT_EQ(QVariant(""), m.data(m.index(2, 0)));
+    EXPECT_EQ(QVariant("83.000"), m.data(m.index(0, 1)));
+    EXPECT_EQ(QVariant("1.000"), m.data(m.index(2, 1)));
+    EXPECT_EQ(QVariant("4"), m.data(m.index(0, 0), Qt::EditRole));
+    EXPECT_GT(grid.columnWidth(0), grid.horizontalHeader()->fontMetrics().horizontalAdvance(title));
 }
 
 TEST_F(DataControlsTest, GridSelectionMovesTheDataset) {

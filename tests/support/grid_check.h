@@ -1,0 +1,43 @@
+#pragma once
+// What a clerk cannot read in the grids of a window as it opens: a column
+// title cut at the column's width, and a column of a dataset grid that shows
+// no field of its table (blank where the table holds values).
+
+#include "platform/ui/dataset_model.h"
+
+#include <QHeaderView>
+#include <QStringList>
+#include <QStyle>
+#include <QTableView>
+
+namespace ledgrix::test {
+
+inline QStringList gridProblems(const QWidget& window) {
+    QStringList problems;
+    for (QTableView* grid : window.findChildren<QTableView*>()) {
+        const QHeaderView* header = grid->horizontalHeader();
+        if (!grid->model() || header->isHidden())
+            continue;
+        const QString name = grid->objectName().isEmpty() ? QStringLiteral("<unnamed grid>") : grid->objectName();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(title) + margins;
+            if (header->sectionSize(column) < needed)
+                problems << name + QStringLiteral(" column title cut: \"%1\" (%2 of %3 px)")
+                                       .arg(title)
+                                       .arg(header->sectionSize(column))
+                                       .arg(needed);
+        }
+        if (auto* data = qobject_cast<ui::DatasetGrid*>(grid); data && data->datasetModel())
+            for (int column = 0; column < data->datasetModel()->columnCount(); ++column)
+                if (!data->datasetModel()->columnBound(column))
+                    problems << name + QStringLiteral(" column \"%1\" shows no field of its table")
+                                           .arg(grid->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    return problems;
+}
+
+}  // namespace ledgrix::test

@@ -104,7 +104,7 @@ TEST(WidgetMessageService, EachLineOfTheTextShowsWhole) {
     });
     EXPECT_EQ(Answer::No, service.show(box));
     EXPECT_EQ(4, lines);
-    EXPECT_EQ(QStringList(), clipped);
+    EXPECT_EQ(clipped.join(u'\n').toStdString(), "");
 }
 
 TEST(WidgetMessageService, LineBreaksShowAsNewLines) {

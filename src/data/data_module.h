@@ -4,6 +4,7 @@
 // module owns them for the whole run. Rules bound to their events live in
 // dataset_rules.cpp; the services below in data_module.cpp.
 
+#include "data/clerk_words.h"
 #include "data/tables/table_names.h"
 #include "data/zyn_alias.h"
 #include "platform/core/date.h"
@@ -184,6 +185,8 @@ public:
     static const std::array<std::pair<const char*, const char*>, StateCount>& jurisdictions();
 
 private:
+    // The engine's refusals read in the clerk's words while the module lives.
+    ClerkWordingScope m_wording;
     struct Private;
     std::unique_ptr<Private> m_private;
 };

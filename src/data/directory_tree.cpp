@@ -26,17 +26,23 @@ DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(new Q
                 if (current.isValid())
                     Q_EMIT directoryChanged(m_model->filePath(current));
             });
-    // The model reads folders in the background, each folder above the entry
-    // setDirectory chose in its own time and order: as each one arrives the
-    // entry is brought into view again, after the view has laid out its rows.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        if (!m_revealPending.removeAll(QDir::cleanPath(loaded)))
-            return;
-        QTimer::singleShot(0, this, [this] {
-            if (currentIndex().isValid())
-                scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
-        });
+    // The model reads and sorts folders in the background, each in its own
+    // time: rows arrive above and below the entry setDirectory chose. Until
+    // the clerk moves in the tree, the entry is brought into view again once
+    // the rows have settled (after the view has laid them out).
+    m_reveal.setSingleShot(true);
+    m_reveal.setInterval(0);
+    connect(&m_reveal, &QTimer::timeout, this, [this] {
+        if (m_keepInView && currentIndex().isValid())
+            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
     });
+    const auto revealSoon = [this] {
+        if (m_keepInView)
+            m_reveal.start();
+    };
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, revealSoon);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, revealSoon);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, revealSoon);
     connect(this, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             Q_EMIT directoryClicked(m_model->filePath(index));
@@ -44,6 +50,33 @@ DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(new Q
 }
 
 DirectoryTree::~DirectoryTree() = default;
+
+// The entry chosen before the tree was shown was brought into view in a view
+// that had no size yet: once laid out, the tree opens at it.
+void DirectoryTree::showEvent(QShowEvent* event)
+{
+    QTreeView::showEvent(event);
+    if (m_keepInView)
+        m_reveal.start();
+}
+
+void DirectoryTree::mousePressEvent(QMouseEvent* event)
+{
+    m_keepInView = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void DirectoryTree::keyPressEvent(QKeyEvent* event)
+{
+    m_keepInView = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void DirectoryTree::wheelEvent(QWheelEvent* event)
+{
+    m_keepInView = false;
+    QTreeView::wheelEvent(event);
+}
 
 QStringList DirectoryTree::drives()
 {
@@ -90,16 +123,14 @@ bool DirectoryTree::setDirectory(const QString& path)
     const QModelIndex index = m_model->index(dir);
     if (!index.isValid())
         return false;
-    m_revealPending.clear();
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
         expand(parent);
-        if (m_model->canFetchMore(parent))
-            m_revealPending << QDir::cleanPath(m_model->filePath(parent));
-    }
+    m_keepInView = true;
     // The same entry again still counts as a choice (the dialog evaluates it anew).
     const bool same = currentIndex() == index;
     setCurrentIndex(index);
     scrollTo(index);
+    m_reveal.start();
     if (same)
         Q_EMIT directoryChanged(m_model->filePath(index));
     return true;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 
 class QComboBox;
@@ -35,11 +36,19 @@ Q_SIGNALS:
     // An entry was clicked.
     void directoryClicked(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     QFileSystemModel* m_model = nullptr;
-    // Folders above the entry setDirectory chose that the model is still
-    // reading: the entry is brought into view again as each one arrives.
-    QStringList m_revealPending;
+    // Set by setDirectory, cleared when the clerk clicks, keys or scrolls:
+    // while set, the chosen entry is brought into view again as the model's
+    // rows arrive.
+    bool m_keepInView = false;
+    QTimer m_reveal;
 };
 
 }  // namespace ledgrix::data

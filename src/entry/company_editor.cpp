@@ -124,6 +124,8 @@ void CompanyEditor::insertNewRow() {
     setField(MileageEntryField, db::Value(mileageEntryLetters().at(0)));
     setField(QStringLiteral("GroupCodeFrom"), db::Value(groupCodeLetters().at(0)));
     setField(QStringLiteral("TaxCalculationDate"), db::Value(taxDateLetters().at(0)));
+    // A new company prints portrait until the clerk chooses otherwise.
+    setField(QStringLiteral("PrintMode"), db::Value(printModeLetters().at(0)));
 }
 
 void CompanyEditor::prepare() {

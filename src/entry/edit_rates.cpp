@@ -92,7 +92,7 @@ TEditRates::TEditRates(QWidget* owner)
     updateBtn = makeButton(this, "updateBtn", "&Update",
                            "Click here to update the tax rate table with the values in this temporary rate table");
     BitBtn1 = makeButton(this, "BitBtn1", "&Clear", "Click here to clear the rates from this temporary table");
-    closeBtn = makeButton(this, "closeBtn", "&Close", "");
+    closeBtn = makeButton(this, "closeBtn", "Cl&ose", "");
     for (QPushButton* b : {updateBtn, BitBtn1, closeBtn})
         buttons->addWidget(b);
     layout->addLayout(buttons);

@@ -362,8 +362,10 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
     setObjectName(QStringLiteral("PageTripList"));
     data::TzynDataModule& m = data::zynDataModule();
     auto* grid = new QGridLayout(this);
-    RxDBGrid6 = listGrid("RxDBGrid6", &m.TripTable);
-    RxDBGrid10 = listGrid("RxDBGrid10", &m.TripRevenueTable,
+    // Titles the clerk reads: the ones given here, the others the captions of
+    // their fields.
+    RxDBGrid6 = listGrid("RxDBGrid6", &m.TripTable, data::tables::Trip);
+    RxDBGrid10 = listGrid("RxDBGrid10", &m.TripRevenueTable, data::tables::TripRevenue,
                               {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
                                {QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                {QStringLiteral("Quantity"), QString()},
@@ -371,7 +373,7 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                                {QStringLiteral("RevenueAmount"), QStringLiteral("Amount")},
                                {QStringLiteral("RevenueKey"), QString()},
                                {QStringLiteral("TripKey"), QString()}});
-    RxDBGrid7 = listGrid("RxDBGrid7", &m.TripFuelTable,
+    RxDBGrid7 = listGrid("RxDBGrid7", &m.TripFuelTable, data::tables::TripFuel,
                              {{QStringLiteral("StateId"), QStringLiteral("State")},
                               {QStringLiteral("LogDate"), QStringLiteral("Log Date")},
                               {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
@@ -382,15 +384,15 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                               {QStringLiteral("TripKey"), QString()},
                               {QStringLiteral("DriverKey"), QString()},
                               {QStringLiteral("TaxPaid"), QString()}});
-    RxDBGrid11 = listGrid("RxDBGrid11", &m.TripExpenseTable,
+    RxDBGrid11 = listGrid("RxDBGrid11", &m.TripExpenseTable, data::tables::TripExpense,
                               {{QStringLiteral("ItemCode"), QStringLiteral("Trip Code")},
                                {QStringLiteral("ItemDesc"), QStringLiteral("Description")},
                                {QStringLiteral("ItemAmount"), QStringLiteral("Amount")},
                                {QStringLiteral("ItemEntryKey"), QString()},
                                {QStringLiteral("TripKey"), QString()}});
-    tldrivergrid = listGrid("tldrivergrid", &m.tripDriverQuery);
-    tltrailergrid = listGrid("tltrailergrid", &m.tripTrailerQuery);
-    tlmileagegrid = listGrid("tlmileagegrid", &m.tripMileageTable,
+    tldrivergrid = listGrid("tldrivergrid", &m.tripDriverQuery, data::tables::Driver);
+    tltrailergrid = listGrid("tltrailergrid", &m.tripTrailerQuery, data::tables::Trailer);
+    tlmileagegrid = listGrid("tlmileagegrid", &m.tripMileageTable, data::tables::TripMileage,
                                  {{QStringLiteral("StateID"), QStringLiteral("State")},
                                   {QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                   {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("TML")},
@@ -426,15 +428,44 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                     1);
 }
 
-ui::DatasetGrid* TripListPage::listGrid(const char* name, db::Dataset* dataset, std::vector<ui::GridColumn> columns) {
+ui::DatasetGrid* TripListPage::listGrid(const char* name, db::Dataset* dataset, const data::tables::TableName& table,
+                                        std::vector<ui::GridColumn> columns) {
     ui::DatasetGrid* grid = readOnlyGrid(this, name, nullptr);
-    m_grids.push_back({grid, dataset, std::move(columns)});
+    m_grids.push_back({grid, dataset, &table, std::move(columns)});
     return grid;
 }
 
+namespace {
+
+// A key column shown as what it stands for; a key without an entry as itself.
+std::function<QString(const db::Value&)> shownAs(const QHash<std::int32_t, QString>& texts) {
+    return [texts](const db::Value& v) {
+        if (v.isNull())
+            return QString();
+        const auto key = static_cast<std::int32_t>(v.toInt());
+        return texts.value(key, QString::number(key));
+    };
+}
+
+}  // namespace
+
 void TripListPage::attachGrids(bool on) {
+    const QHash<std::int32_t, QString> tractors = on ? m_flow.tractorIds() : QHash<std::int32_t, QString>();
+    const QHash<std::int32_t, QString> drivers = on ? m_flow.driverNames() : QHash<std::int32_t, QString>();
     for (Shown& shown : m_grids) {
-        shown.grid->setDataset(on ? shown.dataset : nullptr, shown.columns);
+        std::vector<ui::GridColumn> columns = shown.columns;
+        if (on && columns.empty() && shown.dataset->active())
+            for (const QString& field : shown.dataset->fieldNames())
+                columns.push_back({field, QString()});
+        for (ui::GridColumn& column : columns) {
+            if (column.title.isEmpty())
+                column.title = data::fieldCaption(shown.table->file(), column.field);
+            if (shown.table == &data::tables::Trip && column.field == QLatin1String("TruckNo"))
+                column.shows = shownAs(tractors);
+            if (shown.table == &data::tables::TripFuel && column.field == QLatin1String("DriverKey"))
+                column.shows = shownAs(drivers);
+        }
+        shown.grid->setDataset(on ? shown.dataset : nullptr, columns);
         shown.grid->setEditable(false);
     }
 }

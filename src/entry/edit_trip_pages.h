@@ -4,6 +4,7 @@
 // current trip's lines, read-only (rows change only through their pages'
 // checks); the options page edits the company row's input preferences.
 
+#include "data/tables/table_names.h"
 #include "entry/trip_page.h"
 #include "entry/trip_recap.h"
 #include "platform/ui/dataset_model.h"
@@ -89,12 +90,16 @@ public:
     void attachGrids(bool on);
 
 private:
+    // A grid and what it shows: the given columns, or every field of its
+    // dataset; captions from the fields of `table`.
     struct Shown {
         ui::DatasetGrid* grid;
         db::Dataset* dataset;
+        const data::tables::TableName* table;
         std::vector<ui::GridColumn> columns;
     };
-    ui::DatasetGrid* listGrid(const char* name, db::Dataset* dataset, std::vector<ui::GridColumn> columns = {});
+    ui::DatasetGrid* listGrid(const char* name, db::Dataset* dataset, const data::tables::TableName& table,
+                              std::vector<ui::GridColumn> columns = {});
 
     TripEntryFlow& m_flow;
     std::vector<Shown> m_grids;

@@ -54,7 +54,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
 
     auto* buttons = new QHBoxLayout;
     std::tie(AddBtn, EditBtn, DelBtn, SaveBtn) = ui::addEditButtons(this, buttons, QString());
-    closeBtn = ui::plainButton(this, buttons, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
+    closeBtn = ui::plainButton(this, buttons, QStringLiteral("closeBtn"), QStringLiteral("Cl&ose"));
     setHint(closeBtn, QStringLiteral("Close this form"));
     right->addLayout(buttons);
 

@@ -5,6 +5,7 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -137,6 +138,12 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
             [this] { followMasterCombo(TruckListCombo, m_module.TruckTable, "TruckId"); });
     connect(TrailerListCombo, &QComboBox::activated, this,
             [this] { followMasterCombo(TrailerListCombo, m_module.TrailerTable, "TrailerID"); });
+    // Enter in a search box runs the Search beside it: that button is the
+    // dialog's default while its box has the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        searchByTripBtn->setDefault(now == ISearchField);
+        searchByTripIdBtn->setDefault(now == IDSearchField);
+    });
     resize(960, 600);
 }
 
@@ -183,21 +190,18 @@ void TSearchTrip::FormShow() {
     InitialQuery();
 }
 
+// Every list keeps one set of titles, whichever search filled it.
 void TSearchTrip::showList() {
-    TripGrid->setDataset(&m_module.TripQuery);
+    std::vector<ui::GridColumn> columns;
+    for (const QString& field : m_module.TripQuery.fieldNames())
+        columns.push_back({field, TripSearch::columnTitle(field)});
+    TripGrid->setDataset(&m_module.TripQuery, columns);
     DBNavigator1->setDataset(&m_module.TripQuery);
 }
 
 void TSearchTrip::InitialQuery() {
     m_search.initialQuery();
-    std::vector<ui::GridColumn> columns;
-    const QStringList titles = TripSearch::initialTitles();
-    const QStringList fields = {QStringLiteral("TripId"), QStringLiteral("StartDate"), QStringLiteral("EndDate"),
-                                QStringLiteral("TruckId"), QStringLiteral("TripKey")};
-    for (int i = 0; i < fields.size(); ++i)
-        columns.push_back({fields[i], titles[i]});
-    TripGrid->setDataset(&m_module.TripQuery, columns);
-    DBNavigator1->setDataset(&m_module.TripQuery);
+    showList();
 }
 
 void TSearchTrip::searchByTripBtnClick() {

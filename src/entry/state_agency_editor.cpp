@@ -276,21 +276,24 @@ QString StateAgencyEditor::usesOf(const QString& stateId) {
     auto anyStateRow = [](db::Table& table) {
         return QStringLiteral("SELECT 1 FROM ") + tableRef(table) + QStringLiteral(" WHERE StateId = :id LIMIT 1");
     };
+    // `listed` is the name the refusal lists: the dataset's name as the
+    // message has always spelled it ("TripMileageTable", capital T).
     struct Check {
         db::Table* table;
         bool needsTrips;
         QString sql;
+        const char* listed;
     };
     const Check checks[] = {
-        {&m.EditTaxRateTable, false, anyStateRow(m.EditTaxRateTable)},
-        {&m.RouteSegmentTable, false, anyStateRow(m.RouteSegmentTable)},
-        {&m.RouteTable, false, anyStateRow(m.RouteTable)},
-        {&m.TripFuelTable, true, tripLineUse(m.TripFuelTable)},
-        {&m.tripMileageTable, true, tripLineUse(m.tripMileageTable)},
-        {&m.StateCalculationTable, false, anyStateRow(m.StateCalculationTable)},
-        {&m.StateTaxRateTable, false, anyStateRow(m.StateTaxRateTable)},
-        {&m.TruckRateTable, false, anyStateRow(m.TruckRateTable)},
-        {&m.TaxCalculationTable, false, anyStateRow(m.TaxCalculationTable)},
+        {&m.EditTaxRateTable, false, anyStateRow(m.EditTaxRateTable), "EditTaxRateTable"},
+        {&m.RouteSegmentTable, false, anyStateRow(m.RouteSegmentTable), "RouteSegmentTable"},
+        {&m.RouteTable, false, anyStateRow(m.RouteTable), "RouteTable"},
+        {&m.TripFuelTable, true, tripLineUse(m.TripFuelTable), "TripFuelTable"},
+        {&m.tripMileageTable, true, tripLineUse(m.tripMileageTable), "TripMileageTable"},
+        {&m.StateCalculationTable, false, anyStateRow(m.StateCalculationTable), "StateCalculationTable"},
+        {&m.StateTaxRateTable, false, anyStateRow(m.StateTaxRateTable), "StateTaxRateTable"},
+        {&m.TruckRateTable, false, anyStateRow(m.TruckRateTable), "TruckRateTable"},
+        {&m.TaxCalculationTable, false, anyStateRow(m.TaxCalculationTable), "TaxCalculationTable"},
     };
 
     // Opens a table for its test; tables the dialog or the menu opened stay open.
@@ -332,7 +335,7 @@ QString StateAgencyEditor::usesOf(const QString& stateId) {
             release(m.TripTable, tripOpenedHere);
         release(*check.table, openedHere);
         if (used)
-            list = data::TUtilityProcForm::ListAppend(list, check.table->name(), QLatin1Char(','));
+            list = data::TUtilityProcForm::ListAppend(list, QString::fromLatin1(check.listed), QLatin1Char(','));
     }
     return list;
 }

@@ -181,6 +181,31 @@ void TripEntryFlow::leaveTripList() {
             m.SetDSFilter(*ds, QString(), false);
 }
 
+namespace {
+
+// The first column's key against the second column's text, over every row of `sql`.
+QHash<std::int32_t, QString> textsByKey(const QString& sql) {
+    QHash<std::int32_t, QString> texts;
+    db::Query q(QStringLiteral("tripListNames"), data::zynAlias());
+    q.setSql(sql);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        texts.insert(static_cast<std::int32_t>(q.field(0).asInt()), q.field(1).asString());
+    q.close();
+    return texts;
+}
+
+}  // namespace
+
+QHash<std::int32_t, QString> TripEntryFlow::tractorIds() const {
+    return textsByKey(QStringLiteral("select TruckKey, TruckId from \"%1\"").arg(data::tables::Truck.aliased()));
+}
+
+QHash<std::int32_t, QString> TripEntryFlow::driverNames() const {
+    return textsByKey(QStringLiteral("select d.DriverKey, ") + data::tripDriverNameExpression() +
+                      QStringLiteral(" from \"%1\" d").arg(data::tables::Driver.aliased()));
+}
+
 void TripEntryFlow::enterTripOptions(TripEntryState& state) {
     if (state.TripListKey > 0)
         m_module.TripTable.findKey({db::Value(state.TripListKey)});

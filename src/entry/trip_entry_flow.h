@@ -8,6 +8,7 @@
 
 #include "entry/trip_page.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,11 @@ public:
     void enterTripList(std::int32_t tripKey);
     void filterTripListTo(std::int32_t tripKey);
     void leaveTripList();
+    // What the trip list shows for a stored key: every tractor's ID by its
+    // TruckKey, every driver's "Last, First" by its DriverKey (inactive ones
+    // too, which the dialog's own tables leave out).
+    QHash<std::int32_t, QString> tractorIds() const;
+    QHash<std::int32_t, QString> driverNames() const;
     // The Trip Options page: back to the trip last chosen by keys or on the list.
     void enterTripOptions(TripEntryState& state);
 

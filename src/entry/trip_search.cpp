@@ -6,6 +6,7 @@
 #include "platform/ui/message_service.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace ledgrix::entry {
 
@@ -29,8 +30,22 @@ QString bothDatesMessage(const char* what) {
 TripSearch::TripSearch(data::TzynDataModule& module) : m_module(module) {}
 
 QStringList TripSearch::initialTitles() {
-    return {QStringLiteral("Trip ID"), QStringLiteral("Start Date"), QStringLiteral("End Date"),
-            QStringLiteral("Tractor ID"), QStringLiteral("Trip No.")};
+    QStringList titles;
+    for (const char* field : {"TripId", "StartDate", "EndDate", "TruckId", "TripKey"})
+        titles << columnTitle(QString::fromLatin1(field));
+    return titles;
+}
+
+QString TripSearch::columnTitle(const QString& field) {
+    static const std::pair<const char*, const char*> Titles[] = {
+        {"TripId", "Trip ID"},         {"StartDate", "Start Date"}, {"EndDate", "End Date"},
+        {"TruckId", "Tractor ID"},     {"TripKey", "Trip No."},     {"LastName", "Last Name"},
+        {"FirstName", "First Name"},   {"MiddleName", "Middle Name"}, {"TrailerId", "Trailer ID"},
+    };
+    for (const auto& [name, title] : Titles)
+        if (field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(title);
+    return field;
 }
 
 QStringList TripSearch::driverEntries() const {

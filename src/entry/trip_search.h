@@ -24,6 +24,9 @@ public:
 
     // Titles of the list's columns after InitialQuery.
     static QStringList initialTitles();
+    // The title of a column of any search's list, the same for a field in
+    // every list ("TruckId" "Tractor ID", "TripKey" "Trip No.").
+    static QString columnTitle(const QString& field);
     // Driver box entries from the driver table in its current order:
     // "LAST FIRST, MIDDLE [key]".
     QStringList driverEntries() const;

@@ -60,7 +60,7 @@ ReportOptionsFrame::ReportOptionsFrame(QDialog& dialog, LongRun longRun) : QObje
         m_progress->setObjectName(QStringLiteral("prog"));
         m_progress->setMinimum(0);
         m_progress->setValue(0);
-        m_abortBtn = new QPushButton(QStringLiteral("&Stop"), m_progressGroup);
+        m_abortBtn = new QPushButton(QStringLiteral("St&op"), m_progressGroup);
         m_abortBtn->setObjectName(QStringLiteral("abortBtn"));
         m_abortBtn->setStatusTip(StopHint);
         m_abortBtn->setAutoDefault(false);

@@ -43,7 +43,7 @@ TViewDataTables::TViewDataTables(QWidget* owner)
     lockBtn->setObjectName(QStringLiteral("lockBtn"));
     closeBtn = new QPushButton(QStringLiteral("&Close"), this);
     closeBtn->setObjectName(QStringLiteral("closeBtn"));
-    codeBtn = new QPushButton(QStringLiteral("Access &Code..."), this);
+    codeBtn = new QPushButton(QStringLiteral("&Access Code..."), this);
     codeBtn->setObjectName(QStringLiteral("codeBtn"));
     sortBtn = new QToolButton(this);
     sortBtn->setObjectName(QStringLiteral("sortBtn"));

@@ -33,7 +33,7 @@ public:
     QPushButton* openBtn = nullptr;   // "&Open Table"
     QPushButton* lockBtn = nullptr;   // "&Unlock Table", then "&Unlock" / "&Lock"
     QPushButton* closeBtn = nullptr;
-    QPushButton* codeBtn = nullptr;   // "Access &Code...": sets or changes the access code
+    QPushButton* codeBtn = nullptr;   // "&Access Code...": sets or changes the access code
     QToolButton* sortBtn = nullptr;
     ui::DatasetNavigator* DBNavigator1 = nullptr;
     ui::DatasetNavigator* editNav = nullptr;

@@ -114,11 +114,19 @@ void TIFTAReportSetupForm::FormActivate() {
         m_frame->setPrintAvailable(false);
         return;
     }
+    // The list's own column names stay for reading the chosen set back; the
+    // clerk reads the titles, each column as wide as its title and values.
+    static const std::pair<const char*, const char*> Columns[] = {
+        {"CalcDate", "Calculation Date"}, {"Period", "Period"},   {"ID", "ID"},
+        {"StartDate", "Start Date"},      {"EndDate", "End Date"}, {"TaxPeriodNumber", "Period Number"},
+        {"TaxYear", "Tax Year"},          {"Type", "Type"},       {"FleetMPG", "Fleet MPG"},
+        {"Miles", "Miles"},               {"Gallons", "Gallons"},
+    };
     std::vector<ui::GridColumn> columns;
-    for (const char* field : {"CalcDate", "Period", "ID", "StartDate", "EndDate", "TaxPeriodNumber", "TaxYear", "Type",
-                              "FleetMPG", "Miles", "Gallons"})
-        columns.push_back({QString::fromLatin1(field), QString::fromLatin1(field)});
+    for (const auto& [field, title] : Columns)
+        columns.push_back({QString::fromLatin1(field), QString::fromLatin1(title)});
     CalcIdList->setDataset(&list, columns);
+    CalcIdList->resizeColumnsToContents();
     m_frame->setPrintAvailable(true);
 
     // The company's defaults, without the note.

@@ -3,11 +3,13 @@
 
 #include "dataset_fixture.h"
 
+#include "data/directory_tree.h"
 #include "data/new_data_dir_form.h"
 #include "data/new_db.h"
 #include "support/scoped_env.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 
@@ -37,6 +40,34 @@ const QString FormClass = QStringLiteral("ledgrix::data::TnewDataDirForm");
 bool contains(const std::deque<QString>& log, const QString& line)
 {
     return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// The tree opens on the user's home with its row in view, as deep as the home
+// lies and however many folders stand beside it.
+TEST_F(NewDb, FolderTreeOpensAtTheDirectoryItShows)
+{
+    QTemporaryDir root;
+    for (int i = 0; i < 80; ++i)
+        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString home = QDir::cleanPath(root.path() + QStringLiteral("/f79/clerk/home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    ledgrix::test::ScopedEnv homeDir{"HOME", home};
+
+    TnewDataDirForm form(tools);
+    form.show();
+    const auto rowShown = [&form] {
+        const QRect row = form.newDirO->visualRect(form.newDirO->currentIndex());
+        return row.isValid() && form.newDirO->viewport()->rect().contains(row);
+    };
+    // The folders are read in the background: wait for them (the row keeps
+    // its place once in view), up to a few seconds on a busy machine.
+    for (int i = 0; i < 300 && !rowShown(); ++i)
+        QTest::qWait(10);
+    QTest::qWait(200);
+    EXPECT_EQ(home, form.newDirO->directory());
+    EXPECT_TRUE(form.chosenPath->text().contains(home));
+    EXPECT_TRUE(rowShown()) << form.newDirO->visualRect(form.newDirO->currentIndex()).y() << " of "
+                            << form.newDirO->viewport()->height();
 }
 
 TEST_F(NewDb, CreatesEveryTableOfAnEmptyDataSetAndLeavesTheAliasAlone)

@@ -249,7 +249,8 @@ TEST_F(RecordTests, TruckStopIsAppendedWithKey) {
 
 TEST_F(RecordTests, FailedTruckStopIsReportedAndLeavesNoRow) {
     QString message;
-    messages().expect(MessageKind::Error, QStringLiteral("Value too long for field State (max 2)"));
+    messages().expect(MessageKind::Error,
+                      QStringLiteral("The state can hold no more than 2 characters; \"IDX\" has 3."));
     const bool added = tools->AddTruckStop(QStringLiteral("Flying J"), QStringLiteral("Boise"), QStringLiteral("IDX"), message);
     EXPECT_FALSE(added);
     EXPECT_EQ(db::Dataset::State::Browse, module->tsCityTable.state());

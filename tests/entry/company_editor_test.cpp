@@ -39,6 +39,7 @@ TEST_F(CompanyEditorTest, EmptyTableOpensOnANewRowWithTheDefaultPreferences) {
     EXPECT_EQ(QStringLiteral("M"), text("DefaultMileageEntryType"));
     EXPECT_EQ(QStringLiteral("D"), text("GroupCodeFrom"));
     EXPECT_EQ(QStringLiteral("S"), text("TaxCalculationDate"));
+    EXPECT_EQ(QStringLiteral("P"), text("PrintMode"));
     EXPECT_EQ(0, memory.acceptedMileageEntry);
 }
 

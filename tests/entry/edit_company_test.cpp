@@ -62,6 +62,7 @@ TEST_F(EditCompanyTest, FirstShowOpensTheInputPageOnANewRow) {
     EXPECT_EQ(0, d.DefaultMileageEntryEdit->itemIndex());
     EXPECT_EQ(0, d.GroupCodeFromEdit->itemIndex());
     EXPECT_EQ(0, d.UseDateEdit->itemIndex());
+    EXPECT_EQ(0, d.DBRadioGroup1->itemIndex());  // Portrait
     EXPECT_EQ(0, d.rgWhichDir->itemIndex());
     EXPECT_EQ(QStringLiteral("Path for temporary files"), d.whichDirLabel->text());
     EXPECT_EQ(62, d.StateSelect->count());

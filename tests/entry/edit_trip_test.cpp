@@ -141,6 +141,46 @@ TEST_F(EditTripTest, EveryPageShowsItsGridTitlesWholeAndEveryColumnItsField) {
     dialog.done(QDialog::Accepted);
 }
 
+QStringList titles(const ui::DatasetGrid& grid) {
+    QStringList shown;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        shown << grid.model()->headerData(column, Qt::Horizontal).toString();
+    return shown;
+}
+
+QString cell(const ui::DatasetGrid& grid, int row, const QString& title) {
+    return grid.model()->index(row, static_cast<int>(titles(grid).indexOf(title))).data().toString();
+}
+
+TEST_F(EditTripTest, TripListShowsTheTractorAndDriverAndCaptionsItsColumns) {
+    storeMasterData();
+    ledgrix::test::TripDataBuilder()
+        .add(data::tables::Truck, {{"TruckKey", 2}, {"TruckID", "T202"}, {"ActiveFlag", "N"}})
+        .add(data::tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 2},
+                                  {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")}})
+        .add(data::tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 1}, {"DriverKey", 1}})
+        .add(data::tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 1}, {"DriverKey", 1}, {"StateID", "OH"}});
+    toFirstRows();
+    TEditTrip dialog;
+    open(dialog);
+    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::TripList)));
+    const TripListPage& page = *dialog.PageTripList;
+    EXPECT_EQ(QStringList({"Trip Number", "Trip ID", "Start Date", "Starting Odometer", "End Date", "Ending Odometer",
+                           "Tractor", "Commodity", "Group Code", "Comments", "Tax Calculated", "Date Tax Calculated"}),
+              titles(*page.RxDBGrid6));
+    // An inactive tractor, which the dialog's own tractor table leaves out, still shows by its ID.
+    EXPECT_EQ(QStringLiteral("T202"), cell(*page.RxDBGrid6, 0, QStringLiteral("Tractor")));
+    EXPECT_EQ(QStringList({"Trip Code", "Description", "Amount", "Line Number", "Trip Number"}),
+              titles(*page.RxDBGrid11));
+    EXPECT_EQ(QStringLiteral("BAKER, ANN"), cell(*page.RxDBGrid7, 0, QStringLiteral("Driver")));
+    EXPECT_EQ(QStringList({"Name", "Trip Number", "Driver Number", "First Name", "Last Name", "License Number",
+                           "Middle Name", "License Expire Date", "CDL Number", "CDL Expire Date", "Phone"}),
+              titles(*page.tldrivergrid));
+    EXPECT_EQ(QStringList({"Trailer ID", "Make", "Trip Number", "Trailer Number", "Model", "Group Code"}),
+              titles(*page.tltrailergrid));
+    dialog.done(QDialog::Accepted);
+}
+
 TEST_F(EditTripTest, CtrlPageDownFromTripOptionsWrapsToTheTripPage) {
     storeMasterData();
     storeTrip(1, "A1", "2026-03-01", "2026-03-05");

@@ -355,6 +355,19 @@ TEST_F(ItemCodeEditorTest, NewCodeNeedsAllThreeAndStoresUntickedTaxableAsFalse) 
     EXPECT_FALSE(module.ItemCodeTable.field(QStringLiteral("ItemTaxable")).asBool());
 }
 
+TEST_F(ItemCodeEditorTest, ASecondCodeOfOneNameIsRefusedInTheClerksWords) {
+    editor.show();
+    ASSERT_TRUE(editor.addCode());
+    set(module.ItemCodeTable, "ItemCode", "TF");
+    set(module.ItemCodeTable, "ItemCodeDesc", "Tractor fuel again");
+    set(module.ItemCodeTable, "ItemCodeCategory", "F");
+    script.expect(MessageKind::Error,
+                  QStringLiteral("The trip code TF (code category F) already exists. Enter another code."));
+    EXPECT_FALSE(editor.save());
+    script.verify();
+    EXPECT_TRUE(editor.inserting());
+}
+
 TEST_F(ItemCodeEditorTest, AddWhileAddingIsRefusedAndAutoInsertStartsOnANewRow) {
     prefs.DataEntryAutoInsert = true;
     editor.show();

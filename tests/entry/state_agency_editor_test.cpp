@@ -104,6 +104,22 @@ TEST_F(StateAgencyEditorTest, DeleteOfAnAgencyOnAFuelLineOfATripIsRefused) {
     EXPECT_TRUE(module.StateTaxRateTable.active());
 }
 
+TEST_F(StateAgencyEditorTest, MileageLinesAreListedAsTripMileageTable) {
+    storeAgency("OH", "Ohio");
+    for (const db::TableDef& def :
+         {data::tripTableDef(), data::tripFuelTableDef(), data::tripMileageTableDef()})
+        database().createTable(def, db::Schema::Main, true);
+    TripDataBuilder()
+        .add(tables::Trip, {{"TripKey", 7}})
+        .add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 7}, {"StateID", "OH"}})
+        .add(tables::TripMileage, {{"MileKey", 1}, {"TripKey", 7}, {"StateID", "OH"}});
+    start();
+    script.expect(MessageKind::Error,
+                  StateAgencyEditor::usedAgencyText() + QStringLiteral("TripFuelTable,TripMileageTable"));
+    editor.deleteCurrent();
+    EXPECT_EQ(1, states().recordCount());
+}
+
 TEST_F(StateAgencyEditorTest, UsesAreListedInCheckingOrder) {
     for (const db::TableDef& def : {data::tripTableDef(), data::tripFuelTableDef(), data::stateTruckRateTableDef()})
         database().createTable(def, db::Schema::Main, true);

@@ -1,7 +1,15 @@
 // The trip search's queries and the trip number check.
 
+#include "entry/search_trip.h"
 #include "entry/trip_header_fixture.h"
 #include "entry/trip_search.h"
+#include "platform/ui/dataset_model.h"
+#include "support/key_input.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -111,6 +119,61 @@ TEST_F(TripSearchTest, SelectMovesTheTripTableAndAnEmptyListCannot) {
     script.expect(MessageKind::Information, QStringLiteral("Unable to position TripTable"));
     EXPECT_FALSE(search.selectCurrent());
     EXPECT_EQ(14, module.TripTable.field(QStringLiteral("TripKey")).asInt());
+}
+
+QStringList titles(const ui::DatasetGrid& grid) {
+    QStringList shown;
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        shown << grid.model()->headerData(column, Qt::Horizontal).toString();
+    return shown;
+}
+
+TEST_F(TripSearchTest, DialogListKeepsOneSetOfTitlesAfterEverySearch) {
+    TSearchTrip dialog(module);
+    ledgrix::test::showActive(dialog);
+    const QStringList initial = {"Trip ID", "Start Date", "End Date", "Tractor ID", "Trip No."};
+    EXPECT_EQ(initial, titles(*dialog.TripGrid));
+
+    QTest::keyClicks(dialog.IDSearchField, QStringLiteral("12"));
+    QTest::mouseClick(dialog.searchByTripIdBtn, Qt::LeftButton);
+    EXPECT_EQ(3, search.query().recordCount());
+    EXPECT_EQ(initial, titles(*dialog.TripGrid));
+
+    dialog.DriverListCombo->setCurrentIndex(1);
+    QTest::keyClicks(dialog.DSrchStDate, QStringLiteral("01/01/2026"));
+    QTest::keyClicks(dialog.DSrchEnDate, QStringLiteral("12/31/2026"));
+    QTest::mouseClick(dialog.searchByDriverBtn, Qt::LeftButton);
+    EXPECT_EQ((std::vector<std::int64_t>{13, 14}), listed());
+    EXPECT_EQ(QStringList({"Trip ID", "Start Date", "End Date", "Trip No.", "Last Name", "First Name", "Middle Name"}),
+              titles(*dialog.TripGrid));
+
+    QTest::keyClicks(dialog.TrSrchStDate, QStringLiteral("01/01/2026"));
+    QTest::keyClicks(dialog.TrSrchEnDate, QStringLiteral("12/31/2026"));
+    module.TrailerTable.first();
+    QTest::mouseClick(dialog.searchByTrailerBtn, Qt::LeftButton);
+    EXPECT_EQ((std::vector<std::int64_t>{14}), listed());
+    EXPECT_EQ(QStringList({"Trip ID", "Start Date", "End Date", "Trailer ID", "Trip No."}), titles(*dialog.TripGrid));
+
+    QTest::mouseClick(dialog.resetSearchBtn, Qt::LeftButton);
+    EXPECT_EQ(initial, titles(*dialog.TripGrid));
+    dialog.BitBtn1Click();
+}
+
+TEST_F(TripSearchTest, EnterInATripBoxRunsItsSearch) {
+    TSearchTrip dialog(module);
+    ledgrix::test::showActive(dialog);
+    ledgrix::test::moveFocus(dialog.IDSearchField);
+    QTest::keyClicks(dialog.IDSearchField, QStringLiteral("A12"));
+    QTest::keyClick(dialog.IDSearchField, Qt::Key_Return);
+    EXPECT_EQ((std::vector<std::int64_t>{13}), listed());
+
+    ledgrix::test::moveFocus(dialog.ISearchField);
+    dialog.ISearchField->selectAll();
+    QTest::keyClicks(dialog.ISearchField, QStringLiteral("15"));
+    QTest::keyClick(dialog.ISearchField, Qt::Key_Enter);
+    EXPECT_EQ((std::vector<std::int64_t>{15}), listed());
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.BitBtn1Click();
 }
 
 class TripNumberTest : public TripTablesTest {

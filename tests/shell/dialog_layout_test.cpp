@@ -27,10 +27,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
@@ -180,6 +183,73 @@ QStringList rawColumnTitles(QDialog& dialog) {
     return problems;
 }
 
+// The letter a caption marks as its access key ("&Close" c), lower case; none
+// without a single "&".
+QChar accessKey(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return {};
+}
+
+// Two controls of one window that the program's own captions give one access
+// key; the key then moves between them instead of pressing either.
+const QList<QPair<QString, QString>> SharedAccessKeys = {
+    {"&Close", "Backup files &changed since"},      // the backup dialog
+    {"&Calculate Taxes", "&Check Pending Events"},  // the main window's Actions menu
+    {"&Tractors", "&Tax Agencies"},                 // the main window's List menu
+    {"&Print", "Cli&pboard"},                       // the data error check
+    {"&Close", "&City / State / Zip"},              // the driver editor
+    {"Fuel &Type", "Start / &Terminate Dates"},     // the trailer editor
+    {"&All States", "&All states"},                 // replicating rates
+    {"&View only state", "&View all Fields"},       // the tax rate viewer
+    {"&Include only trips within date range", "&Include only trips within trip range"},  // trip reports
+};
+
+bool sharedByDesign(const QString& a, const QString& b) {
+    return SharedAccessKeys.contains({a, b}) || SharedAccessKeys.contains({b, a});
+}
+
+// Captions with the same access key among `captions`, apart from the pairs above.
+QStringList clashes(const QStringList& captions) {
+    QStringList problems;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        for (qsizetype j = i + 1; j < captions.size(); ++j) {
+            const QChar key = accessKey(captions[i]);
+            if (!key.isNull() && key == accessKey(captions[j]) && !sharedByDesign(captions[i], captions[j]))
+                problems << QStringLiteral("\"%1\" and \"%2\" share the access key %3")
+                                .arg(captions[i], captions[j], QString(key));
+        }
+    return problems;
+}
+
+// Every caption of the window that marks an access key: buttons, labels of a
+// control, group boxes, the tabs of its page controls.
+QStringList accessKeyClashes(QDialog& dialog) {
+    QStringList captions;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&dialog))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            captions << button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+            captions << label->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            captions << group->title();
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                captions << tabs->tabText(i);
+    }
+    captions.removeIf([](const QString& caption) { return accessKey(caption).isNull(); });
+    return clashes(captions);
+}
+
 QStringList layoutProblems(QDialog& dialog) {
     QStringList problems;
     if (dialog.width() > ScreenWidth || dialog.height() > ScreenHeight)
@@ -216,6 +286,7 @@ QStringList layoutProblems(QDialog& dialog) {
         if (bar->isVisibleTo(&dialog) && bar->height() < bar->fontMetrics().height())
             problems << nameOf(bar) + QStringLiteral(" is %1 px high, less than a line").arg(bar->height());
     problems << overlaps(dialog) << narrowEdits(dialog) << rawColumnTitles(dialog) << gridProblems(dialog);
+    problems << accessKeyClashes(dialog);
     return problems;
 }
 
@@ -303,6 +374,27 @@ TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
     }
     EXPECT_GT(messages.checked.size(), 20);
     EXPECT_EQ(messages.problems.join(u'\n').toStdString(), "");
+}
+
+// The main window's menus: no two entries of one menu share an access key.
+TEST_F(DialogLayoutTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
+    QStringList problems;
+    std::function<void(const QString&, const QList<QAction*>&)> check = [&](const QString& where,
+                                                                           const QList<QAction*>& actions) {
+        QStringList captions;
+        for (QAction* action : actions) {
+            if (!action->isVisible() || action->isSeparator())
+                continue;
+            if (!accessKey(action->text()).isNull())
+                captions << action->text();
+            if (action->menu())
+                check(action->text(), action->menu()->actions());
+        }
+        for (const QString& clash : clashes(captions))
+            problems << where + QStringLiteral(": ") + clash;
+    };
+    check(QStringLiteral("menu bar"), mainWindow().menuBar()->actions());
+    EXPECT_EQ(problems.join(u'\n').toStdString(), "");
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "support/qt_printers.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <ostream>
@@ -278,6 +280,28 @@ TEST_F(IftaReportTest, ListsOnlyUnpostedQuarterlySetsNewestFirst) {
     form.repFullstateNameCB->click();
     form.repFuelTypeCB->click();
     script.verify();
+}
+
+TEST_F(IftaReportTest, SetListIsTitledInWordsAndShowsEveryTitleWhole) {
+    header(4);
+    TIFTAReportSetupForm form;
+    form.show();
+    const ui::DatasetGrid& grid = *form.CalcIdList;
+    QStringList titles;
+    QStringList cut;
+    for (int column = 0; column < grid.model()->columnCount(); ++column) {
+        const QString title = grid.model()->headerData(column, Qt::Horizontal).toString();
+        titles << title;
+        const QHeaderView& header = *grid.horizontalHeader();
+        const int needed = header.fontMetrics().horizontalAdvance(title) +
+                           2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        if (grid.columnWidth(column) < needed)
+            cut << title;
+    }
+    EXPECT_EQ(QStringList({"Calculation Date", "Period", "ID", "Start Date", "End Date", "Period Number", "Tax Year",
+                           "Type", "Fleet MPG", "Miles", "Gallons"}),
+              titles);
+    EXPECT_EQ(QStringList(), cut);
 }
 
 TEST_F(IftaReportTest, NoSetToListDisablesPrint) {

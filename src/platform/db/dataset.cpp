@@ -247,7 +247,16 @@ void Dataset::Impl::setFieldValue(int index, const Value& v) {
         throw DbError(QStringLiteral("Dataset %1 is not in edit or insert mode").arg(self.name()));
     if (index < 0 || index >= static_cast<int>(fields.size()))
         throw DbError(QStringLiteral("No field %1 in %2").arg(index).arg(self.name()));
-    buffer[static_cast<std::size_t>(index)] = convertForField(v, fields[static_cast<std::size_t>(index)]);
+    try {
+        buffer[static_cast<std::size_t>(index)] = convertForField(v, fields[static_cast<std::size_t>(index)]);
+    } catch (const FieldValueError& e) {
+        if (!e.refusal()) throw;
+        Refusal refusal = *e.refusal();
+        refusal.table = storedTable();
+        const FieldValueError worded(refusal, e.engineText(), e.code());
+        logRefusal(worded);
+        throw worded;
+    }
     modified = true;
     const Field f(self, index);
     notifyData(&f);

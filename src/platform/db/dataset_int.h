@@ -119,6 +119,8 @@ struct Dataset::Impl {
     virtual bool locateRow(const std::vector<int>& fieldIdx, const Values& values, bool caseInsensitive) = 0;
     virtual void postRecord() { throw DbError(QStringLiteral("Dataset %1 is read-only").arg(self.name())); }
     virtual void cancelRecord() {}
+    // The file name of the stored table the rows come from; "" for a query.
+    virtual QString storedTable() const { return QString(); }
 
     // ---- shared operations with events
     void open();

@@ -1,24 +1,75 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace ledgrix::db {
+
+// The words of a stored name: "TaxRateSetNo" "Tax Rate Set No",
+// "IFTASortOrder" "IFTA Sort Order", "StateID" "State ID".
+QString nameWords(const QString& name);
+
+// A row or a value the engine refused, told by what it is about so that the
+// program can say it in its own words: the stored table by its file name,
+// the fields by their stored names, the values as text.
+struct Refusal {
+    enum class Kind {
+        Duplicate,   // the values of `fields` are already used by another row
+        Blank,       // every field of the primary key `fields` is blank
+        TooLong,     // `values[0]` has more than `limit` characters
+        NotValid,    // `values[0]` is not a `what` ("number", "date or time", ...)
+        OutOfRange,  // `values[0]` is a whole number outside the field's range
+    };
+    Kind kind = Kind::Duplicate;
+    QString table;  // empty when the refusal came without a table (a query's field)
+    QStringList fields;
+    QStringList values;
+    int limit = 0;
+    QString what;
+};
+
+// Says a refusal in the clerk's words. The program installs one that knows its
+// tables and the captions of their fields; without one the engine's default
+// wording names tables and fields as stored.
+class RefusalWording {
+public:
+    virtual ~RefusalWording() = default;
+    virtual QString text(const Refusal& refusal) const = 0;
+};
+// Not owned; nullptr puts the default wording back. Returns the one replaced.
+const RefusalWording* installRefusalWording(const RefusalWording* wording);
+// The refusal in the words of the installed wording.
+QString refusalText(const Refusal& refusal);
+// The refusal as the engine names it, tables and fields as stored: the text
+// the log keeps.
+QString storedNamesText(const Refusal& refusal);
 
 // Any failure of the storage engine. `code` is SQLite's extended result code
 // when SQLite reported it, else 0.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+        : std::runtime_error(message.toStdString()), m_message(message), m_engineText(message), m_code(code) {}
+    // A refused row or value: message() says it in the clerk's words,
+    // engineText() as the engine found it (for the log).
+    DbError(const Refusal& refusal, const QString& engineText, int code = 0)
+        : std::runtime_error(engineText.toStdString()), m_message(refusalText(refusal)), m_engineText(engineText),
+          m_code(code), m_refusal(refusal) {}
     const QString& message() const { return m_message; }
+    const QString& engineText() const { return m_engineText; }
     int code() const { return m_code; }
+    const std::optional<Refusal>& refusal() const { return m_refusal; }
 
 private:
     QString m_message;
+    QString m_engineText;
     int m_code;
+    std::optional<Refusal> m_refusal;
 };
 
-// A value does not fit its field (alpha too long, text in a number field).
+// A value does not fit its field (alpha too long, text in a number field), or
+// a primary key is blank.
 class FieldValueError : public DbError {
 public:
     using DbError::DbError;
@@ -29,6 +80,10 @@ class KeyViolation : public DbError {
 public:
     using DbError::DbError;
 };
+
+// Writes the engine's own text of a refusal the clerk is about to read to the
+// program's log (category "ledgrix.db").
+void logRefusal(const DbError& error);
 
 // Silent abort: thrown by a Before event handler to cancel the operation
 // without any message. The dataset swallows it and stays as it was.

@@ -54,9 +54,20 @@ const TypeInfo& info(FieldType t) {
     return Types[0];
 }
 
+// A value the field refuses; the table is added by the dataset that knows it.
+[[noreturn]] void refuse(const FieldDef& f, Refusal::Kind kind, const QString& value, int limit = 0,
+                         const char* what = "") {
+    Refusal r;
+    r.kind = kind;
+    r.fields = QStringList{f.name};
+    r.values = QStringList{value};
+    r.limit = limit;
+    r.what = QLatin1String(what);
+    throw FieldValueError(r, storedNamesText(r));
+}
+
 [[noreturn]] void badValue(const Value& v, const FieldDef& f, const char* what) {
-    throw FieldValueError(QStringLiteral("'%1' is not a valid %2 for field %3")
-                              .arg(v.toString(), QLatin1String(what), f.name));
+    refuse(f, Refusal::Kind::NotValid, v.toString(), 0, what);
 }
 
 bool asciiUpperEquals(const char* a, std::size_t n, const char* word) {
@@ -162,8 +173,7 @@ Value convertForField(const Value& v, const FieldDef& f, bool checkLength) {
         case Value::Kind::Text: {
             const QString s = v.toString();
             if (checkLength && f.type == FieldType::Alpha && s.size() > f.size)
-                throw FieldValueError(
-                    QStringLiteral("Value too long for field %1 (max %2)").arg(f.name).arg(f.size));
+                refuse(f, Refusal::Kind::TooLong, s, f.size);
             return Value(s);
         }
         case Value::Kind::Integer: {
@@ -173,7 +183,7 @@ Value convertForField(const Value& v, const FieldDef& f, bool checkLength) {
             const std::int64_t hi = f.type == FieldType::SmallInt ? std::numeric_limits<std::int16_t>::max()
                                                                   : std::numeric_limits<std::int32_t>::max();
             if (n < lo || n > hi)
-                throw FieldValueError(QStringLiteral("Value %1 out of range for field %2").arg(n).arg(f.name));
+                refuse(f, Refusal::Kind::OutOfRange, QString::number(n));
             return Value(n);
         }
         case Value::Kind::Fixed: return Value(v.toFixed());

@@ -751,14 +751,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         fire(self.afterEdit);
     }
 
-    QString keyText(const Values& vals) const {
-        QStringList parts;
-        const IndexLayout* pk = layout->index(QString());
-        for (const OrderColumn& c : pk->keyColumns)
-            parts.append(fields[static_cast<std::size_t>(c.field)].name + QStringLiteral("=") +
-                         vals[static_cast<std::size_t>(c.field)].toString());
-        return parts.join(QStringLiteral(", "));
-    }
+    QString storedTable() const override { return layout ? layout->def.fileName : tableName; }
 
     // A primary key may not be blank (every key field null, or a text of
     // spaces only): SQLite would store any number of such rows side by side,
@@ -767,34 +760,47 @@ struct TableImpl final : Dataset::Impl, Handle {
     void refuseBlankKey() const {
         const IndexLayout* pk = layout->index(QString());
         if (!pk || !pk->def.primary || pk->keyColumns.empty()) return;
-        QStringList names;
+        Refusal refusal;
+        refusal.kind = Refusal::Kind::Blank;
+        refusal.table = layout->def.fileName;
         for (const OrderColumn& c : pk->keyColumns) {
             const Value& v = buffer[static_cast<std::size_t>(c.field)];
             const bool blank = v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
             if (!blank) return;
-            names << fields[static_cast<std::size_t>(c.field)].name;
+            refusal.fields << fields[static_cast<std::size_t>(c.field)].name;
+            refusal.values << QString();
         }
-        throw FieldValueError(QStringLiteral("Field value required: the key of %1 (%2) cannot be blank")
-                                  .arg(layout->def.fileName, names.join(QStringLiteral(", "))));
+        const FieldValueError error(refusal, storedNamesText(refusal));
+        logRefusal(error);
+        throw error;
     }
 
-    // A refused duplicate in the user's words: the fields the engine names
-    // with the values that are already used ("ItemCode 'TF' is already used
-    // by another row of zynItemCode.db. Enter a value not in use.").
-    QString usedValueText(const QString& engineText) const {
+    // A refused duplicate: the fields the engine names ("UNIQUE constraint
+    // failed: zynItemCode.ItemCode, zynItemCode.ItemCodeCategory") with the
+    // values that are already used; the primary key when it names none.
+    KeyViolation usedValues(const KeyViolation& engine) const {
+        Refusal refusal;
+        refusal.kind = Refusal::Kind::Duplicate;
+        refusal.table = layout->def.fileName;
+        const QString& engineText = engine.message();
         const qsizetype at = engineText.indexOf(QStringLiteral("constraint failed: "));
-        QStringList parts;
         if (at >= 0) {
             for (QString column : engineText.mid(at + 19).split(u',')) {
                 column = column.trimmed().section(u'.', -1);
                 for (std::size_t i = 0; i < fields.size(); ++i)
-                    if (fields[i].name.compare(column, Qt::CaseInsensitive) == 0)
-                        parts.append(fields[i].name + QStringLiteral(" '") + buffer[i].toString() + u'\'');
+                    if (fields[i].name.compare(column, Qt::CaseInsensitive) == 0) {
+                        refusal.fields << fields[i].name;
+                        refusal.values << buffer[i].toString();
+                    }
             }
         }
-        if (parts.isEmpty()) parts.append(keyText(buffer));
-        return QStringLiteral("%1 is already used by another row of %2. Enter a value not in use.")
-            .arg(parts.join(QStringLiteral(" with ")), layout->def.fileName);
+        if (refusal.fields.isEmpty())
+            if (const IndexLayout* pk = layout->index(QString()))
+                for (const OrderColumn& c : pk->keyColumns) {
+                    refusal.fields << fields[static_cast<std::size_t>(c.field)].name;
+                    refusal.values << buffer[static_cast<std::size_t>(c.field)].toString();
+                }
+        return KeyViolation(refusal, engineText, engine.code());
     }
 
     void postRecord() override {
@@ -823,7 +829,9 @@ struct TableImpl final : Dataset::Impl, Handle {
             else if (sqlite3_changes(db->db) == 0)
                 throw DbError(QStringLiteral("The row being edited in %1 no longer exists").arg(layout->def.fileName));
         } catch (const KeyViolation& e) {
-            throw KeyViolation(usedValueText(e.message()), e.code());
+            const KeyViolation worded = usedValues(e);
+            logRefusal(worded);
+            throw worded;
         }
         bool orderSame = !inserting;
         if (orderSame) {

@@ -10,25 +10,7 @@
 
 namespace ledgrix::ui {
 
-QString fieldTitle(const QString& fieldName) {
-    QString title;
-    for (qsizetype i = 0; i < fieldName.size(); ++i) {
-        const QChar c = fieldName[i];
-        if (c == u'_') {
-            title += u' ';
-            continue;
-        }
-        if (i > 0 && c.isUpper()) {
-            const QChar before = fieldName[i - 1];
-            const bool wordAfterCapitals =
-                before.isUpper() && i + 1 < fieldName.size() && fieldName[i + 1].isLower();
-            if (before.isLower() || before.isDigit() || wordAfterCapitals)
-                title += u' ';
-        }
-        title += c;
-    }
-    return title;
-}
+QString fieldTitle(const QString& fieldName) { return db::nameWords(fieldName); }
 
 namespace {
 
@@ -266,13 +248,15 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
         m_rows[static_cast<std::size_t>(index.row())].values[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
+        if (col.spec.shows)
+            return col.spec.shows(v);
         // A column of numbers shows each with the same decimals: 4.000 beside 3.899.
         if (isDecimalNumber(col.type) && !v.isNull())
             return QString::fromStdString(v.toFixed().toString(col.decimals));
         return valueDisplayText(col.type, v);
-    case Qt::EditRole: return valueDisplayText(col.type, v);
+    case Qt::EditRole: return col.spec.shows ? col.spec.shows(v) : valueDisplayText(col.type, v);
     case Qt::TextAlignmentRole:
-        return isNumeric(col.type) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+        return isNumeric(col.type) && !col.spec.shows ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
     }
@@ -292,8 +276,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_editable && dynamic_cast<db::Table*>(&dataset()) &&
-        m_columns[static_cast<std::size_t>(index.column())].fieldIndex >= 0)
+    const Column& column = m_columns[static_cast<std::size_t>(index.column())];
+    if (m_editable && dynamic_cast<db::Table*>(&dataset()) && column.fieldIndex >= 0 && !column.spec.shows)
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -14,6 +14,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QTableView>
+#include <functional>
 #include <vector>
 
 namespace ledgrix::ui {
@@ -21,6 +22,9 @@ namespace ledgrix::ui {
 struct GridColumn {
     QString field;
     QString title;  // empty: fieldTitle(field)
+    // Set: the text the column shows for a stored value (a tractor's ID for
+    // its key); the column is then read only.
+    std::function<QString(const db::Value&)> shows = nullptr;
 };
 
 // A column title for a stored field name, its words apart: "TaxRateSetNo"

@@ -7,9 +7,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QScreen>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ledgrix::ui {
 
@@ -73,11 +77,32 @@ QString WidgetMessageService::displayText(const QString& text) {
     return t;
 }
 
+void WidgetMessageService::keepLinesWhole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || label->text().isEmpty()) return;
+    int longest = 0;
+    for (const QString& line : label->text().split(u'\n'))
+        longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
+    // The box wraps at half the screen; a line that fits the screen is kept
+    // whole by giving the text its width. Longer lines still wrap.
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
+    const int needed = longest + label->margin() * 2 + 2;
+    if (needed <= room) label->setMinimumWidth(needed);
+}
+
+std::unique_ptr<QMessageBox> WidgetMessageService::makeBox(const MessageBox& box, QWidget* parent) const {
+    auto mb = std::make_unique<QMessageBox>(iconOf(box.kind), box.caption.isEmpty() ? applicationTitle() : box.caption,
+                                            displayText(box.text), buttonsOf(box.buttons), parent);
+    keepLinesWhole(*mb);
+    return mb;
+}
+
 Answer WidgetMessageService::show(const MessageBox& box) {
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
-    QMessageBox mb(iconOf(box.kind), box.caption.isEmpty() ? applicationTitle() : box.caption,
-                   displayText(box.text), buttonsOf(box.buttons), parent);
+    const std::unique_ptr<QMessageBox> shown = makeBox(box, parent);
+    QMessageBox& mb = *shown;
     mb.setDefaultButton(defaultOf(box.buttons));
     // A box that names what its buttons do: the texts in the buttons' order.
     const QStringList& texts = shownButtonTexts();

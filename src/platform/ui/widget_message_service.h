@@ -6,6 +6,11 @@
 
 #include "platform/ui/message_service.h"
 
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
 namespace ledgrix::ui {
 
 class WidgetMessageService final : public MessageService {
@@ -23,6 +28,12 @@ public:
     static QString displayText(const QString& text);
 
 private:
+    // The box show() runs, before its buttons are named: each line of the
+    // text shown whole, the box as wide as its longest line (as long as that
+    // fits the screen), not wrapped at Qt's half-screen width.
+    std::unique_ptr<QMessageBox> makeBox(const MessageBox& box, QWidget* parent) const;
+    static void keepLinesWhole(QMessageBox& box);
+
     QString m_title;
 };
 

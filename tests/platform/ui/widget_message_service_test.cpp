@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -76,6 +77,34 @@ TEST(WidgetMessageService, BoxesHaveTheKindsIconButtonsAndTitle) {
         EXPECT_EQ(c.title, seen.title);
         EXPECT_EQ(WidgetMessageService::displayText(c.box.text), seen.text);
     }
+}
+
+TEST(WidgetMessageService, EachLineOfTheTextShowsWhole) {
+    application();
+    WidgetMessageService service;
+    const MessageBox box{MessageKind::Warning,
+                         "Warning! This will delete all mileage, revenue, expense and fuel entries associated "
+                         "\r\nwith this trip. It will also remove the applicable entries in the TripDriver table, "
+                         "\r\nas well as the TripTrailer table.\r\nDelete the current trip record (and all "
+                         "associated records) - Are you sure?",
+                         Buttons::YesNo, ""};
+    QStringList clipped;
+    int lines = 0;
+    QTimer::singleShot(0, [&] {
+        auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!mb) return;
+        auto* label = mb->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label) return;
+        for (const QString& line : label->text().split(u'\n')) {
+            ++lines;
+            if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+                clipped << line;
+        }
+        mb->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(Answer::No, service.show(box));
+    EXPECT_EQ(4, lines);
+    EXPECT_EQ(clipped.join(u'\n').toStdString(), "");
 }
 
 TEST(WidgetMessageService, LineBreaksShowAsNewLines) {

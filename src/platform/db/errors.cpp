@@ -1,0 +1,80 @@
+#include "platform/db/errors.h"
+
+#include <QLoggingCategory>
+
+namespace ledgrix::db {
+
+namespace {
+
+Q_LOGGING_CATEGORY(engineLog, "ledgrix.db")
+
+// The engine's own wording: tables and fields as stored.
+class StoredNames final : public RefusalWording {
+public:
+    QString text(const Refusal& r) const override {
+        const QString value = r.values.value(0);
+        const QString field = r.fields.value(0);
+        switch (r.kind) {
+        case Refusal::Kind::Duplicate: {
+            QStringList parts;
+            for (qsizetype i = 0; i < r.fields.size(); ++i)
+                parts << r.fields[i] + QStringLiteral(" '") + r.values.value(i) + u'\'';
+            return QStringLiteral("%1 is already used by another row of %2. Enter a value not in use.")
+                .arg(parts.join(QStringLiteral(" with ")), r.table);
+        }
+        case Refusal::Kind::Blank:
+            return QStringLiteral("Field value required: the key of %1 (%2) cannot be blank")
+                .arg(r.table, r.fields.join(QStringLiteral(", ")));
+        case Refusal::Kind::TooLong:
+            return QStringLiteral("Value too long for field %1 (max %2)").arg(field).arg(r.limit);
+        case Refusal::Kind::NotValid:
+            return QStringLiteral("'%1' is not a valid %2 for field %3").arg(value, r.what, field);
+        case Refusal::Kind::OutOfRange:
+            return QStringLiteral("Value %1 out of range for field %2").arg(value, field);
+        }
+        return QString();
+    }
+};
+
+const StoredNames storedNames;
+const RefusalWording* installed = nullptr;
+
+}  // namespace
+
+QString nameWords(const QString& fieldName) {
+    QString title;
+    for (qsizetype i = 0; i < fieldName.size(); ++i) {
+        const QChar c = fieldName[i];
+        if (c == u'_') {
+            title += u' ';
+            continue;
+        }
+        if (i > 0 && c.isUpper()) {
+            const QChar before = fieldName[i - 1];
+            const bool wordAfterCapitals =
+                before.isUpper() && i + 1 < fieldName.size() && fieldName[i + 1].isLower();
+            if (before.isLower() || before.isDigit() || wordAfterCapitals)
+                title += u' ';
+        }
+        title += c;
+    }
+    return title;
+}
+
+const RefusalWording* installRefusalWording(const RefusalWording* wording) {
+    const RefusalWording* previous = installed;
+    installed = wording;
+    return previous;
+}
+
+QString refusalText(const Refusal& refusal) {
+    return (installed ? installed : &storedNames)->text(refusal);
+}
+
+QString storedNamesText(const Refusal& refusal) { return storedNames.text(refusal); }
+
+void logRefusal(const DbError& error) {
+    qCInfo(engineLog).noquote() << error.engineText();
+}
+
+}  // namespace ledgrix::db

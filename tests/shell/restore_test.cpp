@@ -8,6 +8,7 @@
 #include "platform/db/value.h"
 #include "platform/ui/app_services.h"
 #include "shell/backup_support.h"
+#include "shell/restore_support.h"
 #include "shell/data_set_restore.h"
 #include "shell/disk_backup.h"
 #include "shell/disk_restore.h"
@@ -46,49 +47,13 @@ using test_support::noise;
 using test_support::readAll;
 using test_support::usedBytes;
 using test_support::writeAll;
-
-const QString Folder = QStringLiteral("BKP_03152005_142530");
-
-// Disks of one capacity, each a folder; `current` is the disk in the drive.
-class Disks final : public BackupDrive {
-public:
-    Disks(QString base, std::int64_t capacity) : m_base(std::move(base)), m_capacity(capacity) {
-        for (int d = 1; d <= 4; ++d)
-            QDir().mkpath(diskRoot(d));
-    }
-    QString diskRoot(int disk) const { return m_base + QStringLiteral("/disk%1").arg(disk); }
-    QString folder(int disk) const { return diskRoot(disk) + QLatin1Char('/') + Folder; }
-    QStringList folders(int count) const {
-        QStringList list;
-        for (int d = 1; d <= count; ++d)
-            list << folder(d);
-        return list;
-    }
-    QString root() const override { return diskRoot(current); }
-    std::int64_t totalBytes() const override { return m_capacity; }
-    std::int64_t freeBytes() const override { return m_capacity - usedBytes(root()); }
-    int current = 1;
-
-private:
-    QString m_base;
-    std::int64_t m_capacity;
-};
-
-DiskBackup::Callbacks acceptEveryDisk(Disks& disks) {
-    DiskBackup::Callbacks callbacks;
-    callbacks.insertDisk = [&disks](int disk, bool) {
-        disks.current = disk;
-        return true;
-    };
-    return callbacks;
-}
-
-BackupOptions dataSetOptions(const QString& dataDir) {
-    BackupOptions options;
-    options.sourceDir = dataDir;
-    options.entries = {QString::fromLatin1(db::Database::FileName)};
-    return options;
-}
+using test_support::acceptEveryDisk;
+using test_support::backUpOverThreeDisks;
+using test_support::dataSetOptions;
+using test_support::Disks;
+using test_support::Folder;
+using test_support::PromptedDrive;
+using test_support::restoreThroughTheDialog;
 
 // The data set of `dataDir` made by OpenDB (every table), closed again.
 void createDataSet() {
@@ -331,23 +296,15 @@ TEST_F(RestoreTest, GunzipUnpacksEveryPart) {
         for (int key = 1; key <= 400; ++key)
             commitTrip(db, key);
     }
-    // The snapshot's size sets disks small enough for three.
+    // The data set as the backup takes it, which the unpacked shares must give.
     const QString probe = base("probe.sqlite");
     db::snapshotDataSet(dataDir(), probe);
-    Disks sized(base("sized"), 64 * 1024 * 1024);
-    DiskBackup first;
-    ASSERT_EQ(DiskBackup::Result::Completed, first.run(dataSetOptions(dataDir()), sized, acceptEveryDisk(sized)));
-    const std::int64_t packed = first.files()[0].compressedSize;
-
-    Disks disks(base("disks"), 32 * 1024 + packed / 5 * 2);
-    DiskBackup backup;
-    ASSERT_EQ(DiskBackup::Result::Completed, backup.run(dataSetOptions(dataDir()), disks, acceptEveryDisk(disks)))
-        << backup.failure().toStdString();
-    ASSERT_EQ(3u, backup.disks().size());
+    const std::unique_ptr<Disks> disks = backUpOverThreeDisks(dataDir(), m_root.path());
+    ASSERT_FALSE(HasFailure());
     QByteArray joined;
     for (int disk = 1; disk <= 3; ++disk) {
         QProcess process;
-        process.start(gunzip, {QStringLiteral("-c"), disks.folder(disk) + QStringLiteral("/ledgrix.sqlite.gz")});
+        process.start(gunzip, {QStringLiteral("-c"), disks->folder(disk) + QStringLiteral("/ledgrix.sqlite.gz")});
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
         const QByteArray share = process.readAllStandardOutput();
@@ -359,25 +316,6 @@ TEST_F(RestoreTest, GunzipUnpacksEveryPart) {
 
 // ---- the Restore dialog
 
-// The drive of the restore: the disk put in after the n-th "Please insert
-// disk" box is roots[n] (roots[0] before any).
-class PromptedDrive final : public BackupDrive {
-public:
-    PromptedDrive(const test::ScopedMessageScript& script, QStringList roots) : m_script(script), m_roots(std::move(roots)) {}
-    QString root() const override {
-        qsizetype prompts = 0;
-        for (const QString& line : m_script.log())
-            prompts += line.contains(QStringLiteral("Please insert disk #")) ? 1 : 0;
-        return m_roots.value(prompts, m_roots.back());
-    }
-    std::int64_t totalBytes() const override { return 0; }
-    std::int64_t freeBytes() const override { return 0; }
-
-private:
-    const test::ScopedMessageScript& m_script;
-    QStringList m_roots;
-};
-
 class RestoreDialogTest : public RestoreTest {
 protected:
     void SetUp() override {
@@ -388,16 +326,8 @@ protected:
                 commitTrip(db, key);
         }
         m_backedUp = dump(dataDir());
-        // Disks that the data set's gzip copy spans three of.
-        Disks sized(base("sized"), 64 * 1024 * 1024);
-        DiskBackup probe;
-        ASSERT_EQ(DiskBackup::Result::Completed, probe.run(dataSetOptions(dataDir()), sized, acceptEveryDisk(sized)));
-        m_disks = std::make_unique<Disks>(base("disks"), 32 * 1024 + probe.files()[0].compressedSize / 5 * 2);
-        DiskBackup backup;
-        ASSERT_EQ(DiskBackup::Result::Completed,
-                  backup.run(dataSetOptions(dataDir()), *m_disks, acceptEveryDisk(*m_disks)))
-            << backup.failure().toStdString();
-        ASSERT_EQ(3u, backup.disks().size());
+        m_disks = backUpOverThreeDisks(dataDir(), m_root.path());
+        ASSERT_FALSE(HasFailure());
         DiskRestore unpacked;
         ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks->folders(3), base("unpacked")));
         m_snapshot = readAll(base("unpacked/ledgrix.sqlite"));
@@ -409,21 +339,6 @@ protected:
         }
         db::defaultSession().closeDatabases();
         m_current = readAll(dataFile());
-    }
-
-    // Keys the first disk's place into the dialog and goes by Tab to Restore.
-    void restoreThroughTheDialog(TRestoreForm& form, const QString& place) {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        form.sourceBox->setFocus();
-        QTest::keyClick(form.sourceBox->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(form.sourceBox->lineEdit(), place);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Browse: the backups are listed
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to the list of backups
-        ASSERT_EQ(form.backupList, QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Restore
-        ASSERT_EQ(form.restoreBtn, QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     }
 
     QString replaceText(const QString& kept) const {

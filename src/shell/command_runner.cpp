@@ -275,18 +275,12 @@ namespace ledgrix::shell {
 
 void CommandRunner::runRestore() {
     data::TDBTools& tools = data::DBTools();
-    std::unique_ptr<TRestoreForm> form(new TRestoreForm(tools.GetAliasPath(data::zynAlias()), m_host.dialogOwner()));
-    RestoreForm = form.get();
-    struct ClearReference {
-        ~ClearReference() { RestoreForm = nullptr; }
-    } clearReference;
-
     // No table and no connection of this program stays on the data file that
     // the restore may replace; the data set is opened again afterwards.
     m_host.stopTicklerTimer();
     tools.CloseDB();
     db::defaultSession().closeDatabases();
-    const bool replaced = ui::showModal(*form, [&form] { return form->exec(); }) == QDialog::Accepted;
+    const bool replaced = runRestoreForm(tools.GetAliasPath(data::zynAlias()), m_host.dialogOwner());
     if (!tools.OpenDB()) {
         ui::showError(openDatabaseErrorText(tools.lastError()));
         tools.CloseDB();

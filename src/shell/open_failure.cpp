@@ -5,13 +5,9 @@
 #include "platform/db/session.h"
 #include "platform/ui/choice_box.h"
 #include "platform/ui/message_service.h"
-#include "shell/disk_restore.h"
-#include "shell/work_folder.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 
 namespace ledgrix::shell {
 
@@ -149,76 +145,6 @@ WayOut askDataSetWayOut(DataSetProblem problem, const QString& directory, const 
     default: break;
     }
     return WayOut::Quit;
-}
-
-namespace {
-
-const QStringList dataFileNames = {QString::fromLatin1(db::Database::FileName),
-                                   QString::fromLatin1(db::Database::FileName) + QStringLiteral("-wal"),
-                                   QString::fromLatin1(db::Database::FileName) + QStringLiteral("-shm")};
-
-// Moves the data file and its companions aside as <name>.damaged; false (with
-// whatever was moved put back) when one cannot be moved.
-bool setDataFilesAside(const QDir& data, QString& message) {
-    QStringList moved;
-    for (const QString& name : dataFileNames) {
-        if (!QFileInfo::exists(data.filePath(name)))
-            continue;
-        const QString aside = data.filePath(name + QStringLiteral(".damaged"));
-        QFile::remove(aside);
-        if (!QFile::rename(data.filePath(name), aside)) {
-            for (const QString& back : moved)
-                QFile::rename(data.filePath(back + QStringLiteral(".damaged")), data.filePath(back));
-            message = QStringLiteral("The damaged file ") + QDir::toNativeSeparators(data.filePath(name)) +
-                      QStringLiteral(" could not be set aside; nothing was restored.");
-            return false;
-        }
-        moved << name;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool restoreDataSetFromBackup(const QString& backupFolder, const QString& dataDir, QString& message) {
-    // Restored beside the data set, so that the files move in by a rename.
-    const QDir data(dataDir);
-    WorkFolder work(dataDir);
-    if (!work.isValid()) {
-        message = QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(dataDir);
-        return false;
-    }
-    DiskRestore restore;
-    if (restore.restore({backupFolder}, work.path()) != DiskRestore::Result::Restored) {
-        message = restore.message();
-        return false;
-    }
-    const QStringList files = restore.restoredFiles();
-    if (!files.contains(QString::fromLatin1(db::Database::FileName))) {
-        message = QStringLiteral("The backup in ") + QDir::toNativeSeparators(backupFolder) +
-                  QStringLiteral(" holds no data set.");
-        return false;
-    }
-    if (!setDataFilesAside(data, message))
-        return false;
-    for (const QString& name : files) {
-        const QString to = data.filePath(name);
-        if (name != QString::fromLatin1(db::Database::FileName))
-            QFile::remove(to);
-        QDir().mkpath(QFileInfo(to).absolutePath());
-        if (!QFile::rename(QDir(work.path()).filePath(name), to)) {
-            message = QStringLiteral("The restored file ") + QDir::toNativeSeparators(to) +
-                      QStringLiteral(" could not be put in place.");
-            return false;
-        }
-    }
-    return true;
-}
-
-QString dataSetRestoredText(const QString& dataDir) {
-    return QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir) +
-           QStringLiteral(" was restored from the backup. The damaged file is kept beside it as ") +
-           QString::fromLatin1(db::Database::FileName) + QStringLiteral(".damaged.");
 }
 
 BackupFolderChooser& backupFolderChooser() {

@@ -52,15 +52,6 @@ QStringList dataSetProblemButtons(DataSetProblem problem);
 // Shows the box of `problem` and gives the way out chosen (Quit when closed).
 WayOut askDataSetWayOut(DataSetProblem problem, const QString& directory, const QString& reason);
 
-// Puts the backup in `backupFolder` (the BKP_... folder DiskBackup wrote on
-// its first disk) in place of the data set in `dataDir`. The backup is
-// restored into a work folder first; only a finished, whole restore replaces
-// anything, and the replaced data file is kept beside it as
-// "ledgrix.sqlite.damaged" (its -wal and -shm files likewise). False with
-// `message` saying why when nothing was replaced.
-bool restoreDataSetFromBackup(const QString& backupFolder, const QString& dataDir, QString& message);
-QString dataSetRestoredText(const QString& dataDir);
-
 // Asks for the backup folder to restore (the folder dialog, started at
 // `start`); "" when cancelled. Tests put their own chooser here.
 using BackupFolderChooser = std::function<QString(QWidget* owner, const QString& start)>;

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace ledgrix::shell {
@@ -255,6 +256,13 @@ bool TRestoreForm::restoreBtnClick() {
                         caption);
     accept();
     return true;
+}
+
+bool runRestoreForm(const QString& dataDir, QWidget* owner) {
+    TRestoreForm form(dataDir, owner);
+    RestoreForm = &form;
+    const auto clearReference = qScopeGuard([] { RestoreForm = nullptr; });
+    return ui::showModal(form, [&form] { return form.exec(); }) == QDialog::Accepted;
 }
 
 }  // namespace ledgrix::shell

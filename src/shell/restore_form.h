@@ -56,7 +56,11 @@ private:
     BackupDrive* m_testDrive = nullptr;
 };
 
-// The dialog while the command shows it; nullptr otherwise.
+// The dialog while it is shown; nullptr otherwise.
 inline TRestoreForm* RestoreForm = nullptr;
+
+// Shows the dialog for the data set in `dataDir`; true when it was replaced.
+// The caller closes every connection to the data set first.
+bool runRestoreForm(const QString& dataDir, QWidget* owner);
 
 }  // namespace ledgrix::shell

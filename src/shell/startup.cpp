@@ -17,6 +17,7 @@
 #include "shell/command_runner.h"
 #include "shell/hint_router.h"
 #include "shell/open_failure.h"
+#include "shell/restore_form.h"
 #include "shell/tickler_form.h"
 #include "shell/work_folder.h"
 
@@ -126,18 +127,10 @@ bool TLedgrixMain::takeWayOut(DataSetProblem problem, const QString& reason) {
             break;
         }
         case WayOut::RestoreBackup: {
-            // The chooser starts on the user's removable media, where backups go.
-            const BackupFolderChooser& choose = backupFolderChooser();
-            const QString folder = choose ? choose(this, backupDestinations().front()) : QString();
-            if (folder.isEmpty())
-                break;
+            // The restore dialog replaces the data file: no connection stays on it.
             db::defaultSession().closeDatabases();
-            QString message;
-            if (restoreDataSetFromBackup(folder, directory, message)) {
-                ui::showInformation(dataSetRestoredText(directory));
+            if (runRestoreForm(directory, this))
                 return true;
-            }
-            ui::showError(message);
             break;
         }
         }

@@ -5,12 +5,10 @@
 #include "shell_fixture.h"
 
 #include "backup_support.h"
+#include "restore_support.h"
 #include "data/set_alias_form.h"
 #include "platform/db/open_mode.h"
 #include "platform/ui/choice_box.h"
-#include "shell/disk_backup.h"
-#include "shell/disk_restore.h"
-#include "shell/drives.h"
 
 #include "platform/db/database.h"
 #include "platform/db/session.h"
@@ -18,12 +16,16 @@
 #include "shell/engine_config.h"
 #include "shell/ledgrix_main.h"
 #include "shell/open_failure.h"
+#include "shell/restore_form.h"
+#include "shell/work_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <vector>
 
 namespace ledgrix::test {
@@ -68,21 +70,25 @@ protected:
         EXPECT_TRUE(QFile::copy(dataFile(), copy + QStringLiteral("/ledgrix.sqlite")));
         return copy;
     }
-    // A finished backup of the data set on a folder standing for a disk; its BKP_ folder.
-    QString backUpDataSet() {
+    // The data set with its company and 2000 trips, backed up over three disks.
+    std::unique_ptr<shell::test_support::Disks> backUpOverThreeDisks() {
+        makeTables();
+        addCompany();
+        sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
+                           "INSERT INTO zynTrip (TripKey, TripID) SELECT v, 'T' || v FROM n"));
         session().closeDatabases();
-        const QString disk = rootDir() + QStringLiteral("/disk");
-        QDir().mkpath(disk);
-        shell::BackupOptions options;
-        options.sourceDir = dataDir();
-        options.entries = {QStringLiteral("ledgrix.sqlite")};
-        options.takeNamesLiterally = true;
-        shell::FileSystemDrive drive(disk);
-        shell::DiskBackup::Callbacks callbacks;
-        callbacks.insertDisk = [](int, bool) { return true; };
-        EXPECT_EQ(shell::DiskBackup::Result::Completed, shell::DiskBackup().run(options, drive, callbacks));
-        const QStringList folders = QDir(disk).entryList({QStringLiteral("BKP_*")}, QDir::Dirs);
-        return folders.isEmpty() ? QString() : QDir(disk).filePath(folders.front());
+        return shell::test_support::backUpOverThreeDisks(dataDir(), rootDir() + QStringLiteral("/backup"));
+    }
+    // The data files (without their logs), the files set aside and the work
+    // folders in the data directory.
+    QStringList dataDirEntries() const {
+        return QDir(dataDir()).entryList({QStringLiteral("*.sqlite"), QStringLiteral("*.damaged"),
+                                          shell::WorkFolder::prefix() + QStringLiteral("*")},
+                                         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    std::int64_t tripCount() {
+        auto count = database().prepare(QStringLiteral("SELECT COUNT(*) FROM zynTrip"));
+        return count->step() ? count->columnInt64(0) : -1;
     }
     QString companyName() {
         dm().CompanyTable.first();
@@ -164,49 +170,81 @@ TEST_F(StartupFaultsTest, ATruncatedDataFileIsNamedDamagedAndQuitEndsTheProgram)
     EXPECT_EQ(size / 2, QFileInfo(dataFile()).size());
 }
 
-TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromTheChosenBackup) {
-    makeTables();
-    addCompany();
-    const QString backup = backUpDataSet();
-    ASSERT_FALSE(backup.isEmpty());
+// Restore from Backup runs the Restore dialog: it asks for disks #2 and #3,
+// checks them, and keeps the damaged data file under the dated name.
+TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromABackupOverThreeDisks) {
+    const shell::test_support::BackupClock clock;
+    const auto disks = backUpOverThreeDisks();
+    ASSERT_FALSE(HasFailure());
     overwriteDataFile();
     const QByteArray damaged = shell::test_support::readAll(dataFile());
-    QString offered;
-    shell::backupFolderChooser() = [&](QWidget*, const QString& start) {
-        offered = start;
-        return backup;
-    };
+    const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
+    shell::test_support::PromptedDrive drive(script(), {disks->diskRoot(1), disks->diskRoot(2), disks->diskRoot(3)});
     script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
                     Answer::Yes);
-    script().expect(MessageKind::Information, shell::dataSetRestoredText(dataDir()));
+    script().expectModal(QStringLiteral("ledgrix::shell::TRestoreForm"), [&](QObject& object) {
+        auto& form = static_cast<shell::TRestoreForm&>(object);
+        EXPECT_EQ(shell::RestoreForm, &form);
+        EXPECT_EQ(QDir::toNativeSeparators(dataDir()), form.targetLabel->text());
+        form.setDrive(&drive);
+        shell::test_support::restoreThroughTheDialog(form, disks->diskRoot(1));
+        EXPECT_TRUE(form.sizeLabel->text().endsWith(QStringLiteral(" on 3 disks")));
+        return form.result();
+    });
+    script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #2."), Answer::Ok);
+    script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #3."), Answer::Ok);
+    script().expect(MessageKind::Confirmation,
+                    QStringLiteral("The data set in %1 will be replaced by the backup of 03/15/05 14:25:30.\r\n"
+                                   "The data set now there is kept beside it as %2.\r\n"
+                                   "Close Ledgrix on every other computer that uses this data set before you go "
+                                   "on.\r\nReplace the data set?")
+                        .arg(dataDir(), kept),
+                    Answer::Yes);
+    script().expect(MessageKind::Information,
+                    QStringLiteral("The data set in %1 was restored from the backup of 03/15/05 14:25:30. The data set "
+                                   "it replaced is kept beside it as %2.")
+                        .arg(dataDir(), kept));
     mainWindow().FormShow();
-    shell::backupFolderChooser() = nullptr;
-    EXPECT_FALSE(offered.isEmpty());
     EXPECT_TRUE(mainWindow().DatabaseOpened);
     EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(nullptr, shell::RestoreForm);
     EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
-    EXPECT_EQ(damaged, shell::test_support::readAll(dataFile() + QStringLiteral(".damaged")));  // kept beside it
+    EXPECT_EQ(2000, tripCount());
+    EXPECT_TRUE(damaged == shell::test_support::readAll(QDir(dataDir()).filePath(kept)));
+    EXPECT_EQ((QStringList{kept, QStringLiteral("ledgrix.sqlite")}), dataDirEntries());
 }
 
-TEST_F(StartupFaultsTest, AnUnfinishedBackupIsRefusedAndTheBoxComesBack) {
-    makeTables();
-    addCompany();
-    const QString backup = backUpDataSet();
-    ASSERT_TRUE(QFile::remove(QDir(backup).filePath(QStringLiteral("_lxbu.dat"))));
+// A damaged part on disk #2 is found before anything is replaced: the damaged
+// data set stays as it was and the start-up box comes back.
+TEST_F(StartupFaultsTest, ADamagedDiskOfTheBackupIsRefusedAndTheBoxComesBack) {
+    const shell::test_support::BackupClock clock;
+    const auto disks = backUpOverThreeDisks();
+    ASSERT_FALSE(HasFailure());
+    const QString part2 = disks->folder(2) + QStringLiteral("/ledgrix.sqlite.gz");
+    QByteArray spoilt = shell::test_support::readAll(part2);
+    spoilt[spoilt.size() / 2] = static_cast<char>(spoilt[spoilt.size() / 2] ^ 0x10);
+    shell::test_support::writeAll(part2, spoilt);
     overwriteDataFile();
     const QByteArray damaged = shell::test_support::readAll(dataFile());
-    shell::backupFolderChooser() = [&](QWidget*, const QString&) { return backup; };
+    shell::test_support::PromptedDrive drive(script(), {disks->diskRoot(1), disks->diskRoot(2)});
     const QString text = shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString());
     script().expect(MessageKind::Error, text, Answer::Yes);
-    shell::DiskRestore refused;
-    QTemporaryDir scratch;
-    ASSERT_EQ(shell::DiskRestore::Result::Unfinished, refused.restore({backup}, scratch.path()));
-    script().expect(MessageKind::Error, refused.message());
+    script().expectModal(QStringLiteral("ledgrix::shell::TRestoreForm"), [&](QObject& object) {
+        auto& form = static_cast<shell::TRestoreForm&>(object);
+        form.setDrive(&drive);
+        shell::test_support::restoreThroughTheDialog(form, disks->diskRoot(1));
+        EXPECT_TRUE(form.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the clerk closes the dialog
+        return form.result();
+    });
+    script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #2."), Answer::Ok);
+    script().expect(MessageKind::Error, QStringLiteral("The copy of ledgrix.sqlite on disk #2 is damaged.\r\nThe backup "
+                                                       "cannot be restored. Nothing was changed."));
     script().expect(MessageKind::Error, text, Answer::Cancel);
     mainWindow().FormShow();
-    shell::backupFolderChooser() = nullptr;
     expectEndedWithoutDatabase();
-    EXPECT_EQ(damaged, shell::test_support::readAll(dataFile()));
+    EXPECT_TRUE(damaged == shell::test_support::readAll(dataFile()));
+    EXPECT_EQ(QStringList{QStringLiteral("ledgrix.sqlite")}, dataDirEntries());
 }
 
 TEST_F(StartupFaultsTest, ADamagedDataSetGivesWayToAnotherDataSetChosenInTheAliasDialog) {

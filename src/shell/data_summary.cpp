@@ -118,10 +118,8 @@ QString DataSummary::dateText(ledgrix::Date date) {
 
 QString DataSummary::sharingText(db::JournalMode mode) {
     if (mode == db::JournalMode::RollbackJournal)
-        return QStringLiteral("The data folder is on a network drive: the data set is kept with a rollback journal, so "
-                              "that programs on several computers may share it.");
-    return QStringLiteral("The data folder is on this computer's own disk: the data set is kept with a write-ahead "
-                          "log, so that only programs on this computer may share it.");
+        return QStringLiteral("The data set is kept with a rollback journal: programs on several computers may share it.");
+    return QStringLiteral("The data set is kept with a write-ahead log: only this computer's programs may share it.");
 }
 
 void DataSummary::append(QStringList& lines, ledgrix::Date today, const std::function<void()>& afterTrips) {

@@ -156,8 +156,7 @@ TEST_F(DataSummaryTest, FiguresOfASmallDataSet) {
 
 TEST_F(DataSummaryTest, ALocalDataSetIsSharedOnlyOnThisComputer) {
     ASSERT_EQ(db::JournalMode::WriteAheadLog, db::journalModeForFileSystem(db::fileSystemType(m_data.dataDir())));
-    EXPECT_EQ("The data folder is on this computer's own disk: the data set is kept with a write-ahead log, so that "
-              "only programs on this computer may share it.",
+    EXPECT_EQ("The data set is kept with a write-ahead log: only this computer's programs may share it.",
               summary().at(2).toStdString());
 }
 
@@ -169,8 +168,7 @@ protected:
 
 TEST_F(NetworkDataSummaryTest, ADataSetOnANetworkDriveMayBeSharedBySeveralComputers) {
     EXPECT_EQ(db::JournalMode::RollbackJournal, m_data.database().journalMode());
-    EXPECT_EQ("The data folder is on a network drive: the data set is kept with a rollback journal, so that "
-              "programs on several computers may share it.",
+    EXPECT_EQ("The data set is kept with a rollback journal: programs on several computers may share it.",
               summary().at(2).toStdString());
 }
 

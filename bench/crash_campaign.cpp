@@ -5,15 +5,21 @@
 //   partial      a program invariant broke: a set header without its lines or
 //                lines without their header, marks without a set, a counter
 //                below its table's highest key, a table the writer does not
-//                touch whose row count changed
+//                touch whose row count changed, a backup that restores to a
+//                damaged or inconsistent data set
 //   false alarm  the next OpenDB shows any box (the key-table box above all)
-// Usage: ledgrix_crash_campaign [kills per writer = 100] [writer name part]
+//   refused      a save the writer's logic refused (each is also printed)
+// "in write" counts the kills that fell before the writer had finished.
+// Usage: ledgrix_crash_campaign [kills per writer = 100] [writer name, or part of names]
+// The random moments come from a seed taken from the clock and printed;
+// LEDGRIX_CRASH_SEED=<n> sets it, to run a campaign again.
 // A writer is one entry of writers() below.
 
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
+#include "data/tables/table_definitions.h"
 #include "data/utility_proc.h"
 #include "entry/company_editor.h"
 #include "entry/trip_crew.h"
@@ -37,10 +43,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <random>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +178,36 @@ void repairDataErrors(Program&) {
 // on the largest trip table.
 void rebuildMileage(Program& p) { data::rebuildTable(p.tools, p.module.tripMileageTable); }
 
+// The child's pipe to the campaign: 'g' when the writer's work begins, 'r'
+// for each save its logic refused, 'd' when the work has finished.
+int g_report = -1;
+
+void report(char what) {
+    if (g_report >= 0 && write(g_report, &what, 1) != 1) std::fprintf(stderr, "the campaign's pipe is gone\n");
+}
+
+// 20 000 revenue lines in the layout before DriverKey, ItemDesc and
+// InvoiceNumber: the next open's layout check rebuilds the table in the
+// current layout, keeping every line.
+void addOldRevenueLayout(Program& p) {
+    Database& db = p.db();
+    TableDef old = data::tripRevenueTableDef();
+    std::erase_if(old.fields, [](const FieldDef& f) {
+        return f.name == QLatin1String("DriverKey") || f.name == QLatin1String("ItemDesc") ||
+               f.name == QLatin1String("InvoiceNumber");
+    });
+    db.createTable(old, Schema::Main, true);
+    Transaction t(db);
+    for (int line = 1; line <= 20000; ++line) {
+        const int trip = 1 + line % 400;
+        exec(db, QStringLiteral("INSERT INTO zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, ItemCode) "
+                                "VALUES (?, ?, ?, '125', 'RV')"),
+             {Value(line), Value(trip), Value(Date::fromYmd(2024, 1 + trip % 3, 1 + trip % 27))});
+    }
+    t.commit();
+    p.tools.RebuildTableKeys();
+}
+
 // Drivers and trailers for the trips the trip save keys.
 void addCrews(Program& p) {
     Database& db = p.db();
@@ -183,8 +224,10 @@ void addCrews(Program& p) {
 
 // 300 new trips keyed as the trip page saves them: Add with an automatic
 // number, the header fields, a driver and a trailer from the selection
-// lists, then Save (the trip and its lists in one transaction).
-void saveTrips(Program& p) {
+// lists, then Save (the trip and its lists in one transaction). A refused
+// save is reported and its entry dropped; the keying goes on. Trip IDs are
+// `idPrefix` and a count (each program keying at once has its own prefix).
+void saveTrips(Program& p, const QString& idPrefix = QStringLiteral("W")) {
     data::TzynDataModule& module = p.module;
     data::GlobalPreferences prefs{};
     prefs.CreateTripNoAutomatically = true;
@@ -194,7 +237,12 @@ void saveTrips(Program& p) {
     for (db::Table* table : {&module.TruckTable, &module.TrailerTable, &module.DriverTable, &module.TripTable,
                              &module.TripDriverTable, &module.TripTrailerTable, &module.tripMileageTable,
                              &module.TripFuelTable, &module.TripExpenseTable, &module.TripRevenueTable})
-        if (!p.tools.CreateOrOpen(*table)) return;
+        if (!p.tools.CreateOrOpen(*table)) {
+            std::fprintf(stderr, "trip save: cannot open %s: %s\n", qPrintable(table->name()),
+                         qPrintable(p.messages.last));
+            report('r');
+            return;
+        }
     module.LoadStateList();
     module.DriverTable.setIndexName(QStringLiteral("LastNameIdx"));
     module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
@@ -204,9 +252,15 @@ void saveTrips(Program& p) {
     db::Table& trips = module.TripTable;
     trips.first();
     for (int n = 0; n < 300; ++n) {
-        if (header.add() != entry::TripHeader::AddResult::Added) break;
+        const int boxes = p.messages.shown;
+        if (header.add() != entry::TripHeader::AddResult::Added) {
+            std::fprintf(stderr, "trip save: Add %d refused: %s\n", n + 1, qPrintable(p.messages.last));
+            report('r');
+            header.discardEntry();
+            continue;
+        }
         const Date day = Date::fromYmd(2024, 1 + n % 3, 1 + n % 27);
-        trips.field(QStringLiteral("TripID")).setValue(Value(QStringLiteral("W%1").arg(n)));
+        trips.field(QStringLiteral("TripID")).setValue(Value(idPrefix + QString::number(n)));
         trips.field(QStringLiteral("TruckNo")).setValue(Value(1 + n % 40));
         trips.field(QStringLiteral("StartDate")).setValue(Value(day));
         trips.field(QStringLiteral("EndDate")).setValue(Value(day));
@@ -216,10 +270,40 @@ void saveTrips(Program& p) {
         module.TrailerTable.first();
         module.TrailerTable.moveBy(n % 20);
         crew.addTrailer();
-        if (!header.save()) break;
+        if (!header.save()) {
+            std::fprintf(stderr, "trip save: save %d refused: %s\n", n + 1,
+                         p.messages.shown > boxes ? qPrintable(p.messages.last) : "without a message");
+            report('r');
+            header.discardEntry();
+            if (trips.state() != db::Dataset::State::Browse) trips.cancel();
+        }
     }
     data::removeDatasetRules(module);
     entry::setGlobalPreferencesTarget(nullptr);
+}
+
+// Runs `work` in this process and in a second one forked beside it (part 0
+// here, part 1 there), each opening the data set on its own connection.
+// Called before this process opened the data set: a connection must not
+// cross a fork.
+void inTwoProcesses(Program& p, const std::function<void(Program&, int part)>& work) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t sibling = fork();
+    const int part = sibling == 0 ? 1 : 0;
+    if (p.tools.OpenDB()) work(p, part);
+    else std::fprintf(stderr, "part %d: OpenDB failed: %s\n", part, qPrintable(p.tools.lastError()));
+    if (sibling == 0) {
+        p.session.closeDatabases();
+        _exit(0);
+    }
+    if (sibling > 0) waitpid(sibling, nullptr, 0);
+}
+
+void saveTripsTwice(Program& p) {
+    inTwoProcesses(p, [](Program& program, int part) {
+        saveTrips(program, part == 0 ? QStringLiteral("Wa") : QStringLiteral("Wb"));
+    });
 }
 
 // The backup writes onto this folder standing for a disk (emptied before each kill).
@@ -242,20 +326,58 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Restores the backup a kill left on the disk folder into `target`: false
+// when there is none or it is refused as unfinished (a backup that is neither
+// finished nor refused so adds a problem).
+bool restoreLeftBackup(const QString& target, QStringList& problems) {
+    const QStringList folders = QDir(g_backupDisk).entryList({QStringLiteral("BKP_*")}, QDir::Dirs);
+    if (folders.isEmpty()) return false;
+    shell::DiskRestore restore;
+    const auto result = restore.restore({QDir(g_backupDisk).filePath(folders.front())}, target);
+    if (result == shell::DiskRestore::Result::Unfinished) return false;
+    if (result == shell::DiskRestore::Result::Restored) return true;
+    problems << QStringLiteral("backup neither finished nor refused as unfinished: ") + restore.message();
+    return false;
+}
+
 // What a killed backup left must either be refused as unfinished or restore
 // to the very bytes of the data file.
 void checkBackup(const QString& dataDir, QStringList& problems) {
-    const QStringList folders = QDir(g_backupDisk).entryList({QStringLiteral("BKP_*")}, QDir::Dirs);
-    if (folders.isEmpty()) return;
     QTemporaryDir target;
-    shell::DiskRestore restore;
-    const auto result = restore.restore({QDir(g_backupDisk).filePath(folders.front())}, target.path());
-    if (result == shell::DiskRestore::Result::Unfinished) return;
-    if (result != shell::DiskRestore::Result::Restored)
-        problems << QStringLiteral("backup neither finished nor refused as unfinished: ") + restore.message();
-    else if (fileBytes(QDir(target.path()).filePath(QStringLiteral("ledgrix.sqlite"))) !=
-             fileBytes(QDir(dataDir).filePath(QStringLiteral("ledgrix.sqlite"))))
+    if (restoreLeftBackup(target.path(), problems) &&
+        fileBytes(QDir(target.path()).filePath(QStringLiteral("ledgrix.sqlite"))) !=
+            fileBytes(QDir(dataDir).filePath(QStringLiteral("ledgrix.sqlite"))))
         problems << QStringLiteral("backup restores to a different file");
+}
+
+void checkInvariants(Database& db, const std::map<QString, std::int64_t>& counts, const QStringList& untouched,
+                     QStringList& problems);
+
+// A backup taken while another program wrote: what it left must either be
+// refused as unfinished or restore to a sound data set, whose invariants
+// hold, as it stood at one moment of the other program's work.
+void checkBackupWhileWriting(const QString&, QStringList& problems) {
+    QTemporaryDir target;
+    if (!restoreLeftBackup(target.path(), problems)) return;
+    try {
+        Database restored(target.path());
+        auto check = restored.prepare(QStringLiteral("PRAGMA integrity_check"));
+        if (!check->step() || check->column(0).toString() != QLatin1String("ok"))
+            problems << QStringLiteral("backup restores to a damaged data set: ") + check->column(0).toString();
+        check.reset();
+        QStringList found;
+        checkInvariants(restored, {}, {}, found);
+        for (const QString& f : found) problems << QStringLiteral("backup restores to a data set with ") + f;
+    } catch (const std::exception& e) {
+        problems << QStringLiteral("backup restores to a data set that does not open: ") + QString::fromUtf8(e.what());
+    }
+}
+
+void backUpWhileSaving(Program& p) {
+    inTwoProcesses(p, [](Program& program, int part) {
+        if (part == 0) backUp(program);
+        else saveTrips(program, QStringLiteral("Wb"));
+    });
 }
 
 struct Writer {
@@ -264,6 +386,10 @@ struct Writer {
     std::function<void(Program&)> write;    // in the child that is killed
     QStringList untouched;                  // tables whose row count must not change
     std::function<void(const QString& dataDir, QStringList& problems)> check = nullptr;  // what else the kill left
+    // The writer opens the data set itself (the open is its work, or it
+    // forks a second program first); otherwise the child opens it before
+    // the writer starts.
+    bool opensItself = false;
 };
 
 std::vector<Writer> writers() {
@@ -273,14 +399,18 @@ std::vector<Writer> writers() {
                                    QStringLiteral("zynTrailer"), QStringLiteral("zynTripMileage"),
                                    QStringLiteral("zynTripFuel"), QStringLiteral("taxid")};
     return {
-        {"trip save", addCrews, saveTrips, masterTables},
+        {"trip save", addCrews, [](Program& p) { saveTrips(p); }, masterTables},
         {"IFTA run", nullptr, [](Program& p) { runIfta(p); }, tripTables},
         {"posting", [](Program& p) { runIfta(p); }, postAll, tripTables},
         {"key table rebuild", nullptr, [](Program& p) { p.tools.RebuildTableKeys(); },
          tripTables + QStringList{QStringLiteral("taxid")}},
         {"error repairs", addDataErrors, repairDataErrors, {QStringLiteral("zynTripFuel")}},
         {"table rebuild", nullptr, rebuildMileage, tripTables},
+        {"upgrade at open", addOldRevenueLayout, [](Program& p) { p.tools.OpenDB(); },
+         tripTables + QStringList{QStringLiteral("zynTripRevenue")}, nullptr, true},
         {"backup", nullptr, backUp, tripTables, checkBackup},
+        {"two trip saves", addCrews, saveTripsTwice, masterTables, nullptr, true},
+        {"backup while saving", addCrews, backUpWhileSaving, masterTables, checkBackupWhileWriting, true},
     };
 }
 
@@ -308,7 +438,39 @@ void checkInvariants(Database& db, const std::map<QString, std::int64_t>& counts
          "c.TaxCalculationID = i.TaxCalculationID)");
     none("trip marks without a set",
          "SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 AND NOT EXISTS (SELECT 1 FROM taxid)");
-    for (const char* lines : {"zynTripDriver", "zynTripTrailer", "zynTripMileage", "zynTripFuel"})
+    none("fuel marks without a set",
+         "SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 AND NOT EXISTS (SELECT 1 FROM taxid)");
+    none("tractor-calculation marks without a tractor set",
+         "SELECT CASE WHEN EXISTS (SELECT 1 FROM truckcalcid) THEN 0 ELSE (SELECT COUNT(*) FROM zynTripMileage "
+         "WHERE TruckCalc = 1) + (SELECT COUNT(*) FROM zynTripFuel WHERE TruckCalc = 1) END");
+    none("tractor set without lines",
+         "SELECT COUNT(*) FROM truckcalcid i WHERE (Posted IS NULL OR Posted <> 1) AND NOT EXISTS "
+         "(SELECT 1 FROM truckcalculation c WHERE c.TruckCalculationID = i.TruckCalculationID)");
+    none("posted tractor set still holding lines",
+         "SELECT COUNT(*) FROM truckcalcid i WHERE Posted = 1 AND EXISTS (SELECT 1 FROM truckcalculation c WHERE "
+         "c.TruckCalculationID = i.TruckCalculationID)");
+    none("state lines without their set",
+         "SELECT COUNT(*) FROM statecalculation c WHERE NOT EXISTS (SELECT 1 FROM statecalcid i WHERE "
+         "i.TaxCalculationID = c.TaxCalculationID AND i.StateId = c.StateId)");
+    // A weight-distance state without miles may keep a set without lines
+    // (New Mexico here: no tractor has a rate); one with miles may not.
+    none("state set without lines",
+         "SELECT COUNT(*) FROM statecalcid i WHERE (Posted IS NULL OR Posted <> 1) AND NOT EXISTS "
+         "(SELECT 1 FROM statecalculation c WHERE c.TaxCalculationID = i.TaxCalculationID AND c.StateId = i.StateId) "
+         "AND EXISTS (SELECT 1 FROM zynTripMileage m WHERE m.StateID = i.StateId)");
+    none("tractor history lines without their header",
+         "SELECT COUNT(*) FROM truckHistoryDetail d WHERE NOT EXISTS (SELECT 1 FROM truckHistory h WHERE "
+         "h.PostingCode = d.PostingCode)");
+    none("tractor history header without lines",
+         "SELECT COUNT(*) FROM truckHistory h WHERE NOT EXISTS (SELECT 1 FROM truckHistoryDetail d WHERE "
+         "d.PostingCode = h.PostingCode)");
+    none("state history lines without their header",
+         "SELECT COUNT(*) FROM statecalcHistoryDetail d WHERE NOT EXISTS (SELECT 1 FROM statecalcHistory h WHERE "
+         "h.PostingCode = d.PostingCode)");
+    none("state history header without lines",
+         "SELECT COUNT(*) FROM statecalcHistory h WHERE NOT EXISTS (SELECT 1 FROM statecalcHistoryDetail d WHERE "
+         "d.PostingCode = h.PostingCode)");
+    for (const char* lines : {"zynTripDriver", "zynTripTrailer", "zynTripMileage", "zynTripFuel", "zynTripRevenue"})
         if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 l WHERE NOT EXISTS (SELECT 1 FROM zynTrip t WHERE "
                                       "t.TripKey = l.TripKey)").arg(QString::fromLatin1(lines))) != 0)
             problems << QString::fromLatin1(lines) + QStringLiteral(" rows without their trip");
@@ -331,17 +493,51 @@ bool copyDataSet(const QString& from, const QString& to) {
     return true;
 }
 
+// Reads what the child has sent so far without waiting (all of it once the
+// child is gone): counts its refused saves and notes whether it finished.
+bool drain(int fd, int& refused, bool& finished) {
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return finished;
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == 'r') ++refused;
+            if (buffer[i] == 'd') finished = true;
+        }
+    }
+}
+
+// Reaps the child and every process it left (a second program it forked
+// comes to this process, the subreaper, when the child dies).
+void reapAll() {
+    for (;;) {
+        const pid_t pid = waitpid(-1, nullptr, 0);
+        if (pid > 0) continue;
+        if (errno == EINTR) continue;
+        return;  // ECHILD: none left
+    }
+}
+
+std::uint32_t campaignSeed() {
+    bool ok = false;
+    const std::uint32_t set = qEnvironmentVariable("LEDGRIX_CRASH_SEED").toUInt(&ok);
+    if (ok) return set;
+    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const int kills = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    // The second program a writer forks comes here when its parent is killed.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     QTemporaryDir root;
     g_backupDisk = QDir(root.path()).filePath(QStringLiteral("disk"));
     const QString base = QDir(root.path()).filePath(QStringLiteral("base"));
     QDir().mkpath(base);
-    std::map<QString, std::int64_t> counts;
     {
         Program p(root.path(), base);
         if (!p.tools.OpenDB()) {
@@ -352,11 +548,22 @@ int main(int argc, char* argv[]) {
         p.tools.RebuildTableKeys();
         p.db().checkpoint();
     }
-    std::mt19937 rng(20240515);
-    std::printf("%-20s %6s %8s %8s %13s\n", "writer", "kills", "corrupt", "partial", "false alarms");
+    const std::uint32_t seed = campaignSeed();
+    std::mt19937 rng(seed);
+    std::printf("seed %u (LEDGRIX_CRASH_SEED=%u runs these moments again)\n", seed, seed);
+    std::printf("%-20s %6s %8s %8s %8s %13s %8s\n", "writer", "kills", "in write", "corrupt", "partial",
+                "false alarms", "refused");
     int failures = 0;
-    for (const Writer& w : writers()) {
-        if (!only.isEmpty() && !QString::fromLatin1(w.name).contains(only, Qt::CaseInsensitive)) continue;
+    const std::vector<Writer> all = writers();
+    // A writer's whole name picks that writer alone; a part of names, every writer it is part of.
+    const bool exact = std::any_of(all.begin(), all.end(), [&](const Writer& w) {
+        return only.compare(QLatin1String(w.name), Qt::CaseInsensitive) == 0;
+    });
+    for (const Writer& w : all) {
+        const QString name = QString::fromLatin1(w.name);
+        if (!only.isEmpty() && (exact ? name.compare(only, Qt::CaseInsensitive) != 0
+                                      : !name.contains(only, Qt::CaseInsensitive)))
+            continue;
         const QString prepared = QDir(root.path()).filePath(QStringLiteral("prepared"));
         QDir(prepared).removeRecursively();
         copyDataSet(base, prepared);
@@ -370,18 +577,49 @@ int main(int argc, char* argv[]) {
             p.db().checkpoint();
         }
         {
-            // One uninterrupted run on a scratch copy sets the window the kills fall in.
+            // One uninterrupted run on a scratch copy, in a child as the
+            // kills' runs, sets the window the kills fall in; its data set
+            // must hold every invariant.
             const QString scratch = QDir(root.path()).filePath(QStringLiteral("scratch"));
             QDir(scratch).removeRecursively();
             copyDataSet(prepared, scratch);
+            QDir(g_backupDisk).removeRecursively();
+            QDir().mkpath(g_backupDisk);
+            // The child times the writer's own work, from where the kills' moments count.
+            int timing[2];
+            if (pipe(timing) != 0) return 2;
+            std::fflush(stdout);
+            std::fflush(stderr);
+            const pid_t child = fork();
+            if (child == 0) {
+                close(timing[0]);
+                {
+                    Program p(root.path(), scratch);
+                    QElapsedTimer timer;
+                    if (w.opensItself || p.tools.OpenDB()) {
+                        timer.start();
+                        w.write(p);
+                    }
+                    const std::int64_t ns = timer.isValid() ? timer.nsecsElapsed() : 0;
+                    if (write(timing[1], &ns, sizeof ns) != sizeof ns) _exit(2);
+                }
+                _exit(0);
+            }
+            close(timing[1]);
+            std::int64_t ns = 0;
+            if (read(timing[0], &ns, sizeof ns) != sizeof ns) std::fprintf(stderr, "%s: the timing run failed\n", w.name);
+            close(timing[0]);
+            reapAll();
+            fullMs = static_cast<double>(ns) / 1e6;
+            QStringList problems;
             Program p(root.path(), scratch);
-            p.tools.OpenDB();
-            QElapsedTimer timer;
-            timer.start();
-            w.write(p);
-            fullMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            checkInvariants(p.db(), before, w.untouched, problems);
+            if (w.check) w.check(scratch, problems);
+            for (const QString& problem : problems)
+                std::fprintf(stderr, "%s, uninterrupted: %s\n", w.name, qPrintable(problem));
+            std::fprintf(stderr, "%s: the uninterrupted run took %.0f ms\n", w.name, fullMs);
         }
-        int corrupt = 0, partial = 0, alarms = 0;
+        int corrupt = 0, partial = 0, alarms = 0, inWrite = 0, refused = 0;
         std::uniform_real_distribution<double> moment(0.0, fullMs * 1.2 + 5.0);
         const QString work = QDir(root.path()).filePath(QStringLiteral("work"));
         for (int k = 0; k < kills; ++k) {
@@ -390,28 +628,36 @@ int main(int argc, char* argv[]) {
             QDir(g_backupDisk).removeRecursively();
             QDir().mkpath(g_backupDisk);
             std::fflush(stdout);
-            int ready[2];
-            if (pipe(ready) != 0) return 2;
+            std::fflush(stderr);
+            int pipeFds[2];
+            if (pipe(pipeFds) != 0) return 2;
             const pid_t child = fork();
             if (child == 0) {
-                close(ready[0]);
+                close(pipeFds[0]);
+                g_report = pipeFds[1];
                 {
                     Program p(root.path(), work);
-                    const bool opened = p.tools.OpenDB();
+                    const bool opened = w.opensItself || p.tools.OpenDB();
                     // The kill's moment is counted from here: the writer's own work.
-                    const char go = 1;
-                    if (write(ready[1], &go, 1) != 1) _exit(2);
+                    report('g');
                     if (opened) w.write(p);
+                    report('d');
                 }
                 _exit(0);
             }
-            close(ready[1]);
+            close(pipeFds[1]);
             char go = 0;
-            if (read(ready[0], &go, 1) != 1) std::fprintf(stderr, "%s kill %d: the child did not start\n", w.name, k + 1);
-            close(ready[0]);
+            if (read(pipeFds[0], &go, 1) != 1) std::fprintf(stderr, "%s kill %d: the child did not start\n", w.name, k + 1);
+            fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
             usleep(static_cast<useconds_t>(moment(rng) * 1000.0));
+            bool finished = false;
+            drain(pipeFds[0], refused, finished);
             kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            reapAll();
+            if (!finished) ++inWrite;
+            bool ignored = false;
+            drain(pipeFds[0], refused, ignored);
+            close(pipeFds[0]);
 
             QStringList problems;
             {
@@ -432,8 +678,8 @@ int main(int argc, char* argv[]) {
             }
             for (const QString& problem : problems) std::fprintf(stderr, "%s kill %d: %s\n", w.name, k + 1, qPrintable(problem));
         }
-        std::printf("%-20s %6d %8d %8d %13d\n", w.name, kills, corrupt, partial, alarms);
-        failures += corrupt + partial + alarms;
+        std::printf("%-20s %6d %8d %8d %8d %13d %8d\n", w.name, kills, inWrite, corrupt, partial, alarms, refused);
+        failures += corrupt + partial + alarms + refused;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -280,6 +280,17 @@ std::int32_t TzynDataModule::GetMaxTripNumber()
     return highest.isNull() ? 1 : static_cast<std::int32_t>(highest.toInt());
 }
 
+std::int32_t TzynDataModule::FreeTripNumber(std::int32_t proposed)
+{
+    db::Query query(QStringLiteral("tripNumberUsed"), zynAlias());
+    query.setSql(QStringLiteral("select count(*) from \"%1\" where TripKey = :trip").arg(tables::Trip.aliased()));
+    query.setParam(QStringLiteral("trip"), db::Value(proposed));
+    query.open();
+    const bool used = query.field(0).asInt() > 0;
+    query.close();
+    return used ? GetMaxTripNumber() + 1 : proposed;
+}
+
 void TzynDataModule::RefreshCurrentTrip(OdometerReading reading, bool skipOdometerOnTrip)
 {
     if (!TripTable.active() || TripTable.isEmpty())

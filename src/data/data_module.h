@@ -156,6 +156,11 @@ public:
     void RefreshTripDriverQuery();
     ledgrix::Date GetLastTripDate(ledgrix::Date ignored = {});
     std::int32_t GetMaxTripNumber();
+    // `proposed` while no stored trip holds it, else the highest trip number
+    // plus one: the number a new trip with an automatic number is stored
+    // under when another program took its number meanwhile. Called inside the
+    // save's write transaction, so no other program can take the answer.
+    std::int32_t FreeTripNumber(std::int32_t proposed);
     void LoadStateList();
     // Pick-list items of every jurisdiction in StateLookupTable's order: its
     // name when `showNames`, else its id. The list is cleared first.

@@ -90,6 +90,9 @@ QStringList RateReplicator::statesWithoutRates(const QStringList& selected) cons
 
 RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selected) {
     Result result;
+    // The set number is taken inside the write transaction that stores the
+    // set, so that two programs replicating at once cannot both take it.
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     const int setNo = newSetNumber();
     const QStringList missing = statesWithoutRates(selected);
     // The latest record of each jurisdiction; where two share that date the
@@ -123,7 +126,6 @@ RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selec
     const int every = std::max(1, static_cast<int>(std::lround(total / 10.0)));
     int percent = 10;
 
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     // Agency settings come along; a jurisdiction without agency row leaves them empty.
     auto append = m_db.prepare(QStringLiteral(
         "INSERT INTO %1 (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "

@@ -68,6 +68,18 @@ std::int64_t RouteEditor::highestSegment(const QString& routeKey) {
     return highest;
 }
 
+bool RouteEditor::segmentStored(const QString& routeKey, std::int64_t segment) {
+    db::Query& adhoc = scratch();
+    adhoc.setSql(QStringLiteral("select count(*) from \"%1\" where RouteKey = :key and RouteSegment = :segment")
+                     .arg(data::tables::RouteSeg.aliased()));
+    adhoc.setParam(QStringLiteral("key"), db::Value(routeKey));
+    adhoc.setParam(QStringLiteral("segment"), db::Value(segment));
+    adhoc.open();
+    const bool stored = adhoc.field(0).asInt() > 0;
+    adhoc.close();
+    return stored;
+}
+
 RouteTotals RouteEditor::totalsOf(const QString& routeKey) {
     RouteTotals totals;
     if (routeKey.isEmpty())
@@ -294,6 +306,7 @@ bool RouteEditor::addSegment() {
     s.field(RouteKeyField).setValue(db::Value(key));
     s.field(SegmentField).setValue(db::Value(number));
     showSegNumber(QString::number(number));
+    m_proposedSegment = number;
     call(focusSegmentState);
     return true;
 }
@@ -305,6 +318,7 @@ void RouteEditor::editSegment() {
             return;
         // The box shows the number of the segment being edited.
         showSegNumber(s.field(SegmentField).asString());
+        m_proposedSegment = 0;
         try {
             s.edit();
         } catch (const db::DbError& e) {
@@ -354,11 +368,24 @@ bool RouteEditor::saveSegment() {
         call(focusSegmentState);
         return false;
     }
+    std::int64_t stored = *number;
+    const bool proposed = inserting && m_proposedSegment != 0 && *number == m_proposedSegment;
     try {
-        if (s.field(SegmentField).asInt() != *number || s.field(SegmentField).isNull())
-            s.field(SegmentField).setValue(db::Value(*number));
-        s.field(RouteKeyField).setValue(db::Value(currentRouteKey()));
+        // The number Add proposed goes to the next free one when another
+        // program stored a segment under it meanwhile; the write transaction
+        // keeps others out from the look-up to the post.
+        db::Transaction transaction(s.database());
+        const QString key = currentRouteKey();
+        if (proposed && segmentStored(key, stored)) {
+            stored = nextSegmentNumber(highestSegment(key));
+            showSegNumber(QString::number(stored));  // the segment post rule takes the box's number
+        }
+        if (s.field(SegmentField).asInt() != stored || s.field(SegmentField).isNull())
+            s.field(SegmentField).setValue(db::Value(stored));
+        s.field(RouteKeyField).setValue(db::Value(key));
         s.post();
+        if (!segmentEditing())
+            transaction.commit();
     } catch (const db::KeyViolation&) {
         ui::showError(QStringLiteral("This Route and Segment combination already exist."));
         if (segmentEditing())
@@ -372,6 +399,12 @@ bool RouteEditor::saveSegment() {
     }
     if (segmentEditing())
         return false;  // a post rule refused the row
+    m_proposedSegment = 0;
+    if (stored != *number)
+        ui::showInformation(QStringLiteral("Segment %1 was given to a segment saved by another user while this one "
+                                           "was being entered.\r\nThis segment was saved as segment %2.")
+                                .arg(*number)
+                                .arg(stored));
     call(onSegmentsChanged);
     if (inserting)
         addSegment();

@@ -63,6 +63,8 @@ public:
 
     // Highest stored segment number of `routeKey`; 0 without segments.
     static std::int64_t highestSegment(const QString& routeKey);
+    // Whether `routeKey` has a stored segment numbered `segment`.
+    static bool segmentStored(const QString& routeKey, std::int64_t segment);
     // Totals of the stored segments of `routeKey`.
     static RouteTotals totalsOf(const QString& routeKey);
     // Totals of the current route (none while no route is stored).
@@ -130,6 +132,9 @@ private:
     const data::GlobalPreferences* m_preferences;
     QString m_originalRouteKey;
     QString m_segNumberText;
+    // The number Add proposed for the new segment; 0 when none. Kept by Save
+    // unless another program stored a segment under it meanwhile.
+    std::int64_t m_proposedSegment = 0;
     bool m_segmentPage = false;
 };
 

@@ -156,12 +156,14 @@ TripHeader::AddResult TripHeader::add() {
     const bool automatic = m_preferences.CreateTripNoAutomatically;
     if (automatic) {
         number = m_module.GetMaxTripNumber() + 1;
+        m_automaticNumber = number;
     } else {
         const std::optional<std::int32_t> typed = askTripNumber ? askTripNumber() : std::nullopt;
         if (!typed)
             return AddResult::Cancelled;
         m_state.NewTripNumber = *typed;
         number = *typed;
+        m_automaticNumber = 0;
     }
     t.append();
     if (t.state() != Dataset::State::Insert)
@@ -211,8 +213,12 @@ bool TripHeader::save() {
 
     // A row Edit started on an empty table has no number yet: it takes the
     // next one, as an automatic Add would give it.
-    if (t.state() == Dataset::State::Insert && t.field(TripKeyField).isNull())
-        t.field(TripKeyField).setValue(Value(m_module.GetMaxTripNumber() + 1));
+    if (t.state() == Dataset::State::Insert && t.field(TripKeyField).isNull()) {
+        m_automaticNumber = m_module.GetMaxTripNumber() + 1;
+        t.field(TripKeyField).setValue(Value(m_automaticNumber));
+    }
+    // Before the Trip ID check and the widening, which read by the number.
+    takeFreeNumber();
     const std::int32_t tripKey = currentTripKey();
     const QString tripId = t.field(QStringLiteral("TripID")).asString();
     if (!tripId.isEmpty() && tripIdInUse(tripId, tripKey)) {
@@ -251,24 +257,52 @@ bool TripHeader::save() {
 // refuse (the row stays in its state) or an engine error rolls the lists back.
 bool TripHeader::postTrip() {
     db::Table& t = trips();
-    const std::int32_t tripKey = currentTripKey();
+    const bool inserting = t.state() == Dataset::State::Insert;
+    std::int32_t tripKey = 0;
     try {
         db::Transaction transaction(t.database());
+        takeFreeNumber();
+        tripKey = currentTripKey();
         m_crew.saveChanged(tripKey);
         t.post();
         if (editing(t))
             return false;
         transaction.commit();
+    } catch (const db::KeyViolation& e) {
+        // A typed number another trip holds, in the clerk's words.
+        if (inserting && m_module.FreeTripNumber(tripKey) != tripKey)
+            ui::showError(QStringLiteral("Trip number %1 is already used by another trip. Enter a number not in use.")
+                              .arg(tripKey));
+        else
+            ui::showError(e.message());
+        return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
     }
     m_state.DriversChanged = false;
     m_state.TrailersChanged = false;
+    if (m_automaticNumber != 0 && tripKey != m_automaticNumber)
+        ui::showInformation(QStringLiteral("Trip number %1 was given to a trip saved by another user while this "
+                                           "trip was being entered.\r\nThis trip was saved as trip number %2.")
+                                .arg(m_automaticNumber)
+                                .arg(tripKey));
     return true;
 }
 
+void TripHeader::takeFreeNumber() {
+    db::Table& t = trips();
+    if (m_automaticNumber == 0 || t.state() != Dataset::State::Insert)
+        return;
+    db::Field key = t.field(TripKeyField);
+    const auto number = static_cast<std::int32_t>(key.asInt());
+    const std::int32_t free = m_module.FreeTripNumber(number);
+    if (free != number)
+        key.setValue(Value(free));
+}
+
 void TripHeader::endEntry() {
+    m_automaticNumber = 0;
     callBool(setNumberEditable, false);
     callBool(setNavigatorEnabled, true);
 }
@@ -404,6 +438,7 @@ void TripHeader::discardEntry() {
     m_state.TrailersChanged = false;
     m_state.OdoGridModified = false;
     m_state.DetailEntryAllowed = false;
+    m_automaticNumber = 0;
     call(clearOdometerGrid);
     const std::int32_t tripKey = currentTripKey();
     if (tripKey > 0)

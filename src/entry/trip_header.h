@@ -8,6 +8,12 @@
 // Save and Delete each run in one transaction: a refused or failed post or
 // delete leaves the stored trip and its rows as they were. Boxes go through
 // the message service; what the page shows is told through the callbacks.
+//
+// Several programs may add trips to one data set at once. An automatic
+// number is shown at Add but not reserved: Save stores the trip under the
+// next free number when another program took it meanwhile (checked again
+// inside the save's write transaction, which no other program can enter) and
+// tells the clerk. A typed number that is taken is refused.
 
 #include "data/data_module.h"
 #include "data/utility_proc.h"
@@ -105,6 +111,9 @@ private:
     bool pending(bool modifiedOnly) const;
     bool hasChanges() const;
     bool postTrip();
+    // With an automatic number: the trip row takes the next free number when
+    // its own is stored already.
+    void takeFreeNumber();
     void endEntry();
     static void call(const std::function<void()>& f) {
         if (f)
@@ -119,6 +128,9 @@ private:
     TripEntryState& m_state;
     TripCrew& m_crew;
     const data::GlobalPreferences& m_preferences;
+    // The automatic number shown for the new trip being entered; 0 while
+    // none is (a typed number, an edit, no entry).
+    std::int32_t m_automaticNumber = 0;
 };
 
 }  // namespace ledgrix::entry

@@ -4,7 +4,9 @@
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
 #include "data/zyn_alias.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/session.h"
 
 #include <initializer_list>
 #include <vector>
@@ -114,9 +116,16 @@ QString DataSummary::dateText(ledgrix::Date date) {
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
+QString DataSummary::sharingText(db::JournalMode mode) {
+    if (mode == db::JournalMode::RollbackJournal)
+        return QStringLiteral("The data set is kept with a rollback journal: programs on several computers may share it.");
+    return QStringLiteral("The data set is kept with a write-ahead log: only this computer's programs may share it.");
+}
+
 void DataSummary::append(QStringList& lines, ledgrix::Date today, const std::function<void()>& afterTrips) {
     lines << QStringLiteral("Data summary for alias : ") + m_tools.GetAliasPath(data::zynAlias());
     lines << QStringLiteral("Summary as of ") + dateText(today);
+    lines << sharingText(db::defaultSession().database(data::zynAlias()).journalMode());
     lines << QString();
     tripLines(lines);
     if (afterTrips)

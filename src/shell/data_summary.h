@@ -2,11 +2,13 @@
 // The plain-text overview of the data set that the data summary dialog shows:
 // first and last trips, date ranges of the trip detail tables, driver, tractor
 // and trailer counts, jurisdictions with mileage and fuel, masters never used
-// on a trip, and the stored tax-rate sets. Every query runs on the data
+// on a trip, and the stored tax-rate sets; beside the data directory, how the
+// data set is kept and so who may share it. Every query runs on the data
 // module's scratch query `adhoc`; each step opens the tables it reads and
 // closes again those it opened.
 
 #include "platform/core/date.h"
+#include "platform/db/file_system.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,8 @@ public:
 
     // "mm/dd/yyyy", or "* no data *" for the empty date.
     static QString dateText(ledgrix::Date date);
+    // The line that says how the data set is kept: who may share it.
+    static QString sharingText(db::JournalMode mode);
 
 private:
     void tripLines(QStringList& lines);

@@ -147,6 +147,28 @@ TEST_F(RouteEditorTest, NextNumberFollowsTheHighestSegment) {
     EXPECT_EQ(editor.segNumberText().toStdString(), "10");
 }
 
+TEST_F(RouteEditorTest, AProposedNumberStoredMeanwhileByAnotherProgramGoesToTheNextFreeOne) {
+    editor.show();
+    newRoute("I80E");
+    ASSERT_TRUE(editor.leaveRoutePage());
+    editor.enterSegmentPage();
+    ASSERT_TRUE(editor.addSegment());
+    ASSERT_EQ(editor.segNumberText().toStdString(), "10");
+    typeSegment("IA", "100");
+    // Another clerk's program stores segment 10 of the route meanwhile.
+    db::Database other(m_data.dataDir());
+    other.execute(QStringLiteral("INSERT INTO zynrouteseg (RouteKey, RouteSegment, TaxableMilesLoaded, StateID) "
+                                 "VALUES ('I80E', 10, 7, 'NE')"));
+    script.expect(MessageKind::Information, QStringLiteral("Segment 10 was given to a segment saved by another user "
+                                                           "while this one was being entered.\r\nThis segment was "
+                                                           "saved as segment 20."));
+    ASSERT_TRUE(editor.saveSegment());
+    EXPECT_EQ(segmentsOf("I80E"), 2);
+    EXPECT_EQ(count("SELECT TaxableMilesLoaded FROM zynrouteseg WHERE RouteKey = 'I80E' AND RouteSegment = 10"), 7);
+    EXPECT_EQ(count("SELECT TaxableMilesLoaded FROM zynrouteseg WHERE RouteKey = 'I80E' AND RouteSegment = 20"), 100);
+    EXPECT_EQ(editor.segNumberText().toStdString(), "30");  // the next segment
+}
+
 TEST_F(RouteEditorTest, IncompleteSegmentsAreRefused) {
     storeRoute("A1");
     storeSegment("A1", 10);

@@ -11,7 +11,24 @@ using db::Value;
 using ui::Answer;
 using ui::MessageKind;
 
-class TripHeaderTest : public TripTablesTest {};
+class TripHeaderTest : public TripTablesTest {
+protected:
+    // The new trip 11 keyed on the Trip page: Add (automatic number), its
+    // header fields, driver BAKER and trailer TR2.
+    void keyNewTrip(const char* tripId) {
+        prefs.CreateTripNoAutomatically = true;
+        ASSERT_EQ(TripHeader::AddResult::Added, header.add());
+        ASSERT_EQ(11, module.TripTable.field(QStringLiteral("TripKey")).asInt());
+        set(module.TripTable, "TripID", Value(tripId));
+        set(module.TripTable, "TruckNo", Value(2));
+        set(module.TripTable, "StartDate", Value(ymd(2026, 3, 6)));
+        set(module.TripTable, "EndDate", Value(ymd(2026, 3, 8)));
+        module.DriverTable.findNearest({Value("BAKER")});
+        ASSERT_TRUE(crew.addDriver());
+        module.TrailerTable.findNearest({Value("TR2")});
+        ASSERT_TRUE(crew.addTrailer());
+    }
+};
 
 const QString CheckBoxIntro = QStringLiteral("One or more errors must be corrected before the trip can be saved:\r\n");
 
@@ -169,16 +186,7 @@ TEST_F(TripHeaderTest, AddWhileEditingIsRefused) {
 
 TEST_F(TripHeaderTest, ANewTripIsStoredWithItsDriversAndTrailers) {
     storeFleetAndTrip();
-    prefs.CreateTripNoAutomatically = true;
-    ASSERT_EQ(TripHeader::AddResult::Added, header.add());
-    set(module.TripTable, "TripID", Value("N11"));
-    set(module.TripTable, "TruckNo", Value(2));
-    set(module.TripTable, "StartDate", Value(ymd(2026, 3, 6)));
-    set(module.TripTable, "EndDate", Value(ymd(2026, 3, 8)));
-    module.DriverTable.findNearest({Value("BAKER")});
-    ASSERT_TRUE(crew.addDriver());
-    module.TrailerTable.findNearest({Value("TR2")});
-    ASSERT_TRUE(crew.addTrailer());
+    keyNewTrip("N11");
     ASSERT_TRUE(header.save());
     EXPECT_EQ(Dataset::State::Browse, module.TripTable.state());
     EXPECT_EQ(2, count("SELECT DriverKey FROM zyntripdriver WHERE TripKey = 11"));
@@ -191,6 +199,8 @@ TEST_F(TripHeaderTest, ATypedNumberInUseIsRefusedAtThePostAndNothingIsStored) {
     storeFleetAndTrip();
     header.askTripNumber = [] { return std::optional<std::int32_t>(10); };
     ASSERT_EQ(TripHeader::AddResult::Added, header.add());
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Trip number 10 is already used by another trip. Enter a number not in use."));
     set(module.TripTable, "TripID", Value("DUP"));
     set(module.TripTable, "StartDate", Value(ymd(2026, 3, 6)));
     set(module.TripTable, "EndDate", Value(ymd(2026, 3, 8)));
@@ -206,13 +216,85 @@ TEST_F(TripHeaderTest, ATypedNumberInUseIsRefusedAtThePostAndNothingIsStored) {
         ADD_FAILURE() << "save let an engine error through";
     }
     EXPECT_TRUE(refused);
-    ASSERT_EQ(1u, script.log().size());
-    EXPECT_TRUE(script.log().front().startsWith(QStringLiteral("Error: ")));
-    script.service().clear();
+    script.verify();
     // The stored trip 10 keeps its one driver row, and its Trip ID.
     EXPECT_EQ(1, count("SELECT count(*) FROM zyntripdriver WHERE TripKey = 10"));
     EXPECT_EQ("A10", textOf("SELECT TripID FROM zyntrip WHERE TripKey = 10").toStdString());
     EXPECT_TRUE(state.DriversChanged);
+}
+
+// Another clerk's program on the same data set: its own connection.
+class SecondClerkTest : public TripHeaderTest {
+protected:
+    // What the other clerk's Save writes for its trip 11 (driver ADAMS, a
+    // mileage line of 02/20).
+    void storeOtherTrip(db::Database& other) {
+        for (const char* sql :
+             {"INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES (11, 'THEIRS', '2026-02-20', "
+              "'2026-02-21', 1)",
+              "INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (201, 11, 1)",
+              "INSERT INTO zyntriptrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (201, 11, 1)",
+              "INSERT INTO zyntripmileage (MileKey, TripKey, ItemDate, StateID) VALUES (201, 11, '2026-02-20', 'IA')"})
+            other.execute(QString::fromLatin1(sql));
+    }
+    void expectBothTrips() {
+        EXPECT_EQ(Dataset::State::Browse, module.TripTable.state());
+        EXPECT_EQ(12, module.TripTable.field(QStringLiteral("TripKey")).asInt());
+        EXPECT_EQ("THEIRS", textOf("SELECT TripID FROM zyntrip WHERE TripKey = 11").toStdString());
+        EXPECT_EQ("MINE", textOf("SELECT TripID FROM zyntrip WHERE TripKey = 12").toStdString());
+        EXPECT_EQ("2026-02-20", textOf("SELECT StartDate FROM zyntrip WHERE TripKey = 11").toStdString());
+        EXPECT_EQ("2026-03-06", textOf("SELECT StartDate FROM zyntrip WHERE TripKey = 12").toStdString());
+        EXPECT_EQ(1, count("SELECT DriverKey FROM zyntripdriver WHERE TripKey = 11"));
+        EXPECT_EQ(2, count("SELECT DriverKey FROM zyntripdriver WHERE TripKey = 12"));
+        EXPECT_EQ(1, count("SELECT TrailerKey FROM zyntriptrailer WHERE TripKey = 11"));
+        EXPECT_EQ(2, count("SELECT TrailerKey FROM zyntriptrailer WHERE TripKey = 12"));
+        EXPECT_FALSE(state.DriversChanged);
+        EXPECT_FALSE(state.TrailersChanged);
+    }
+    void expectTold() {
+        script.expect(MessageKind::Information,
+                      QStringLiteral("Trip number 11 was given to a trip saved by another user while this trip was "
+                                     "being entered.\r\nThis trip was saved as trip number 12."));
+    }
+};
+
+TEST_F(SecondClerkTest, ANumberTakenBeforeSaveGoesToTheNextFreeOneWithoutTheOtherTripsDates) {
+    storeFleetAndTrip();
+    keyNewTrip("MINE");
+    db::Database other(m_data.dataDir());
+    storeOtherTrip(other);
+    // No widening warning: the other trip's mileage line is not this trip's.
+    expectTold();
+    ASSERT_TRUE(header.save());
+    expectBothTrips();
+}
+
+// Installs a busy hook for one test and removes it again.
+struct ScopedBusyHook {
+    explicit ScopedBusyHook(db::BusyRetryHook hook) { db::setBusyRetryHook(std::move(hook)); }
+    ~ScopedBusyHook() { db::setBusyRetryHook(nullptr); }
+};
+
+TEST_F(SecondClerkTest, ANumberTakenWhileSaveWaitsForTheLockIsReplacedInsideTheSave) {
+    storeFleetAndTrip();
+    keyNewTrip("MINE");
+    // The other clerk's Save holds the write lock with trip 11 written, not
+    // yet committed, while this clerk presses Save: the number looks free
+    // until this save's own transaction begins.
+    db::Database other(m_data.dataDir());
+    std::optional<db::Transaction> otherSave(std::in_place, other, db::Transaction::Mode::Immediate);
+    storeOtherTrip(other);
+    int waited = 0;
+    ScopedBusyHook hook([&](const QString&) {
+        ++waited;
+        otherSave->commit();
+        otherSave.reset();
+        return true;
+    });
+    expectTold();
+    ASSERT_TRUE(header.save());
+    EXPECT_EQ(1, waited);
+    expectBothTrips();
 }
 
 TEST_F(TripHeaderTest, ARefusedPostLeavesTheStoredListsAsTheyWere) {

@@ -3,6 +3,7 @@
 #include "shell/data_summary.h"
 #include "shell/data_summary_form.h"
 #include "support/db_fixture.h"
+#include "support/file_system_type.h"
 #include "support/message_script.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ TEST_F(DataSummaryTest, EmptyDataSet) {
     const QStringList expected = {
         QStringLiteral("Data summary for alias : ") + tools.GetAliasPath(QStringLiteral("zyn")),
         "Summary as of 03/09/2024",
+        DataSummary::sharingText(m_data.database().journalMode()),
         "",
         "First tripkey is 0 with TripId of  and dates of * no data * and * no data *",
         "Last tripkey is 0 with TripId of  and dates of * no data * and * no data *",
@@ -122,7 +124,7 @@ TEST_F(DataSummaryTest, FiguresOfASmallDataSet) {
         "Last tripkey is 7 with TripId of A-7 and dates of 12/30/2023 and 01/02/2024",
         "The earliest trip date is 12/30/2023 and the latest is 02/01/2024",
     };
-    EXPECT_EQ(expected.join('\n').toStdString(), lines.mid(3, 3).join('\n').toStdString());
+    EXPECT_EQ(expected.join('\n').toStdString(), lines.mid(4, 3).join('\n').toStdString());
     const QStringList rest = {
         "The earliest trip mileage entry date is 12/31/2023 and the latest is 01/07/2024",
         "The earliest trip fuel entry date is 01/08/2024 and the latest is 01/08/2024",
@@ -149,7 +151,25 @@ TEST_F(DataSummaryTest, FiguresOfASmallDataSet) {
         "Year: 2023 Quarter: 4 Effective Date: 10/01/2023",
         "Year: 2024 Quarter: 1 Effective Date: 01/01/2024",
     };
-    EXPECT_EQ(rest.join('\n').toStdString(), lines.mid(10).join('\n').toStdString());
+    EXPECT_EQ(rest.join('\n').toStdString(), lines.mid(11).join('\n').toStdString());
+}
+
+TEST_F(DataSummaryTest, ALocalDataSetIsSharedOnlyOnThisComputer) {
+    ASSERT_EQ(db::JournalMode::WriteAheadLog, db::journalModeForFileSystem(db::fileSystemType(m_data.dataDir())));
+    EXPECT_EQ("The data set is kept with a write-ahead log: only this computer's programs may share it.",
+              summary().at(2).toStdString());
+}
+
+// The data folder on a network drive: the data set opens with a rollback journal.
+class NetworkDataSummaryTest : public DataSummaryTest {
+protected:
+    test::ScopedFileSystemType m_nfs{test::NfsType};  // before SetUp opens the data set
+};
+
+TEST_F(NetworkDataSummaryTest, ADataSetOnANetworkDriveMayBeSharedBySeveralComputers) {
+    EXPECT_EQ(db::JournalMode::RollbackJournal, m_data.database().journalMode());
+    EXPECT_EQ("The data set is kept with a rollback journal: programs on several computers may share it.",
+              summary().at(2).toStdString());
 }
 
 TEST_F(DataSummaryTest, SecondPressAppendsASecondSummary) {

@@ -18,6 +18,18 @@ namespace {
 
 constexpr const char* LayoutTable = "_ledgrix_layout";
 constexpr const char* WorkFileName = "ledgrix_work.sqlite";
+// The data set's user version once a program opened it through a network drive.
+constexpr int SharedOverNetworkMark = 1;
+
+bool sharedOverNetwork(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    bool marked = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.user_version", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        marked = sqlite3_column_int(s, 0) == SharedOverNetworkMark;
+    sqlite3_finalize(s);
+    return marked;
+}
 
 ReadOnlyOpenHook& readOnlyOpenHook() {
     static ReadOnlyOpenHook hook;
@@ -501,12 +513,55 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     sqlite3_update_hook(m_impl->db, onUpdate, m_impl.get());
     sqlite3_rollback_hook(m_impl->db, onRollback, m_impl.get());
     sqlite3_set_authorizer(m_impl->db, onAuthorize, m_impl.get());
-    // Replaces SQLite's automatic checkpoint inside the commit.
-    sqlite3_wal_hook(m_impl->db, onWalCommit, m_impl.get());
-    // WAL with NORMAL sync: a commit costs no fsync, a crash loses at most the
-    // last commits but never corrupts the file.
-    m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32000;"
-                 "PRAGMA foreign_keys = OFF");
+    // A data set once opened through a network drive stays in rollback mode
+    // wherever it is opened from: the program on the computer that holds the
+    // folder, opening it through its own disk, would else turn it back to
+    // the write-ahead log under the other computers.
+    const bool onNetwork = journalModeFor(m_impl->directory) == JournalMode::RollbackJournal;
+    m_impl->journalMode = onNetwork || sharedOverNetwork(m_impl->db) ? JournalMode::RollbackJournal : JournalMode::WriteAheadLog;
+    if (m_impl->journalMode == JournalMode::WriteAheadLog) {
+        // Replaces SQLite's automatic checkpoint inside the commit.
+        sqlite3_wal_hook(m_impl->db, onWalCommit, m_impl.get());
+        // WAL with NORMAL sync: a commit costs no fsync, a crash loses at most the
+        // last commits but never corrupts the file.
+        m_impl->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+    } else {
+        // A rollback journal synced at every commit, as SQLite keeps it by default.
+        try {
+            m_impl->exec("PRAGMA journal_mode = DELETE");
+        } catch (const DbError& e) {
+            if (!isBusy(e)) throw;  // another program reads it in write-ahead mode: refused below
+        }
+        m_impl->exec("PRAGMA synchronous = FULL");
+        requireRollbackJournal();
+        if (onNetwork && !sharedOverNetwork(m_impl->db) && (mode & SQLITE_OPEN_READWRITE)) {
+            try {
+                m_impl->exec("PRAGMA user_version = " + std::to_string(SharedOverNetworkMark));
+            } catch (const DbError&) {
+                // Busy: the next open through the network marks it.
+            }
+        }
+    }
+    m_impl->exec("PRAGMA cache_size = -32000; PRAGMA foreign_keys = OFF");
+}
+
+
+// A data set in write-ahead mode leaves it only when no other program has it
+// open: one that a program on the folder's own computer holds in that mode
+// stays in it, and the log would then be shared across computers.
+void Database::requireRollbackJournal() {
+    sqlite3_stmt* s = nullptr;
+    std::string mode;
+    if (sqlite3_prepare_v2(m_impl->db, "PRAGMA main.journal_mode", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+        mode = lowerAscii(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    if (mode == "wal")
+        throw DbError(QStringLiteral("The data set in %1 lies on a network drive and is open in a program that shares "
+                                     "it only with programs on its own computer. Close Ledgrix on the other computers, "
+                                     "then open the data set again.")
+                          .arg(QDir::toNativeSeparators(m_impl->directory)),
+                      SQLITE_BUSY);
 }
 
 Database::~Database() = default;
@@ -516,6 +571,8 @@ bool Database::existsIn(const QString& directory) {
 }
 
 const QString& Database::directory() const { return m_impl->directory; }
+
+JournalMode Database::journalMode() const { return m_impl->journalMode; }
 
 Database::Impl& Database::impl() const { return *m_impl; }
 

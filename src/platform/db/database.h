@@ -7,6 +7,7 @@
 // Every write through any dataset or statement of this database bumps the
 // table's change counter; datasets use it to refresh their cursor lazily.
 
+#include "platform/db/file_system.h"
 #include "platform/db/table_def.h"
 #include "platform/db/value.h"
 
@@ -38,6 +39,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& directory() const;
+    // How the data set is kept: with the write-ahead log on a local disk,
+    // with a rollback journal on a network file system (journalModeFor its
+    // directory) and, from then on, wherever it is opened from.
+    JournalMode journalMode() const;
 
     // Attaches (or replaces) the scratch database for work tables in `directory`.
     void attachWorkDirectory(const QString& directory);
@@ -113,6 +118,7 @@ public:
     Impl& impl() const;
 
 private:
+    void requireRollbackJournal();
     std::unique_ptr<Impl> m_impl;
 };
 

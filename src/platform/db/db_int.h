@@ -126,6 +126,7 @@ struct Database::Impl {
     sqlite3* db = nullptr;
     QString directory;
     QString workDirectory;
+    JournalMode journalMode = JournalMode::WriteAheadLog;
     std::uint64_t epoch = 1;
     std::unordered_map<std::string, std::unique_ptr<std::uint64_t>> counters;  // never erased
     // The counter of the table the last written row belonged to, by its

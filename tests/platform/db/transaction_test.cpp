@@ -2,6 +2,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "support/db_fixture.h"
+#include "support/file_system_type.h"
 #include "db_test_util.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,22 @@ using ledgrix::test::dataSetAlias;
 using ledgrix::test::walkInts;
 
 namespace {
-class TransactionTest : public ledgrix::test::DbTest {
+// Each transaction test runs with the data set on a local disk and on a
+// network drive (the two journal modes).
+class TransactionTest : public ledgrix::test::BothJournalModesTest {
+protected:
+    void SetUp() override {
+        BothJournalModesTest::SetUp();
+        database().createTable(ledgrix::test::tripDef());
+    }
+    std::int64_t rows() { return database().rowCount(QStringLiteral("zynTrip.db")); }
+};
+INSTANTIATE_TEST_SUITE_P(JournalModes, TransactionTest,
+                         ::testing::Values(JournalMode::WriteAheadLog, JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
+
+// The write-ahead log's checkpoints.
+class CheckpointTest : public ledgrix::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
@@ -24,7 +40,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(TransactionTest, RollsBackUnlessCommitted) {
+TEST_P(TransactionTest, RollsBackUnlessCommitted) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     {
@@ -46,7 +62,7 @@ TEST_F(TransactionTest, RollsBackUnlessCommitted) {
     EXPECT_EQ(1, rows());
 }
 
-TEST_F(TransactionTest, NestedGuardsAreSavepoints) {
+TEST_P(TransactionTest, NestedGuardsAreSavepoints) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     {
@@ -69,7 +85,7 @@ TEST_F(TransactionTest, NestedGuardsAreSavepoints) {
     EXPECT_EQ((std::vector<std::int64_t>{1, 3}), walkInts(t, "TripKey"));
 }
 
-TEST_F(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
+TEST_P(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     addRow(t, {1, "T1"});
@@ -85,7 +101,7 @@ TEST_F(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
     EXPECT_EQ((std::vector<std::int64_t>{1}), walkInts(t, "TripKey"));
 }
 
-TEST_F(TransactionTest, TheDestructorNeverThrows) {
+TEST_P(TransactionTest, TheDestructorNeverThrows) {
     auto tx = std::make_unique<Transaction>(database());
     database().execute(QStringLiteral("ROLLBACK"));  // the transaction is gone under the guard
     EXPECT_NO_THROW(tx.reset());
@@ -103,7 +119,7 @@ void commitLargeWrite(Database& db) {
 }
 }  // namespace
 
-TEST_F(TransactionTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
+TEST_F(CheckpointTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
     int argc = 1;
     char name[] = "transaction_test";
     char* argv[] = {name, nullptr};
@@ -129,7 +145,7 @@ TEST_F(TransactionTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
     EXPECT_EQ(1, rows());
 }
 
-TEST_F(TransactionTest, WithoutAnEventLoopALargeCommitCheckpointsAtOnce) {
+TEST_F(CheckpointTest, WithoutAnEventLoopALargeCommitCheckpointsAtOnce) {
     ASSERT_EQ(nullptr, QCoreApplication::instance());
     commitLargeWrite(database());
     EXPECT_EQ(0, database().logPagesPending());

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "support/db_fixture.h"
+#include "support/file_system_type.h"
 
 #include <QDir>
 #include <QStringList>
@@ -16,10 +17,11 @@ using namespace ledgrix::db;
 
 namespace {
 
-class WriteLockTest : public ledgrix::test::DbTest {
+// With the data set on a local disk and on a network drive (the two journal modes).
+class WriteLockTest : public ledgrix::test::BothJournalModesTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
+        BothJournalModesTest::SetUp();
         database().execute(QStringLiteral("CREATE TABLE Counter (Name TEXT PRIMARY KEY, Next INTEGER)"));
         database().execute(QStringLiteral("INSERT INTO Counter VALUES ('TRIPTABLE', 1)"));
     }
@@ -29,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(WriteLockTest, ATransactionThatReadFirstStillWrites) {
+TEST_P(WriteLockTest, ATransactionThatReadFirstStillWrites) {
     Database other(dataDir());
     Transaction transaction(other);  // the default mode, as most writers use
     const std::int64_t seen = next(other);
@@ -47,7 +49,7 @@ TEST_F(WriteLockTest, ATransactionThatReadFirstStillWrites) {
     EXPECT_EQ(2, next(database()));
 }
 
-TEST_F(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
+TEST_P(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
     Database other(dataDir());
     Transaction held(other, Transaction::Mode::Immediate);
     try {
@@ -64,13 +66,17 @@ TEST_F(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
     mine.commit();
 }
 
+INSTANTIATE_TEST_SUITE_P(JournalModes, WriteLockTest,
+                         ::testing::Values(JournalMode::WriteAheadLog, JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
+
 // Installs a busy hook for one test and removes it again.
 struct ScopedBusyHook {
     explicit ScopedBusyHook(BusyRetryHook hook) { setBusyRetryHook(std::move(hook)); }
     ~ScopedBusyHook() { setBusyRetryHook(nullptr); }
 };
 
-TEST_F(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
+TEST_P(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
     Database other(dataDir());
     std::optional<Transaction> held(std::in_place, other, Transaction::Mode::Immediate);
     QStringList asked;
@@ -88,7 +94,7 @@ TEST_F(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
     EXPECT_EQ(7, next(other));
 }
 
-TEST_F(WriteLockTest, CancelGivesTheWriteUpAndSaysNothingWasSaved) {
+TEST_P(WriteLockTest, CancelGivesTheWriteUpAndSaysNothingWasSaved) {
     Database other(dataDir());
     Transaction held(other, Transaction::Mode::Immediate);
     int asked = 0;

@@ -420,6 +420,13 @@ bool MileagePage::mileageSchemePageActive() const { return Mileage->currentIndex
 
 bool MileagePage::escapeAllowed() const { return !host().state().OdoGridModified; }
 
+bool MileagePage::ctrlXTaken() {
+    if (!odoGrid->hasFocus())
+        return false;
+    odoCancelEntry();
+    return true;
+}
+
 void MileagePage::focusFirstControl() {
     switch (m_shown) {
     case MileageScheme::Mileage: mileStateSelect->setFocus(); break;
@@ -767,8 +774,10 @@ void MileagePage::keepTypedDateSound(bool entering) {
 bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == odoGrid)
+        if (watched == odoGrid) {
+            m_odoPresses.pressed(*key);
             return odoKeyPress(*key);
+        }
         const QString typed = key->text();
         if (!typed.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             auto* edit = qobject_cast<QLineEdit*>(watched);
@@ -783,9 +792,10 @@ bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == mileDateEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         keepTypedDateSound(event->type() == QEvent::FocusIn);
     } else if (event->type() == QEvent::KeyRelease && watched == odoGrid) {
+        // Alt+D acts with the modifiers of its press: Alt may come up first.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::AltModifier && key->key() == Qt::Key_D &&
-            m_odo.removeRow(odoGrid->currentRow())) {
+        const std::optional<Qt::KeyboardModifiers> pressedWith = m_odoPresses.released(*key);
+        if (pressedWith == Qt::AltModifier && key->key() == Qt::Key_D && m_odo.removeRow(odoGrid->currentRow())) {
             showOdoCells();
             odoMoveTo(0, 0);
             return true;

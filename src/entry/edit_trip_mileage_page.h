@@ -8,6 +8,7 @@
 #include "entry/mileage_entry.h"
 #include "entry/odometer_grid.h"
 #include "entry/trip_page.h"
+#include "platform/ui/control_helpers.h"
 
 #include <memory>
 
@@ -39,6 +40,8 @@ public:
     void saveClick() override;
     void closeClick() override;
     bool escapeAllowed() const override;
+    // In the odometer grid, Ctrl+X asks "Cancel entry" and starts the grid over.
+    bool ctrlXTaken() override;
     void focusFirstControl() override;
     void showTripInfo() override;
 
@@ -142,6 +145,7 @@ private:
     MileageEntry m_entry;
     OdometerGrid m_odo;
     RouteScheme m_route;
+    ui::KeyPresses m_odoPresses;   // keys pressed in the odometer grid, with their modifiers
     MileageScheme m_shown = MileageScheme::Mileage;
     bool m_showingCells = false;   // the widget is being filled from a model
     bool m_freshCell = true;       // the next typed key replaces the cell's text

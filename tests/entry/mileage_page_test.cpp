@@ -263,5 +263,29 @@ TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
     EXPECT_EQ(storedLines().size(), 2u);
 }
 
+// Alt+D removes a row of the locked grid however briskly it is typed: Alt
+// may come up before D.
+TEST_F(MileagePageTest, AltDLetGoAltFirstStillRemovesARow) {
+    prefs.DefaultMileageEntryType = 1;
+    storeLine(1, "IA", "O", ledgrix::Date::fromYmd(2024, 3, 2), db::Value(120));
+    storeLine(2, "IL", "O", ledgrix::Date::fromYmd(2024, 3, 3), db::Value(180));
+    open();
+    QTableWidget* grid = page->odoGrid;
+    ASSERT_EQ(page->gridLocked->text(), QStringLiteral("Locked"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setFocus();
+    grid->setCurrentCell(1, 0);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Remove the current row?"), Answer::Yes);
+    QTest::keyPress(grid, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(grid, Qt::Key_D, Qt::AltModifier);
+    QTest::keyRelease(grid, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyRelease(grid, Qt::Key_D, Qt::NoModifier);
+    script.verify();
+    EXPECT_EQ(grid->rowCount(), 1);
+    // A release whose press the grid did not get removes nothing.
+    QTest::keyRelease(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
 }  // namespace
 }  // namespace ledgrix::entry::test

@@ -6,6 +6,7 @@
 #include "entry/pending_rate_set.h"
 #include "entry/stored_rate_sets.h"
 #include "platform/ui/dataset_model.h"
+#include "support/key_input.h"
 #include "tax/tax_rates.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace ledgrix::entry::test {
 
@@ -287,6 +289,22 @@ TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
     script.expect(MessageKind::Information, StoredRateSets::nothingToClearText());
     dialog.clearBtn->click();
     dialog.reject();
+}
+
+// Esc closes the chooser once, on the release of an Esc pressed in it: the
+// release of the Esc that closed a box over it does nothing.
+TEST_F(RateDialogsTest, StoredSetChooserClosesOnTheReleaseOfItsOwnEsc) {
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    TeditUpdateRates dialog;
+    ledgrix::test::showActive(dialog);
+    QWidget* grid = dialog.editTaxRateGrid;
+    grid->setFocus();
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyPress(grid, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace ledgrix::entry::test

@@ -352,6 +352,8 @@ void MileagePage::enterPage() {
         }
         showOdoCells();
         showOdoTotal();
+        // Each trip starts in the first State cell, not where the last trip's typing ended.
+        odoGrid->setCurrentCell(0, 0);
         odoGrid->setFocus();
         break;
     case MileageScheme::Route:

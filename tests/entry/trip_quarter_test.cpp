@@ -44,6 +44,12 @@ protected:
                             backward ? Qt::ShiftModifier : Qt::NoModifier);
         return w->hasFocus();
     }
+    // Picks in a list by typing, after the pause that ends the list's last
+    // type-ahead search (a clerk keys other fields in between).
+    static void pick(const QString& text) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 10);
+        typed(text);
+    }
     // Tabs to `w` and types `text` over what it holds.
     static void into(QWidget* w, const QString& text) {
         ASSERT_TRUE(tabTo(w)) << w->objectName().toStdString() << " not reached; focus on "
@@ -146,7 +152,7 @@ protected:
         FuelPage& fuel = *dialog.PageFuelExpense;
         ctrl(Qt::Key_A);
         ASSERT_EQ(focus(), fuel.StateLookup) << focusName().toStdString();
-        typed(QStringLiteral("IL"));
+        pick(QStringLiteral("IL"));
         into(fuel.FuelQuantityEdit, QStringLiteral("100"));
         into(fuel.PricePerUnitEdit, QStringLiteral("3.5"));
         key(Qt::Key_Tab);
@@ -158,7 +164,7 @@ protected:
         RoadExpensePage& expense = *dialog.PageRoadExpense;
         ctrl(Qt::Key_A);
         ASSERT_EQ(focus(), expense.ORECodeLookup) << focusName().toStdString();
-        typed(QStringLiteral("T"));  // Tolls
+        pick(QStringLiteral("T"));  // Tolls
         into(expense.ItemAmountEdit, QStringLiteral("25"));
         key(Qt::Key_Tab);
         ctrl(Qt::Key_S);
@@ -169,7 +175,7 @@ protected:
         RevenuePage& revenue = *dialog.PageRevenueItems;
         ctrl(Qt::Key_A);
         ASSERT_EQ(focus(), revenue.revItemCodeLookup) << focusName().toStdString();
-        typed(QStringLiteral("L"));  // Line Haul
+        pick(QStringLiteral("L"));  // Line Haul
         into(revenue.RevenueQuantityEdit, QStringLiteral("300"));
         into(revenue.RevenueAmountEdit, QStringLiteral("1000"));
         key(Qt::Key_Tab);
@@ -207,15 +213,20 @@ TEST_F(TripQuarterTest, NineTripsKeyedInTheThreeSchemesStoreEveryFigure) {
                          month + u'/' + endDay + QStringLiteral("/2026"), 10000 + i * 1000, (3 - i % 3) % 3});
     }
 
-    // Each trip in a dialog of its own, as the Enter Trips command opens it.
+    // A short type-ahead pause keeps the run quick.
+    struct Interval {
+        int before = QApplication::keyboardInputInterval();
+        Interval() { QApplication::setKeyboardInputInterval(30); }
+        ~Interval() { QApplication::setKeyboardInputInterval(before); }
+    } interval;
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);  // as the dialog is shown
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.PageTripItems->TripIDEdit->setFocus();
     for (const Trip& t : trips) {
         SCOPED_TRACE(t.id.toStdString());
-        TEditTrip dialog;
-        ui::setReadingTabOrder(&dialog);  // as the dialog is shown
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        dialog.PageTripItems->TripIDEdit->setFocus();
         prefs.DefaultMileageEntryType = t.scheme;
         keyHeader(dialog, t);
         ASSERT_FALSE(HasFatalFailure());
@@ -226,8 +237,8 @@ TEST_F(TripQuarterTest, NineTripsKeyedInTheThreeSchemesStoreEveryFigure) {
         ASSERT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
         keyMoney(dialog);
         ASSERT_FALSE(HasFatalFailure());
-        dialog.done(QDialog::Accepted);
     }
+    dialog.done(QDialog::Accepted);
 
     QStringList expectedTrips, expectedMiles, expectedFuel, expectedExpense, expectedRevenue;
     const char* scheme[] = {"M", "O", "R"};

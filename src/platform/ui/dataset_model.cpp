@@ -349,6 +349,10 @@ void DatasetGrid::attach() {
     delete old;
     if (!m_model) return;
     m_model->setEditable(m_editable);
+    // A column is never narrower than its title.
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
     connect(m_model, &DatasetModel::currentRowChanged, this, &DatasetGrid::selectCurrent);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

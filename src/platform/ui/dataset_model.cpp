@@ -270,7 +270,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString text = value.toString();
     const std::optional<db::Value> v = valueFromText(col.type, text);
     if (!v) {
-        showError(invalidValueMessage(col.type, text));
+        showError(invalidValueMessage(col.type, text, headerData(index.column(), Qt::Horizontal).toString()));
         return false;
     }
     db::Dataset& ds = dataset();

@@ -27,6 +27,8 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
+constexpr int RateColumn = 4;  // "Rate", the first column the clerk types in
+
 ledgrix::Date today() {
     const QDate d = QDate::currentDate();
     return ledgrix::Date::fromYmd(d.year(), d.month(), d.day());
@@ -88,7 +90,7 @@ TEditRates::TEditRates(QWidget* owner)
     updateBtn = makeButton(this, "updateBtn", "&Update",
                            "Click here to update the tax rate table with the values in this temporary rate table");
     BitBtn1 = makeButton(this, "BitBtn1", "&Clear", "Click here to clear the rates from this temporary table");
-    closeBtn = makeButton(this, "closeBtn", "&Close", "");
+    closeBtn = makeButton(this, "closeBtn", "Cl&ose", "");  // Alt+C is "&Clear"
     for (QPushButton* b : {updateBtn, BitBtn1, closeBtn})
         buttons->addWidget(b);
     layout->addLayout(buttons);
@@ -142,9 +144,11 @@ void TEditRates::showEvent(QShowEvent* event) {
                           {QStringLiteral("WeightDistanceTaxRate"), QStringLiteral("WDT/Fleet")},
                           {QStringLiteral("FuelSurchargeRate"), QStringLiteral("Surcharge")}});
     RateGrid->setEditable(true);
+    RateGrid->setFirstEditableColumn(RateColumn);  // state, year, quarter and date are the set's keys
     const int widths[] = {32, 52, 64, 74, 52};
     for (int i = 0; i < 5; ++i)
         RateGrid->setColumnWidth(i, widths[i]);
+    RateGrid->setMinimumWidth(RateGrid->fullWidth());
     RateGrid->setFocus();
 }
 
@@ -175,6 +179,7 @@ void TEditRates::cbTempRatesClick() {
 }
 
 void TEditRates::postGridEdit() {
+    RateGrid->commitPendingEdit();
     db::Table& pending = dm().EditTaxRateTable;
     if (pending.active() && (pending.state() == db::Dataset::State::Edit || pending.state() == db::Dataset::State::Insert))
         pending.post();

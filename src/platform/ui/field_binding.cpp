@@ -49,9 +49,12 @@ int widthForDigits(const QLineEdit& edit, int size) {
            margins.right();
 }
 
-// The text of the label that names `control` (its buddy), without the
-// accelerator mark and a closing colon; "" when it has none.
+// The control's accessible name, else the text of the label that names it
+// (its buddy) without the accelerator mark and a closing colon; "" when it
+// has neither.
 QString captionOf(const QWidget* control) {
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
     for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
         if (label->buddy() != control)
             continue;

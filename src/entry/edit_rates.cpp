@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ledgrix::entry {
 
@@ -146,8 +149,8 @@ void TEditRates::showEvent(QShowEvent* event) {
     RateGrid->setEditable(true);
     RateGrid->setFirstEditableColumn(RateColumn);  // state, year, quarter and date are the set's keys
     const int widths[] = {32, 52, 64, 74, 52};
-    for (int i = 0; i < 5; ++i)
-        RateGrid->setColumnWidth(i, widths[i]);
+    for (int i = 0; i < 5; ++i)  // at least as wide as the heading reads
+        RateGrid->setColumnWidth(i, std::max(widths[i], RateGrid->horizontalHeader()->sectionSizeHint(i)));
     RateGrid->setMinimumWidth(RateGrid->fullWidth());
     RateGrid->setFocus();
 }

@@ -129,6 +129,7 @@ private:
     void schemeTabChanged(int index);
     void showTotals();
     void showOdoTotal();
+    void showOdoRemaining();
     // Odometer grid: the widget shows the model's cells and lock.
     void ShowGridState(bool locked);
     void showOdoCells();
@@ -139,7 +140,6 @@ private:
     void odoMoveTo(int row, int column);
     void showRouteRows();
     void routeDateEdited(int row, int column);
-    void keepTypedDateSound(bool entering);
     void setInfoLabels(QLabel* start, QLabel* end, QLabel* number) const;
 
     MileageEntry m_entry;
@@ -149,8 +149,6 @@ private:
     MileageScheme m_shown = MileageScheme::Mileage;
     bool m_showingCells = false;   // the widget is being filled from a model
     bool m_freshCell = true;       // the next typed key replaces the cell's text
-    ledgrix::Date m_dateBeforeTyping;  // the line's date when mileDateEdit got the focus
-    bool m_dateRefused = false;        // mileDateEdit was left holding no date
 };
 
 }  // namespace ledgrix::entry

@@ -377,8 +377,8 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
                               {QStringLiteral("FuelQuantity"), QStringLiteral("Quantity")},
                               {QStringLiteral("City"), QString()},
                               {QStringLiteral("AmountPaid"), QStringLiteral("Amount")},
-                              {QStringLiteral("UnitPrice"), QStringLiteral("Unit Price")},
-                              {QStringLiteral("Invoice"), QStringLiteral("Invoice")},
+                              {QStringLiteral("PricePerUnit"), QStringLiteral("Unit Price")},
+                              {QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice")},
                               {QStringLiteral("TripKey"), QString()},
                               {QStringLiteral("DriverKey"), QString()},
                               {QStringLiteral("TaxPaid"), QString()}});

@@ -9,12 +9,14 @@
 #include "support/key_input.h"
 #include "tax/tax_rates.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 
@@ -259,6 +261,37 @@ TEST_F(RateDialogsTest, TemporaryRatesDisableTheUpdate) {
     EXPECT_TRUE(dialog.updateBtn->isEnabled());
     EXPECT_FALSE(EditRatesTemporary);
     dialog.reject();
+}
+
+TEST_F(RateDialogsTest, EditRatesKeepsTheCursorInTheRatesAndSendsATypedCellOnClose) {
+    storePending("OH", "0.30", 2, 1);
+    storePending("OR", "0.25", 2, 2);
+    TEditRates dialog;
+    ledgrix::test::showActive(dialog);
+    ui::DatasetGrid* grid = dialog.RateGrid;
+    // Every column shows, and the cursor starts in Rate.
+    EXPECT_GE(grid->width(), grid->fullWidth());
+    EXPECT_EQ(4, grid->currentIndex().column());
+    // State, year, quarter and date are keys: never typed over.
+    for (int column = 0; column < 4; ++column)
+        EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, column)) & Qt::ItemIsEditable) << column;
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 4)) & Qt::ItemIsEditable);
+    // Moving to another row or left of Rate keeps the cursor in the rates.
+    ledgrix::test::clickKey(grid, Qt::Key_Down);
+    EXPECT_EQ(1, grid->currentIndex().row());
+    EXPECT_EQ(4, grid->currentIndex().column());
+    ledgrix::test::clickKey(grid, Qt::Key_Left);
+    EXPECT_EQ(4, grid->currentIndex().column());
+    // Clear and Close answer to different letters.
+    EXPECT_NE(QKeySequence::mnemonic(dialog.BitBtn1->text()), QKeySequence::mnemonic(dialog.closeBtn->text()));
+    // A rate typed in the last row and not yet left is stored on Close.
+    ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    ASSERT_NE(QApplication::focusWidget(), grid);  // the cell's editor
+    ledgrix::test::clickKeys(QApplication::focusWidget(), QStringLiteral(".385"));
+    dialog.closeBtn->click();
+    EXPECT_EQ("0.3850", scalar(QStringLiteral("SELECT TaxRate FROM EditTaxRate WHERE StateId = 'OR'"))
+                            .toFixed()
+                            .toString(4));
 }
 
 TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {

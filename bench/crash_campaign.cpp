@@ -340,16 +340,6 @@ bool restoreLeftBackup(const QString& target, QStringList& problems) {
     return false;
 }
 
-// What a killed backup left must either be refused as unfinished or restore
-// to the very bytes of the data file.
-void checkBackup(const QString& dataDir, QStringList& problems) {
-    QTemporaryDir target;
-    if (restoreLeftBackup(target.path(), problems) &&
-        fileBytes(QDir(target.path()).filePath(QStringLiteral("ledgrix.sqlite"))) !=
-            fileBytes(QDir(dataDir).filePath(QStringLiteral("ledgrix.sqlite"))))
-        problems << QStringLiteral("backup restores to a different file");
-}
-
 void checkInvariants(Database& db, const std::map<QString, std::int64_t>& counts, const QStringList& untouched,
                      QStringList& problems);
 
@@ -370,6 +360,28 @@ void checkBackupWhileWriting(const QString&, QStringList& problems) {
         for (const QString& f : found) problems << QStringLiteral("backup restores to a data set with ") + f;
     } catch (const std::exception& e) {
         problems << QStringLiteral("backup restores to a data set that does not open: ") + QString::fromUtf8(e.what());
+    }
+}
+
+// With nobody else writing, what a killed backup left must either be refused
+// as unfinished or restore to a sound data set holding every row of the data
+// set (the snapshot is the same rows, not the same bytes).
+void checkBackup(const QString& dataDir, QStringList& problems) {
+    const int before = static_cast<int>(problems.size());
+    checkBackupWhileWriting(dataDir, problems);
+    if (problems.size() != before || QDir(g_backupDisk).entryList({QStringLiteral("BKP_*")}, QDir::Dirs).isEmpty())
+        return;
+    QTemporaryDir target;
+    if (!restoreLeftBackup(target.path(), problems)) return;
+    Database restored(target.path());
+    Database original(dataDir);
+    for (const char* table : {"zynTrip", "zynTripMileage", "zynTripFuel", "zynTruck", "zynDriver"}) {
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table);
+        auto a = restored.prepare(count);
+        auto b = original.prepare(count);
+        if (a->step() && b->step() && a->column(0).toInt() != b->column(0).toInt())
+            problems << QStringLiteral("backup restores %1 with %2 rows of %3")
+                            .arg(QLatin1String(table)).arg(a->column(0).toInt()).arg(b->column(0).toInt());
     }
 }
 

@@ -189,7 +189,11 @@ void TnewDataDirForm::showEvent(QShowEvent* event)
 
 bool TnewDataDirForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease)
+    // A release counts once, and only for a key pressed in the form: not the
+    // release of the Esc that closed a box over it.
+    if (event->type() == QEvent::KeyPress)
+        m_presses.pressed(*static_cast<QKeyEvent*>(event));
+    else if (event->type() == QEvent::KeyRelease && m_presses.released(*static_cast<QKeyEvent*>(event)))
         FormKeyUp(static_cast<QKeyEvent*>(event)->key());
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 // NewDataDirChoice decides what it offers and NewDataSet does the work.
 
 #include "data/new_db.h"
+#include "platform/ui/control_helpers.h"
 
 #include <QDialog>
 #include <QString>
@@ -73,6 +74,7 @@ private:
     TDBTools& m_tools;
     NewDataDirChoice m_choice;
     bool m_green = false;
+    ui::KeyPresses m_presses;  // keys pressed in the form, for the key preview's releases
 };
 
 // The dialog while it is shown; nullptr otherwise.

@@ -30,6 +30,8 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
+constexpr int RateColumn = 4;  // "Rate", the first column the clerk types in
+
 ledgrix::Date today() {
     const QDate d = QDate::currentDate();
     return ledgrix::Date::fromYmd(d.year(), d.month(), d.day());
@@ -92,7 +94,7 @@ TEditRates::TEditRates(QWidget* owner)
     updateBtn = makeButton(this, "updateBtn", "&Update",
                            "Click here to update the tax rate table with the values in this temporary rate table");
     BitBtn1 = makeButton(this, "BitBtn1", "&Clear", "Click here to clear the rates from this temporary table");
-    closeBtn = makeButton(this, "closeBtn", "Cl&ose", "");
+    closeBtn = makeButton(this, "closeBtn", "Cl&ose", "");  // Alt+C is "&Clear"
     for (QPushButton* b : {updateBtn, BitBtn1, closeBtn})
         buttons->addWidget(b);
     layout->addLayout(buttons);
@@ -146,10 +148,11 @@ void TEditRates::showEvent(QShowEvent* event) {
                           {QStringLiteral("WeightDistanceTaxRate"), QStringLiteral("WDT/Fleet")},
                           {QStringLiteral("FuelSurchargeRate"), QStringLiteral("Surcharge")}});
     RateGrid->setEditable(true);
-    // Narrow columns, each still as wide as its title.
+    RateGrid->setFirstEditableColumn(RateColumn);  // state, year, quarter and date are the set's keys
     const int widths[] = {32, 52, 64, 74, 52};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i)  // at least as wide as the heading reads
         RateGrid->setColumnWidth(i, std::max(widths[i], RateGrid->horizontalHeader()->sectionSizeHint(i)));
+    RateGrid->setMinimumWidth(RateGrid->fullWidth());
     RateGrid->setFocus();
 }
 
@@ -180,6 +183,7 @@ void TEditRates::cbTempRatesClick() {
 }
 
 void TEditRates::postGridEdit() {
+    RateGrid->commitPendingEdit();
     db::Table& pending = dm().EditTaxRateTable;
     if (pending.active() && (pending.state() == db::Dataset::State::Edit || pending.state() == db::Dataset::State::Insert))
         pending.post();

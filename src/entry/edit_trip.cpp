@@ -376,11 +376,8 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
             return;
         case Qt::Key_W: TripStatusBar->showMessage(objectName()); return;
         case Qt::Key_X:
-            // The odometer grid's own Ctrl+X asks "Cancel entry" and starts over.
-            if (PageMileageItems->odoGrid->hasFocus()) {
-                PageMileageItems->odoCancelEntry();
+            if (current->ctrlXTaken())
                 return;
-            }
             PageTripItems->ctrlXCancel();
             SetActiveControl();
             return;

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,11 +40,6 @@ struct TripHeaderPage::Private {
     ui::DateEditBinding* endDate = nullptr;
     // The trip table's state, followed for the state label and the navigator.
     db::DataSource tripState;
-    // A date field's value when its edit took the focus: a date typed wrong
-    // goes back to it instead of to a date half typed on the way.
-    db::Value dateOnEntry;
-    bool startTypedInvalid = false;  // the start date's text is no date
-    bool endTypedInvalid = false;
     // The keys the selection lists took at their press; they act on release.
     ui::KeyPresses listPresses;
 };
@@ -290,22 +286,6 @@ void TripHeaderPage::connectControls() {
     connect(TruckLookup, &QComboBox::activated, this, [this] { followTractor(); });
     connect(StartDateCalendar, &QToolButton::clicked, this, [this] { m_private->startDate->popupCalendar(); });
     connect(EndDateCalendar, &QToolButton::clicked, this, [this] { m_private->endDate->popupCalendar(); });
-    for (QLineEdit* edit : {StartDateEdit, EndDateEdit}) {
-        bool& invalid = edit == StartDateEdit ? m_private->startTypedInvalid : m_private->endTypedInvalid;
-        connect(edit, &QLineEdit::textEdited, this, [&invalid](const QString& text) {
-            invalid = !text.trimmed().isEmpty() && !ui::dateFormat().parseFullDate(text.trimmed());
-        });
-        // Runs after the binding's own box for the text typed wrong.
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, &invalid] {
-            if (!invalid)
-                return;
-            invalid = false;
-            db::Table& trips = m_module.TripTable;
-            if (isEditing(trips))
-                trips.field(edit == StartDateEdit ? QStringLiteral("StartDate") : QStringLiteral("EndDate"))
-                    .setValue(m_private->dateOnEntry);
-        });
-    }
 
     m_header.askTripNumber = [this]() -> std::optional<std::int32_t> {
         TGetTripNumber dialog(m_module, host().dialogWidget());
@@ -376,7 +356,10 @@ bool TripHeaderPage::CloseBtnClick() {
 
 void TripHeaderPage::EndDateEditExit() { m_header.checkEndDate(); }
 
-void TripHeaderPage::TripIDEditExit() { m_header.checkTripId(); }
+void TripHeaderPage::TripIDEditExit() {
+    if (!m_header.checkTripId())
+        QTimer::singleShot(0, TripIDEdit, [this] { TripIDEdit->setFocus(); });  // the ID stays for correction
+}
 
 void TripHeaderPage::EndOdometerEditExit() {
     const bool bothHaveText = !StartOdometerEdit->text().trimmed().isEmpty() &&
@@ -474,13 +457,6 @@ bool TripHeaderPage::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         return TripPageWidget::eventFilter(watched, event);
-    }
-    if ((watched == StartDateEdit || watched == EndDateEdit) && event->type() == QEvent::FocusIn) {
-        db::Table& trips = m_module.TripTable;
-        const bool hasRow = trips.active() && (isEditing(trips) || !trips.isEmpty());
-        m_private->dateOnEntry =
-            hasRow ? trips.field(watched == StartDateEdit ? QStringLiteral("StartDate") : QStringLiteral("EndDate")).value()
-                   : db::Value();
     }
     if ((watched == StartOdometerEdit || watched == EndOdometerEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

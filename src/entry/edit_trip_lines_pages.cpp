@@ -196,7 +196,7 @@ void TripLinesPage::dateLeft(QLineEdit* edit) {
 }
 
 bool TripLinesPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && qobject_cast<QComboBox*>(watched)) {
+    if (event->type() == QEvent::KeyRelease && watched == m_dropLineList) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_X && key->modifiers() == Qt::ControlModifier && m_lines.dropEmptyLine())
             return true;
@@ -213,6 +213,8 @@ bool TripLinesPage::eventFilter(QObject* watched, QEvent* event) {
     }
     return TripPageWidget::eventFilter(watched, event);
 }
+
+bool TripLinesPage::ctrlXTaken() { return m_dropLineList && m_dropLineList->hasFocus() && m_lines.dropEmptyLine(); }
 
 void TripLinesPage::closeClick() {
     if (m_lines.close())
@@ -449,6 +451,7 @@ RoadExpensePage::RoadExpensePage(TripDialogHost& host, QWidget* parent)
     ORECodeLookup = codeCombo(this, "ORECodeLookup");
     m_codeBinding = new ui::ComboBinding(ORECodeLookup, t, QStringLiteral("ItemCode"));
     ORECodeLookup->installEventFilter(this);
+    m_dropLineList = ORECodeLookup;
     addRow(QStringLiteral("Trip Code"), ORECodeLookup);
     DescriptionEdit = textEdit("DescriptionEdit", QStringLiteral("ItemDesc"), QStringLiteral("Description"));
     ItemDateEdit = dateEdit("ItemDateEdit", QStringLiteral("Date"));
@@ -517,6 +520,7 @@ RevenuePage::RevenuePage(TripDialogHost& host, QWidget* parent)
     revItemCodeLookup = codeCombo(this, "revItemCodeLookup");
     m_codeBinding = new ui::ComboBinding(revItemCodeLookup, t, QStringLiteral("ItemCode"));
     revItemCodeLookup->installEventFilter(this);
+    m_dropLineList = revItemCodeLookup;
     addRow(QStringLiteral("Trip Code"), revItemCodeLookup);
     revenueDescEdit = textEdit("revenueDescEdit", QStringLiteral("ItemDesc"), QStringLiteral("Description"));
     RevenueDateEdit = dateEdit("RevenueDateEdit", QStringLiteral("Date"));

@@ -37,6 +37,9 @@ public:
     void delClick() override { m_lines.del(); }
     void editClick() override { m_lines.edit(); }
     void closeClick() override;
+    // In the code list of an expense or revenue line, Ctrl+X drops a line
+    // where nothing was entered and moves on to Close.
+    bool ctrlXTaken() override;
     void focusAddButton() override;
     void showTripInfo() override;
 
@@ -82,6 +85,7 @@ protected:
     QPushButton* m_del = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
+    QComboBox* m_dropLineList = nullptr;  // the code list whose Ctrl+X drops an empty line
     ui::DatasetNavigator* m_navigator = nullptr;
     QLineEdit* m_search = nullptr;
     ui::DatasetGrid* m_grid = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
+#include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
 
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -51,15 +53,51 @@ QStatusBar* statusBar(QWidget* parent, const char* name) {
     return bar;
 }
 
-// The route grid's date cells take digits into "00/00/00".
+// The route grid's date cells take a date as the date boxes do: typed in full
+// ("10212026", "10/21/2026", "10/21/26"), shown in the short date format. A
+// text that is no full date is refused on Tab, Enter or leaving the cell: the
+// box names it, and the editor keeps the text and the focus for correction.
 class RouteDateDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* edit = new QLineEdit(parent);
-        edit->setInputMask(QStringLiteral("00/00/00;_"));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.-]{0,10}")), edit));
         return edit;
     }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
+        const std::optional<ledgrix::Date> date = ui::dateFormat().parseFullDate(text);
+        if (text.isEmpty() || date)
+            model->setData(index, date ? ui::dateFormat().formatDate(*date) : QString());
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* edit = qobject_cast<QLineEdit*>(object);
+        if (!edit || m_refusing)
+            return QStyledItemDelegate::eventFilter(object, event);
+        bool leaving = false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            leaving = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        }
+        const QString text = edit->text().trimmed();
+        if (!leaving || text.isEmpty() || ui::dateFormat().parseFullDate(text))
+            return QStyledItemDelegate::eventFilter(object, event);
+        m_refusing = true;
+        ui::showError(ui::invalidValueMessage(db::FieldType::Date, text, QStringLiteral("Date")));
+        m_refusing = false;
+        if (event->type() == QEvent::FocusOut)
+            QTimer::singleShot(0, edit, [edit] { edit->setFocus(); });
+        return true;
+    }
+
+private:
+    bool m_refusing = false;  // its box is up
 };
 
 QTableWidgetItem* textItem(const QString& text, bool editable) {
@@ -90,6 +128,15 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     buildRoutePage();
     connect(Mileage, &QTabWidget::currentChanged, this, &MileagePage::schemeTabChanged);
     m_entry.focusFirstControl = [this] { focusFirstControl(); };
+    m_entry.focusField = [this](const QString& field) {
+        const std::pair<const char*, QLineEdit*> controls[] = {
+            {"StateID", mileStateSelect},           {"TaxableMilesLoaded", TMLEdit},
+            {"TaxableMilesEmpty", TMEEdit},         {"NonTaxableMilesLoaded", NTMLEdit},
+            {"NonTaxableMilesEmpty", NTMEEdit}};
+        for (const auto& [name, edit] : controls)
+            if (field == QLatin1String(name))
+                edit->setFocus();
+    };
 }
 
 MileagePage::~MileagePage() = default;
@@ -131,19 +178,11 @@ void MileagePage::buildMileagePage() {
     if (auto* b = mileStateSelect->findChild<ui::EditBinding*>())
         b->setCharCase(ui::EditBinding::CharCase::Upper);
     mileDateEdit = edit("mileDateEdit", "ItemDate", "&Date", 1, true);
-    // After the binding has written the typed date.
+    // After the binding has written the typed date (a date typed wrong it refuses itself).
     connect(mileDateEdit, &QLineEdit::editingFinished, this, [this] {
         db::Table& t = module().tripMileageTable;
-        if (m_dateRefused && m_entry.editing()) {
-            m_dateRefused = false;  // the binding has shown its box; the line keeps its date
-            t.field(QStringLiteral("ItemDate")).setValue(db::Value(m_dateBeforeTyping));
-            // The date is typed again: the Tab that left the box does not carry on.
-            QTimer::singleShot(0, mileDateEdit, [edit = mileDateEdit] {
-                edit->setFocus(Qt::TabFocusReason);
-                edit->selectAll();
-            });
+        if (auto* binding = mileDateEdit->findChild<ui::EditBinding*>(); binding && binding->invalidText())
             return;
-        }
         if (m_entry.editing() && !t.field(QStringLiteral("ItemDate")).isNull())
             m_entry.lineDateExit(t.field(QStringLiteral("ItemDate")).asDate());
     });
@@ -211,9 +250,8 @@ void MileagePage::buildOdometerPage() {
 
     auto* heads = new QHBoxLayout;
     const char* names[] = {"statelabel", "endmeterlabel", "tmllabel", "tmelabel", "ntmllabel", "ntmelabel"};
-    const char* texts[] = {"State", "End Meter", "TML", "TME", "NTML", "NTME"};
     for (int c = 0; c < OdometerGrid::ColumnCount; ++c) {
-        auto* head = new QPushButton(QString::fromLatin1(texts[c]), PageOdometerScheme);
+        auto* head = new QPushButton(OdometerGrid::columnCaption(static_cast<OdoColumn>(c)), PageOdometerScheme);
         head->setObjectName(QString::fromLatin1(names[c]));
         head->setFlat(true);
         head->setFocusPolicy(Qt::NoFocus);
@@ -352,6 +390,9 @@ void MileagePage::enterPage() {
         }
         showOdoCells();
         showOdoTotal();
+        // Each trip starts in the first State cell, not where the last trip's typing ended.
+        odoGrid->setCurrentCell(0, 0);
+        showOdoRemaining();
         odoGrid->setFocus();
         break;
     case MileageScheme::Route:
@@ -406,6 +447,7 @@ void MileagePage::MileageChange(MileageScheme scheme) {
                 m_odo.ClearOdoGrid();
             showOdoCells();
         }
+        showOdoRemaining();
         host().state().DetailEntryAllowed = true;
         odoGrid->setFocus();
         break;
@@ -419,6 +461,13 @@ void MileagePage::MileageChange(MileageScheme scheme) {
 bool MileagePage::mileageSchemePageActive() const { return Mileage->currentIndex() == 0; }
 
 bool MileagePage::escapeAllowed() const { return !host().state().OdoGridModified; }
+
+bool MileagePage::ctrlXTaken() {
+    if (!odoGrid->hasFocus())
+        return false;
+    odoCancelEntry();
+    return true;
+}
 
 void MileagePage::focusFirstControl() {
     switch (m_shown) {
@@ -551,6 +600,10 @@ void MileagePage::showOdoTotal() {
     totalOdoMiles->setText(plainNumber(trip.EndOdometer - trip.StartOdometer));
 }
 
+void MileagePage::showOdoRemaining() {
+    remainingOdoMiles->setText(plainNumber(m_odo.remainingMiles(module().CurrentTrip)));
+}
+
 void MileagePage::odoCellEntered(int row, int column) {
     m_freshCell = true;
     if (m_showingCells || row < 0 || column < 0)
@@ -583,6 +636,8 @@ bool MileagePage::odoTab(bool backward) {
                 return false;
         }
     }
+    if (col >= OdoColumn::Tml && !backward && !m_odo.locked() && !m_odo.checkMileCell(column, row))
+        return false;  // the negative stays in its cell for correction
     int nextRow = row;
     int nextColumn = column;
     if (col == OdoColumn::Ntme && !backward && !m_odo.locked() && !m_odo.checkRowMiles(row)) {
@@ -625,6 +680,7 @@ void MileagePage::odoCancelEntry() {
         return;
     host().state().OdoGridModified = false;
     clearOdoGrid();
+    showOdoRemaining();
     odoMoveTo(0, 0);
 }
 
@@ -648,7 +704,11 @@ bool MileagePage::odoKeyPress(QKeyEvent& key) {
     const QChar ch = typed.at(0);
     QChar accepted;
     switch (static_cast<OdoColumn>(column)) {
-    case OdoColumn::State: accepted = data::UtilityProcForm().ValidState(ch, current); break;
+    case OdoColumn::State:
+        accepted = data::UtilityProcForm().ValidState(ch, current);
+        if (accepted.isNull() && ch.isPrint())
+            ui::showError(unknownStateMessage(current + ch));
+        break;
     case OdoColumn::EndMeter: accepted = ch; break;
     default:
         if (m_odo.cell(0, row).isEmpty())
@@ -680,6 +740,7 @@ void MileagePage::osDelBtnClick() {
     if (!m_odo.deleteAll(module().CurrentTrip.TripKey))
         return;
     showOdoCells();
+    showOdoRemaining();
     odoMoveTo(0, 0);
     odoGrid->setFocus();
 }
@@ -688,7 +749,9 @@ void MileagePage::osSaveBtnClick() {
     int row = 0;
     const bool saved = m_odo.save(module().CurrentTrip, row);
     showOdoCells();
-    if (!saved && host().state().OdoGridModified)
+    if (saved)
+        showOdoRemaining();
+    else if (host().state().OdoGridModified)
         odoMoveTo(row, 0);
 }
 
@@ -748,27 +811,13 @@ void MileagePage::rsSaveBtnClick() {
 
 // ---- keys
 
-// The date binding keeps the last date a half-typed text read as; a text that
-// is no date when the edit is left gets the binding's box, and the line then
-// gets back the date it had before the typing.
-void MileagePage::keepTypedDateSound(bool entering) {
-    db::Table& t = module().tripMileageTable;
-    if (!t.active() || !m_entry.editing())
-        return;
-    db::Field date = t.field(QStringLiteral("ItemDate"));
-    if (entering) {
-        m_dateBeforeTyping = date.asDate();
-        return;
-    }
-    const QString text = mileDateEdit->text().trimmed();
-    m_dateRefused = !text.isEmpty() && !ui::dateFormat().parseFullDate(text);  // the binding's own reading
-}
-
 bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == odoGrid)
+        if (watched == odoGrid) {
+            m_odoPresses.pressed(*key);
             return odoKeyPress(*key);
+        }
         const QString typed = key->text();
         if (!typed.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             auto* edit = qobject_cast<QLineEdit*>(watched);
@@ -776,16 +825,22 @@ bool MileagePage::eventFilter(QObject* watched, QEvent* event) {
             if (edit && (edit == TMLEdit || edit == TMEEdit || edit == NTMLEdit || edit == NTMEEdit) &&
                 typed.at(0).isPrint() && data::TUtilityProcForm::ValidReal(typed.at(0), edit->text(), 3).isNull())
                 return true;
-            if (edit == mileStateSelect &&
-                data::UtilityProcForm().ValidState(typed.at(0).toUpper(), edit->text()).isNull())
-                return true;
+            if (edit == mileStateSelect) {
+                QString current = edit->text();
+                if (edit->hasSelectedText())
+                    current.remove(edit->selectionStart(), edit->selectedText().size());
+                if (data::UtilityProcForm().ValidState(typed.at(0).toUpper(), current).isNull()) {
+                    if (typed.at(0).isPrint())
+                        ui::showError(unknownStateMessage(current + typed.at(0)));
+                    return true;
+                }
+            }
         }
-    } else if (watched == mileDateEdit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        keepTypedDateSound(event->type() == QEvent::FocusIn);
     } else if (event->type() == QEvent::KeyRelease && watched == odoGrid) {
+        // Alt+D acts with the modifiers of its press: Alt may come up first.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::AltModifier && key->key() == Qt::Key_D &&
-            m_odo.removeRow(odoGrid->currentRow())) {
+        const std::optional<Qt::KeyboardModifiers> pressedWith = m_odoPresses.released(*key);
+        if (pressedWith == Qt::AltModifier && key->key() == Qt::Key_D && m_odo.removeRow(odoGrid->currentRow())) {
             showOdoCells();
             odoMoveTo(0, 0);
             return true;

@@ -8,6 +8,7 @@
 #include "entry/mileage_entry.h"
 #include "entry/odometer_grid.h"
 #include "entry/trip_page.h"
+#include "platform/ui/control_helpers.h"
 
 #include <memory>
 
@@ -39,6 +40,8 @@ public:
     void saveClick() override;
     void closeClick() override;
     bool escapeAllowed() const override;
+    // In the odometer grid, Ctrl+X asks "Cancel entry" and starts the grid over.
+    bool ctrlXTaken() override;
     void focusFirstControl() override;
     void showTripInfo() override;
 
@@ -126,6 +129,7 @@ private:
     void schemeTabChanged(int index);
     void showTotals();
     void showOdoTotal();
+    void showOdoRemaining();
     // Odometer grid: the widget shows the model's cells and lock.
     void ShowGridState(bool locked);
     void showOdoCells();
@@ -136,17 +140,15 @@ private:
     void odoMoveTo(int row, int column);
     void showRouteRows();
     void routeDateEdited(int row, int column);
-    void keepTypedDateSound(bool entering);
     void setInfoLabels(QLabel* start, QLabel* end, QLabel* number) const;
 
     MileageEntry m_entry;
     OdometerGrid m_odo;
     RouteScheme m_route;
+    ui::KeyPresses m_odoPresses;   // keys pressed in the odometer grid, with their modifiers
     MileageScheme m_shown = MileageScheme::Mileage;
     bool m_showingCells = false;   // the widget is being filled from a model
     bool m_freshCell = true;       // the next typed key replaces the cell's text
-    ledgrix::Date m_dateBeforeTyping;  // the line's date when mileDateEdit got the focus
-    bool m_dateRefused = false;        // mileDateEdit was left holding no date
 };
 
 }  // namespace ledgrix::entry

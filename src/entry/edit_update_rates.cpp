@@ -80,6 +80,7 @@ TeditUpdateRates::TeditUpdateRates(QWidget* owner) : QDialog(owner) {
     connect(clearBtn, &QPushButton::clicked, this, &TeditUpdateRates::clearBtnClick);
     connect(closeBtn, &QPushButton::clicked, this, &QDialog::reject);
     editTaxRateGrid->installEventFilter(this);
+    ui::actOnOwnKeyReleases(*this);
 }
 
 TeditUpdateRates::~TeditUpdateRates() = default;
@@ -207,14 +208,16 @@ void TeditUpdateRates::clearBtnClick() {
 }
 
 bool TeditUpdateRates::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editTaxRateGrid && event->type() == QEvent::KeyRelease) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
+    if (watched == editTaxRateGrid && event->type() == QEvent::KeyRelease)
         showStatus();
-    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TeditUpdateRates::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        closeBtn->click();
+    else
+        QDialog::keyReleaseEvent(event);
 }
 
 void TeditUpdateRates::done(int result) {

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStringList>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -49,6 +50,14 @@ QLabel* MasterEditorForm::addLine(QGridLayout* grid, int row, const char* captio
         box->addWidget(control);
     grid->addLayout(box, row, 1);
     label->setBuddy(*controls.begin());
+    // "CDL Number / Expire Date": each control of the line is named by its part,
+    // so that a refusal can name the field.
+    const QStringList parts = QString::fromUtf8(caption).remove(u'&').split(QStringLiteral(" / "));
+    if (controls.size() > 1 && parts.size() == static_cast<qsizetype>(controls.size())) {
+        qsizetype i = 0;
+        for (QWidget* control : controls)
+            control->setAccessibleName(parts.at(i++).trimmed());
+    }
     return label;
 }
 

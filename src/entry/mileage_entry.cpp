@@ -99,7 +99,28 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
 
 QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d); }
 
+// The captions of the Mileage page's four mile edits, in MileFields' order.
+const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QStringLiteral("Miles Empty"),
+                                             QStringLiteral("NonTaxable Miles Loaded"),
+                                             QStringLiteral("NonTaxable Miles Empty")};
+
 }  // namespace
+
+QString milesRefusedMessage(const QString& caption) {
+    return QStringLiteral("You must enter a valid number in the ") + caption + QStringLiteral(" field");
+}
+
+QString unknownStateMessage(const QString& typed) {
+    const QString code = typed.toUpper();
+    return (code.size() < 2 ? QStringLiteral("No state or province code begins with '%1'")
+                            : QStringLiteral("'%1' is not a state or province code"))
+               .arg(code) +
+           QStringLiteral(": type a code of the state list in the State field");
+}
+
+bool knownState(const QString& code) {
+    return code.size() == 2 && module().StateIdList.contains(code, Qt::CaseInsensitive);
+}
 
 // ---- shared helpers
 
@@ -245,6 +266,9 @@ void MileageEntry::calcMiles() {
         ui::showInformation(QStringLiteral("Save or cancel your current entry first"));
         return;
     }
+    // Figures of another trip, or of readings since changed, never stay.
+    m_totalText.clear();
+    m_remainingText.clear();
     if (m_preferences.SkipOdometerOnTrip)
         return;
     db::Table& trip = module().TripTable;
@@ -257,11 +281,8 @@ void MileageEntry::calcMiles() {
     }
     const ledgrix::Fixed total =
         trip.field(QStringLiteral("EndOdometer")).asFixed() - trip.field(QStringLiteral("StartOdometer")).asFixed();
-    if (total <= ledgrix::Fixed::fromInt(1)) {
-        m_totalText.clear();
-        m_remainingText.clear();
+    if (total <= ledgrix::Fixed::fromInt(1))
         return;
-    }
     std::vector<MileageLine> stored;
     readTripLines(static_cast<std::int32_t>(trip.field(QStringLiteral("TripKey")).asInt()), stored);
     ledgrix::Fixed entered;
@@ -321,8 +342,27 @@ void MileageEntry::editLine() {
         focusFirstControl();
 }
 
+bool MileageEntry::lineAcceptable() {
+    db::Table& t = lines();
+    const auto refuse = [this](const QString& message, const QString& field) {
+        ui::showError(message);
+        if (focusField)
+            focusField(field);
+        return false;
+    };
+    if (!knownState(t.field(QStringLiteral("StateID")).asString().trimmed()))
+        return refuse(QStringLiteral("You must enter a valid state or province code in the State field"),
+                      QStringLiteral("StateID"));
+    for (std::size_t i = 0; i < MileFields.size(); ++i)
+        if (t.field(MileFields[i]).asFixed() < ledgrix::Fixed())
+            return refuse(milesRefusedMessage(MileCaptions[i]), MileFields[i]);
+    return true;
+}
+
 bool MileageEntry::postLine() {
     db::Table& t = lines();
+    if (!lineAcceptable())
+        return false;
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
@@ -497,6 +537,21 @@ bool RouteScheme::save(const data::TripRecord& trip) {
             ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() +
                           QStringLiteral(" is not a segment of route ") + m_routeKey +
                           QStringLiteral(" - select the route again and press Save"));
+            return false;
+        }
+        static const char* const columns[] = {"TML", "TME", "NTML", "NTME"};
+        for (std::size_t c = 0; c < 4; ++c)
+            if (CellToAmount(row.miles[c]) < ledgrix::Fixed()) {
+                ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() + QStringLiteral(" of route ") +
+                              m_routeKey + QStringLiteral(" has negative miles in its ") +
+                              QString::fromLatin1(columns[c]) +
+                              QStringLiteral(" column - correct the segment in the route editor and press Save"));
+                return false;
+            }
+        if (!knownState(found->second)) {
+            ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() + QStringLiteral(" of route ") +
+                          m_routeKey + QStringLiteral(" has no valid state or province code - correct the segment "
+                                                      "in the route editor and press Save"));
             return false;
         }
         MileageLine line;

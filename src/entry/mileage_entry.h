@@ -31,6 +31,15 @@ ledgrix::Fixed CellToAmount(const QString& text);
 // The shortest plain decimal: no separators, no trailing zeros ("120", "12.5").
 QString plainNumber(ledgrix::Fixed value);
 
+// The refusal of a negative (or unreadable) amount typed into a mile field,
+// named by the caption the clerk sees ("Miles Loaded", "TML").
+QString milesRefusedMessage(const QString& caption);
+// The refusal of a key that no state or province code can follow: `typed` is
+// the code as it would read with the key ("Z", "IZ").
+QString unknownStateMessage(const QString& typed);
+// A stored state or province code (the data module's StateIdList).
+bool knownState(const QString& code);
+
 // One stored mileage line as the schemes read and write it. Miles in the
 // order TML, TME, NTML, NTME.
 struct MileageLine {
@@ -103,8 +112,13 @@ public:
     static QString dateRequiredMessage(const data::TripRecord& trip);
 
     std::function<void()> focusFirstControl;
+    // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
+    std::function<void(const QString& field)> focusField;
 
 private:
+    // The line's first value Save refuses (a state no code of the list, a
+    // negative mile field), shown as an error with the focus in its control.
+    bool lineAcceptable();
     bool postLine();
     void startLine();
 

@@ -88,6 +88,13 @@ bool OdometerGrid::checkEndMeter(int row, ledgrix::Fixed startOdometer, ledgrix:
     return false;
 }
 
+bool OdometerGrid::checkMileCell(int column, int row) const {
+    if (!(amount(column, row) < ledgrix::Fixed()))
+        return true;
+    ui::showError(milesRefusedMessage(columnCaption(static_cast<OdoColumn>(column))));
+    return false;
+}
+
 bool OdometerGrid::checkRowMiles(int row) {
     if (!rowMiles(row).isZero())
         return true;
@@ -100,6 +107,13 @@ bool OdometerGrid::checkRowMiles(int row) {
 
 ledgrix::Fixed OdometerGrid::remainingAfterLastRow() const { return m_remainingBefore - rowMiles(rowCount() - 1); }
 
+ledgrix::Fixed OdometerGrid::remainingMiles(const data::TripRecord& trip) const {
+    ledgrix::Fixed remaining = trip.EndOdometer - trip.StartOdometer;
+    for (int r = 0; r < rowCount(); ++r)
+        remaining -= rowMiles(r);
+    return remaining;
+}
+
 OdometerGrid::SaveCheck OdometerGrid::checkForSave(const data::TripRecord& trip, int& failedRow) {
     failedRow = 0;
     if (!m_state.OdoGridModified) {
@@ -111,6 +125,11 @@ OdometerGrid::SaveCheck OdometerGrid::checkForSave(const data::TripRecord& trip,
     bool failed = false;
     for (int r = 0; r < rowCount(); ++r) {
         const QString state = cell(col(OdoColumn::State), r);
+        for (int c = col(OdoColumn::Tml); c <= col(OdoColumn::Ntme); ++c)
+            if (!checkMileCell(c, r)) {
+                failedRow = r;
+                return SaveCheck::Failed;
+            }
         if (state.size() == 2) {
             const ledgrix::Fixed endMeter = amount(col(OdoColumn::EndMeter), r);
             if (endMeter - previous != rowMiles(r)) {
@@ -221,6 +240,11 @@ bool OdometerGrid::removeRow(int row) {
         return false;
     m_rows.erase(m_rows.begin() + row);
     return true;
+}
+
+QString OdometerGrid::columnCaption(OdoColumn column) {
+    static const char* const captions[] = {"State", "End Meter", "TML", "TME", "NTML", "NTME"};
+    return QString::fromLatin1(captions[col(column)]);
 }
 
 QString OdometerGrid::columnHelp(OdoColumn column) {

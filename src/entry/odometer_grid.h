@@ -52,12 +52,18 @@ public:
     // odometer pair. On a refusal shows the error, empties the cell and
     // returns false.
     bool checkEndMeter(int row, ledgrix::Fixed startOdometer, ledgrix::Fixed endOdometer);
+    // Tab out of a mile column: a negative amount is refused with its box
+    // (the cell keeps it); false then.
+    bool checkMileCell(int column, int row) const;
     // Tab in the NTME column: the four mile cells must not add up to zero. On a
     // refusal shows the error, empties them and returns false.
     bool checkRowMiles(int row);
     // Tab lands in the State column: the remaining miles kept by the last End
     // Meter entry minus the four mile cells of the last row.
     ledgrix::Fixed remainingAfterLastRow() const;
+    // The trip's total miles less the four mile cells of every row: what the
+    // grid shows as remaining once it is loaded, emptied or saved.
+    ledgrix::Fixed remainingMiles(const data::TripRecord& trip) const;
 
     // Save's checks. `failedRow` is where the cursor goes (row 0 unless a
     // total-miles check failed). Shows each box itself.
@@ -82,6 +88,8 @@ public:
     bool add();
     // Alt+D on a locked grid: removes the row from the grid only.
     bool removeRow(int row);
+    // The caption of a column's label above the grid ("End Meter", "TML").
+    static QString columnCaption(OdoColumn column);
     // The column help of the labels above the grid.
     static QString columnHelp(OdoColumn column);
 

@@ -6,6 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 #include "entry/master_editor.h"
+#include "entry/mileage_entry.h"
 
 namespace ledgrix::entry {
 
@@ -361,9 +362,20 @@ bool RouteEditor::saveSegment() {
         return false;
     }
     const bool inserting = segmentInserting();
+    const SegmentEntry entry = segmentEntry(*number);
+    const std::pair<ledgrix::Fixed, const char*> miles[] = {{entry.taxableLoaded, "Taxable Loaded"},
+                                                            {entry.taxableEmpty, "Taxable Empty"},
+                                                            {entry.nonTaxableLoaded, "Non-Taxable Loaded"},
+                                                            {entry.nonTaxableEmpty, "Non-Taxable Empty"}};
+    for (const auto& [value, caption] : miles)
+        if (value < ledgrix::Fixed()) {
+            ui::showError(milesRefusedMessage(QString::fromLatin1(caption)));
+            call(focusSegmentState);
+            return false;
+        }
     // New and edited segments alike: a segment without a jurisdiction or
     // without miles would give mileage lines that count nowhere.
-    if (!segmentAcceptable(segmentEntry(*number))) {
+    if (!segmentAcceptable(entry)) {
         ui::showError(segmentRefusedMessage());
         call(focusSegmentState);
         return false;

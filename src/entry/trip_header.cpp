@@ -8,6 +8,8 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
+#include <QDebug>
+
 namespace ledgrix::entry {
 
 using db::Dataset;
@@ -29,10 +31,16 @@ constexpr DatedLines WidenedBy[] = {
     {data::tables::TripExpense, "ItemDate"},
 };
 
-// The trip's rows deleted with it, in the order they go.
-constexpr const data::tables::TableName* DeletedWithTrip[] = {
-    &data::tables::TripDriver,  &data::tables::TripExpense, &data::tables::TripFuel,
-    &data::tables::TripTrailer, &data::tables::TripRevenue, &data::tables::TripMileage,
+// The trip's rows deleted with it, in the order they go, with what the clerk
+// calls them.
+struct RowsOfTrip {
+    const data::tables::TableName& table;
+    const char* words;
+};
+constexpr RowsOfTrip DeletedWithTrip[] = {
+    {data::tables::TripDriver, "its drivers"},       {data::tables::TripExpense, "its road expenses"},
+    {data::tables::TripFuel, "its fuel purchases"},  {data::tables::TripTrailer, "its trailers"},
+    {data::tables::TripRevenue, "its revenue lines"}, {data::tables::TripMileage, "its mileage lines"},
 };
 
 bool editing(const Dataset& ds) {
@@ -169,6 +177,7 @@ TripHeader::AddResult TripHeader::add() {
     if (t.state() != Dataset::State::Insert)
         return AddResult::Refused;
     t.field(TripKeyField).setValue(Value(number));
+    call(clearTotalMiles);  // the new trip has no odometer readings yet
     if (!automatic)
         callBool(setNumberEditable, true);
     m_crew.clearForNewTrip();
@@ -181,10 +190,12 @@ void TripHeader::edit() {
     db::Table& t = trips();
     if (tripEditing())
         return;
-    if (t.isEmpty())
+    if (t.isEmpty()) {
         t.append();
-    else
+        call(clearTotalMiles);
+    } else {
         t.edit();
+    }
     call(focusFirstControl);
     callBool(setNavigatorEnabled, false);
 }
@@ -309,37 +320,51 @@ void TripHeader::endEntry() {
 
 bool TripHeader::deleteTrip() {
     db::Table& t = trips();
-    if (tripEditing() && t.modified()) {
-        t.post();
-        if (editing(t))
-            return false;
-    }
-    if (!t.active() || t.isEmpty())
+    if (!t.active())
+        return false;
+    const bool unsaved = t.state() == Dataset::State::Insert;
+    if (!unsaved && t.isEmpty())
         return false;
     if (ui::showWarning(
             QStringLiteral("Warning! This will delete all mileage, revenue, expense and fuel entries associated "
                            "\r\nwith this trip. It will also remove the applicable entries in the TripDriver table, "
                            "\r\nas well as the TripTrailer table.\r\nDelete the current trip record (and all "
                            "associated records) - Are you sure?"),
-            ui::Buttons::YesNo) != ui::Answer::Yes)
+            ui::Buttons::YesNo) != ui::Answer::Yes) {
+        // A pending change is kept only through Save's checks, as Close keeps it.
+        if (hasChanges())
+            save();
         return false;
+    }
+    if (unsaved) {
+        discardEntry();  // a trip never stored has no rows to delete
+        return true;
+    }
     if (editing(t))
         t.cancel();
     const std::int32_t tripKey = currentTripKey();
+    const char* failedPart = "the trip itself";
     try {
         db::Database& database = t.database();
         db::Transaction transaction(database);
-        for (const data::tables::TableName* table : DeletedWithTrip) {
-            auto statement = database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(table->sql()));
+        for (const RowsOfTrip& rows : DeletedWithTrip) {
+            failedPart = rows.words;
+            auto statement = database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(rows.table.sql()));
             statement->bind(1, Value(tripKey));
             statement->step();
         }
+        failedPart = "the trip itself";
         t.deleteRecord();
         transaction.commit();
     } catch (const db::DbError& e) {
-        ui::showError(QStringLiteral("The trip was not deleted:\r\n") + e.message());
+        qWarning().noquote() << "Trip" << tripKey << "not deleted:" << e.message();
+        ui::showError(QStringLiteral("Trip %1 was not deleted: %2 could not be deleted. The trip and all its entries "
+                                     "are as they were.")
+                          .arg(tripKey)
+                          .arg(QString::fromLatin1(failedPart)));
         return false;
     }
+    discardEntry();
     call(clearTotalMiles);
     return true;
 }
@@ -367,16 +392,15 @@ void TripHeader::checkEndDate() {
         ui::showWarning(QStringLiteral("One or both of the trip dates looks like they might be in error"));
 }
 
-void TripHeader::checkTripId() {
+bool TripHeader::checkTripId() {
     db::Table& t = trips();
     if (!t.active() || t.state() != Dataset::State::Insert)
-        return;
-    db::Field id = t.field(QStringLiteral("TripID"));
-    const QString text = id.asString();
+        return true;
+    const QString text = t.field(QStringLiteral("TripID")).asString();
     if (text.isEmpty() || !tripIdInUse(text, currentTripKey()))
-        return;
+        return true;
     ui::showError(QStringLiteral("Trip ID ") + text + QStringLiteral(" is already in use. Please enter a unique Trip ID."));
-    id.clear();
+    return false;
 }
 
 bool TripHeader::checkOdometers(bool bothHaveText) {

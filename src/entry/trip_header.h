@@ -76,8 +76,9 @@ public:
     bool deleteTrip();
     // Leaving the end date: the informing date messages.
     void checkEndDate();
-    // Leaving the Trip ID of a new trip: a Trip ID in use is refused and emptied.
-    void checkTripId();
+    // Leaving the Trip ID of a new trip: a Trip ID in use is refused (false);
+    // the typed ID stays for correction.
+    bool checkTripId();
     // Leaving the end odometer with both odometer edits holding text: an end
     // reading below the start asks to swap them (OK) or to re-enter (Cancel:
     // false, the focus goes back to the start reading).

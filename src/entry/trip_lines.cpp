@@ -76,6 +76,18 @@ LineAmounts calculateAmounts(const LineAmounts& line, std::optional<AmountField>
     return out;
 }
 
+std::optional<AmountField> zeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged) {
+    if (!line.amount || line.amount->isZero())
+        return std::nullopt;
+    const bool zeroQuantity = line.quantity && line.quantity->isZero();
+    if (!line.price)
+        return zeroQuantity ? std::optional(AmountField::Quantity) : std::nullopt;
+    if (!line.quantity)
+        return line.price->isZero() ? std::optional(AmountField::Price) : std::nullopt;
+    // All three given: a changed amount gives the price.
+    return zeroQuantity && lastChanged == AmountField::Amount ? std::optional(AmountField::Quantity) : std::nullopt;
+}
+
 Fixed taxPaidAtPump(std::optional<Fixed> quantity, bool payAtPump, Fixed rate) {
     if (!payAtPump || !quantity)
         return Fixed();
@@ -183,6 +195,7 @@ void TripLines::calculate(const QString& fuelItemCode) {
             last = f;
     const LineAmounts before{fixedOf(t, fieldOf(AmountField::Quantity)), fixedOf(t, fieldOf(AmountField::Price)),
                              fixedOf(t, fieldOf(AmountField::Amount))};
+    checkZeroDivisor(before, last);
     const LineAmounts after = calculateAmounts(before, last);
     auto write = [&](AmountField f, const std::optional<Fixed>& was, const std::optional<Fixed>& now) {
         if (now && now != was)
@@ -301,6 +314,26 @@ bool TripLines::checkFuel(const FuelChoices& fuel) {
                            ui::Buttons::OkCancel) == ui::Answer::Ok;
 }
 
+QString TripLines::captionOf(AmountField which) const {
+    switch (which) {
+    case AmountField::Quantity: return QStringLiteral("Quantity");
+    case AmountField::Price: return m_kind == LineKind::Fuel ? QStringLiteral("Unit Price") : QStringLiteral("Rate");
+    case AmountField::Amount: return QStringLiteral("Amount");
+    }
+    return QString();
+}
+
+bool TripLines::checkZeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged) {
+    const std::optional<AmountField> zero = zeroDivisor(line, lastChanged);
+    if (!zero)
+        return true;
+    const AmountField other = *zero == AmountField::Quantity ? AmountField::Price : AmountField::Quantity;
+    ui::showError(QStringLiteral("The %1 is 0, so the %2 cannot be worked out from the Amount. Enter the %1, or "
+                                 "clear the Amount.")
+                      .arg(captionOf(*zero), captionOf(other)));
+    return false;
+}
+
 bool TripLines::checkLineDate() {
     db::Table& t = table();
     db::Table& trip = data::zynDataModule().TripTable;
@@ -338,6 +371,12 @@ bool TripLines::save(const FuelChoices& fuel) {
     }
     if (!checkLineDate())
         return false;
+    if (!checkZeroDivisor({fixedOf(t, fieldOf(AmountField::Quantity)), fixedOf(t, fieldOf(AmountField::Price)),
+                           fixedOf(t, fieldOf(AmountField::Amount))},
+                          std::nullopt)) {
+        focus(focusFirstControl);
+        return false;  // the line stays in edit for the quantity
+    }
     bool stored = false;
     if (m_kind == LineKind::Revenue && t.field(QStringLiteral("ItemCode")).isNull()) {
         ui::showError(QStringLiteral("Please select a revenue trip code from the list of revenue codes"));

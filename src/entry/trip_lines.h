@@ -41,6 +41,10 @@ enum class AmountField { Quantity, Price, Amount };
 // divisor computes nothing: the value it would give stays as it was.
 // Results are rounded to four decimals, halves to even.
 LineAmounts calculateAmounts(const LineAmounts& line, std::optional<AmountField> lastChanged);
+// The zero that keeps calculateAmounts from working out a value from a
+// non-zero amount: the quantity (for the price) or the price (for the
+// quantity); nullopt when nothing was kept from being worked out.
+std::optional<AmountField> zeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged);
 
 // Tax paid at the pump on `quantity` gallons: quantity x rate when the
 // jurisdiction collects at the pump for a taxable code, else 0.
@@ -134,6 +138,10 @@ public:
 private:
     bool postLine();
     bool checkFuel(const FuelChoices& fuel);
+    // A zero the amounts cannot be worked out with: its box; false then.
+    bool checkZeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged);
+    // The caption of an amount field's edit on this page ("Unit Price", "Rate").
+    QString captionOf(AmountField which) const;
     bool checkLineDate();
     ledgrix::Date tripStart() const;
     ledgrix::Date tripEnd() const;

@@ -76,6 +76,9 @@ public:
     virtual void closeClick() { m_host.returnToTripPage(); }
     // Esc does nothing while this is false (the Mileage page with a modified odometer grid).
     virtual bool escapeAllowed() const { return true; }
+    // Ctrl+X where the page has a rule of its own for it, before the
+    // dialog's cancel; true when the page took the key.
+    virtual bool ctrlXTaken() { return false; }
     // SetActiveControl: focus to the page's first entry control.
     virtual void focusFirstControl() {}
     // MileageInfoLabels with this page's three information labels.

@@ -7,6 +7,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/widget_message_service.h"
 #include "shell/engine_config.h"
+#include "shell/guarded_application.h"
 #include "shell/program_objects.h"
 #include "shell/set_access_code.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
                                                              std::fprintf(stderr, "%s\n", qPrintable(text));
                                                          });
     }
-    QApplication app(argc, argv);
+    ledgrix::shell::GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ledgrix"));
     ledgrix::ui::installWidgetServices(QStringLiteral("Ledgrix"));
 

@@ -6,6 +6,7 @@
 #include "data/directory_tree.h"
 #include "data/new_data_dir_form.h"
 #include "data/new_db.h"
+#include "support/key_input.h"
 #include "support/scoped_env.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
@@ -266,5 +268,22 @@ TEST_F(NewDb, TableThatCannotBeMadeIsReportedAndTheResultIsCancel)
     EXPECT_TRUE(partial.tableExists("zynTrip.db"));   // the other tables are made
 }
 
+// The form's key preview acts on the release of a key pressed in it, once:
+// the W of a key pressed in another window does nothing here.
+TEST_F(NewDb, KeysActOnlyOnTheReleaseOfTheirOwnPress)
+{
+    openDB();
+    TnewDataDirForm form(tools);
+    form.show();
+    QWidget* box = form.newDirO;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+    QApplication::sendEvent(box, &release);
+    EXPECT_EQ(form.StatusBar1->currentMessage(), QString());
+    ledgrix::test::clickKey(box, Qt::Key_W, Qt::NoModifier, QStringLiteral("w"));
+    EXPECT_EQ(form.StatusBar1->currentMessage(), QStringLiteral("newDataDirForm"));
+    form.reject();
+}
+
 }  // namespace
+
 }  // namespace ledgrix::data::test

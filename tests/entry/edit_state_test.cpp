@@ -94,6 +94,28 @@ TEST_F(EditStateTest, SaveWithoutAgencyNameShowsTheErrorAndCloseDropsTheRow) {
     EXPECT_EQ(0, states().recordCount());
 }
 
+TEST_F(EditStateTest, ALetterInDueByIsRefusedNamingTheFieldAndKeptWithTheCursor) {
+    storeAgency("OH", "Ohio");
+    TEditState& d = open();
+    QApplication::setActiveWindow(&d);
+    d.EditBtn->click();
+    d.DueByEdit->setFocus();
+    d.DueByEdit->clear();
+    type(d.DueByEdit, QStringLiteral("Y"));
+    const QString message = QStringLiteral("'Y' is not a valid whole number in the Due By field");
+    script.expect(MessageKind::Error, message);
+    Q_EMIT d.DueByEdit->editingFinished();  // leaving the box
+    QApplication::processEvents();
+    script.verify();
+    EXPECT_EQ(QStringLiteral("Y"), d.DueByEdit->text());
+    EXPECT_TRUE(d.DueByEdit->hasFocus());
+    script.expect(MessageKind::Error, message);
+    d.SaveBtn->click();
+    script.verify();
+    EXPECT_EQ(db::Dataset::State::Edit, states().state());
+    states().cancel();
+}
+
 TEST_F(EditStateTest, KeysOfTheRateBoxesAndCtrlW) {
     storeAgency("OH", "Ohio");
     TEditState& d = open();

@@ -110,11 +110,18 @@ TEST_F(MileagePageTest, FitsTheDialogAndTabsInVisualOrder) {
 TEST_F(MileagePageTest, ImpossibleDateIsRefusedNotStored) {
     startLineAtTheDate();
     type(page->mileDateEdit, "02/31/2024");
-    script.expect(MessageKind::Error, QStringLiteral("'02/31/2024' is not a valid date"));
+    script.expect(MessageKind::Error, QStringLiteral("'02/31/2024' is not a valid date in the Date field"));
     page->TMLEdit->setFocus();  // leaving the edit refuses the text
-    EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("03/01/2024"));
+    QApplication::processEvents();
+    script.verify();
+    // The text and the cursor stay for correction; the line keeps its date.
+    EXPECT_EQ(page->mileDateEdit->text(), QStringLiteral("02/31/2024"));
+    EXPECT_TRUE(page->mileDateEdit->hasFocus());
+    EXPECT_EQ(module.tripMileageTable.field(QStringLiteral("ItemDate")).asDate(), ledgrix::Date::fromYmd(2024, 3, 1));
+    page->mileDateEdit->selectAll();
+    type(page->mileDateEdit, "03/02/2024");
     QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
-    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-01 10 - - - - -"}));
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-02 10 - - - - -"}));
 }
 
 TEST_F(MileagePageTest, CloseWithYesAndNoDateKeepsThePageOpen) {
@@ -246,12 +253,20 @@ TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->parent(), page->RouteSegGrid->viewport());
-    type(editor, "030324");
-    EXPECT_EQ(editor->text(), QStringLiteral("03/03/24"));
+    // Half a date is refused where it was typed, and kept for correction.
+    type(editor, "0303");
+    script.expect(MessageKind::Error, QStringLiteral("'0303' is not a valid date in the Date field"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    script.verify();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("0303"));
+    // Every digit typed counts: the year is 2024, not 2020.
+    type(editor, "2024");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the delegate commits through the event queue
-    EXPECT_EQ(page->RouteSegGrid->item(0, 2)->text(), QStringLiteral("03/03/24"));
-    EXPECT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/24"));
+    EXPECT_EQ(page->RouteSegGrid->item(0, 2)->text(), QStringLiteral("03/03/2024"));
+    EXPECT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/2024"));
     QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines(), (std::vector<std::string>{"R IL 2024-03-03 170 0 0 0 - CHI-DSM",
                                                         "R IA 2024-03-03 130 0 0 0 - CHI-DSM"}));
@@ -261,6 +276,30 @@ TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
                   Answer::No);
     QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines().size(), 2u);
+}
+
+// Alt+D removes a row of the locked grid however briskly it is typed: Alt
+// may come up before D.
+TEST_F(MileagePageTest, AltDLetGoAltFirstStillRemovesARow) {
+    prefs.DefaultMileageEntryType = 1;
+    storeLine(1, "IA", "O", ledgrix::Date::fromYmd(2024, 3, 2), db::Value(120));
+    storeLine(2, "IL", "O", ledgrix::Date::fromYmd(2024, 3, 3), db::Value(180));
+    open();
+    QTableWidget* grid = page->odoGrid;
+    ASSERT_EQ(page->gridLocked->text(), QStringLiteral("Locked"));
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setFocus();
+    grid->setCurrentCell(1, 0);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Remove the current row?"), Answer::Yes);
+    QTest::keyPress(grid, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(grid, Qt::Key_D, Qt::AltModifier);
+    QTest::keyRelease(grid, Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyRelease(grid, Qt::Key_D, Qt::NoModifier);
+    script.verify();
+    EXPECT_EQ(grid->rowCount(), 1);
+    // A release whose press the grid did not get removes nothing.
+    QTest::keyRelease(grid, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(grid->rowCount(), 1);
 }
 
 }  // namespace

@@ -6,15 +6,19 @@
 #include "entry/pending_rate_set.h"
 #include "entry/stored_rate_sets.h"
 #include "platform/ui/dataset_model.h"
+#include "support/key_input.h"
 #include "tax/tax_rates.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QTest>
 
 namespace ledgrix::entry::test {
 
@@ -259,6 +263,37 @@ TEST_F(RateDialogsTest, TemporaryRatesDisableTheUpdate) {
     dialog.reject();
 }
 
+TEST_F(RateDialogsTest, EditRatesKeepsTheCursorInTheRatesAndSendsATypedCellOnClose) {
+    storePending("OH", "0.30", 2, 1);
+    storePending("OR", "0.25", 2, 2);
+    TEditRates dialog;
+    ledgrix::test::showActive(dialog);
+    ui::DatasetGrid* grid = dialog.RateGrid;
+    // Every column shows, and the cursor starts in Rate.
+    EXPECT_GE(grid->width(), grid->fullWidth());
+    EXPECT_EQ(4, grid->currentIndex().column());
+    // State, year, quarter and date are keys: never typed over.
+    for (int column = 0; column < 4; ++column)
+        EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, column)) & Qt::ItemIsEditable) << column;
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 4)) & Qt::ItemIsEditable);
+    // Moving to another row or left of Rate keeps the cursor in the rates.
+    ledgrix::test::clickKey(grid, Qt::Key_Down);
+    EXPECT_EQ(1, grid->currentIndex().row());
+    EXPECT_EQ(4, grid->currentIndex().column());
+    ledgrix::test::clickKey(grid, Qt::Key_Left);
+    EXPECT_EQ(4, grid->currentIndex().column());
+    // Clear and Close answer to different letters.
+    EXPECT_NE(QKeySequence::mnemonic(dialog.BitBtn1->text()), QKeySequence::mnemonic(dialog.closeBtn->text()));
+    // A rate typed in the last row and not yet left is stored on Close.
+    ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    ASSERT_NE(QApplication::focusWidget(), grid);  // the cell's editor
+    ledgrix::test::clickKeys(QApplication::focusWidget(), QStringLiteral(".385"));
+    dialog.closeBtn->click();
+    EXPECT_EQ("0.3850", scalar(QStringLiteral("SELECT TaxRate FROM EditTaxRate WHERE StateId = 'OR'"))
+                            .toFixed()
+                            .toString(4));
+}
+
 TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
     storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
     storeRate("OR", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.25", 4);
@@ -287,6 +322,22 @@ TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
     script.expect(MessageKind::Information, StoredRateSets::nothingToClearText());
     dialog.clearBtn->click();
     dialog.reject();
+}
+
+// Esc closes the chooser once, on the release of an Esc pressed in it: the
+// release of the Esc that closed a box over it does nothing.
+TEST_F(RateDialogsTest, StoredSetChooserClosesOnTheReleaseOfItsOwnEsc) {
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    TeditUpdateRates dialog;
+    ledgrix::test::showActive(dialog);
+    QWidget* grid = dialog.editTaxRateGrid;
+    grid->setFocus();
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyPress(grid, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyRelease(grid, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 }  // namespace ledgrix::entry::test

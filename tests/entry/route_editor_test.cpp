@@ -185,6 +185,7 @@ TEST_F(RouteEditorTest, IncompleteSegmentsAreRefused) {
         {"IA", "0", "20", Refused},
         {"", "12", "20", Refused},
         {"IA", "12", "0", Refused},
+        {"IA", "-12", "20", QStringLiteral("You must enter a valid number in the Taxable Loaded field")},
         {"IA", "12", "2x", QStringLiteral("'2x' is not a valid integer value")},
         {"IA", "12", "10", QStringLiteral("This Route and Segment combination already exist.")},
     };

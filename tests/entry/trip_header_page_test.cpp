@@ -185,16 +185,23 @@ TEST_F(TripHeaderPageTest, CancelWithNoDropsTheTyping) {
     EXPECT_EQ(1, host.odometerGridCleared);
 }
 
-TEST_F(TripHeaderPageTest, AnImpossibleDateIsRefusedAndNotStoredAsAnother) {
+TEST_F(TripHeaderPageTest, AnImpossibleDateIsRefusedAndKeptForCorrection) {
     openPage();
     click(page->EditBtn);
     page->StartDateEdit->selectAll();
-    script.expect(MessageKind::Error, QStringLiteral("'02/31/2026' is not a valid date"));
+    script.expect(MessageKind::Error, QStringLiteral("'02/31/2026' is not a valid date in the Start Date field"));
     typeInto(page->StartDateEdit, "02/31/2026");
     tab(page->StartDateEdit);
+    QApplication::processEvents();
     script.verify();
+    // Not stored as another date ("02/3/20" on the way), the text and the cursor stay for correction.
     EXPECT_EQ(ymd(2026, 3, 1), module.TripTable.field(QStringLiteral("StartDate")).asDate());
-    EXPECT_EQ(QStringLiteral("03/01/2026"), page->StartDateEdit->text());
+    EXPECT_EQ(QStringLiteral("02/31/2026"), page->StartDateEdit->text());
+    EXPECT_TRUE(page->StartDateEdit->hasFocus());
+    page->StartDateEdit->selectAll();
+    QTest::keyClicks(page->StartDateEdit, QStringLiteral("03/02/2026"));
+    tab(page->StartDateEdit);
+    EXPECT_EQ(ymd(2026, 3, 2), module.TripTable.field(QStringLiteral("StartDate")).asDate());
 }
 
 TEST_F(TripHeaderPageTest, AReversedOdometerPairIsSwappedOnOk) {

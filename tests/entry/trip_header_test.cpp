@@ -140,14 +140,14 @@ TEST_F(TripHeaderTest, ATripIdOfAnotherTripIsRefusedOnEverySave) {
     EXPECT_TRUE(header.save());
 }
 
-TEST_F(TripHeaderTest, LeavingTheTripIdOfANewTripEmptiesAnIdInUse) {
+TEST_F(TripHeaderTest, LeavingTheTripIdOfANewTripRefusesAnIdInUseAndKeepsItForCorrection) {
     storeFleetAndTrip();
     prefs.CreateTripNoAutomatically = true;
     ASSERT_EQ(TripHeader::AddResult::Added, header.add());
     set(module.TripTable, "TripID", Value("A10"));
     script.expect(MessageKind::Error, QStringLiteral("Trip ID A10 is already in use. Please enter a unique Trip ID."));
-    header.checkTripId();
-    EXPECT_TRUE(module.TripTable.field(QStringLiteral("TripID")).isNull());
+    EXPECT_FALSE(header.checkTripId());
+    EXPECT_EQ("A10", module.TripTable.field(QStringLiteral("TripID")).asString().toStdString());
 }
 
 TEST_F(TripHeaderTest, AutomaticNumberIsTheHighestPlusOne) {
@@ -355,7 +355,10 @@ TEST_F(TripHeaderTest, AFailedDeleteIsReportedAndDeletesNothing) {
     }
     EXPECT_FALSE(deleted);
     ASSERT_EQ(2u, script.log().size());
-    EXPECT_TRUE(script.log().back().startsWith(QStringLiteral("Error: The trip was not deleted:")));
+    // The part that failed in the clerk's words; the engine's text goes to the log only.
+    EXPECT_EQ(script.log().back(),
+              QStringLiteral("Error: Trip 10 was not deleted: its revenue lines could not be deleted. The trip and "
+                             "all its entries are as they were."));
     script.service().clear();
     EXPECT_EQ(1, count("SELECT count(*) FROM zyntrip WHERE TripKey = 10"));
     EXPECT_EQ(1, count("SELECT count(*) FROM zyntripdriver WHERE TripKey = 10"));

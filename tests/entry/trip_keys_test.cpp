@@ -4,6 +4,7 @@
 
 #include "entry/edit_trip.h"
 #include "entry/edit_trip_header_page.h"
+#include "entry/edit_trip_lines_pages.h"
 #include "entry/edit_trip_mileage_page.h"
 #include "entry/trip_dialog_fixture.h"
 #include "support/trip_data_builder.h"
@@ -228,6 +229,39 @@ TEST_F(TripKeysTest, CtrlXInTheOdometerGridStartsItOver) {
     script.verify();
     EXPECT_FALSE(dialog.state().OdoGridModified);
     EXPECT_EQ(mileage.odoGrid->item(0, 0)->text(), QString());
+    dialog.done(QDialog::Accepted);
+}
+
+// Ctrl+X in the revenue code list drops a line where nothing was entered and
+// moves on to Close; on a line with an amount it is the dialog's cancel.
+TEST_F(TripKeysTest, CtrlXInTheRevenueCodeListDropsAnEmptyLine) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-10-05", "2026-10-20");
+    ledgrix::test::TripDataBuilder().add(
+        data::tables::ItemCode,
+        {{"ItemCode", "LH"}, {"ItemCodeDesc", "Line Haul"}, {"ItemCodeCategory", "R"}, {"ItemTaxable", false}});
+    toFirstRows();
+    TEditTrip dialog;
+    open(dialog);
+    prefs.DataEntryAutoInsert = true;  // the Revenue page starts its line
+    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Revenue)));
+    RevenuePage& revenue = *dialog.PageRevenueItems;
+    ASSERT_EQ(module.TripRevenueTable.state(), db::Dataset::State::Insert);
+    ASSERT_TRUE(revenue.revItemCodeLookup->hasFocus());
+    briskCtrl(Qt::Key_X);
+    EXPECT_EQ(module.TripRevenueTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(focus(), revenue.revenueBtnClose);
+
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(revenue.revItemCodeLookup->hasFocus());
+    ASSERT_TRUE(tabTo(revenue.RevenueAmountEdit));
+    typed("900");
+    QTest::keyClick(focus(), Qt::Key_Backtab, Qt::ShiftModifier);
+    revenue.revItemCodeLookup->setFocus();
+    briskCtrl(Qt::Key_X);
+    EXPECT_EQ(module.TripRevenueTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(count("SELECT count(*) FROM zynTripRevenue"), 0);
+    EXPECT_TRUE(revenue.revItemCodeLookup->hasFocus());
     dialog.done(QDialog::Accepted);
 }
 

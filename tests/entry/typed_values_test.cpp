@@ -5,6 +5,7 @@
 #include "entry/edit_truck.h"
 #include "entry/editors_fixture.h"
 #include "support/key_input.h"
+#include "support/trip_data_builder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,11 +33,14 @@ TEST_F(TypedValuesTest, AnImpossibleDateIsRefusedAndNeverStoredAsAnotherDate) {
         ledgrix::test::showActive(dialog);
         dialog.CDLExpireDate->setFocus();
         ledgrix::test::clickKeys(dialog.CDLExpireDate, QString::fromLatin1(typed));
-        const QString message = QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(typed));
+        const QString message =
+            QStringLiteral("'%1' is not a valid date in the Expire Date field").arg(QString::fromLatin1(typed));
         script.expect(MessageKind::Error, message);
         ledgrix::test::moveFocus(dialog.ZipCodeEdit);  // leaving the box
+        QApplication::processEvents();
         script.verify();
-        EXPECT_EQ(dialog.CDLExpireDate->text().toStdString(), typed);  // kept for correction
+        EXPECT_EQ(dialog.CDLExpireDate->text().toStdString(), typed);  // kept for correction, with the cursor
+        EXPECT_EQ(QApplication::focusWidget(), dialog.CDLExpireDate);
         ledgrix::test::clickKeys(dialog.ZipCodeEdit, QStringLiteral("68102"));
         script.expect(MessageKind::Error, message);
         ledgrix::test::clickKey(dialog.ZipCodeEdit, Qt::Key_S, Qt::ControlModifier);
@@ -55,7 +59,7 @@ TEST_F(TypedValuesTest, ACorrectedDateIsStoredAsTyped) {
     ledgrix::test::showActive(dialog);
     dialog.CDLExpireDate->setFocus();
     ledgrix::test::clickKeys(dialog.CDLExpireDate, QStringLiteral("02/31/27"));
-    script.expect(MessageKind::Error, QStringLiteral("'02/31/27' is not a valid date"));
+    script.expect(MessageKind::Error, QStringLiteral("'02/31/27' is not a valid date in the Expire Date field"));
     ledgrix::test::moveFocus(dialog.ZipCodeEdit);
     script.verify();
     dialog.CDLExpireDate->setFocus();
@@ -68,6 +72,23 @@ TEST_F(TypedValuesTest, ACorrectedDateIsStoredAsTyped) {
     ledgrix::test::clickKey(dialog.CDLExpireDate, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(module.DriverTable.state(), db::Dataset::State::Browse);
     EXPECT_EQ(module.DriverTable.field(QStringLiteral("CDLExpireDate")).asDate(), Date::fromYmd(2027, 2, 28));
+}
+
+TEST_F(TypedValuesTest, ATaxWeightWithALetterIsRefusedNamedAndKeptWithTheCursor) {
+    ledgrix::test::TripDataBuilder().add(data::tables::Truck, {{"TruckKey", 5}, {"TruckID", "T5"}, {"ActiveFlag", "Y"}});
+    module.TruckTable.first();
+    TEditTruck dialog;
+    ledgrix::test::showActive(dialog);
+    ledgrix::test::moveFocus(dialog.TaxWeightEdit);
+    ledgrix::test::clickKeys(dialog.TaxWeightEdit, QStringLiteral("80000.5x"));
+    script.expect(MessageKind::Error, QStringLiteral("'80000.5x' is not a valid number in the Tax Weight field"));
+    ledgrix::test::moveFocus(dialog.ActiveFlagEdit);
+    QApplication::processEvents();
+    script.verify();
+    EXPECT_EQ(dialog.TaxWeightEdit->text().toStdString(), "80000.5x");
+    EXPECT_EQ(QApplication::focusWidget(), dialog.TaxWeightEdit);
+    EXPECT_TRUE(module.TruckTable.field(QStringLiteral("TaxWeight")).isNull());  // not 80000.5, typed on the way
+    module.TruckTable.cancel();
 }
 
 TEST_F(TypedValuesTest, PhoneDigitsStepOverTheDashes) {

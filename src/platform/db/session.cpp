@@ -214,6 +214,12 @@ Database& Session::database(const QString& aliasOrDirectory) {
 
 void Session::closeDatabases() { m_impl->databases.clear(); }
 
+void Session::rollBackOpenTransactions() {
+    for (auto& [directory, database] : m_impl->databases)
+        if (database->inTransaction())
+            database->execute(QStringLiteral("ROLLBACK"));
+}
+
 namespace {
 Session* g_default = nullptr;
 }

@@ -57,6 +57,9 @@ public:
     // Directory that `aliasOrDirectory` stands for now ("" when unknown alias).
     QString resolveDirectory(const QString& aliasOrDirectory) const;
     void closeDatabases();
+    // Rolls back every open database left inside a transaction (after a
+    // failure no guard is left to end it).
+    void rollBackOpenTransactions();
 
 private:
     struct Impl;

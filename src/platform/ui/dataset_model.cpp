@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -277,7 +278,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const Column& column = m_columns[static_cast<std::size_t>(index.column())];
-    if (m_editable && dynamic_cast<db::Table*>(&dataset()) && column.fieldIndex >= 0 && !column.spec.shows)
+    if (m_editable && index.column() >= m_firstEditable && dynamic_cast<db::Table*>(&dataset()) &&
+        column.fieldIndex >= 0 && !column.spec.shows)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -289,7 +291,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     const QString text = value.toString();
     const std::optional<db::Value> v = valueFromText(col.type, text);
     if (!v) {
-        showError(invalidValueMessage(col.type, text));
+        showError(invalidValueMessage(col.type, text, headerData(index.column(), Qt::Horizontal).toString()));
         return false;
     }
     db::Dataset& ds = dataset();
@@ -370,6 +372,7 @@ void DatasetGrid::attach() {
     delete old;
     if (!m_model) return;
     m_model->setEditable(m_editable);
+    m_model->setFirstEditableColumn(m_firstEditable);
     connect(m_model, &DatasetModel::currentRowChanged, this, &DatasetGrid::selectCurrent);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DatasetGrid::fitColumns);
     fitColumns();
@@ -407,13 +410,50 @@ void DatasetGrid::setEditable(bool on) {
     setTabKeyNavigation(on);  // Tab moves from cell to cell only where cells are typed in
 }
 
+void DatasetGrid::setFirstEditableColumn(int column) {
+    m_firstEditable = column;
+    m_cursorColumn = std::max(m_cursorColumn, column);
+    if (m_model) {
+        m_model->setFirstEditableColumn(column);
+        selectCurrent(m_model->currentRow());
+    }
+}
+
+void DatasetGrid::commitPendingEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+int DatasetGrid::fullWidth() const {
+    int width = verticalHeader()->isVisible() ? verticalHeader()->sizeHint().width() : 0;
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        width += columnWidth(c);
+    return width + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
+void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid() || !m_model) return;
+    if (current.column() < m_firstEditable && m_firstEditable < m_model->columnCount()) {
+        // Into the keys: the cursor goes to the first column typed in instead.
+        selectionModel()->setCurrentIndex(m_model->index(current.row(), m_firstEditable),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return;
+    }
+    m_cursorColumn = current.column();
+}
+
 void DatasetGrid::selectCurrent(int row) {
     if (!m_model || !selectionModel()) return;
     m_following = true;
     if (row < 0) {
         selectionModel()->clearSelection();
     } else {
-        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const int column = std::max(currentIndex().isValid() ? currentIndex().column() : m_cursorColumn,
+                                    m_firstEditable);
         const QModelIndex target = m_model->index(row, column);
         selectionModel()->setCurrentIndex(
             target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

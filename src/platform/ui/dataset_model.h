@@ -44,6 +44,8 @@ public:
     // Editing in place writes the current row (the dataset goes to Edit).
     bool editable() const { return m_editable; }
     void setEditable(bool on) { m_editable = on; }
+    // Columns left of this one are keys: shown, never typed over.
+    void setFirstEditableColumn(int column) { m_firstEditable = column; }
 
     // False for a column whose field the open dataset lacks: it shows blank.
     bool columnBound(int column) const;
@@ -94,6 +96,7 @@ private:
     bool m_insertRow = false;  // the last row is the one being inserted
     int m_current = -1;
     bool m_editable = false;
+    int m_firstEditable = 0;
     bool m_reading = false;  // reload() walks the rows; its own notifications are ignored
     db::Dataset::State m_state = db::Dataset::State::Inactive;  // as last followed
 };
@@ -109,6 +112,14 @@ public:
     // nullptr while the grid reads its dataset only when shown and is hidden.
     DatasetModel* datasetModel() const { return m_model; }
     void setEditable(bool on);
+    // The columns left of `column` are keys the clerk cannot type over; the
+    // cursor starts in `column` and stays out of them.
+    void setFirstEditableColumn(int column);
+    // A cell being typed goes to its row, as leaving the cell would send it.
+    void commitPendingEdit();
+    // The width that shows every column whole, with the row marks, frame and
+    // a vertical scroll bar.
+    int fullWidth() const;
     // On: the grid reads its dataset only while it is visible; hiding drops
     // its model and showing builds a fresh one. A grid over a large table on
     // a page that is not shown then costs nothing when that table changes.
@@ -127,6 +138,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void selectCurrent(int row);
@@ -141,6 +153,8 @@ private:
     DatasetModel* m_model = nullptr;
     bool m_editable = false;
     bool m_following = false;
+    int m_firstEditable = 0;
+    int m_cursorColumn = 0;  // the column the cursor was last in, kept across reloads
 };
 
 }  // namespace ledgrix::ui

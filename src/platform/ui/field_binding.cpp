@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 
 namespace ledgrix::ui {
 
@@ -46,6 +47,25 @@ int widthForDigits(const QLineEdit& edit, int size) {
     const QMargins margins = edit.textMargins();
     return edit.fontMetrics().horizontalAdvance(QString(size, u'0')) + 2 * (frame + 2) + margins.left() +
            margins.right();
+}
+
+// The control's accessible name, else the text of the label that names it
+// (its buddy) without the accelerator mark and a closing colon; "" when it
+// has neither.
+QString captionOf(const QWidget* control) {
+    if (!control->accessibleName().isEmpty())
+        return control->accessibleName();
+    for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+        if (label->buddy() != control)
+            continue;
+        QString text = label->text();
+        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        text = text.trimmed();
+        if (text.endsWith(u':'))
+            text.chop(1);
+        return text;
+    }
+    return QString();
 }
 
 }  // namespace
@@ -146,6 +166,7 @@ void EditBinding::setDisplayText(std::function<QString(const db::Field&)> format
 void EditBinding::showField(const db::Field* f) {
     if (!m_edit) return;
     m_invalid = false;
+    m_valueBeforeTyping.reset();
     m_type = f ? std::optional(f->type()) : std::nullopt;
     if (f && f->type() == db::FieldType::Alpha && f->size() > 0) {
         m_edit->setMaxLength(f->size());
@@ -176,24 +197,39 @@ void EditBinding::userEdited(const QString& typed) {
         return;
     }
     if (!m_type) return;
+    if (!m_valueBeforeTyping)
+        if (const std::optional<db::Field> f = field()) m_valueBeforeTyping = f->value();
     const std::optional<db::Value> value = valueFromText(*m_type, text);
     m_invalid = !value;
     if (value && !writeValue(*value)) m_invalid = false;
+    // Text on its way to a refused value ("02/3/20" before "02/30/2026")
+    // leaves the field as it was before the typing.
+    if (m_invalid && m_valueBeforeTyping)
+        if (const std::optional<db::Field> f = field(); f && f->value() != *m_valueBeforeTyping)
+            writeValue(*m_valueBeforeTyping);
 }
 
 void EditBinding::editFinished() {
-    if (busy() || !m_edit) return;
+    if (busy() || m_reporting || !m_edit) return;
     if (m_invalid && m_type) {
-        // The typed text stays for correction; the field keeps its value.
-        showError(invalidValueMessage(*m_type, m_edit->text()));
+        // The typed text stays for correction and the focus with it; the field keeps its value.
+        reportInvalidText();
+        QTimer::singleShot(0, m_edit, [edit = m_edit] {
+            if (edit) edit->setFocus();
+        });
         return;
     }
     refresh();  // the typed text in the field's own form ("3/7/26" -> "03/07/26")
 }
 
+void EditBinding::reportInvalidText() {
+    FlagScope reporting(m_reporting);
+    showError(invalidValueMessage(*m_type, m_edit->text(), captionOf(m_edit)));
+}
+
 bool EditBinding::updateRecord() {
     if (!m_invalid || !m_type || !m_edit) return true;
-    showError(invalidValueMessage(*m_type, m_edit->text()));
+    reportInvalidText();
     m_edit->setFocus();
     return false;
 }

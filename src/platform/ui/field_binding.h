@@ -9,8 +9,10 @@
 //
 // Typed text that is no value of the field's type (a half-typed or impossible
 // date, letters in a number) is never written: the field keeps the value it
-// had, leaving the control shows an error box and keeps the typed text for
-// correction, and a post while such text stands is refused with the same box.
+// had before the typing, leaving the control shows an error box naming the
+// field (by the label whose buddy the control is) and keeps the typed text and
+// the focus for correction, and a post while such text stands is refused with
+// the same box.
 // So no post stores a value other than the one the user typed.
 
 #include "platform/db/dataset.h"
@@ -106,12 +108,15 @@ protected:
 private:
     void userEdited(const QString& text);
     void editFinished();
+    void reportInvalidText();
 
     QPointer<QLineEdit> m_edit;
     CharCase m_charCase = CharCase::Normal;
     std::function<QString(const db::Field&)> m_format;
     std::optional<db::FieldType> m_type;
-    bool m_invalid = false;  // the text is no value of the field's type
+    bool m_invalid = false;    // the text is no value of the field's type
+    bool m_reporting = false;  // its box is up: the focus it takes finishes nothing
+    std::optional<db::Value> m_valueBeforeTyping;  // the field's value when the typing began
 };
 
 // A line edit of `parent` named `name`, bound to `fieldName` of `dataset`.

@@ -95,7 +95,7 @@ std::optional<db::Value> valueFromText(db::FieldType type, const QString& text) 
     }
 }
 
-QString invalidValueMessage(db::FieldType type, const QString& text) {
+QString invalidValueMessage(db::FieldType type, const QString& text, const QString& caption) {
     QString what;
     switch (type) {
     case db::FieldType::Date: what = QStringLiteral("date"); break;
@@ -104,10 +104,11 @@ QString invalidValueMessage(db::FieldType type, const QString& text) {
     case db::FieldType::Logical: what = QStringLiteral("logical value"); break;
     case db::FieldType::LongInt:
     case db::FieldType::SmallInt:
-    case db::FieldType::AutoInc: what = QStringLiteral("integer value"); break;
+    case db::FieldType::AutoInc: what = QStringLiteral("whole number"); break;
     default: what = QStringLiteral("number"); break;
     }
-    return QStringLiteral("'%1' is not a valid %2").arg(text.trimmed(), what);
+    const QString message = QStringLiteral("'%1' is not a valid %2").arg(text.trimmed(), what);
+    return caption.isEmpty() ? message : message + QStringLiteral(" in the %1 field").arg(caption);
 }
 
 }  // namespace ledgrix::ui

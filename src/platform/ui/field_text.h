@@ -21,7 +21,8 @@ QString valueDisplayText(db::FieldType type, const db::Value& value);
 // a date must be typed in full (DateFormatService::parseFullDate).
 std::optional<db::Value> valueFromText(db::FieldType type, const QString& text);
 
-// What the user is told when valueFromText refuses the text.
-QString invalidValueMessage(db::FieldType type, const QString& text);
+// What the user is told when valueFromText refuses the text; `caption` (the
+// field's label, may be empty) names the field.
+QString invalidValueMessage(db::FieldType type, const QString& text, const QString& caption = QString());
 
 }  // namespace ledgrix::ui

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 using namespace ledgrix;
@@ -281,6 +282,13 @@ TEST_F(DataControlsTest, GridSelectionMovesTheDataset) {
     EXPECT_EQ(3, table().recNo());
     table().first();
     EXPECT_EQ(0, grid.currentIndex().row());
+}
+
+TEST_F(DataControlsTest, GridColumnsAreNoNarrowerThanTheirTitles) {
+    DatasetGrid grid;
+    grid.setDataset(&table(), {{QStringLiteral("LastName"), QStringLiteral("NonTaxable Miles Loaded Last Name")}});
+    QHeaderView* header = grid.horizontalHeader();
+    EXPECT_GE(header->sectionSize(0), header->sectionSizeHint(0));
 }
 
 TEST_F(DataControlsTest, NavigatorEnablesWhatCanRunAndRunsIt) {

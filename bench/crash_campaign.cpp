@@ -321,11 +321,6 @@ void backUp(Program& p) {
     shell::DiskBackup().run(options, drive, callbacks);
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Restores the backup a kill left on the disk folder into `target`: false
 // when there is none or it is refused as unfinished (a backup that is neither
 // finished nor refused so adds a problem).

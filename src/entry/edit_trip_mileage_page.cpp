@@ -356,7 +356,7 @@ void MileagePage::enterPage() {
     lines.setIndexName(QStringLiteral("idxItemDateTripKey"));
     m.SetDSFilter(lines, db::Filter::equals(QStringLiteral("TripKey"), db::Value(m.CurrentTrip.TripKey)), true);
 
-    MileageGrid->setDataset(&lines, {{QStringLiteral("ItemDate"), QStringLiteral("ItemDate")},
+    MileageGrid->setDataset(&lines, {{QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                      {QStringLiteral("StateID"), QStringLiteral("State")},
                                      {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("Miles Loaded")},
                                      {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("Miles Empty")},

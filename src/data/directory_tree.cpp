@@ -1,5 +1,7 @@
 #include "data/directory_tree.h"
 
+#include "platform/ui/file_listing.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -12,10 +14,8 @@
 
 namespace ledgrix::data {
 
-DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
+DirectoryTree::DirectoryTree(QWidget* parent) : QTreeView(parent), m_model(ui::newFolderModel(this))
 {
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QStringLiteral("/"));
     setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
         hideColumn(column);

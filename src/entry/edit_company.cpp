@@ -5,6 +5,7 @@
 #include "entry/phone_box.h"
 #include "platform/ui/radio_group_box.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/file_listing.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 
@@ -262,9 +263,7 @@ QWidget* TEditCompany::buildSystemPage() {
     newDirNameEdit->setObjectName(QStringLiteral("newDirNameEdit"));
     box->addWidget(newDirNameEdit);
 
-    m_dirModel = new QFileSystemModel(this);
-    m_dirModel->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
-    m_dirModel->setRootPath(QDir::rootPath());
+    m_dirModel = ui::newFolderModel(this);
     tempPathDirTree = new QTreeView(page);
     tempPathDirTree->setObjectName(QStringLiteral("tempPathDirTree"));
     tempPathDirTree->setModel(m_dirModel);

@@ -28,6 +28,9 @@ int main(int argc, char* argv[]) {
                                                              std::fprintf(stderr, "%s\n", qPrintable(text));
                                                          });
     }
+    // Qt's own dialogs only: a platform file dialog lists folders in this
+    // process by its own means, opening the files it lists (file_listing.h).
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     ledgrix::shell::GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ledgrix"));
     ledgrix::ui::installWidgetServices(QStringLiteral("Ledgrix"));

@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/choice_box.h"
+#include "platform/ui/file_listing.h"
 #include "platform/ui/message_service.h"
 
 #include <QDir>
@@ -151,8 +152,7 @@ BackupFolderChooser& backupFolderChooser() {
     static BackupFolderChooser chooser = [](QWidget* owner, const QString& start) {
         QFileDialog dialog(owner, QStringLiteral("Backup to restore"), start);
         dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        ui::listByNameOnly(dialog);
         if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted ||
             dialog.selectedFiles().isEmpty())
             return QString();

@@ -3,6 +3,7 @@
 #include "data/zyn_alias.h"
 #include "reports/date_range_box.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/file_listing.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
@@ -376,6 +377,7 @@ void TckExceptionForm::saveBtnClick() {
     errorSave.setObjectName(QStringLiteral("errorSave"));
     errorSave.setAcceptMode(QFileDialog::AcceptSave);
     errorSave.setFileMode(QFileDialog::AnyFile);
+    ui::listByNameOnly(errorSave);
     errorSave.setDefaultSuffix(QStringLiteral("txt"));
     errorSave.selectFile(QStringLiteral("lxError.txt"));
     if (ui::showModal(errorSave, [&errorSave] { return errorSave.exec(); }) != QDialog::Accepted) return;

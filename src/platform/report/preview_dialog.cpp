@@ -5,6 +5,7 @@
 #include "platform/report/prepared_report.h"
 #include "platform/report/preview.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/file_listing.h"
 #include "platform/ui/message_service.h"
 
 #include <QComboBox>
@@ -353,6 +354,7 @@ void PreviewDialog::saveAsPdf() {
                        pdfFilter() + QStringLiteral(";;") + preparedFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    ui::listByNameOnly(dialog);
     dialog.setDefaultSuffix(pdfSuffix());
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         dialog.setDefaultSuffix(filter == preparedFilter() ? QString::fromLatin1(PreparedReportSuffix) : pdfSuffix());
@@ -390,6 +392,7 @@ void PreviewDialog::loadPrepared() {
     QFileDialog dialog(this, QStringLiteral("Open"), QDir::homePath(), preparedFilter());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::listByNameOnly(dialog);
     if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();

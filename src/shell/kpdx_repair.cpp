@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/db/snapshot.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/table_def.h"
 #include "platform/db/value.h"
@@ -147,12 +148,13 @@ bool TKPdxRepair::RepairTable(const QString& table) {
     m_problems.clear();
     try {
         db::Database& db = database();
-        // The copy of the data set before anything changes.
-        db.checkpoint();
+        // The copy of the data set before anything changes, taken through
+        // SQLite: opening the database file here would drop its locks.
         const QString copy = TempFilePath(QStringLiteral("backup.db"));
-        QFile::remove(copy);
-        if (!QFile::copy(QDir(db.directory()).filePath(QLatin1String(db::Database::FileName)), copy)) {
-            m_problems << QStringLiteral("Unable to copy the data set to ") + copy;
+        try {
+            db::snapshotDataSet(db.directory(), copy);
+        } catch (const db::DbError& e) {
+            m_problems << QStringLiteral("Unable to copy the data set to ") + copy + QStringLiteral(": ") + e.message();
             return false;
         }
         return rebuild(db, table);

@@ -21,6 +21,19 @@
 // so no sqlite3_stmt outlives its connection. Cached statements are checked
 // out by a guard; a statement already checked out (re-entrant use) is never
 // shared: the second user gets a private one.
+//
+// Locks: SQLite's locks on ledgrix.sqlite, its -wal and its -shm are POSIX
+// (fcntl) locks, which belong to the process, not to a descriptor: closing
+// any descriptor of one of these files anywhere in the process drops every
+// lock the process holds on it, and nothing tells SQLite. Another program
+// that then closes the data set takes itself for its last user: it folds the
+// log into the database and deletes the log and its index, while this
+// program goes on committing into the deleted files, where no one else ever
+// reads its saves. So nothing outside SQLite opens these files while a
+// connection is open: a copy is snapshotDataSet (through SQLite), a size
+// comes from stat (QFileInfo::size), and every folder tree and file dialog
+// lists through platform/ui/file_listing.h, as Qt's own icon source reads a
+// file's first bytes to tell its type.
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"

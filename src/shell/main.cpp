@@ -5,6 +5,7 @@
 
 #include "platform/core/heap_policy.h"
 #include "platform/db/session.h"
+#include "platform/ui/file_listing.h"
 #include "platform/ui/widget_message_service.h"
 #include "shell/engine_config.h"
 #include "shell/guarded_application.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     ledgrix::shell::GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ledgrix"));
     ledgrix::ui::installWidgetServices(QStringLiteral("Ledgrix"));
+    ledgrix::ui::listEveryFileDialogByNameOnly(app);
 
     ledgrix::db::Session session(ledgrix::db::Session::defaultConfigFile());
     if (!ledgrix::shell::loadEngineConfiguration(session))

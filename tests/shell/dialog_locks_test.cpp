@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/report/document.h"
 #include "platform/report/preview_dialog.h"
+#include "platform/ui/file_listing.h"
 #include "shell/kpdx_repair.h"
 #include "shell/restore_form.h"
 #include "support/key_input.h"
@@ -19,15 +20,19 @@
 #include "support/scoped_env.h"
 #include "tax/ck_exception_form.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -167,6 +172,51 @@ public:
         load->click();
     }
 
+    // The print dialog's "Print to File (PDF)" browser is Qt's own file
+    // dialog, which the program gives the name-only icon source as it shows.
+    void previewPrintToFileBrowse() {
+        static const bool watching = [] {
+            ui::listEveryFileDialogByNameOnly(*qApp);  // as the program does at its start
+            return true;
+        }();
+        ASSERT_TRUE(watching);
+        report::PreviewDialog::setPrinterLookup([] { return QStringList{QStringLiteral("Office")}; });
+        report::PreviewDialog preview(std::make_shared<const report::Document>());
+        showActive(preview);
+        script().expectModal(QStringLiteral("QPrintDialog"), [this](QObject& object) {
+            auto& print = static_cast<QDialog&>(object);
+            print.show();
+            auto* printers = print.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = print.findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* browse = print.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+            [&] {
+                ASSERT_TRUE(printers && fileName && browse);
+                const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+                ASSERT_GE(toFile, 0);
+                printers->setCurrentIndex(toFile);
+                fileName->clear();
+                clickKeys(fileName, dataDir() + QStringLiteral("/report.pdf"));
+                // The browser runs its own modal loop: it is probed and closed from there.
+                QTimer::singleShot(0, [this] {
+                    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    if (!dialog) {
+                        ADD_FAILURE() << "no file dialog";
+                        return;
+                    }
+                    waitForListing(modelOf(*dialog), dataDir());
+                    probeLocks();
+                    dialog->reject();
+                });
+                browse->click();
+            }();
+            return static_cast<int>(QDialog::Rejected);
+        });
+        QPushButton* printButton = buttonWithText(preview, QStringLiteral("&Print"));
+        ASSERT_NE(nullptr, printButton);
+        printButton->click();
+        report::PreviewDialog::setPrinterLookup({});
+    }
+
     void restoreBrowse() {
         shell::TRestoreForm form(dataDir());
         showActive(form);
@@ -193,6 +243,7 @@ const DialogCase dialogCases[] = {
     {"CheckDataForErrorsSave", &DialogLocksTest::errorCheckSave},
     {"PrintPreviewSave", &DialogLocksTest::previewSave},
     {"PrintPreviewLoad", &DialogLocksTest::previewLoad},
+    {"PrintPreviewPrintToFileBrowse", &DialogLocksTest::previewPrintToFileBrowse},
     {"RestoreBrowse", &DialogLocksTest::restoreBrowse},
 };
 

@@ -2,12 +2,30 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QStyle>
 
 namespace ledgrix::ui {
+namespace {
+
+// Gives a file dialog the name-only icon source when it is shown: it lists
+// the entries it read from its directory only in the event loop that the
+// show starts, so every entry gets its icon from that source.
+class FileDialogWatch final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && dialog->iconProvider() != nameOnlyIconProvider())
+                listByNameOnly(*dialog);
+        return false;
+    }
+};
+
+}  // namespace
 
 NameOnlyIconProvider::NameOnlyIconProvider() {
     setOptions(DontUseCustomDirectoryIcons);
@@ -62,6 +80,10 @@ void listByNameOnly(QFileDialog& dialog) {
     if (dialog.fileMode() == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setIconProvider(nameOnlyIconProvider());
+}
+
+void listEveryFileDialogByNameOnly(QApplication& application) {
+    application.installEventFilter(new FileDialogWatch(&application));
 }
 
 }  // namespace ledgrix::ui

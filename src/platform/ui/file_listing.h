@@ -10,6 +10,7 @@
 
 #include <QAbstractFileIconProvider>
 
+class QApplication;
 class QFileDialog;
 class QFileSystemModel;
 class QObject;
@@ -38,5 +39,10 @@ QFileSystemModel* newFolderModel(QObject* parent);
 // only when the dialog chooses a folder. Call it once the file mode is set,
 // before the dialog is shown.
 void listByNameOnly(QFileDialog& dialog);
+
+// Gives every file dialog of the application listByNameOnly as it is shown,
+// those that Qt's own dialogs open too (the print dialog's file browser).
+// The program installs it once, at its start.
+void listEveryFileDialogByNameOnly(QApplication& application);
 
 }  // namespace ledgrix::ui

@@ -136,12 +136,7 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     connect(rsEditBtn, &QPushButton::clicked, this, [this] { rsEditBtnClick(); });
     connect(rsDelBtn, &QPushButton::clicked, this, [this] { rsDelBtnClick(); });
     connect(rsSaveBtn, &QPushButton::clicked, this, [this] { rsSaveBtnClick(); });
-    // The segment page's "&Close" closes the dialog as the route page's does,
-    // after putting the route page back.
-    connect(rsCloseBtn, &QPushButton::clicked, this, [this] {
-        rsCloseBtnClick();
-        closeBtnClick();
-    });
+    connect(rsCloseBtn, &QPushButton::clicked, this, [this] { rsCloseBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_route.search(text); });
     connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
 
@@ -217,12 +212,15 @@ void TEditRoute::RouteEditChange(int index) {
 }
 
 void TEditRoute::rsCloseBtnClick() {
-    m_route.enterRoutePage();
+    // Back to the routes, the dialog stays; a segment typed is kept, not dropped.
+    if (!m_route.closeSegmentPage())
+        return;
     {
         const QSignalBlocker quiet(RouteEdit);
         RouteEdit->setCurrentIndex(0);
     }
     m_page = 0;
+    bindTo(false);
     SetGridColumns(QStringLiteral("route"));
 }
 

@@ -95,7 +95,11 @@ const QString& PendingRateSet::fiveWarningsText() {
     return t;
 }
 const QString& PendingRateSet::terminatedText() {
-    static const QString t = QStringLiteral("Update terminated by errors.  No rates were written.");
+    static const QString t = QStringLiteral("Update terminated by errors.");
+    return t;
+}
+const QString& PendingRateSet::fiveErrorsText() {
+    static const QString t = QStringLiteral("Five errors have occurred - no more processing will be done");
     return t;
 }
 const QString& PendingRateSet::temporaryRefusedText() {
@@ -233,6 +237,7 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
     auto drop = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ?").arg(data::tables::EditTaxRate.sql()));
     for (const PendingRow& row : rows) {
         try {
+            db::Transaction rowWrites(m_db);  // a refused row keeps none of its writes
             // A second record starting the same day would leave two rates in force.
             sameDay->reset();
             sameDay->bind(1, Value(row.stateId));
@@ -255,17 +260,16 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
             drop->reset();
             drop->bind(1, Value(row.stateId));
             drop->step();
+            rowWrites.commit();
+            ++result.written;
         } catch (const db::KeyViolation&) {
-            result.error = QStringLiteral("This taxrate combination already exist for state ") + row.stateId;
-            result.written = 0;
-            return result;  // the guard rolls every row of this run back
+            result.refused << QStringLiteral("This taxrate combination already exist for state ") + row.stateId;
         } catch (const db::DbError& e) {
-            result.error = QStringLiteral("Unknown error attempting to add tax rate for state") + row.stateId +
-                           QStringLiteral(". Error : ") + e.message();
-            result.written = 0;
-            return result;
+            result.refused << QStringLiteral("Unknown error attempting to add tax rate for state") + row.stateId +
+                                  QStringLiteral(". Error : ") + e.message();
         }
-        ++result.written;
+        if (result.stopped())
+            break;
     }
     tx.commit();
     return result;
@@ -291,6 +295,13 @@ int PendingRateSet::runUpdate() {
         ui::showError(result.error);
         ui::showInformation(terminatedText());
         return 0;
+    }
+    for (const QString& refusal : result.refused)
+        ui::showError(refusal);
+    if (result.stopped()) {
+        ui::showError(fiveErrorsText());
+        ui::showInformation(terminatedText());
+        return result.written;
     }
     ui::showInformation(QStringLiteral("Update complete: ") + QString::number(result.written) +
                         QStringLiteral(" records updated"));

@@ -1,8 +1,9 @@
 #pragma once
 // The pending rate set (EditTaxRate.db, one row per jurisdiction) and how it
 // becomes current: dating it for a quarter, writing it into StateTaxRate.db
-// and clearing it. Every write runs in one transaction: a refused row rolls
-// the whole step back, so a set is written completely or not at all.
+// and clearing it. Every step runs in one transaction. Writing the set takes
+// each pending row on its own: a row the rate table refuses is reported and
+// stays pending, with nothing of it written, while the others are written.
 //
 // Rate periods as the tax calculation reads them: a record applies from its
 // EffectiveDate to its EffectiveDateEnd; an empty end runs to the day before
@@ -37,6 +38,7 @@ public:
     static const QString& removedText();
     static const QString& fiveWarningsText();
     static const QString& terminatedText();
+    static const QString& fiveErrorsText();
     static const QString& temporaryRefusedText();
 
     explicit PendingRateSet(db::Database& database) : m_db(database) {}
@@ -70,17 +72,24 @@ public:
     // "Set Dates" with its boxes: the first five warnings, then the notice once.
     void runSetDates(TaxQuarter q, ledgrix::Date effective, bool temporary);
 
+    // The refusals after which writing the set stops.
+    static constexpr int MaxRefusals = 5;
     // Outcome of writing the set.
     struct UpdateResult {
         int written = 0;
-        QString error;  // why nothing was written; empty on success
+        QString error;        // why the set could not be written at all; empty otherwise
+        QStringList refused;  // one message per refused row, in the pending order
+        bool stopped() const { return refused.size() >= MaxRefusals; }
     };
-    // Writes every pending row into the rate table in the pending order, cuts
-    // back earlier records, stores the set number in the agency rows and
-    // empties the pending set, all in one transaction. A row without an
-    // effective date, a temporary set or a refused record writes nothing.
+    // Writes the pending rows into the rate table in the pending order: per
+    // row the earlier records are cut back, the record appended, the set
+    // number stored in the agency row and the pending row deleted. A refused
+    // row keeps nothing of its writes and stays pending; the fifth refusal
+    // stops the run, the rows written before it stay written. A row without
+    // an effective date or a temporary set writes nothing at all.
     UpdateResult update();
-    // "&Update" with its boxes (confirmation, result). Returns rows written.
+    // "&Update" with its boxes (confirmation, each refusal, result). Returns
+    // rows written.
     int runUpdate();
 
     // Deletes every pending row (one transaction).

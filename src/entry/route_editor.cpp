@@ -352,7 +352,7 @@ void RouteEditor::delSegment() {
         addSegment();
 }
 
-bool RouteEditor::saveSegment() {
+bool RouteEditor::saveSegment(bool startNext) {
     if (!segmentEditing())
         return false;
     db::Table& s = segments();
@@ -418,8 +418,36 @@ bool RouteEditor::saveSegment() {
                                 .arg(*number)
                                 .arg(stored));
     call(onSegmentsChanged);
-    if (inserting)
+    if (inserting && startNext)
         addSegment();
+    return true;
+}
+
+bool RouteEditor::segmentTyped() const {
+    db::Table& s = segments();
+    if (!segmentEditing() || !s.modified())
+        return false;
+    if (!segmentInserting())
+        return true;
+    // A new segment holds the route's key and the number Add gave it.
+    for (const char* field : {"StateID", "SegmentDesc", "TaxableMilesLoaded", "TaxableMilesEmpty",
+                              "NonTaxableMilesLoaded", "NonTaxableMilesEmpty"})
+        if (!s.field(QString::fromLatin1(field)).asString().isEmpty())
+            return true;
+    return m_segNumberText.trimmed() != QString::number(m_proposedSegment);
+}
+
+bool RouteEditor::closeSegmentPage() {
+    if (segmentEditing()) {
+        if (segmentTyped()) {
+            if (!saveSegment(false))
+                return false;
+        } else {
+            segments().cancel();
+        }
+    }
+    m_segmentPage = false;
+    unfilterSegments();
     return true;
 }
 

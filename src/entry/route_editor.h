@@ -84,6 +84,8 @@ public:
     bool routeModified() const { return routeEditing() && routes().modified(); }
     bool segmentEditing() const;
     bool segmentInserting() const;
+    // Whether the segment being entered holds anything the clerk typed.
+    bool segmentTyped() const;
     bool onSegmentPage() const { return m_segmentPage; }
 
     // The dialog is shown: route page, no segment filter.
@@ -106,7 +108,14 @@ public:
     bool addSegment();
     void editSegment();
     void delSegment();
-    bool saveSegment();
+    // Stores the segment being entered; a new segment stored starts the next
+    // one when `startNext`.
+    bool saveSegment(bool startNext = true);
+    // "&Close" of the segment page: a segment typed and not saved is stored
+    // as Save stores it, one with nothing typed is dropped, and the segments
+    // are no longer narrowed to the route. False, on the segment page still,
+    // when Save refused the segment (it stays as typed, to be mended).
+    bool closeSegmentPage();
 
     // Ctrl+X: "Cancel entry"; Yes cancels the pending route and segment.
     void cancelEntries();

@@ -1,9 +1,11 @@
 #include "entry/truck_rate_edit.h"
 
 #include "data/data_module.h"
+#include "data/utility_proc.h"
 #include "data/zyn_alias.h"
 #include "platform/db/session.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
 
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,9 +127,11 @@ TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
         m_replacing = TruckRateEditor::Key{value("StateId").toString(), static_cast<std::int32_t>(value("TruckKey").toInt()),
                                            static_cast<int>(value("TaxYear").toInt()),
                                            static_cast<int>(value("TaxQuarter").toInt()), value("EffectiveDate").toDate()};
-        rateEdit->setText(value("TaxRateLaden").toString());
+        // The rates as stored, with their five decimals.
+        const auto [ladenRate, unladenRate] = m_editor.storedRates(*m_replacing);
+        rateEdit->setText(ladenRate ? ladenRate->text() : QString());
         weightEdit->setText(value("WeightLaden").toString());
-        rateEditUnladen->setText(value("TaxRateUnladen").toString());
+        rateEditUnladen->setText(unladenRate ? unladenRate->text() : QString());
         WeightEditUnladen->setText(value("WeightUnladen").toString());
         const int yearIndex = taxYear->findData(static_cast<int>(value("TaxYear").toInt()));
         if (yearIndex >= 0)
@@ -142,8 +147,10 @@ TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
 
     connect(taxQuarter, &QComboBox::currentIndexChanged, this, &TTruckRateEdit::taxQuarterChange);
     connect(taxYear, &QComboBox::currentIndexChanged, this, &TTruckRateEdit::taxQuarterChange);
-    for (QLineEdit* e : {rateEdit, weightEdit, rateEditUnladen, WeightEditUnladen})
+    for (QLineEdit* e : {rateEdit, weightEdit, rateEditUnladen, WeightEditUnladen}) {
         connect(e, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+        e->installEventFilter(this);
+    }
     connect(updateBtn, &QPushButton::clicked, this, &TTruckRateEdit::updateBtnClick);
     connect(allTrucksBtn, &QPushButton::clicked, this, &TTruckRateEdit::allTrucksBtnClick);
     connect(btnCancel, &QPushButton::clicked, this, &TTruckRateEdit::btnCancelClick);
@@ -160,7 +167,7 @@ void TTruckRateEdit::taxQuarterChange() {
     EffectiveDateEndEdit->setText(longDate(TruckRateEditor::quarterEnd(year, quarter)));
 }
 
-TruckRate TTruckRateEdit::typedRate() const {
+TruckRate TTruckRateEdit::target() const {
     TruckRate r;
     r.stateId = fieldText(dm().StateTable, "StateId");
     db::Table& trucks = dm().TruckTable;
@@ -170,20 +177,28 @@ TruckRate TTruckRateEdit::typedRate() const {
     }
     r.taxYear = taxYear->currentData().toInt();
     r.taxQuarter = taxQuarter->currentData().toInt();
-    r.rateLaden = TruckRateEditor::parseRate(rateEdit->text()).value_or(ledgrix::Fixed());
-    r.rateUnladen = TruckRateEditor::parseRate(rateEditUnladen->text()).value_or(ledgrix::Fixed());
-    r.weightLaden = TruckRateEditor::parseWeight(weightEdit->text()).value_or(0);
-    r.weightUnladen = TruckRateEditor::parseWeight(WeightEditUnladen->text()).value_or(0);
     return r;
 }
 
-void TTruckRateEdit::save() {
-    if (!m_editor.write(typedRate(), m_replacing))
-        ui::showError(TruckRateEditor::duplicateText());
+TruckRateBoxes TTruckRateEdit::boxes() const {
+    return {rateEdit->text(), weightEdit->text(), rateEditUnladen->text(), WeightEditUnladen->text()};
+}
+
+bool TTruckRateEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        const bool weight = edit == weightEdit || edit == WeightEditUnladen;
+        return ui::filteredKeyPress(*edit, *static_cast<QKeyEvent*>(event), [weight](QChar key, const QString& text) {
+            return !(weight ? data::TUtilityProcForm::ValidInt(key, text, TruckRateEditor::WeightBoxDigits)
+                            : data::TUtilityProcForm::ValidReal(key, text, TruckRateEditor::RateBoxDecimals))
+                        .isNull();
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TTruckRateEdit::updateBtnClick() {
-    if (m_editor.update(typedRate(), rateEdit->text(), weightEdit->text(), m_replacing))
+    if (m_editor.update(target(), boxes(), m_replacing))
         QDialog::reject();
 }
 
@@ -197,8 +212,10 @@ void TTruckRateEdit::allTrucksBtnClick() {
 }
 
 void TTruckRateEdit::btnCancelClick() {
-    if (m_modified && ui::confirm(TruckRateEditor::saveEntryText()) == ui::Answer::Yes)
-        save();
+    // A weight refused by the save keeps the dialog open to be mended.
+    if (m_modified && ui::confirm(TruckRateEditor::saveEntryText()) == ui::Answer::Yes &&
+        !m_editor.save(target(), boxes(), m_replacing))
+        return;
     QDialog::reject();
 }
 

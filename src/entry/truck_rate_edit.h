@@ -1,8 +1,9 @@
 #pragma once
 // The rate dialog of the truck rate list: one rate record for the current
 // jurisdiction and tractor, or the same rate for every tractor at once. The
-// boxes are plain; "&Update" and "&All Tractors" hand them to
-// TruckRateEditor, which writes in one transaction.
+// rate boxes take numbers of up to five decimals and the weight boxes up to
+// six digits; "&Update" and "&All Tractors" hand them to TruckRateEditor,
+// which checks and writes them.
 
 #include "entry/truck_rate_editor.h"
 
@@ -45,9 +46,13 @@ public:
     void btnCancelClick();
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    TruckRate typedRate() const;
-    void save();
+    // The record's jurisdiction, tractor and quarter; the values come from boxes().
+    TruckRate target() const;
+    TruckRateBoxes boxes() const;
 
     TruckRateEditor m_editor;
     bool m_editing;

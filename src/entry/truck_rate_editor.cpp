@@ -30,13 +30,48 @@ void bindRate(db::Statement& insert, const TruckRate& rate, const Value& truckKe
     insert.bind(5, Value(rate.taxQuarter));
     insert.bind(6, Value(TruckRateEditor::quarterStart(rate.taxYear, rate.taxQuarter)));
     insert.bind(7, Value(TruckRateEditor::quarterEnd(rate.taxYear, rate.taxQuarter)));
-    insert.bind(8, Value(rate.rateLaden));
-    insert.bind(9, Value(rate.rateUnladen));
+    // The rates go in as their exact decimal text: the column keeps the
+    // number typed, not its nearest four-decimal value.
+    insert.bind(8, Value(rate.rateLaden.text()));
+    insert.bind(9, Value(rate.rateUnladen.text()));
     insert.bind(10, Value(rate.weightLaden));
     insert.bind(11, Value(rate.weightUnladen));
 }
 
+// A stored rate at five decimals.
+std::optional<TractorRate> storedRate(const db::Statement& s, int column) {
+    switch (s.columnStorage(column)) {
+    case db::Statement::Storage::Null: return std::nullopt;
+    case db::Statement::Storage::Integer: return TractorRate{s.columnInt64(column) * 100000};
+    case db::Statement::Storage::Real: return TractorRate{ledgrix::Fixed::unitsOfDouble(s.columnDouble(column), TractorRate::Decimals)};
+    default: return TractorRate::parse(s.column(column).toString());
+    }
+}
+
 }  // namespace
+
+std::optional<TractorRate> TractorRate::parse(const QString& text) {
+    const auto units = ledgrix::Fixed::parseUnits(text.toStdString(), Decimals);
+    if (!units)
+        return std::nullopt;
+    return TractorRate{*units};
+}
+
+QString TractorRate::text() const {
+    const bool negative = units < 0;
+    const std::uint64_t magnitude = negative ? 0ULL - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    QString whole = QString::number(magnitude / 100000);
+    QString fraction = QString::number(magnitude % 100000).rightJustified(Decimals, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        whole += QLatin1Char('.') + fraction;
+    return negative ? QLatin1Char('-') + whole : whole;
+}
+
+TractorRate TractorRate::roundedToFour() const {
+    return TractorRate{ledgrix::roundQuotient(units, 10, ledgrix::Rounding::HalfAwayFromZero) * 10};
+}
 
 std::vector<int> TruckRateEditor::taxYears(ledgrix::Date today) {
     std::vector<int> years;
@@ -55,12 +90,7 @@ ledgrix::Date TruckRateEditor::quarterEnd(int year, int quarter) {
     return PendingRateSet::quarterEnd({year, quarter});
 }
 
-std::optional<ledgrix::Fixed> TruckRateEditor::parseRate(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return ledgrix::Fixed::parse(t.toStdString());
-}
+std::optional<TractorRate> TruckRateEditor::parseRate(const QString& text) { return TractorRate::parse(text); }
 
 std::optional<std::int32_t> TruckRateEditor::parseWeight(const QString& text) {
     const QString t = text.trimmed();
@@ -99,21 +129,63 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
     }
 }
 
-bool TruckRateEditor::update(const TruckRate& rate, const QString& ladenRateText, const QString& ladenWeightText,
-                             const std::optional<Key>& replacing) {
-    const auto minimum = ledgrix::Fixed::fromRaw(0);  // below 0.000001 at four decimals: zero or less
-    const auto laden = parseRate(ladenRateText);
-    if ((!laden || *laden <= minimum) && ui::confirm(zeroRateText()) != ui::Answer::Yes)
+std::pair<std::optional<TractorRate>, std::optional<TractorRate>> TruckRateEditor::storedRates(const Key& key) const {
+    auto s = m_db.prepare(QStringLiteral("SELECT TaxRateLaden, TaxRateUnladen FROM %1 WHERE StateId = ? AND TruckKey = ? "
+                                         "AND TaxYear IS ? AND TaxQuarter IS ? AND EffectiveDate IS ?")
+                              .arg(data::tables::StateTruckRate.sql()));
+    s->bind(1, Value(key.stateId));
+    s->bind(2, Value(key.truckKey));
+    s->bind(3, key.taxYear ? Value(key.taxYear) : Value());
+    s->bind(4, key.taxQuarter ? Value(key.taxQuarter) : Value());
+    s->bind(5, Value(key.effective));
+    if (!s->step())
+        return {};
+    return {storedRate(*s, 0), storedRate(*s, 1)};
+}
+
+bool TruckRateEditor::readWeights(TruckRate& rate, const TruckRateBoxes& boxes) {
+    const std::pair<const QString*, std::int32_t*> weights[] = {{&boxes.ladenWeight, &rate.weightLaden},
+                                                                {&boxes.unladenWeight, &rate.weightUnladen}};
+    for (const auto& [text, weight] : weights) {
+        if (text->trimmed().isEmpty()) {
+            *weight = 0;
+            continue;
+        }
+        const auto value = parseWeight(*text);
+        if (!value) {
+            ui::showError(text == &boxes.ladenWeight ? ladenWeightRefusedText() : unladenWeightRefusedText());
+            return false;
+        }
+        *weight = *value;
+    }
+    return true;
+}
+
+bool TruckRateEditor::update(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing) {
+    const auto laden = parseRate(boxes.ladenRate);
+    if ((!laden || !laden->isPositive()) && ui::confirm(zeroRateText()) != ui::Answer::Yes)
         return false;
-    const auto weight = parseRate(ladenWeightText);
-    if ((!weight || *weight <= minimum) && ui::confirm(zeroWeightText()) != ui::Answer::Yes)
+    if (!boxes.ladenWeight.trimmed().isEmpty() && !parseWeight(boxes.ladenWeight)) {
+        ui::showError(ladenWeightRefusedText());
         return false;
+    }
+    const auto weight = parseWeight(boxes.ladenWeight);
+    if ((!weight || *weight <= 0) && ui::confirm(zeroWeightText()) != ui::Answer::Yes)
+        return false;
+    return save(std::move(rate), boxes, replacing);
+}
+
+bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing) {
+    if (!readWeights(rate, boxes))
+        return false;
+    rate.rateLaden = parseRate(boxes.ladenRate).value_or(TractorRate());
+    rate.rateUnladen = parseRate(boxes.unladenRate).value_or(TractorRate());
     if (!write(rate, replacing))
         ui::showError(duplicateText());
     return true;
 }
 
-int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QString* refused) {
+int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* refused) {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     auto trucks = m_db.prepare(
         QStringLiteral("SELECT TruckKey, TruckID FROM %1 ORDER BY TruckKey").arg(data::tables::Truck.sql()));
@@ -128,10 +200,10 @@ int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QString* refused
             ins->step();
             ++written;
         } catch (const db::DbError&) {
+            // This tractor keeps the record it has; the others still get theirs.
             if (refused)
-                *refused = QStringLiteral("Unable to add a record for truck ") + id.toString() +
-                           QStringLiteral(" (Key ") + key.toString() + QStringLiteral(")");
-            return 0;  // the guard takes back every record of this run
+                *refused << QStringLiteral("Unable to add a record for truck ") + id.toString() +
+                                QStringLiteral(" (Key ") + key.toString() + QStringLiteral(")");
         }
     }
     tx.commit();
@@ -152,12 +224,12 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
         if (text.trimmed().isEmpty()) {
             if (ui::confirm(QString::fromLatin1(question)) != ui::Answer::Yes)
                 refused = true;
-            return ledgrix::Fixed();
+            return TractorRate();
         }
         const auto value = parseRate(text);
-        return value ? value->rounded(4, ledgrix::Rounding::HalfAwayFromZero) : ledgrix::Fixed();
+        return value ? value->roundedToFour() : TractorRate();
     };
-    auto readWeight = [&](const QString& text, const char* question, const char* error) {
+    auto readWeight = [&](const QString& text, const char* question, const QString& error) {
         if (refused)
             return 0;
         if (text.trimmed().isEmpty()) {
@@ -167,7 +239,7 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
         }
         const auto value = parseWeight(text);
         if (!value) {
-            ui::showError(QString::fromLatin1(error));
+            ui::showError(error);
             refused = true;
             return 0;
         }
@@ -175,25 +247,22 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
     };
     rate.rateLaden = readRate(ladenRate, "Ok for laden rate to be 0.0?");
     if (!refused)
-        rate.weightLaden = readWeight(ladenWeight, "Ok for laden weight to be 0?",
-                                      "Please enter a number for the laden weight. Do not include periods or commas.");
+        rate.weightLaden = readWeight(ladenWeight, "Ok for laden weight to be 0?", ladenWeightRefusedText());
     if (!refused)
         rate.rateUnladen = readRate(unladenRate, "Ok for unladen rate to be 0.0?");
     if (!refused)
-        rate.weightUnladen =
-            readWeight(unladenWeight, "Ok for unladen weight to be 0?",
-                       "Please enter a number for the unladen weight. Do not include periods or commas.");
+        rate.weightUnladen = readWeight(unladenWeight, "Ok for unladen weight to be 0?", unladenWeightRefusedText());
     if (refused)
         return 0;
-    QString why;
+    QStringList why;
     int written = 0;
     try {
         written = writeForAllTractors(rate, &why);
     } catch (const db::DbError& e) {
-        why = e.message();
+        why << e.message();
     }
-    if (!why.isEmpty())
-        ui::showError(why);
+    for (const QString& message : why)
+        ui::showError(message);
     return written;
 }
 

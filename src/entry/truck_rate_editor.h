@@ -2,19 +2,40 @@
 // Weight-distance rates per tractor (StateTruckRate.db): the tax years the
 // rate dialog offers, a quarter's dates, checking typed rates and weights,
 // writing one tractor's rate and the same rate for every tractor at once.
-// Writes run in one transaction each: All Tractors writes a record for every
-// tractor or, when one is refused, none.
+// Writes run in one transaction each; All Tractors writes a record for every
+// tractor it can and names each tractor that already has one.
+//
+// Rates keep the five decimals the rate dialog takes (0.02475); the stored
+// column holds the plain decimal, which the tax calculation reads at five.
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::entry {
+
+// A tractor's weight-distance rate in units of 10^-5: 0.02475 is 2475.
+struct TractorRate {
+    static constexpr int Decimals = 5;
+    std::int64_t units = 0;
+
+    // Decimal text; more than five decimals round half to even. nullopt for
+    // a text that is no number.
+    static std::optional<TractorRate> parse(const QString& text);
+    // Shortest exact decimal ("0.02475", "0.1", "0"), as the stored column takes it.
+    QString text() const;
+    // Rounded to four decimals, halves away from zero.
+    TractorRate roundedToFour() const;
+    bool isPositive() const { return units > 0; }
+    friend auto operator<=>(const TractorRate&, const TractorRate&) = default;
+};
 
 // One rate record as the dialogs write it.
 struct TruckRate {
@@ -23,8 +44,13 @@ struct TruckRate {
     QString truckId;
     int taxYear = 0;
     int taxQuarter = 1;
-    ledgrix::Fixed rateLaden, rateUnladen;
+    TractorRate rateLaden, rateUnladen;
     std::int32_t weightLaden = 0, weightUnladen = 0;
+};
+
+// The four boxes of the rate dialog as typed.
+struct TruckRateBoxes {
+    QString ladenRate, ladenWeight, unladenRate, unladenWeight;
 };
 
 class TruckRateEditor {
@@ -44,6 +70,15 @@ public:
         return QStringLiteral("Create an entry for all trucks at this weight and rate?");
     }
     static QString saveEntryText() { return QStringLiteral("Save this entry"); }
+    static QString ladenWeightRefusedText() {
+        return QStringLiteral("Please enter a number for the laden weight. Do not include periods or commas.");
+    }
+    static QString unladenWeightRefusedText() {
+        return QStringLiteral("Please enter a number for the unladen weight. Do not include periods or commas.");
+    }
+    // The box filters: rates take five decimals, weights six digits.
+    static constexpr int RateBoxDecimals = TractorRate::Decimals;
+    static constexpr int WeightBoxDigits = 6;
 
     explicit TruckRateEditor(db::Database& database) : m_db(database) {}
 
@@ -54,37 +89,47 @@ public:
     static ledgrix::Date quarterStart(int year, int quarter);
     static ledgrix::Date quarterEnd(int year, int quarter);
 
-    // A typed rate: at most five decimals accepted, stored at four. nullopt
-    // for a text that is no number.
-    static std::optional<ledgrix::Fixed> parseRate(const QString& text);
+    // A typed rate with its five decimals; nullopt for a text that is no number.
+    static std::optional<TractorRate> parseRate(const QString& text);
     // A typed weight: a whole number of up to six digits; nullopt otherwise.
     static std::optional<std::int32_t> parseWeight(const QString& text);
 
-    // "&Update" of the rate dialog: asks about a zero laden rate and weight;
-    // false (nothing written) when an answer is No. Otherwise writes `rate`
-    // (replacing the record keyed by `replacing` when editing) and reports a
-    // refused write with the duplicate message; true either way.
     struct Key {
         QString stateId;
         std::int32_t truckKey = 0;
         int taxYear = 0, taxQuarter = 0;
         ledgrix::Date effective;
     };
-    bool update(const TruckRate& rate, const QString& ladenRateText, const QString& ladenWeightText,
-                const std::optional<Key>& replacing);
+    // The laden and unladen rates of the stored record `key`, with their five
+    // decimals (empty when the record or the rate is missing).
+    std::pair<std::optional<TractorRate>, std::optional<TractorRate>> storedRates(const Key& key) const;
+
+    // "&Update" of the rate dialog: asks about a zero laden rate and weight
+    // and refuses a weight that is no whole number; false (nothing written)
+    // after a No or a refusal. Otherwise writes `rate` with the boxes' values
+    // (replacing the record keyed by `replacing` when editing) and reports a
+    // refused write with the duplicate message; true either way.
+    bool update(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing);
+    // The save of Cancel's "Save this entry": no questions; false after a
+    // weight refused with its message (nothing written), else as update().
+    bool save(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing);
     // Writes one record; false after a refusal (nothing changed).
     bool write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error = nullptr);
 
     // "&All Tractors": the confirmation, the checks of the four boxes, then
     // one record per tractor in TruckKey order. Returns the records written
-    // (0 when stopped or refused; a refusal names the tractor).
+    // (0 when stopped); each tractor refused is named in its own box.
     int allTractors(const QString& stateId, int taxYear, int taxQuarter, const QString& ladenRate,
                     const QString& ladenWeight, const QString& unladenRate, const QString& unladenWeight);
-    // The write of All Tractors without boxes; on a refusal nothing stays
-    // written and `refused` names the tractor's id and key.
-    int writeForAllTractors(const TruckRate& rate, QString* refused = nullptr);
+    // The write of All Tractors without boxes: every tractor that can get the
+    // record gets it; `refused` gets one message per tractor that could not.
+    int writeForAllTractors(const TruckRate& rate, QStringList* refused = nullptr);
 
 private:
+    // Fills the weights of `rate` from the boxes; false after a weight that
+    // is no whole number, refused with its message.
+    static bool readWeights(TruckRate& rate, const TruckRateBoxes& boxes);
+
     db::Database& m_db;
 };
 

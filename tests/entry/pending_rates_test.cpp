@@ -112,24 +112,32 @@ TEST_F(PendingRatesTest, UpdateWritesTheSetAndCutsBackEarlierRecords) {
     EXPECT_EQ(QStringLiteral("0.38"), rateOn("WA", day(2009, 5, 15)));
 }
 
-TEST_F(PendingRatesTest, RefusedRecordLeavesEverythingAsBefore) {
+TEST_F(PendingRatesTest, RefusedRecordStaysPendingAndTheOthersAreWritten) {
     storeAgency("OR", db::Value(1));
     storeAgency("WA", db::Value(1));
+    storeAgency("ID", db::Value(1));
     storeRate("OR", 2009, 1, day(2009, 1, 1), day(2009, 6, 30), "0.24", 1);
     storeRate("WA", 2009, 2, day(2009, 4, 1), day(2009, 6, 30), "0.37", 1);  // WA is already dated 1 April
+    storeRate("WA", 2009, 1, day(2009, 1, 1), day(2009, 6, 30), "0.36", 1);
     storePending("OR", "0.25", 2, 1);
     storePending("WA", "0.38", 2, 2);
+    storePending("ID", "0.32", 2, 3);
     pending.setDates({2009, 2}, day(2009, 4, 1), false);
 
     script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
     script.expect(MessageKind::Error, QStringLiteral("This taxrate combination already exist for state WA"));
-    script.expect(MessageKind::Information, PendingRateSet::terminatedText());
-    EXPECT_EQ(0, pending.runUpdate());
+    script.expect(MessageKind::Information, QStringLiteral("Update complete: 2 records updated"));
+    EXPECT_EQ(2, pending.runUpdate());
 
-    EXPECT_EQ(2, count(QStringLiteral("StateTaxRate")));
-    EXPECT_EQ(day(2009, 6, 30), storedEnd("OR", day(2009, 1, 1)));
-    EXPECT_EQ(2, count(QStringLiteral("EditTaxRate")));
-    EXPECT_EQ(1, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='OR'")).toInt());
+    // OR and ID are written; WA keeps its records as they were and stays pending.
+    EXPECT_EQ(5, count(QStringLiteral("StateTaxRate")));
+    EXPECT_EQ(day(2009, 3, 31), storedEnd("OR", day(2009, 1, 1)));
+    EXPECT_EQ(day(2009, 6, 30), storedEnd("WA", day(2009, 1, 1)));
+    EXPECT_EQ(day(2009, 6, 30), storedEnd("ID", day(2009, 4, 1)));
+    EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
+    EXPECT_EQ(QStringLiteral("WA"), scalar(QStringLiteral("SELECT StateId FROM EditTaxRate")).toString());
+    EXPECT_EQ(2, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='OR'")).toInt());
+    EXPECT_EQ(1, scalar(QStringLiteral("SELECT TaxRateSetNo FROM zynState WHERE StateId='WA'")).toInt());
 }
 
 TEST_F(PendingRatesTest, UpdateRefusesUndatedOrTemporarySets) {
@@ -338,6 +346,53 @@ TEST_F(RateDialogsTest, StoredSetChooserClosesOnTheReleaseOfItsOwnEsc) {
     EXPECT_TRUE(dialog.isVisible());
     QTest::keyRelease(grid, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- "&Update" of the pending-set dialog with refused rows, keyed as a clerk does
+
+namespace ledgrix::entry::test {
+
+TEST_F(RateDialogsTest, UpdateReportsEachRefusalAndStopsAtTheFifth) {
+    const int year = QDate::currentDate().year();
+    // OR is written first; five jurisdictions already have a record on 1 April; GA comes after them.
+    const char* refused[] = {"AL", "AZ", "CA", "CO", "FL"};
+    storeAgency("OR", db::Value(1));
+    storePending("OR", "0.25", 2, 1);
+    int order = 2;
+    for (const char* id : refused) {
+        storeAgency(id, db::Value(1));
+        storeRate(id, year, 2, day(year, 4, 1), day(year, 6, 30), "0.30", 1);
+        storePending(id, "0.31", 2, order++);
+    }
+    storeAgency("GA", db::Value(1));
+    storePending("GA", "0.29", 2, order);
+
+    TEditRates dialog;
+    ledgrix::test::showActive(dialog);
+    dialog.QuarterCombo->setCurrentIndex(1);
+    dialog.YearCombo->setCurrentIndex(dialog.YearCombo->findData(year));
+    ASSERT_EQ(QStringLiteral("04/01/%1").arg(year), dialog.EffectiveDateEdit->text());
+    QTest::mouseClick(dialog.setDateBtn, Qt::LeftButton);
+
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    for (const char* id : refused)
+        script.expect(MessageKind::Error,
+                      QStringLiteral("This taxrate combination already exist for state ") + QString::fromLatin1(id));
+    script.expect(MessageKind::Error, QStringLiteral("Five errors have occurred - no more processing will be done"));
+    script.expect(MessageKind::Information, QStringLiteral("Update terminated by errors."));
+    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+    script.verify();
+
+    // OR stays written; the five refused and GA, never reached, stay pending.
+    EXPECT_EQ(day(year, 4, 1),
+              scalar(QStringLiteral("SELECT EffectiveDate FROM StateTaxRate WHERE StateId = 'OR'")).toDate());
+    EXPECT_EQ(6, count(QStringLiteral("StateTaxRate")));
+    EXPECT_EQ(6, count(QStringLiteral("EditTaxRate")));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT StateId FROM EditTaxRate WHERE StateId = 'OR'")).isNull());
+    EXPECT_EQ(6, dialog.RateGrid->model()->rowCount());
+    dialog.reject();
 }
 
 }  // namespace ledgrix::entry::test

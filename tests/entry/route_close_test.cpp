@@ -1,16 +1,22 @@
-// The route editor closes on the first click of "&Close", on either page,
+// The route editor closes on the first click of the route page's "&Close",
 // whatever the clerk did before: nothing, typing in the grid, moving to
-// another row, leaving an entry half typed, or working on the segments.
+// another row, or leaving an entry half typed. The segment page's "&Close"
+// goes back to the routes and keeps the segment typed.
 #include "entry/company_editor.h"
 #include "entry/edit_route.h"
 #include "entry/routes_fixture.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
+
+#include "support/key_input.h"
 
 namespace ledgrix::entry::test {
 namespace {
@@ -48,13 +54,11 @@ TEST_P(RouteCloseTest, OneClickOnCloseClosesTheDialog) {
          }},
         {"moved to another row", [](TEditRoute& d) { clickCell(*d.routeGrid, 1, 0); }},
         {"a key half typed", [](TEditRoute& d) { QTest::keyClicks(d.RouteKeyEdit, "US6"); }},
-        {"on the segment page", [](TEditRoute& d) { d.RouteEdit->setCurrentIndex(1); }, &TEditRoute::rsCloseBtn},
-        {"a segment half typed",
+        {"back from the segment page",
          [](TEditRoute& d) {
              d.RouteEdit->setCurrentIndex(1);
-             QTest::keyClicks(d.RouteSegDescEdit, "EAST");
-         },
-         &TEditRoute::rsCloseBtn},
+             QTest::mouseClick(d.rsCloseBtn, Qt::LeftButton);
+         }},
     };
     for (const Scenario& s : scenarios) {
         SCOPED_TRACE(s.what);
@@ -70,6 +74,72 @@ TEST_P(RouteCloseTest, OneClickOnCloseClosesTheDialog) {
         EXPECT_FALSE(module.RouteSegmentTable.filtered());
         script.verify();
     }
+}
+
+TEST_P(RouteCloseTest, SegmentPageCloseGoesBackToTheRoutesKeepingTheSegmentTyped) {
+    TEditRoute dialog;
+    ledgrix::test::showActive(dialog);
+    const auto ctrl = [](Qt::Key key) { ledgrix::test::clickKey(QApplication::focusWidget(), key, Qt::ControlModifier); };
+    const auto typeAndTab = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    const auto startSegment = [&] {
+        QTabBar* tabs = dialog.RouteEdit->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+        ASSERT_EQ(1, dialog.RouteEdit->currentIndex());
+        if (!GetParam())
+            ctrl(Qt::Key_A);
+        ASSERT_TRUE(dialog.editor().segmentInserting());
+        ASSERT_EQ(dialog.routeSegStateLookup, QApplication::focusWidget());
+    };
+    const auto routesShown = [&] {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(0, dialog.RouteEdit->currentIndex());
+        EXPECT_EQ(&module.RouteTable, &dialog.routeGrid->datasetModel()->dataset());
+        EXPECT_EQ(2, dialog.routeGrid->model()->rowCount());
+        EXPECT_FALSE(module.RouteSegmentTable.filtered());
+    };
+
+    // A whole segment typed and not saved is stored by Close.
+    ledgrix::test::moveFocus(dialog.routeGrid);
+    startSegment();
+    typeAndTab("IA");
+    typeAndTab("EAST");
+    typeAndTab("55");
+    QTest::mouseClick(dialog.rsCloseBtn, Qt::LeftButton);
+    routesShown();
+    EXPECT_FALSE(dialog.editor().segmentEditing());
+    EXPECT_EQ(1, count("SELECT count(*) FROM zynrouteseg WHERE RouteKey = 'I80' AND RouteSegment = 10 AND "
+                       "StateID = 'IA' AND SegmentDesc = 'EAST' AND TaxableMilesLoaded = 55"));
+    script.verify();
+
+    // A segment Save would refuse is neither stored nor dropped: it stays to be mended.
+    ledgrix::test::moveFocus(dialog.routeGrid);
+    startSegment();
+    ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+    typeAndTab("WEST");
+    script.expect(ui::MessageKind::Error, RouteEditor::segmentRefusedMessage());
+    QTest::mouseClick(dialog.rsCloseBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(1, dialog.RouteEdit->currentIndex());
+    EXPECT_TRUE(dialog.editor().segmentInserting());
+    EXPECT_EQ(QStringLiteral("WEST"), dialog.RouteSegDescEdit->text());
+    EXPECT_EQ(1, count("SELECT count(*) FROM zynrouteseg"));
+
+    // Mended, it is stored by Close too; the route page's Close then ends the dialog.
+    ledgrix::test::moveFocus(dialog.routeSegStateLookup);
+    dialog.routeSegStateLookup->view()->keyboardSearch(QString());  // a new search, as after a pause in typing
+    typeAndTab("IL");
+    ledgrix::test::moveFocus(dialog.NonTaxableEmptyEdit);
+    QTest::keyClicks(dialog.NonTaxableEmptyEdit, "12");
+    QTest::mouseClick(dialog.rsCloseBtn, Qt::LeftButton);
+    routesShown();
+    EXPECT_EQ(1, count("SELECT count(*) FROM zynrouteseg WHERE RouteKey = 'I80' AND RouteSegment = 20 AND "
+                       "StateID = 'IL' AND SegmentDesc = 'WEST' AND NonTaxableMilesEmpty = 12"));
+    QTest::mouseClick(dialog.closeBtn, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoInsert, RouteCloseTest, ::testing::Bool());

@@ -3,11 +3,17 @@
 #include "entry/edit_truck_rates.h"
 #include "entry/truck_rate_edit.h"
 #include "entry/truck_rate_editor.h"
+#include "support/key_input.h"
+#include "tax/state_mileage_taxes.h"
 #include "tax/tax_rates.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 namespace ledgrix::entry::test {
 
@@ -23,11 +29,19 @@ protected:
         r.truckId = QString::fromLatin1(truckId);
         r.taxYear = 2008;
         r.taxQuarter = 3;
-        r.rateLaden = rate("0.1");
-        r.rateUnladen = rate("0.05");
+        r.rateLaden = tractorRate("0.1");
+        r.rateUnladen = tractorRate("0.05");
         r.weightLaden = 80000;
         r.weightUnladen = 30000;
         return r;
+    }
+
+    static TractorRate tractorRate(const char* text) { return *TractorRate::parse(QString::fromLatin1(text)); }
+    // The laden and unladen rate boxes and weights as typed.
+    static TruckRateBoxes boxes(const char* ladenRate, const char* ladenWeight, const char* unladenRate = "0.05",
+                                const char* unladenWeight = "30000") {
+        return {QString::fromLatin1(ladenRate), QString::fromLatin1(ladenWeight), QString::fromLatin1(unladenRate),
+                QString::fromLatin1(unladenWeight)};
     }
 
     TruckRateEditor editor{database()};
@@ -42,7 +56,10 @@ TEST_F(TruckRatesTest, YearsAndQuarterDates) {
 }
 
 TEST_F(TruckRatesTest, TypedValues) {
-    EXPECT_EQ(rate("0.1235"), *TruckRateEditor::parseRate(QStringLiteral("0.12346")));
+    // Five decimals as typed; All Tractors rounds to four.
+    EXPECT_EQ(12346, TruckRateEditor::parseRate(QStringLiteral("0.12346"))->units);
+    EXPECT_EQ(12350, TruckRateEditor::parseRate(QStringLiteral("0.12346"))->roundedToFour().units);
+    EXPECT_EQ(QStringLiteral("0.02475"), TruckRateEditor::parseRate(QStringLiteral("0.02475"))->text());
     EXPECT_FALSE(TruckRateEditor::parseRate(QStringLiteral("abc")));
     EXPECT_EQ(80000, *TruckRateEditor::parseWeight(QStringLiteral("80000")));
     for (const char* bad : {"8.5", "1,000", "1234567", "", "-5"})
@@ -50,7 +67,7 @@ TEST_F(TruckRatesTest, TypedValues) {
 }
 
 TEST_F(TruckRatesTest, UpdateWritesOneTractorsRateForTheQuarter) {
-    EXPECT_TRUE(editor.update(ohRate(5, "T5"), QStringLiteral("0.1"), QStringLiteral("80000"), std::nullopt));
+    EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(day(2008, 7, 1), scalar(QStringLiteral("SELECT EffectiveDate FROM StateTruckRate")).toDate());
     EXPECT_EQ(day(2008, 9, 30), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM StateTruckRate")).toDate());
@@ -61,24 +78,24 @@ TEST_F(TruckRatesTest, UpdateWritesOneTractorsRateForTheQuarter) {
     TruckRate moved = ohRate(5, "T5");
     moved.taxQuarter = 4;
     const TruckRateEditor::Key old{QStringLiteral("OR"), 5, 2008, 3, day(2008, 7, 1)};
-    EXPECT_TRUE(editor.update(moved, QStringLiteral("0.1"), QStringLiteral("80000"), old));
+    EXPECT_TRUE(editor.update(moved, boxes("0.1", "80000"), old));
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(day(2008, 10, 1), scalar(QStringLiteral("SELECT EffectiveDate FROM StateTruckRate")).toDate());
 }
 
 TEST_F(TruckRatesTest, ZeroRateAnsweredNoWritesNothing) {
     script.expect(MessageKind::Confirmation, TruckRateEditor::zeroRateText(), Answer::No);
-    EXPECT_FALSE(editor.update(ohRate(5, "T5"), QString(), QStringLiteral("80000"), std::nullopt));
+    EXPECT_FALSE(editor.update(ohRate(5, "T5"), boxes("", "80000"), std::nullopt));
     script.expect(MessageKind::Confirmation, TruckRateEditor::zeroRateText(), Answer::Yes);
     script.expect(MessageKind::Confirmation, TruckRateEditor::zeroWeightText(), Answer::No);
-    EXPECT_FALSE(editor.update(ohRate(5, "T5"), QStringLiteral("0"), QStringLiteral("x"), std::nullopt));
+    EXPECT_FALSE(editor.update(ohRate(5, "T5"), boxes("0", ""), std::nullopt));
     EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));
 }
 
 TEST_F(TruckRatesTest, DuplicateTractorAndQuarterKeepsOneRecord) {
-    EXPECT_TRUE(editor.update(ohRate(5, "T5"), QStringLiteral("0.1"), QStringLiteral("80000"), std::nullopt));
+    EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
     script.expect(MessageKind::Error, TruckRateEditor::duplicateText());
-    EXPECT_TRUE(editor.update(ohRate(5, "T5"), QStringLiteral("0.2"), QStringLiteral("80000"), std::nullopt));
+    EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.2", "80000"), std::nullopt));
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(rate("0.1"), scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate")).toFixed());
 }
@@ -102,15 +119,19 @@ TEST_F(TruckRatesTest, AllTractorsAtOnceRoundsAndIsReadByTheCalculation) {
     EXPECT_EQ(ledgrix::Fixed::fromInt(80000), r.WeightLaden);
 }
 
-TEST_F(TruckRatesTest, AllTractorsWithOneTractorRefusedWritesNone) {
+TEST_F(TruckRatesTest, AllTractorsNamesATractorThatHasARecordAndWritesTheOthers) {
     storeTruck(1, "T1");
     storeTruck(2, "T2");
+    storeTruck(3, "T3");
     EXPECT_TRUE(editor.write(ohRate(2, "T2"), std::nullopt));
     script.expect(MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), Answer::Yes);
     script.expect(MessageKind::Error, QStringLiteral("Unable to add a record for truck T2 (Key 2)"));
-    EXPECT_EQ(0, editor.allTractors(QStringLiteral("OR"), 2008, 3, QStringLiteral("0.2"), QStringLiteral("1"),
+    EXPECT_EQ(2, editor.allTractors(QStringLiteral("OR"), 2008, 3, QStringLiteral("0.2"), QStringLiteral("1"),
                                     QStringLiteral("0.1"), QStringLiteral("1")));
-    EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
+    EXPECT_EQ(3, count(QStringLiteral("StateTruckRate")));
+    // T2 keeps the record it had; T1 and T3 get the new one.
+    EXPECT_EQ(rate("0.1"), scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate WHERE TruckKey = 2")).toFixed());
+    EXPECT_EQ(rate("0.2"), scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate WHERE TruckKey = 3")).toFixed());
 }
 
 TEST_F(TruckRatesTest, AllTractorsChecksTheBoxes) {
@@ -209,6 +230,153 @@ TEST_F(TruckRateDialogsTest, AllTractorsFromTheRateDialog) {
     });
     list->AddBtn->click();
     EXPECT_EQ(2, count(QStringLiteral("StateTruckRate")));
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- the rate dialog keyed as a clerk keys it
+
+namespace ledgrix::entry::test {
+
+class TruckRateKeysTest : public RatesTest {
+protected:
+    TruckRateKeysTest() {
+        storeAgency("ID", {}, "T");
+        storeTruck(1, "T1");
+        module.StateTable.first();
+        module.TruckTable.open();
+        list = std::make_unique<TEditTruckRates>();
+        ledgrix::test::showActive(*list);
+    }
+    ~TruckRateKeysTest() override {
+        if (list && list->isVisible())
+            list->reject();
+        list.reset();
+    }
+    // Types `text` into the box that has the focus, then Tab moves on.
+    static void typeAndTab(const QString& text) {
+        ledgrix::test::clickKeys(QApplication::focusWidget(), text);
+        ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Opens the rate dialog with Add; `keys` keys it from the laden rate box on.
+    void addRate(const std::function<void(TTruckRateEdit&)>& keys) {
+        script.expectModal(QStringLiteral("ledgrix::entry::TTruckRateEdit"), [keys](QObject& o) {
+            auto& d = static_cast<TTruckRateEdit&>(o);
+            ledgrix::test::showActive(d);
+            ledgrix::test::moveFocus(d.rateEdit);
+            keys(d);
+            return d.result();
+        });
+        list->AddBtn->click();
+    }
+    // The stored laden rate in units of 10^-5, as the tax calculation reads it.
+    std::int64_t storedLadenUnits() {
+        return scalar(QStringLiteral("SELECT CAST(ROUND(TaxRateLaden * 100000) AS INTEGER) FROM StateTruckRate")).toInt();
+    }
+
+    std::unique_ptr<TEditTruckRates> list;
+};
+
+TEST_F(TruckRateKeysTest, RateTypedWithFiveDecimalsIsStoredAndTaxedAsTyped) {
+    int year = 0;
+    addRate([&year](TTruckRateEdit& d) {
+        typeAndTab(QStringLiteral("0.02475"));
+        typeAndTab(QStringLiteral("80000"));
+        typeAndTab(QStringLiteral("0.01"));
+        typeAndTab(QStringLiteral("30000"));
+        d.taxQuarter->setCurrentIndex(0);
+        year = d.taxYear->currentData().toInt();
+        QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(1, count(QStringLiteral("StateTruckRate")));
+    EXPECT_EQ(2475, storedLadenUnits());
+    EXPECT_EQ(80000, scalar(QStringLiteral("SELECT WeightLaden FROM StateTruckRate")).toInt());
+
+    // Edit shows the rate as typed, and saving it again keeps it.
+    script.expectModal(QStringLiteral("ledgrix::entry::TTruckRateEdit"), [](QObject& o) {
+        auto& d = static_cast<TTruckRateEdit&>(o);
+        EXPECT_EQ(QStringLiteral("0.02475"), d.rateEdit->text());
+        d.updateBtn->click();
+        return 0;
+    });
+    list->EditBtn->click();
+    EXPECT_EQ(2475, storedLadenUnits());
+
+    // The Idaho run taxes 1,000 miles of tractor T1 at 0.02475: 24.75.
+    for (const db::TableDef& def : {data::tripTableDef(), data::tripMileageTableDef(), data::stateCalcIdTableDef(),
+                                    data::stateCalculationTableDef()})
+        database().createTable(def, db::Schema::Main, true);
+    exec(QStringLiteral("UPDATE zynState SET TaxWhichMiles = 'T' WHERE StateId = 'ID'"));
+    ledgrix::test::TripDataBuilder()
+        .add(data::tables::Trip, {{"TripKey", 1}, {"TripID", "1"}, {"StartDate", day(year, 1, 2)},
+                                  {"EndDate", day(year, 1, 9)}, {"TruckNo", 1}})
+        .add(data::tables::TripMileage, {{"MileKey", 1}, {"TripKey", 1}, {"StateID", "ID"},
+                                         {"ItemDate", day(year, 1, 3)}, {"TaxableMilesLoaded", db::Value("1000")}});
+    tax::StateMileageTaxes taxes(database(), tax::rateArrays());
+    const std::int32_t set = taxes.DoCalculateIdahoTaxes(QLatin1Char('Q'), 1, day(year, 1, 1), day(year, 3, 31), true);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(QStringLiteral("24.75"),
+              scalar(QStringLiteral("SELECT CAST(TaxDue AS TEXT) FROM statecalculation WHERE TaxCalculationID = ?"),
+                     {db::Value(set)})
+                  .toString());
+}
+
+TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) {
+    addRate([this](TTruckRateEdit& d) {
+        // Keys that are no digit, and a seventh digit, do not reach the box.
+        ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(d.weightEdit, QApplication::focusWidget());
+        ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("30,000.5x"));
+        EXPECT_EQ(QStringLiteral("300005"), d.weightEdit->text());
+        d.weightEdit->clear();
+        ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("1234567"));
+        EXPECT_EQ(QStringLiteral("123456"), d.weightEdit->text());
+        // The rate box takes five decimals at most.
+        ledgrix::test::moveFocus(d.rateEdit);
+        ledgrix::test::clickKeys(d.rateEdit, QStringLiteral("0.024756"));
+        EXPECT_EQ(QStringLiteral("0.02475"), d.rateEdit->text());
+
+        // A weight pasted in that is no whole number is refused, the dialog stays.
+        const struct {
+            QLineEdit* box;
+            const char* pasted;
+            QString refusal;
+        } cases[] = {{d.weightEdit, "80000.5", TruckRateEditor::ladenWeightRefusedText()},
+                     {d.weightEdit, "30,000", TruckRateEditor::ladenWeightRefusedText()},
+                     {d.weightEdit, "1234567", TruckRateEditor::ladenWeightRefusedText()},
+                     {d.WeightEditUnladen, "30,000", TruckRateEditor::unladenWeightRefusedText()}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.pasted);
+            d.weightEdit->setText(QStringLiteral("80000"));
+            ledgrix::test::moveFocus(c.box);
+            c.box->selectAll();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            ledgrix::test::clickKey(c.box, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
+            ASSERT_EQ(QString::fromLatin1(c.pasted), c.box->text());
+            script.expect(MessageKind::Error, c.refusal);
+            QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));
+            c.box->clear();
+        }
+        // Cancel's save refuses it too and keeps the dialog open.
+        d.weightEdit->setText(QStringLiteral("80000.5"));
+        ledgrix::test::moveFocus(d.weightEdit);
+        ledgrix::test::clickKey(d.weightEdit, Qt::Key_Backspace);
+        ASSERT_EQ(QStringLiteral("80000."), d.weightEdit->text());
+        script.expect(MessageKind::Confirmation, TruckRateEditor::saveEntryText(), Answer::Yes);
+        script.expect(MessageKind::Error, TruckRateEditor::ladenWeightRefusedText());
+        d.btnCancel->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));
+        d.weightEdit->setText(QStringLiteral("80000"));
+        d.updateBtn->click();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
+    EXPECT_EQ(80000, scalar(QStringLiteral("SELECT WeightLaden FROM StateTruckRate")).toInt());
+    EXPECT_EQ(2475, storedLadenUnits());
 }
 
 }  // namespace ledgrix::entry::test

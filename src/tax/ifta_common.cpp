@@ -8,6 +8,11 @@ namespace ledgrix::tax {
 
 namespace tables = data::tables;
 
+QString blankFigureText(const QString& blank) {
+    return QStringLiteral("The tax calculation was not made, and nothing was written: ") + blank +
+           QStringLiteral(".\r\nEnter the missing figure, then calculate again.");
+}
+
 void StateTableInfo::load(db::Database& db) {
     m_states.clear();
     if (!db.tableExists(tables::StateTax.file())) return;

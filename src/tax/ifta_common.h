@@ -34,6 +34,25 @@ private:
     bool m_shown;
 };
 
+// The box of a run that found a figure it needs blank (a trip's tractor, a
+// line's jurisdiction or fuel quantity, a rate, a tractor's tax weight, a
+// jurisdiction's IFTA membership): `blank` names the field, the line and the
+// table in the clerk's words ("the Quantity is blank on a tractor fuel line
+// of trip 12 (trip fuel)").
+QString blankFigureText(const QString& blank);
+
+// A run that met a figure it needs blank, thrown where the box is left to the
+// run that catches it: that run undoes what it wrote and shows
+// blankFigureText(blank()) once.
+class eBlankFigure : public std::runtime_error {
+public:
+    explicit eBlankFigure(const QString& blank) : std::runtime_error(blank.toStdString()), m_blank(blank) {}
+    const QString& blank() const { return m_blank; }
+
+private:
+    QString m_blank;
+};
+
 // Fleet calculation, or one group (trips whose ItemGroup is `code`).
 struct GroupChoice {
     bool isGroup = false;

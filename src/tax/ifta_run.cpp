@@ -30,9 +30,6 @@ using ledgrix::Date;
 
 namespace {
 
-// Thrown when the run met a figure it needs blank; the run undoes what it wrote.
-struct BlankFigure {};
-
 // The tables a run opens (and closes at its end), in the order it opens them.
 std::vector<db::Table*> runTables(data::TzynDataModule& m) {
     return {&m.TripTable,        &m.TripDriverTable,      &m.TripTrailerTable,   &m.tripMileageTable,
@@ -80,11 +77,6 @@ EntryDates EntryDates::read(db::Database& db) {
         }
     }
     return d;
-}
-
-QString blankFigureText(const QString& blank) {
-    return QStringLiteral("The tax calculation was not made, and nothing was written: ") + blank +
-           QStringLiteral(".\r\nEnter the missing figure, then calculate again.");
 }
 
 IftaRun::IftaRun(db::Database& db, TaxRateArrays& rates, ProgressStep progress)
@@ -254,8 +246,9 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
             });
         // A figure left blank is never a zero: it would give a wrong return
         // that looks right. The run stops at the first, before its passes.
-        blank = totals.firstBlankFigure(start, end, q.Group, q.PeriodType == QLatin1Char('Q'), q.UseTemporaryRates);
-        if (!blank.isEmpty()) throw BlankFigure();
+        const QString firstBlank =
+            totals.firstBlankFigure(start, end, q.Group, q.PeriodType == QLatin1Char('Q'), q.UseTemporaryRates);
+        if (!firstBlank.isEmpty()) throw eBlankFigure(firstBlank);
         totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
         if (tractors)
             totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
@@ -282,7 +275,8 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         transaction->commit();
     } catch (const IftaRunStopped&) {
         stopped = true;
-    } catch (const BlankFigure&) {
+    } catch (const eBlankFigure& e) {
+        blank = e.blank();
     } catch (const eDBTaxCalcError& e) {
         if (!e.shown()) ui::showError(e.message());
         failed = true;

@@ -71,12 +71,6 @@ struct IftaRunResult {
     std::int32_t TruckCalculationID = 0;
 };
 
-// The box of a run that found a figure it needs blank (a line's jurisdiction
-// or fuel quantity, a rate, a tractor's tax weight): `blank` names the field,
-// the line and the table in the clerk's words ("the Quantity is blank on a
-// tractor fuel line of trip 12 (trip fuel)").
-QString blankFigureText(const QString& blank);
-
 class IftaRun {
 public:
     IftaRun(db::Database& db, TaxRateArrays& rates, ProgressStep progress = {});

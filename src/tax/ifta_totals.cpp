@@ -671,16 +671,31 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
 QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& group, bool quarterly,
                                     bool temporaryRates) {
     const PeriodActivity& a = activity(start, end, group);
+    // Jurisdictions whose agency row leaves IFTA membership blank: the tax
+    // computation would count neither their miles nor their fuel.
+    std::vector<bool> noMembership(a.states.size(), false);
+    for (std::size_t i = 0; i < a.states.size(); ++i)
+        if (const StateInfo* state = m_states.find(a.states[i]))
+            noMembership[i] = state->IFTAEntity.trimmed().isEmpty();
+    const auto membershipBlank = [&](std::uint16_t code, std::int32_t tripKey) {
+        return QStringLiteral("the IFTA (Y/N) is blank for state %1 of trip %2 (state tax)")
+            .arg(a.states[code], QString::number(tripKey));
+    };
     for (const PeriodActivity::Trip& trip : a.trips) {
-        for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i)
-            if (a.states[a.mileage[i].code].isEmpty() && a.mileage[i].rowsWithMiles > 0)
+        if (!trip.truckNo) return QStringLiteral("the Tractor is blank on trip %1 (trips)").arg(trip.key);
+        for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i) {
+            const PeriodActivity::Mileage& g = a.mileage[i];
+            if (a.states[g.code].isEmpty() && g.rowsWithMiles > 0)
                 return QStringLiteral("the State is blank on a mileage line of trip %1 (trip mileage)").arg(trip.key);
+            if (noMembership[g.code]) return membershipBlank(g.code, trip.key);
+        }
         for (std::size_t i = trip.fuelBegin; i < trip.fuelEnd; ++i) {
             const PeriodActivity::Fuel& g = a.fuel[i];
             const bool noQuantity = g.rows > g.rowsWithQuantity;
             if (noQuantity || (a.states[g.code].isEmpty() && g.rowsWithQuantity > 0))
                 return QStringLiteral("the %1 is blank on a tractor fuel line of trip %2 (trip fuel)")
                     .arg(noQuantity ? QStringLiteral("Quantity") : QStringLiteral("State"), QString::number(trip.key));
+            if (noMembership[g.code]) return membershipBlank(g.code, trip.key);
         }
     }
     const db::Values period{db::Value(start), db::Value(end)};

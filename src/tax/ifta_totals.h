@@ -53,9 +53,11 @@ public:
     // The first figure the passes need that is blank in the period, for the
     // run's box ("the Quantity is blank on a tractor fuel line of trip 12
     // (trip fuel)"); "" when there is none. It looks at the rows the passes
-    // read (read here, once, for them): a mileage line with miles but no
-    // jurisdiction, a tractor-fuel line without its quantity or, with one,
-    // without its jurisdiction; then, in a quarterly run, a tractor without
+    // read (read here, once, for them): a trip without its tractor, a mileage
+    // line with miles but no jurisdiction, a tractor-fuel line without its
+    // quantity or, with one, without its jurisdiction, a line whose
+    // jurisdiction's agency row leaves IFTA membership blank; then, in a
+    // quarterly run, a tractor without
     // the tax weight its weight-distance tax at the fleet's rates depends on,
     // and a rate in force of a jurisdiction the lines name without its value.
     QString firstBlankFigure(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group, bool quarterly,

@@ -1,5 +1,6 @@
 #include "tax/state_mileage_taxes.h"
 
+#include "tax/ifta_common.h"
 #include "tax/tax_rates.h"
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
@@ -90,6 +91,17 @@ std::map<QString, std::vector<TractorMiles>> periodMiles(db::Database& db, const
     return out;
 }
 
+// The first trip with miles in `state` in start..end that has no tractor.
+std::int64_t firstTripWithoutTractor(db::Database& db, const QString& state, Date start, Date end) {
+    auto s = sql::prepare(db,
+                          (QStringLiteral("SELECT MIN(m.TripKey) FROM %1 m JOIN %2 t ON t.TripKey = m.TripKey WHERE ") +
+                           db::caseless(QStringLiteral("m.StateID")) +
+                           QStringLiteral(" = ? AND m.StateID = ? AND m.ItemDate BETWEEN ? AND ? AND t.TruckNo IS NULL"))
+                              .arg(tables::TripMileage.sql(), tables::Trip.sql()),
+                          {db::Value(state), db::Value(state), db::Value(start), db::Value(end)});
+    return s->step() ? sql::intOr0(*s, 0) : 0;
+}
+
 QString truckIdOf(db::Database& db, const std::optional<std::int32_t>& truckKey) {
     if (!truckKey) return QString();
     auto s = sql::prepare(db,
@@ -153,20 +165,14 @@ void StateMileageTaxes::setPeriodMiles(Date start, Date end, PeriodMiles miles) 
     m_prefetched.valid = true;
 }
 
-// Query A (Oregon, New York): tractors that exist, jurisdictions of States.db.
-// Query B (Idaho, Kentucky): every trip's tractor.
-std::vector<TractorMiles> StateMileageTaxes::tripMiles(const QString& state, Date start, Date end, bool queryA) {
-    std::vector<TractorMiles> rows;
+// Every trip's tractor (query B, Idaho and Kentucky); query A (Oregon, New
+// York) keeps the tractors that exist and the jurisdictions of States.db.
+std::vector<TractorMiles> StateMileageTaxes::tripMiles(const QString& state, Date start, Date end) {
     if (m_prefetched.valid && m_prefetched.start == start && m_prefetched.end == end) {
-        if (const auto it = m_prefetched.byState.find(state); it != m_prefetched.byState.end()) rows = it->second;
-    } else {
-        rows = std::move(periodMiles(m_db, {state}, start, end)[state]);
+        if (const auto it = m_prefetched.byState.find(state); it != m_prefetched.byState.end()) return it->second;
+        return {};
     }
-    if (queryA)
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [](const TractorMiles& r) { return !r.truckExists || !r.stateListed; }),
-                   rows.end());
-    return rows;
+    return std::move(periodMiles(m_db, {state}, start, end)[state]);
 }
 
 std::int32_t StateMileageTaxes::DoCalculateOregonTaxes(QChar letter, int number, Date start, Date end, bool silent) {
@@ -268,7 +274,19 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             rows.push_back(m);
         }
     } else {
-        rows = tripMiles(levy.code, start, end, which == State::Oregon || which == State::NewYork);
+        rows = tripMiles(levy.code, start, end);
+        // A trip without its tractor would drop its miles or tax them for no
+        // tractor: the run stops with one box and writes nothing.
+        // Run silently, the calling run shows the box; else the box is the caller's only one.
+        if (std::any_of(rows.begin(), rows.end(), [](const TractorMiles& r) { return !r.truckKey; })) {
+            const QString blank = QStringLiteral("the Tractor is blank on trip %1 (trips)")
+                                      .arg(firstTripWithoutTractor(m_db, levy.code, start, end));
+            if (silent) throw eBlankFigure(blank);
+            ui::showError(blankFigureText(blank));
+            throw eDBTaxCalcError(blankFigureText(blank));
+        }
+        if (which == State::Oregon || which == State::NewYork)
+            std::erase_if(rows, [](const TractorMiles& r) { return !r.truckExists || !r.stateListed; });
     }
     if (rows.empty()) return 0;
 

@@ -16,7 +16,9 @@
 //
 // A routine's writes are one unit: a database error leaves no set behind (it
 // passes to the caller). A tractor without a rate draws a warning and gets no
-// line; the set then lacks that tractor, as the warning says.
+// line; the set then lacks that tractor, as the warning says. A trip without
+// its tractor stops the routine before it writes: run silently it throws
+// eBlankFigure, else it shows why and throws eDBTaxCalcError (shown).
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -88,7 +90,7 @@ public:
 
 private:
     std::map<std::int32_t, TractorMiles> storedNewMexicoMiles(std::int64_t truckSet);
-    std::vector<TractorMiles> tripMiles(const QString& state, ledgrix::Date start, ledgrix::Date end, bool queryA);
+    std::vector<TractorMiles> tripMiles(const QString& state, ledgrix::Date start, ledgrix::Date end);
     std::int32_t run(State state, QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                      bool silent);
 

@@ -517,7 +517,7 @@ TEST_F(IftaRunTest, PeriodChecksEndTheRunBeforeAnythingIsWritten) {
 // was lost leaves it on every row): the run stops at the first such line with
 // one box and writes nothing, not even a set number or a mark.
 struct BlankCase {
-    const char* damage;  // SQL on the worked quarter
+    const char* damage;  // SQL on the worked quarter, statements parted by "; "
     const char* blank;   // what the box names
 };
 
@@ -544,7 +544,8 @@ TEST_P(BlankFigures, StopTheRunAtTheFirstWithOneBoxAndWriteNothing) {
     rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0.34", nullptr, "0.05", 5});
     miles(20, 1, "OR", day(2024, 1, 8), "90");
     const QStringList before = written();
-    sql::exec(database(), QString::fromLatin1(GetParam().damage));
+    for (const QString& statement : QString::fromLatin1(GetParam().damage).split(QStringLiteral("; ")))
+        sql::exec(database(), statement);
     script.expect(MessageKind::Error, blankFigureText(QString::fromLatin1(GetParam().blank)));
     EXPECT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::EndedEarly);
     EXPECT_EQ(1u, script.log().size());
@@ -565,7 +566,18 @@ INSTANTIATE_TEST_SUITE_P(
         BlankCase{"UPDATE StateTaxRate SET TaxRate = NULL",
                   "the Rate is blank on the IL rate effective 01/01/2024 (state tax rates)"},
         BlankCase{"UPDATE zynTruck SET TaxWeight = NULL",
-                  "the Tax Weight is blank for tractor T101 of trip 1 (tractors)"}));
+                  "the Tax Weight is blank for tractor T101 of trip 1 (tractors)"},
+        // A trip's tractor, and a jurisdiction's IFTA membership that the
+        // computation reads for every line.
+        BlankCase{"UPDATE zynTrip SET TruckNo = NULL", "the Tractor is blank on trip 1 (trips)"},
+        BlankCase{"UPDATE zynTrip SET TruckNo = NULL WHERE TripKey = 2", "the Tractor is blank on trip 2 (trips)"},
+        BlankCase{"UPDATE zynState SET IFTAEntity = NULL",
+                  "the IFTA (Y/N) is blank for state IL of trip 1 (state tax)"},
+        BlankCase{"UPDATE zynState SET IFTAEntity = '' WHERE StateId = 'VA'",
+                  "the IFTA (Y/N) is blank for state VA of trip 2 (state tax)"},
+        BlankCase{"UPDATE zynState SET IFTAEntity = NULL WHERE StateId = 'WI'; "
+                  "UPDATE zynTripFuel SET StateID = 'WI' WHERE FuelEntryKey = 5",
+                  "the IFTA (Y/N) is blank for state WI of trip 2 (state tax)"}));
 
 // The way such blanks arise: a field lost from the data set and recreated
 // empty at the open.

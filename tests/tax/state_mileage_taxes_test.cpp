@@ -188,5 +188,41 @@ TEST_F(StateTaxesTest, AFailedRunLeavesNoSet) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0);
 }
 
+// A trip whose tractor is blank (a field recreated empty) would drop its
+// miles (Oregon, New York) or tax them for no tractor (Idaho, Kentucky): each
+// routine stops with one box and writes nothing. Run silently it leaves the
+// box to its caller.
+TEST_F(StateTaxesTest, ATripWithoutItsTractorStopsEveryRoutineWithOneBox) {
+    state({"OR", "Y", "N", nullptr, "T", "T", "T"});
+    state({"ID", "Y", "N", nullptr, "T", "T", "F"});
+    state({"KY", "Y", "N", nullptr, "T", "T", "T"});
+    state({"NY", "Y", "N", nullptr, "T", "T", "T"});
+    rate({"ID", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, "0.025"});
+    rate({"KY", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, nullptr});
+    for (const char* code : {"OR", "KY", "NY"})
+        for (int truck : {101, 102, 103}) truckRate(code, truck, day(2024, 1, 1), day(2024, 3, 31), "0.1", "0.05");
+    int key = 1;
+    for (const char* code : {"OR", "ID", "KY", "NY"})
+        for (int t : {1, 2, 3}) miles(key++, t, code, day(2024, 1, 2 + t), "100");
+    sql::exec(database(), QStringLiteral("UPDATE zynTrip SET TruckNo = NULL WHERE TripKey IN (2, 3)"));
+    using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
+    for (const Routine routine : {&StateMileageTaxes::DoCalculateOregonTaxes, &StateMileageTaxes::DoCalculateIdahoTaxes,
+                                  &StateMileageTaxes::DoCalculateKentuckyTaxes,
+                                  &StateMileageTaxes::DoCalculateNewYorkTaxes}) {
+        script.expect(MessageKind::Error, blankFigureText(QStringLiteral("the Tractor is blank on trip 2 (trips)")));
+        StateMileageTaxes routines = taxes();
+        EXPECT_THROW((routines.*routine)(Q, 1, start, end, false), eDBTaxCalcError);
+        script.verify();
+        try {
+            (routines.*routine)(Q, 1, start, end, true);
+            ADD_FAILURE() << "a silent run went on";
+        } catch (const eBlankFigure& e) {
+            EXPECT_EQ(e.blank(), QStringLiteral("the Tractor is blank on trip 2 (trips)"));
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation")), 0);
+}
+
 }  // namespace
 }  // namespace ledgrix::tax::test

@@ -185,10 +185,11 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o,
             }
             MileageTotalsRow& row = rows[it->second];
             Fixed quantity = q->field(QStringLiteral("fuelquantity")).asFixed();
-            // Tractor rows come one per trip: each trip's gallons are rounded to
-            // hundredths alike, whether or not the row had miles or fuel before.
+            // Tractor rows come one per trip: each trip's gallons count made
+            // positive and rounded to hundredths, as the IFTA run counts them, so a
+            // trip's negative correction adds its gallons rather than taking them off.
             if (tractors(o))
-                quantity = quantity.rounded(2, ledgrix::Rounding::HalfAwayFromZero);
+                quantity = quantity.abs().rounded(2, ledgrix::Rounding::HalfAwayFromZero);
             row.hasFuel = true;
             row.fuelQuantity += quantity;
             row.fuelCost += q->field(QStringLiteral("amountpaid")).asFixed();

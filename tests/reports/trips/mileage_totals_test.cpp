@@ -176,12 +176,29 @@ TEST_F(MileageTotals, SelectedTractorsAndStates) {
     EXPECT_EQ(amount("24"), rows[0].fuelTaxPaid);
 }
 
-TEST_F(MileageTotals, NegativeFuelCorrectionKeepsItsSign) {
-    addFuel(5, 3, "OR", day(2026, 2, 2), "TF", "-4", "-12", "0");
-    const std::vector<MileageTotalsRow> rows = gatherMileageTotals(firstQuarter());
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(amount("56.13"), rows[0].fuelQuantity);
-    EXPECT_EQ(amount("168"), rows[0].fuelCost);
+TEST_F(MileageTotals, NegativeFuelOfATripAddsItsGallonsMadePositive) {
+    // Trip 1 has 50.125 gallons in OR for T1, trip 3 10.004. A correction nets
+    // within its own trip first; a trip whose gallons sum below zero adds them
+    // made positive. The cost is added as it comes.
+    struct Case {
+        const char* name;
+        int trip;
+        const char* gallons;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"within trip 3", 3, "-4", "56.13"}, Case{"a trip of its own", 4, "-4", "64.13"},
+                          Case{"rounded made positive", 4, "-4.005", "64.14"}}) {
+        SCOPED_TRACE(c.name);
+        sql("delete from zynTripFuel where FuelEntryKey = 5");
+        sql("delete from zynTrip where TripKey = 4");
+        addTrip(4, "4", 1, day(2026, 2, 10), day(2026, 2, 11));
+        addFuel(5, c.trip, "OR", day(2026, 2, 10), "TF", c.gallons, "-12", "0");
+        const std::vector<MileageTotalsRow> rows = gatherMileageTotals(firstQuarter());
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(QStringLiteral("T1"), rows[0].unitId);
+        EXPECT_EQ(amount(c.expected), rows[0].fuelQuantity);
+        EXPECT_EQ(amount("168"), rows[0].fuelCost);
+    }
 }
 
 TEST_F(MileageTotals, TrailersCountEachTripForEveryTrailer) {

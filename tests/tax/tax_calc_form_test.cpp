@@ -4,6 +4,7 @@
 #include "tax_fixture.h"
 
 #include "tax/tax_calc_form.h"
+#include "support/key_input.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -194,6 +195,36 @@ TEST_F(TaxCalcFormTest, CalculateRunsTheChosenPeriodAndCloses) {
     EXPECT_EQ(row(QStringLiteral("SELECT TaxCalculationID, PeriodType, TaxPeriodNumber, CalculationType FROM taxid")),
               (QStringList{"1", "Q", "1", "F"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM truckcalcid")), 1);
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test
+
+namespace ledgrix::tax::test {
+namespace {
+
+// Esc closes the dialog from whichever of its fields has the focus; the
+// fields are reached by Tab, as the clerk moves.
+TEST_F(TaxCalcFormTest, EscClosesTheDialogFromEveryField) {
+    quarter();
+    QStringList fieldsLeftOpen;
+    int fields = 0;
+    for (int tabs = 0;; ++tabs) {
+        TTaxCalcForm form;
+        ledgrix::test::showActive(form);
+        for (int i = 0; i < tabs; ++i) ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        if (tabs > 0 && field == form.CalculateBtn) break;  // round the whole Tab chain
+        ASSERT_LT(tabs, 40);
+        ++fields;
+        const QString name = QString::fromLatin1(field->metaObject()->className()) + u' ' + field->objectName();
+        ledgrix::test::clickKey(field, Qt::Key_Escape);
+        if (form.isVisible()) fieldsLeftOpen << name;
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+    EXPECT_GE(fields, 10);
+    EXPECT_EQ(fieldsLeftOpen.join(u'\n').toStdString(), "");
 }
 
 }  // namespace

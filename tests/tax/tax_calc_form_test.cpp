@@ -5,6 +5,7 @@
 
 #include "tax/tax_calc_form.h"
 #include "support/key_input.h"
+#include "platform/ui/widget_message_service.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace ledgrix::tax::test {
 namespace {
@@ -225,6 +229,56 @@ TEST_F(TaxCalcFormTest, EscClosesTheDialogFromEveryField) {
     }
     EXPECT_GE(fields, 10);
     EXPECT_EQ(fieldsLeftOpen.join(u'\n').toStdString(), "");
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test
+
+namespace ledgrix::tax::test {
+namespace {
+
+// The run's last box and the dialog close on screen; the window the dialog
+// was opened from is active again, with the focus where it was.
+TEST_F(TaxCalcFormTest, TheOpeningWindowHasTheFocusAfterTheRunClosesTheDialog) {
+    quarter();
+    ui::WidgetMessageService screen;
+    ui::MessageService* scripted = ui::installMessageService(&screen);
+    QWidget main;
+    auto* column = new QVBoxLayout(&main);
+    auto* control = new QPushButton(QStringLiteral("Menu"), &main);
+    column->addWidget(control);
+    ledgrix::test::showActive(main);
+    control->setFocus();
+    ASSERT_TRUE(main.isActiveWindow());
+
+    // Answers what comes up, as the clerk would; each look plans the next
+    // first, since a box opened by a key waits inside this look.
+    QStringList boxes;
+    bool watching = true;
+    std::function<void()> look = [&] {
+        if (!watching) return;
+        QTimer::singleShot(10, &main, look);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!box->isActiveWindow()) return;
+            boxes << box->text();
+            ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (auto* calc = qobject_cast<TTaxCalcForm*>(modal); calc && calc->isActiveWindow()) {
+            ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Return);  // Calculate has the focus
+        }
+    };
+    QTimer::singleShot(10, &main, look);
+    {
+        TTaxCalcForm form(&main);
+        ui::showModal(form, [&form] { return form.exec(); });
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    watching = false;
+    ui::installMessageService(scripted);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Tax calculation complete.")});
+    for (int i = 0; i < 100 && !main.isActiveWindow(); ++i) QApplication::processEvents();
+    EXPECT_TRUE(main.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), control);
 }
 
 }  // namespace

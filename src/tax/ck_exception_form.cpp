@@ -15,7 +15,7 @@
 #include "data/db_tools.h"
 #include "platform/ui/odometer.h"
 #include "platform/ui/radio_group_box.h"
-#include "platform/report/page_painter.h"
+#include "platform/report/preview.h"
 #include "platform/report/report_generator.h"
 #include "platform/report/run_context.h"
 #include "platform/ui/app_services.h"
@@ -102,6 +102,10 @@ TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     ckMemo = new QPlainTextEdit(this);
     ckMemo->setObjectName(QStringLiteral("ckMemo"));
     ckMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The clerk reads, selects and copies the findings; Tab goes on to the next control.
+    ckMemo->setReadOnly(true);
+    ckMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    ckMemo->setTabChangesFocus(true);
     ckMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ckMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     root->addWidget(ckMemo, 1);
@@ -367,8 +371,10 @@ void TckExceptionForm::printBtnClick() {
     const QString title = checkHeading();
     QPrinter& target = printer();
     target.setDocName(title);
-    if (!report::printDocument(*findingsDocument(listLines(), title), target))
-        ui::showError(QStringLiteral("The list could not be printed."));
+    report::printWithDialog(*findingsDocument(listLines(), title), target,
+                            {QStringLiteral("To keep the list as a text file, click Save."),
+                             QStringLiteral("click Save to keep the list as a text file.")},
+                            this);
 }
 
 void TckExceptionForm::saveBtnClick() {

@@ -88,7 +88,7 @@ public:
     ErrorLevel level() const;
     // The lines of the list as they stand.
     QStringList listLines() const;
-    // The printer Print uses (the current printer); tests point it at a file.
+    // The printer Print offers in the print dialog, kept for the next Print.
     QPrinter& printer();
 
     // Closing waits until a running check or repair has ended.

@@ -11,6 +11,7 @@
 #include "shell/ledgrix_main.h"
 #include "shell/open_failure.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -291,6 +292,86 @@ TEST_F(StartupTest, TheEscThatClosesAMenuLeavesTheProgramRunning) {
 TEST_F(StartupTest, CtrlWShowsTheFormName) {
     clickKey(&mainWindow(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(QStringLiteral("ledgrixMain"), mainWindow().MainStatusBar->currentMessage());
+}
+
+}  // namespace
+}  // namespace ledgrix::test
+
+namespace ledgrix::test {
+namespace {
+
+// Esc goes to the control that has the focus: after a menu the menu bar keeps
+// it, and its Esc is the main window's as soon as no menu item is highlighted.
+class MainWindowEscTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        makeTables();
+        addCompany();
+        mainWindow().FormShow();
+        showActive(mainWindow());
+    }
+    // Where the window system sends a key: the open menu, the focus widget or
+    // the active window; nowhere when no window is active.
+    static QWidget* keyTarget() {
+        if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+        if (QWidget* focus = QApplication::focusWidget()) return focus;
+        return QApplication::activeWindow();
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (QWidget* target = keyTarget()) QTest::keyPress(target, key, modifiers);
+    }
+    static void release(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (QWidget* target = keyTarget()) QTest::keyRelease(target, key, modifiers);
+    }
+    static void escape() {
+        press(Qt::Key_Escape);
+        release(Qt::Key_Escape);
+    }
+};
+
+TEST_F(MainWindowEscTest, EscInAChildOfTheMainWindowEndsTheProgram) {
+    mainWindow().zynmenu->setFocus();  // the menu bar holds the focus, no item highlighted
+    ASSERT_EQ(QApplication::focusWidget(), mainWindow().zynmenu);
+    escape();
+    EXPECT_TRUE(mainWindow().ExitRequested);
+}
+
+TEST_F(MainWindowEscTest, EscEndsTheProgramAfterAMenuWasClosed) {
+    press(Qt::Key_A, Qt::AltModifier);
+    release(Qt::Key_A, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    escape();  // closes the menu; its item stays highlighted in the menu bar
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(mainWindow().ExitRequested);
+    escape();  // leaves the menu bar
+    EXPECT_FALSE(mainWindow().ExitRequested);
+    EXPECT_EQ(mainWindow().zynmenu->activeAction(), nullptr);
+    escape();
+    EXPECT_TRUE(mainWindow().ExitRequested);
+}
+
+TEST_F(MainWindowEscTest, EscEndsTheProgramAfterADialogWasClosed) {
+    bool shown = false;
+    script().expectModal(QStringLiteral("ledgrix::shell::TAboutBox"), [&](QObject& object) {
+        auto& about = static_cast<QDialog&>(object);
+        showActive(about);
+        shown = about.isActiveWindow();
+        escape();  // closes the About box
+        EXPECT_FALSE(about.isVisible());
+        EXPECT_FALSE(mainWindow().ExitRequested);
+        return about.result();
+    });
+    press(Qt::Key_H, Qt::AltModifier);
+    release(Qt::Key_H, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    press(Qt::Key_A);  // About Ledgrix
+    release(Qt::Key_A);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(mainWindow().ExitRequested);
+    showActive(mainWindow());
+    escape();
+    EXPECT_TRUE(mainWindow().ExitRequested);
 }
 
 }  // namespace

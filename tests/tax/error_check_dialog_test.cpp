@@ -7,6 +7,7 @@
 #include "platform/ui/odometer.h"
 #include "platform/ui/radio_group_box.h"
 #include "platform/report/document.h"
+#include "platform/report/preview_dialog.h"
 #include "tax/ck_exception_form.h"
 #include "tax/tax_calc_form.h"
 #include "support/key_input.h"
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +40,17 @@ using ui::MessageKind;
 const QString repairWarning = QStringLiteral(
     "Warning. This routine may delete or alter data records! You should have a current backup of your data before "
     "proceeding. Continue with data correction?");
+
+// The printers the system offers, for the time of a test.
+class InstalledPrinters {
+public:
+    explicit InstalledPrinters(QStringList names) {
+        report::PreviewDialog::setPrinterLookup([names] { return names; });
+    }
+    ~InstalledPrinters() { report::PreviewDialog::setPrinterLookup({}); }
+    InstalledPrinters(const InstalledPrinters&) = delete;
+    InstalledPrinters& operator=(const InstalledPrinters&) = delete;
+};
 
 class ErrorCheckDialogTest : public TaxTest {
 protected:
@@ -213,9 +226,16 @@ TEST_F(ErrorCheckDialogTest, CopiesPrintsAndHelps) {
     form.SpeedButton1->click();
     EXPECT_TRUE(TckExceptionForm::helpText().startsWith("Data errors are broken into three categories:\r\n\r\n"));
 
+    // Print offers the print dialog, as the preview's Print does; here it prints to a file.
     QTemporaryDir dir;
-    form.printer().setOutputFormat(QPrinter::PdfFormat);
-    form.printer().setOutputFileName(dir.filePath("list.pdf"));
+    const InstalledPrinters office({QStringLiteral("Office")});
+    script.expectModal(QStringLiteral("QPrintDialog"), [&](QObject& object) {
+        auto& dialog = static_cast<QPrintDialog&>(object);
+        EXPECT_EQ(dialog.printer(), &form.printer());
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(dir.filePath("list.pdf"));
+        return static_cast<int>(QDialog::Accepted);
+    });
     form.printBtn->click();
     EXPECT_GT(QFileInfo(dir.filePath("list.pdf")).size(), 0);
     EXPECT_TRUE(form.printer().docName().endsWith(" Error check results for data " + tools.GetAliasPath("zyn")));
@@ -250,6 +270,58 @@ TEST_F(ErrorCheckDialogTest, CheckInTheIftaDialogOpensTheErrorCheckOnTheErrorTab
     EXPECT_TRUE(errorTableOpen);
     EXPECT_EQ(caption, "Check Data For Errors");
     EXPECT_FALSE(module.ExceptionTable.active());
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test
+
+namespace ledgrix::tax::test {
+namespace {
+
+// Without a printer Print says so, as the preview's Print does, and points to
+// Save; a cancelled print dialog prints nothing.
+TEST_F(ErrorCheckDialogTest, PrintWithoutAPrinterSaysSo) {
+    TckExceptionForm form;
+    open(form);
+    form.ckMemo->setPlainText("Error: one");
+    {
+        const InstalledPrinters none({});
+        script.expect(MessageKind::Information,
+                      "No printer is installed on this computer. To keep the list as a text file, click Save.");
+        form.printBtn->click();
+        script.verify();
+    }
+    QTemporaryDir dir;
+    form.printer().setOutputFormat(QPrinter::PdfFormat);
+    form.printer().setOutputFileName(dir.filePath("cancelled.pdf"));
+    const InstalledPrinters office({QStringLiteral("Office")});
+    script.expectModal(QStringLiteral("QPrintDialog"), [](QObject&) { return static_cast<int>(QDialog::Rejected); });
+    form.printBtn->click();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("cancelled.pdf")));
+}
+
+// The findings are read, not written: keys type nothing into the list, and
+// Tab leaves it for the next control (Shift+Tab for the one before).
+TEST_F(ErrorCheckDialogTest, TheFindingsListIsReadOnlyAndTabLeavesIt) {
+    TckExceptionForm form;
+    open(form);
+    ledgrix::test::showActive(form);
+    form.ckMemo->setPlainText("Error: one\nWarning: two");
+    QWidget* start = QApplication::focusWidget();
+    ASSERT_NE(start, nullptr);
+    int tabs = 0;
+    while (QApplication::focusWidget() != form.ckMemo && tabs++ < 30)
+        ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.ckMemo);
+    ledgrix::test::clickKeys(form.ckMemo, "x");
+    ledgrix::test::clickKey(form.ckMemo, Qt::Key_Delete);
+    ledgrix::test::clickKey(form.ckMemo, Qt::Key_Tab);
+    EXPECT_EQ(form.ckMemo->toPlainText(), "Error: one\nWarning: two");
+    EXPECT_NE(QApplication::focusWidget(), form.ckMemo);
+    ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form.ckMemo);
+    ledgrix::test::clickKey(form.ckMemo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_NE(QApplication::focusWidget(), form.ckMemo);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "tax_fixture.h"
 
 #include "tax/tax_calc_form.h"
+#include "support/key_input.h"
+#include "platform/ui/widget_message_service.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +15,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace ledgrix::tax::test {
 namespace {
@@ -194,6 +199,86 @@ TEST_F(TaxCalcFormTest, CalculateRunsTheChosenPeriodAndCloses) {
     EXPECT_EQ(row(QStringLiteral("SELECT TaxCalculationID, PeriodType, TaxPeriodNumber, CalculationType FROM taxid")),
               (QStringList{"1", "Q", "1", "F"}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM truckcalcid")), 1);
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test
+
+namespace ledgrix::tax::test {
+namespace {
+
+// Esc closes the dialog from whichever of its fields has the focus; the
+// fields are reached by Tab, as the clerk moves.
+TEST_F(TaxCalcFormTest, EscClosesTheDialogFromEveryField) {
+    quarter();
+    QStringList fieldsLeftOpen;
+    int fields = 0;
+    for (int tabs = 0;; ++tabs) {
+        TTaxCalcForm form;
+        ledgrix::test::showActive(form);
+        for (int i = 0; i < tabs; ++i) ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* field = QApplication::focusWidget();
+        ASSERT_NE(field, nullptr);
+        if (tabs > 0 && field == form.CalculateBtn) break;  // round the whole Tab chain
+        ASSERT_LT(tabs, 40);
+        ++fields;
+        const QString name = QString::fromLatin1(field->metaObject()->className()) + u' ' + field->objectName();
+        ledgrix::test::clickKey(field, Qt::Key_Escape);
+        if (form.isVisible()) fieldsLeftOpen << name;
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+    EXPECT_GE(fields, 10);
+    EXPECT_EQ(fieldsLeftOpen.join(u'\n').toStdString(), "");
+}
+
+}  // namespace
+}  // namespace ledgrix::tax::test
+
+namespace ledgrix::tax::test {
+namespace {
+
+// The run's last box and the dialog close on screen; the window the dialog
+// was opened from is active again, with the focus where it was.
+TEST_F(TaxCalcFormTest, TheOpeningWindowHasTheFocusAfterTheRunClosesTheDialog) {
+    quarter();
+    ui::WidgetMessageService screen;
+    ui::MessageService* scripted = ui::installMessageService(&screen);
+    QWidget main;
+    auto* column = new QVBoxLayout(&main);
+    auto* control = new QPushButton(QStringLiteral("Menu"), &main);
+    column->addWidget(control);
+    ledgrix::test::showActive(main);
+    control->setFocus();
+    ASSERT_TRUE(main.isActiveWindow());
+
+    // Answers what comes up, as the clerk would; each look plans the next
+    // first, since a box opened by a key waits inside this look.
+    QStringList boxes;
+    bool watching = true;
+    std::function<void()> look = [&] {
+        if (!watching) return;
+        QTimer::singleShot(10, &main, look);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!box->isActiveWindow()) return;
+            boxes << box->text();
+            ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (auto* calc = qobject_cast<TTaxCalcForm*>(modal); calc && calc->isActiveWindow()) {
+            ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Return);  // Calculate has the focus
+        }
+    };
+    QTimer::singleShot(10, &main, look);
+    {
+        TTaxCalcForm form(&main);
+        ui::showModal(form, [&form] { return form.exec(); });
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    watching = false;
+    ui::installMessageService(scripted);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Tax calculation complete.")});
+    for (int i = 0; i < 100 && !main.isActiveWindow(); ++i) QApplication::processEvents();
+    EXPECT_TRUE(main.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), control);
 }
 
 }  // namespace

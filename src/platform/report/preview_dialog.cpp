@@ -326,26 +326,35 @@ QStringList PreviewDialog::installedPrinters() {
 void PreviewDialog::setPrinterLookup(PrinterLookup lookup) { printerLookup() = std::move(lookup); }
 
 void PreviewDialog::print() {
+    printWithDialog(*d->document, d->printer, previewPrintAlternative(), this);
+}
+
+PrintAlternative previewPrintAlternative() {
+    return {QStringLiteral("To keep the report as a PDF file, click Save and choose \"Adobe PDF Files\"."),
+            QStringLiteral("click Save to keep the report as a PDF file.")};
+}
+
+void printWithDialog(const Document& document, QPrinter& printer, const PrintAlternative& alternative,
+                     QWidget* parent) {
     // The system's print dialog (its printers and "Print to File (PDF)"), then
-    // the pages through the one painter; without a printer, Save makes the PDF.
-    if (installedPrinters().isEmpty()) {
-        ui::showInformation(QStringLiteral("No printer is installed on this computer. To keep the report as a PDF "
-                                           "file, click Save and choose \"Adobe PDF Files\"."),
+    // the pages through the one painter.
+    if (PreviewDialog::installedPrinters().isEmpty()) {
+        ui::showInformation(QStringLiteral("No printer is installed on this computer. ") + alternative.noPrinter,
                             QStringLiteral("Print"));
         return;
     }
-    QPrintDialog dialog(&d->printer, this);
+    QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Print"));
-    dialog.setMinMax(1, std::max(1, d->document->pageCount()));
+    dialog.setMinMax(1, std::max(1, document.pageCount()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return;
-    if (!printDocument(*d->document, d->printer)) {
-        const QString where = d->printer.outputFormat() == QPrinter::PdfFormat
-                                  ? QDir::toNativeSeparators(d->printer.outputFileName())
-                                  : d->printer.printerName();
+    if (!printDocument(document, printer)) {
+        const QString where = printer.outputFormat() == QPrinter::PdfFormat
+                                  ? QDir::toNativeSeparators(printer.outputFileName())
+                                  : printer.printerName();
         ui::showError(QStringLiteral("The report could not be printed on ") + where +
-                      QStringLiteral(". Check the printer, or click Save to keep the report as a PDF file."));
+                      QStringLiteral(". Check the printer, or ") + alternative.failed);
     }
 }
 

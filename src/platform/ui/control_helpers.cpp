@@ -3,11 +3,14 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <algorithm>
@@ -105,29 +108,70 @@ bool KeyPresses::isPressed(int key) const {
 
 namespace {
 
+// A control of the window that acts on Esc itself: an item view's editor
+// (Esc drops the edit) and the menu bar while an item of it is highlighted
+// (Esc leaves the menu bar). Its Esc is not the window's.
+bool takesEscapeItself(const QWidget& control) {
+    if (const auto* bar = qobject_cast<const QMenuBar*>(&control))
+        return bar->activeAction() != nullptr;
+    for (const QWidget* w = &control; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return true;
+    return false;
+}
+
+// Watches the key events of the whole application, since an Esc pressed in
+// a control of the window (an edit, a list, the menu bar left holding the
+// focus after a menu) may never reach the window: the control keeps it.
 class OwnKeyReleases final : public QObject {
 public:
-    explicit OwnKeyReleases(QWidget& window) : QObject(&window), m_window(window) { window.installEventFilter(this); }
+    explicit OwnKeyReleases(QWidget& window) : QObject(&window), m_window(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &m_window)
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto* target = static_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (target == &m_window)
+            return windowKey(*key);
+        if (target->window() != &m_window || key->key() != Qt::Key_Escape)
             return false;
         if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->modifiers() != Qt::NoModifier || takesEscapeItself(*target))
+                return false;
             m_presses.pressed(*key);
-            return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+            return true;
         }
-        if (event->type() == QEvent::KeyRelease) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const std::optional<Qt::KeyboardModifiers> pressedWith = m_presses.released(*key);
-            if (!pressedWith)
-                return true;
-            key->setModifiers(*pressedWith);
-        }
-        return false;
+        if (key->isAutoRepeat() || !m_presses.isPressed(Qt::Key_Escape))
+            return false;
+        // The release goes to the window, which acts on it; an edit would keep it.
+        QKeyEvent toWindow(QEvent::KeyRelease, key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(&m_window, &toWindow);
+        return true;
     }
 
 private:
+    static bool isPlainEscape(const QKeyEvent& key) {
+        return key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier;
+    }
+
+    // A key event the window itself receives (also one its control passed on).
+    bool windowKey(QKeyEvent& key) {
+        if (key.type() == QEvent::KeyPress) {
+            m_presses.pressed(key);
+            return isPlainEscape(key);
+        }
+        const std::optional<Qt::KeyboardModifiers> pressedWith = m_presses.released(key);
+        if (!pressedWith)
+            return true;
+        key.setModifiers(*pressedWith);
+        return false;
+    }
+
     QWidget& m_window;
     KeyPresses m_presses;
 };

@@ -81,6 +81,11 @@ private:
 // releases it meets are only those of keys pressed in it, each carrying the
 // modifiers of its press; the others go no further. Esc's press is kept from
 // the window (a dialog would close on it), so Esc acts once, on its release.
+// An Esc pressed in one of the window's own controls is the window's too (an
+// edit or a list that would keep it, the menu bar that keeps the focus after
+// a menu), except where the control acts on Esc itself: an item view's editor,
+// the menu bar while one of its items is highlighted. An Esc that went to a
+// menu, a box or another window is not the window's.
 void actOnOwnKeyReleases(QWidget& window);
 
 // Esc closes a dialog when it is released, and only an Esc pressed in the

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -61,6 +62,32 @@ Answer answerOf(int button, Buttons buttons) {
     return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
 }
 
+// The window a box or a modal dialog was opened from, given the focus back
+// when it closes: the window system may leave no window active once a modal
+// window is gone, and then no key reaches the program until the clerk clicks.
+class FocusReturn {
+public:
+    explicit FocusReturn(QWidget* opener)
+        : m_window(opener ? opener->window() : nullptr), m_focus(m_window ? m_window->focusWidget() : nullptr) {}
+    ~FocusReturn() {
+        if (!m_window || !m_window->isVisible()) return;
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled()) m_focus->setFocus(Qt::ActiveWindowFocusReason);
+        m_window->activateWindow();
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+// The window the clerk works in: the modal one on top, else the active one.
+QWidget* workingWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
 }  // namespace
 
 WidgetMessageService::WidgetMessageService(const QString& applicationTitle) : m_title(applicationTitle) {}
@@ -99,8 +126,8 @@ std::unique_ptr<QMessageBox> WidgetMessageService::makeBox(const MessageBox& box
 }
 
 Answer WidgetMessageService::show(const MessageBox& box) {
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent) parent = QApplication::activeWindow();
+    QWidget* parent = workingWindow();
+    const FocusReturn back(parent);
     const std::unique_ptr<QMessageBox> shown = makeBox(box, parent);
     QMessageBox& mb = *shown;
     mb.setDefaultButton(defaultOf(box.buttons));
@@ -120,7 +147,11 @@ Answer WidgetMessageService::show(const MessageBox& box) {
 }
 
 int WidgetMessageService::showModal(QObject& dialog, const std::function<int()>& exec) {
-    if (auto* widget = qobject_cast<QWidget*>(&dialog)) setReadingTabOrder(widget);
+    auto* widget = qobject_cast<QWidget*>(&dialog);
+    QWidget* opener = workingWindow();
+    if (!opener || opener == widget) opener = widget ? widget->parentWidget() : nullptr;
+    const FocusReturn back(opener);
+    if (widget) setReadingTabOrder(widget);
     return exec();
 }
 

@@ -2,7 +2,8 @@
 // The program's message boxes and modal shows on screen: a QMessageBox with
 // the kind's icon and the box's buttons, captioned with the application's
 // title unless the box names its own caption; a modal show runs the dialog's
-// own modal loop.
+// own modal loop. When a box or a modal dialog closes, the window it was
+// opened from is active again, its focus on the control that had it.
 
 #include "platform/ui/message_service.h"
 

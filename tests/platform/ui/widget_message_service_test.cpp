@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace ledgrix::ui;
@@ -149,4 +151,52 @@ TEST(StatusBarTarget, ShowsTextOnTheBarAndNothingWhenTheBarIsGone) {
     delete bar;
     target.showText("gone");
     EXPECT_EQ(QString(), target.text());
+}
+
+namespace {
+
+// Waits until `window` is the active window (or gives up).
+bool becomesActive(QWidget& window) {
+    for (int i = 0; i < 100 && !window.isActiveWindow(); ++i) QApplication::processEvents();
+    return window.isActiveWindow();
+}
+
+}  // namespace
+
+// A modal dialog and a box give the focus back to the window they were opened
+// from, to the control that had it.
+TEST(WidgetMessageService, TheOpenersFocusComesBackWhenADialogOrABoxCloses) {
+    application();
+    WidgetMessageService service;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    column->addWidget(first);
+    column->addWidget(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(becomesActive(window));
+    second->setFocus();
+
+    QDialog dialog(&window);
+    bool dialogWasActive = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.activateWindow();
+        dialogWasActive = becomesActive(dialog);
+        dialog.accept();
+    });
+    EXPECT_EQ(1, service.showModal(dialog, [&] { return dialog.exec(); }));
+    EXPECT_TRUE(dialogWasActive);
+    EXPECT_TRUE(becomesActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    first->setFocus();
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(Answer::Ok, service.show({MessageKind::Information, "Tax calculation complete.", Buttons::Ok, ""}));
+    EXPECT_TRUE(becomesActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -48,6 +49,8 @@ TdataSummaryForm::TdataSummaryForm(QWidget* owner) : QDialog(owner) {
     summary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     summary->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     summary->setMinimumSize(640, 420);
+    // Tab moves on to the buttons; the clerk reads the text with the arrow keys.
+    summary->setTabChangesFocus(true);
     layout->addWidget(summary, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -77,6 +80,9 @@ TdataSummaryForm::~TdataSummaryForm() = default;
 void TdataSummaryForm::FormActivate() {
     summary->clear();
     summaryBtnClick();
+    // The summary opens at its first line (the alias, the date), the caret there.
+    summary->moveCursor(QTextCursor::Start);
+    summary->ensureCursorVisible();
 }
 
 void TdataSummaryForm::flush(QStringList& lines) {

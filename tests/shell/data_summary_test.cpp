@@ -6,8 +6,13 @@
 #include "support/file_system_type.h"
 #include "support/message_script.h"
 
+#include "platform/ui/tab_order.h"
+#include "support/key_input.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace ledgrix::shell {
@@ -172,19 +177,45 @@ TEST_F(NetworkDataSummaryTest, ADataSetOnANetworkDriveMayBeSharedBySeveralComput
               summary().at(2).toStdString());
 }
 
-TEST_F(DataSummaryTest, SecondPressAppendsASecondSummary) {
+void ensureApplication() {
     if (!QApplication::instance()) {
         static int argc = 1;
         static char name[] = "shell_maint_tests";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);  // lives for the whole test run
     }
+}
+
+TEST_F(DataSummaryTest, SecondPressAppendsASecondSummary) {
+    ensureApplication();
     TdataSummaryForm form;
     form.FormActivate();
     form.summaryBtnClick();
     const QString text = form.summary->toPlainText();
     EXPECT_EQ(2, text.count(QStringLiteral("Data summary for alias : ")));
     EXPECT_EQ(2, text.count(QStringLiteral("The following tax replication sets exist:")));
+}
+
+// The clerk reads the summary from its first line: it opens scrolled to its
+// start, Tab and Shift+Tab reach it from the buttons, and Tab leaves it again
+// without typing into it.
+TEST_F(DataSummaryTest, TheKeyboardReachesTheSummaryFromItsFirstLine) {
+    ensureApplication();
+    TdataSummaryForm form;
+    ui::setReadingTabOrder(&form);  // as the program's modal show orders Tab
+    test::showActive(form);
+    const QString text = form.summary->toPlainText();
+    ASSERT_GT(form.summary->verticalScrollBar()->maximum(), 0) << "the summary fills more than its box";
+    EXPECT_EQ(0, form.summary->verticalScrollBar()->value());
+    EXPECT_EQ(0, form.summary->textCursor().blockNumber());
+
+    form.closeBtn->setFocus(Qt::TabFocusReason);
+    QWidget* reached = form.closeBtn;
+    for (int i = 0; i < 4 && reached != form.summary; ++i) reached = test::pressTab(reached);
+    EXPECT_EQ(form.summary, reached) << "Tab from Close";
+    EXPECT_EQ(form.summaryBtn, test::pressTab(form.summary)) << "Tab leaves the summary";
+    EXPECT_EQ(text, form.summary->toPlainText());
+    EXPECT_EQ(form.summary, test::pressTab(form.summaryBtn, true));
 }
 
 }  // namespace

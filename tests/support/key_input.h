@@ -44,4 +44,14 @@ inline void moveFocus(QWidget* target) {
     QApplication::processEvents();
 }
 
+// Tab (or Shift+Tab) in `from` as the window system sends it: Tab with its
+// text "\t", Shift+Tab as Backtab. Returns where the focus went.
+inline QWidget* pressTab(QWidget* from, bool backwards = false) {
+    if (backwards)
+        clickKey(from, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        clickKey(from, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    return QApplication::focusWidget();
+}
+
 }  // namespace ledgrix::test

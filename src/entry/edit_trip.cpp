@@ -318,22 +318,38 @@ bool TEditTrip::tripKeysPage() const {
            p == TripPage::Revenue;
 }
 
+bool TEditTrip::mayMoveTrip() const {
+    return TripTablesInBrowseMode() && !m_state.DriversChanged && !m_state.TrailersChanged &&
+           !m_state.OdoGridModified;
+}
+
 void TEditTrip::moveTrip(TripEntryFlow::Move move) {
-    m_flow.moveTrip(move);
+    if (!mayMoveTrip())
+        return;
+    m_flow.dropEmptyNewLines();
+    if (!m_flow.moveTrip(move))
+        return;
     if (activePage() == TripPage::Trip)
         m_state.TripListKey = m_flow.currentTripKey();
+    if (activePage() == TripPage::TripRecap)
+        PageTripRecap->showAfterJump(static_cast<int>(move));
+    else
+        page(activePage())->showTrip();
 }
 
 void TEditTrip::stepTrip(bool forward) {
     // As the recap's "<" and ">", with the trip chosen on the Trip page
     // remembered before the recap reads it.
     const int which = forward ? 2 : 1;
-    if (PageTripRecap->jumpBlocked(which))
+    if (!mayMoveTrip() || PageTripRecap->jumpBlocked(which))
         return;
+    m_flow.dropEmptyNewLines();
     m_flow.moveTrip(forward ? TripEntryFlow::Move::Next : TripEntryFlow::Move::Prior);
     if (activePage() == TripPage::Trip)
         m_state.TripListKey = m_flow.currentTripKey();
     PageTripRecap->showAfterJump(which);
+    if (activePage() != TripPage::TripRecap)
+        page(activePage())->showTrip();
 }
 
 void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
@@ -344,10 +360,13 @@ void TEditTrip::FormKeyUp(int key, Qt::KeyboardModifiers modifiers) {
         switch (shown) {
         case TripPage::Trip: CloseBtnClick(); break;
         case TripPage::TripList:
-            PageTripList->attachGrids(false);
+        case TripPage::TripOptions:
+            // At once, without the entry steps; the trip chosen there shows whole.
+            if (shown == TripPage::TripList)
+                PageTripList->attachGrids(false);
             showPageQuietly(indexOf(TripPage::Trip));
+            PageTripItems->showTrip();
             break;
-        case TripPage::TripOptions: showPageQuietly(indexOf(TripPage::Trip)); break;
         default:
             if (current->escapeAllowed())
                 current->closeClick();

@@ -121,6 +121,9 @@ protected:
 private:
     void buildPages();
     bool tripKeysPage() const;
+    // The key table's trip moves: none while a list, the odometer grid or a
+    // row holds a change; the page shown then shows the trip moved to.
+    bool mayMoveTrip() const;
     void moveTrip(TripEntryFlow::Move move);
     void stepTrip(bool forward);
     void showPageQuietly(int index);

@@ -575,12 +575,24 @@ void TripHeaderPage::leavePage() {
     m_module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
 }
 
-void TripHeaderPage::enterPage() {
-    fillTractors();
+void TripHeaderPage::showOdometerMiles() {
     if (m_module.CurrentTrip.OdometerEntry && !StartOdometerEdit->text().isEmpty() &&
         !EndOdometerEdit->text().isEmpty())
         TotalMiles->setText(data::TUtilityProcForm::ParenAround(
             QStringLiteral("#######;; "), m_module.CurrentTrip.EndOdometer - m_module.CurrentTrip.StartOdometer));
+}
+
+void TripHeaderPage::showTrip() {
+    const TripEntryState& state = host().state();
+    if (!state.DriversChanged && !state.TrailersChanged)
+        loadPickGrids(m_header.currentTripKey());
+    showOdometerMiles();
+}
+
+void TripHeaderPage::enterPage() {
+    fillTractors();
+    // A move on another page left the lists of the trip shown before.
+    showTrip();
     if (m_module.TrailerTable.active())
         m_module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
     if (m_module.DriverTable.active())

@@ -87,6 +87,9 @@ public:
     void editClick() override { EditBtnClick(); }
     void saveClick() override { SaveBtnClick(); }
     void focusFirstControl() override;
+    // The Selected lists of the trip shown read again (unless they hold
+    // changes), and its odometer miles.
+    void showTrip() override;
 
     // Controls, named as the dialog's form names them.
     QLineEdit* TripNumberEdit = nullptr;
@@ -140,6 +143,7 @@ private:
     void fillTractors();
     void followTractor();
     void updateStateLabel();
+    void showOdometerMiles();
     bool selectionListKey(TripCrew::List list, int key, const QString& text);
 
     data::TzynDataModule& m_module;

@@ -128,6 +128,7 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     buildRoutePage();
     connect(Mileage, &QTabWidget::currentChanged, this, &MileagePage::schemeTabChanged);
     m_entry.focusFirstControl = [this] { focusFirstControl(); };
+    m_entry.totalsChanged = [this] { showTotals(); };
     m_entry.focusField = [this](const QString& field) {
         const std::pair<const char*, QLineEdit*> controls[] = {
             {"StateID", mileStateSelect},           {"TaxableMilesLoaded", TMLEdit},

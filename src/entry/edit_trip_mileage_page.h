@@ -44,6 +44,8 @@ public:
     bool ctrlXTaken() override;
     void focusFirstControl() override;
     void showTripInfo() override;
+    // After a move to another trip: its scheme page and lines, as on entering.
+    void showTrip() override { enterPage(); }
 
     // ClearOdoGrid: one empty, unlocked row.
     void clearOdoGrid();

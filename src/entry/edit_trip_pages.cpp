@@ -151,8 +151,12 @@ TripRecapPage::TripRecapPage(TripDialogHost& host, TripEntryFlow& flow, QWidget*
         dg->addWidget(new QLabel(QString::fromUtf8(d.caption), details), row, 0);
         dg->addWidget(boundLabel(details, m.TripTable, d.field, d.right), row++, 1);
     }
+    // The trip's own tractor, filled with the recap: the tractor table's row is the look-up's, not the trip's.
     dg->addWidget(new QLabel(QStringLiteral("Truck ID"), details), row, 0);
-    dg->addWidget(boundLabel(details, m.TruckTable, "TruckID", false), row, 1);
+    auto* truckId = new QLabel(details);
+    truckId->setObjectName(QStringLiteral("trTruckIDLabel"));
+    m_labels.insert(truckId->objectName(), truckId);
+    dg->addWidget(truckId, row, 1);
     left->addWidget(details);
 
     auto* mileage = new QGroupBox(QStringLiteral("Mileage Details"), this);
@@ -302,6 +306,7 @@ void TripRecapPage::DisplaySummary(const data::TripSummary& summary) {
     for (const auto& [name, text] : shown)
         if (QLabel* label = m_labels.value(QString::fromLatin1(name)))
             label->setText(*text);
+    m_labels.value(QStringLiteral("trTruckIDLabel"))->setText(TripRecap::tractorId(summary.TruckNo));
 }
 
 void TripRecapPage::SetButtons(const QString& position, bool endReached, bool beginningReached) {

@@ -266,15 +266,21 @@ void MileageEntry::calcMiles() {
         ui::showInformation(QStringLiteral("Save or cancel your current entry first"));
         return;
     }
+    // The page shows the new texts before any box: none stands behind a stale figure.
+    const auto show = [this] {
+        if (totalsChanged)
+            totalsChanged();
+    };
     // Figures of another trip, or of readings since changed, never stay.
     m_totalText.clear();
     m_remainingText.clear();
     if (m_preferences.SkipOdometerOnTrip)
-        return;
+        return show();
     db::Table& trip = module().TripTable;
     const bool row = trip.active() && !trip.isEmpty();
     if (!row || trip.field(QStringLiteral("StartOdometer")).isNull() ||
         trip.field(QStringLiteral("EndOdometer")).isNull()) {
+        show();
         ui::showWarning(
             QStringLiteral("You must enter both a starting and ending odometer reading before miles can be calculated"));
         return;
@@ -282,7 +288,7 @@ void MileageEntry::calcMiles() {
     const ledgrix::Fixed total =
         trip.field(QStringLiteral("EndOdometer")).asFixed() - trip.field(QStringLiteral("StartOdometer")).asFixed();
     if (total <= ledgrix::Fixed::fromInt(1))
-        return;
+        return show();
     std::vector<MileageLine> stored;
     readTripLines(static_cast<std::int32_t>(trip.field(QStringLiteral("TripKey")).asInt()), stored);
     ledgrix::Fixed entered;
@@ -291,6 +297,7 @@ void MileageEntry::calcMiles() {
             entered += m;
     m_totalText = plainNumber(total);
     m_remainingText = plainNumber(total - entered);
+    show();
 }
 
 // ---- "M" lines

@@ -112,6 +112,8 @@ public:
     static QString dateRequiredMessage(const data::TripRecord& trip);
 
     std::function<void()> focusFirstControl;
+    // The totals' texts changed: the page shows them before anything asks.
+    std::function<void()> totalsChanged;
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
 

@@ -125,9 +125,7 @@ void TripEntryFlow::undoShow() {
 std::optional<QString> TripEntryFlow::leaveRefusal(TripEntryState& state) {
     data::TzynDataModule& m = m_module;
     state.DetailEntryAllowed = false;
-    for (const DetailLine& line : detailLines())
-        if (line.table.state() == Dataset::State::Insert && emptyNewLine(line))
-            line.table.cancel();
+    dropEmptyNewLines();
     m.SetDefaultIndexes();
     if (m.tsCityTable.active())
         m.SetDSFilter(m.tsCityTable, QString(), false);
@@ -136,6 +134,12 @@ std::optional<QString> TripEntryFlow::leaveRefusal(TripEntryState& state) {
     if (anyTableEditing() || state.DriversChanged || state.TrailersChanged || state.OdoGridModified)
         return stillEditingText();
     return std::nullopt;
+}
+
+void TripEntryFlow::dropEmptyNewLines() {
+    for (const DetailLine& line : detailLines())
+        if (line.table.state() == Dataset::State::Insert && emptyNewLine(line))
+            line.table.cancel();
 }
 
 std::int32_t TripEntryFlow::enteringPage() {

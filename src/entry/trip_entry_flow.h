@@ -47,6 +47,8 @@ public:
     // line tables' indexes and all truck stops, then says why the page may
     // not be left (nullopt: it may). Clears DetailEntryAllowed.
     std::optional<QString> leaveRefusal(TripEntryState& state);
+    // New detail lines holding nothing but their date are cancelled.
+    void dropEmptyNewLines();
 
     // The current trip's key (0 without trips); the trip table goes back to
     // its primary index.

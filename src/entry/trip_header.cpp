@@ -269,6 +269,8 @@ bool TripHeader::save() {
 bool TripHeader::postTrip() {
     db::Table& t = trips();
     const bool inserting = t.state() == Dataset::State::Insert;
+    // The post rule then makes the trip number its Trip ID: the number the clerk may note down.
+    const bool numberIsTripId = t.field(QStringLiteral("TripID")).isNull();
     std::int32_t tripKey = 0;
     try {
         db::Transaction transaction(t.database());
@@ -293,7 +295,8 @@ bool TripHeader::postTrip() {
     }
     m_state.DriversChanged = false;
     m_state.TrailersChanged = false;
-    if (m_automaticNumber != 0 && tripKey != m_automaticNumber)
+    // Otherwise the page just shows the number the trip was stored under.
+    if (m_automaticNumber != 0 && tripKey != m_automaticNumber && numberIsTripId)
         ui::showInformation(QStringLiteral("Trip number %1 was given to a trip saved by another user while this "
                                            "trip was being entered.\r\nThis trip was saved as trip number %2.")
                                 .arg(m_automaticNumber)

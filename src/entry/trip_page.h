@@ -83,6 +83,9 @@ public:
     virtual void focusFirstControl() {}
     // MileageInfoLabels with this page's three information labels.
     virtual void showTripInfo() {}
+    // The trip table moved to another trip while this page is shown: every
+    // list and label of the page shows that trip.
+    virtual void showTrip() { showTripInfo(); }
     // The data module's rules give the focus to this page's Add button.
     virtual void focusAddButton() {}
 

@@ -1,6 +1,7 @@
 #include "entry/trip_recap.h"
 
 #include "data/data_module.h"
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/text/number_mask.h"
 
@@ -113,6 +114,16 @@ std::optional<data::TripSummary> TripRecap::collect(data::TDBTools& tools, data:
     if (!found)
         return std::nullopt;
     return summary;
+}
+
+QString TripRecap::tractorId(std::int32_t truckKey) {
+    db::Query q(QStringLiteral("recapTractor"), data::zynAlias());
+    q.setSql(QStringLiteral("select TruckID from \"%1\" where TruckKey = :key").arg(data::tables::Truck.aliased()));
+    q.setParam(QStringLiteral("key"), db::Value(truckKey));
+    q.open();
+    const QString id = q.isEmpty() ? QString() : q.field(0).asString();
+    q.close();
+    return id;
 }
 
 }  // namespace ledgrix::entry

@@ -43,6 +43,8 @@ public:
     // dates. nullopt when the trip was not found.
     static std::optional<data::TripSummary> collect(data::TDBTools& tools, data::TzynDataModule& module,
                                                     std::int32_t tripListKey);
+    // "Truck ID": the TruckID of the recap's tractor (inactive ones too); "" without one.
+    static QString tractorId(std::int32_t truckKey);
 };
 
 }  // namespace ledgrix::entry

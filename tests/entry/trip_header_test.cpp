@@ -19,7 +19,8 @@ protected:
         prefs.CreateTripNoAutomatically = true;
         ASSERT_EQ(TripHeader::AddResult::Added, header.add());
         ASSERT_EQ(11, module.TripTable.field(QStringLiteral("TripKey")).asInt());
-        set(module.TripTable, "TripID", Value(tripId));
+        if (tripId)
+            set(module.TripTable, "TripID", Value(tripId));
         set(module.TripTable, "TruckNo", Value(2));
         set(module.TripTable, "StartDate", Value(ymd(2026, 3, 6)));
         set(module.TripTable, "EndDate", Value(ymd(2026, 3, 8)));
@@ -251,6 +252,7 @@ protected:
         EXPECT_FALSE(state.DriversChanged);
         EXPECT_FALSE(state.TrailersChanged);
     }
+    // Where the number became the Trip ID, the clerk is told it changed.
     void expectTold() {
         script.expect(MessageKind::Information,
                       QStringLiteral("Trip number 11 was given to a trip saved by another user while this trip was "
@@ -258,15 +260,28 @@ protected:
     }
 };
 
+// A trip with its own Trip ID goes to the next free number without a box.
 TEST_F(SecondClerkTest, ANumberTakenBeforeSaveGoesToTheNextFreeOneWithoutTheOtherTripsDates) {
     storeFleetAndTrip();
     keyNewTrip("MINE");
     db::Database other(m_data.dataDir());
     storeOtherTrip(other);
     // No widening warning: the other trip's mileage line is not this trip's.
-    expectTold();
     ASSERT_TRUE(header.save());
     expectBothTrips();
+}
+
+TEST_F(SecondClerkTest, ATripWhoseNumberBecameItsIdIsToldTheNumberChanged) {
+    storeFleetAndTrip();
+    keyNewTrip(nullptr);
+    db::Database other(m_data.dataDir());
+    storeOtherTrip(other);
+    script.expect(MessageKind::Warning,
+                  QStringLiteral("No Trip ID was entered so the internal trip number was used as the ID"));
+    expectTold();
+    ASSERT_TRUE(header.save());
+    EXPECT_EQ("12", textOf("SELECT TripID FROM zyntrip WHERE TripKey = 12").toStdString());
+    EXPECT_EQ("THEIRS", textOf("SELECT TripID FROM zyntrip WHERE TripKey = 11").toStdString());
 }
 
 // Installs a busy hook for one test and removes it again.
@@ -291,7 +306,6 @@ TEST_F(SecondClerkTest, ANumberTakenWhileSaveWaitsForTheLockIsReplacedInsideTheS
         otherSave.reset();
         return true;
     });
-    expectTold();
     ASSERT_TRUE(header.save());
     EXPECT_EQ(1, waited);
     expectBothTrips();

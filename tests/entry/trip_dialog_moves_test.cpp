@@ -1,0 +1,201 @@
+// The trip dialog keyed as a clerk keys it, after a move to another trip:
+// every page shows the trip moved to, lists and labels alike; the Mileage
+// page of a trip without lines opens on the company's scheme; the odometer
+// grid lets the focus out; the mileage lines show each column's miles alike;
+// the trip number box shows only where the number became the Trip ID.
+
+#include "entry/edit_trip.h"
+#include "entry/edit_trip_header_page.h"
+#include "entry/edit_trip_mileage_page.h"
+#include "entry/edit_trip_pages.h"
+#include "entry/trip_dialog_fixture.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/tab_order.h"
+#include "support/trip_data_builder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace ledgrix::entry::test {
+namespace {
+
+using data::TripPage;
+using ledgrix::test::TripDataBuilder;
+using ui::Answer;
+using ui::MessageKind;
+namespace tables = data::tables;
+
+class TripMovesTest : public TripDialogTest {
+protected:
+    void open(TEditTrip& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static QString focusName() { return focus() ? focus()->objectName() : QStringLiteral("(none)"); }
+    // A key pressed and released where the focus is.
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), k, mods);
+    }
+    static void typed(const char* text) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClicks(focus(), QString::fromLatin1(text));
+    }
+    static bool tabTo(QWidget* w, bool backward = false, int limit = 40) {
+        for (int i = 0; i < limit && focus() != w; ++i)
+            QTest::keyClick(focus(), backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backward ? Qt::ShiftModifier : Qt::NoModifier);
+        return focus() == w;
+    }
+    static QString cell(const QTableWidget* grid, int row, int column) {
+        const QTableWidgetItem* item = grid->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QStringList rows(const char* sql) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        QStringList out;
+        while (statement->step()) {
+            QStringList cells;
+            for (int c = 0; c < statement->columnCount(); ++c)
+                cells << statement->column(c).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+
+    // Two trips of two crews: A1 (tractor T100, BAKER, R200, group EAST) and
+    // A2 (T200, LOPEZ, R48-02, group WEST), and a third driver, CHEN (EAST).
+    void storeTwoCrews() {
+        TripDataBuilder()
+            .add(tables::Driver, {{"DriverKey", 1}, {"FirstName", "ANN"}, {"LastName", "BAKER"},
+                                  {"ActiveFlag", "Y"}, {"GroupCode", "EAST"}})
+            .add(tables::Driver, {{"DriverKey", 2}, {"FirstName", "RAY"}, {"LastName", "LOPEZ"},
+                                  {"ActiveFlag", "Y"}, {"GroupCode", "WEST"}})
+            .add(tables::Driver, {{"DriverKey", 3}, {"FirstName", "LI"}, {"LastName", "CHEN"},
+                                  {"ActiveFlag", "Y"}, {"GroupCode", "EAST"}})
+            .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T100"}, {"ActiveFlag", "Y"}})
+            .add(tables::Truck, {{"TruckKey", 2}, {"TruckID", "T200"}, {"ActiveFlag", "Y"}})
+            .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerID", "R200"}, {"ActiveFlag", "Y"}})
+            .add(tables::Trailer, {{"TrailerKey", 2}, {"TrailerID", "R48-02"}, {"ActiveFlag", "Y"}})
+            .add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1}, {"ItemGroup", "EAST"},
+                                {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")}})
+            .add(tables::Trip, {{"TripKey", 2}, {"TripID", "A2"}, {"TruckNo", 2}, {"ItemGroup", "WEST"},
+                                {"StartDate", isoDate("2026-03-06")}, {"EndDate", isoDate("2026-03-09")}})
+            .add(tables::TripDriver, {{"TripDriverNo", 101}, {"TripKey", 1}, {"DriverKey", 1}})
+            .add(tables::TripDriver, {{"TripDriverNo", 102}, {"TripKey", 2}, {"DriverKey", 2}})
+            .add(tables::TripTrailer, {{"TripTrailerNo", 101}, {"TripKey", 1}, {"TrailerKey", 1}})
+            .add(tables::TripTrailer, {{"TripTrailerNo", 102}, {"TripKey", 2}, {"TrailerKey", 2}});
+        toFirstRows();
+    }
+    // The page `page` shown by Ctrl+PgDn from the Trip page, or by Ctrl+PgUp for the last three pages.
+    void pageTo(TEditTrip& dialog, TripPage page) {
+        const Qt::Key k = static_cast<int>(page) >= static_cast<int>(TripPage::TripRecap) ? Qt::Key_PageUp
+                                                                                             : Qt::Key_PageDown;
+        for (int i = 0; i < 8 && dialog.activePage() != page; ++i)
+            key(k, Qt::ControlModifier);
+        ASSERT_EQ(dialog.activePage(), page);
+    }
+};
+
+// From the last trip to the recap, one trip back there, and Esc to the Trip
+// page: the page shows the earlier trip whole, and saving it stores its own
+// crew and group with the driver added.
+TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
+    storeTwoCrews();
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    key(Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(trip.TripIDEdit->text(), QStringLiteral("A2"));
+    ASSERT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("LOPEZ"));
+
+    pageTo(dialog, TripPage::TripRecap);
+    TripRecapPage& recap = *dialog.PageTripRecap;
+    const auto truckId = [&recap] { return recap.findChild<QLabel*>(QStringLiteral("trTruckIDLabel"))->text(); };
+    EXPECT_EQ(truckId(), QStringLiteral("T200"));
+    key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(recap.findChild<QLabel*>(QStringLiteral("trTripIDLabel"))->text(), QStringLiteral("A1"));
+    EXPECT_EQ(truckId(), QStringLiteral("T100"));
+    key(Qt::Key_Escape);
+    ASSERT_EQ(dialog.activePage(), TripPage::Trip);
+
+    EXPECT_EQ(trip.TripIDEdit->text(), QStringLiteral("A1"));
+    EXPECT_EQ(trip.TruckLookup->currentText(), QStringLiteral("T100"));
+    EXPECT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("BAKER"));
+    EXPECT_EQ(trip.SelectDriverGrid->rowCount(), 1);
+    EXPECT_EQ(cell(trip.SelectTrailerGrid, 0, 0), QStringLiteral("R200"));
+
+    // Ctrl+E, CHEN added from the driver list, Ctrl+S.
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(tabTo(trip.driverSelect));
+    typed("CH");
+    key(Qt::Key_Space);
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(rows("SELECT t.TripID, t.ItemGroup, d.DriverKey FROM zyntrip t JOIN zyntripdriver d ON "
+                   "d.TripKey = t.TripKey ORDER BY t.TripKey, d.DriverKey"),
+              (QStringList{QStringLiteral("A1 EAST 1"), QStringLiteral("A1 EAST 3"), QStringLiteral("A2 WEST 2")}));
+    EXPECT_EQ(rows("SELECT TripKey, TrailerKey FROM zyntriptrailer ORDER BY TripKey"),
+              (QStringList{QStringLiteral("1 1"), QStringLiteral("2 2")}));
+    dialog.done(QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace ledgrix::entry::test
+
+namespace ledgrix::entry::test {
+namespace {
+
+// An odometer trip, then a trip without lines: moved to on the Mileage page,
+// the second trip opens on the company's scheme, the route, not on the
+// odometer grid of the first; moved back, the first shows its own lines.
+TEST_F(TripMovesTest, TheMileagePageOfATripWithoutLinesTakesTheDefaultScheme) {
+    storeMasterData();
+    TripDataBuilder()
+        .add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1}, {"StartDate", isoDate("2026-03-01")},
+                            {"EndDate", isoDate("2026-03-05")}, {"StartOdometer", 5000}, {"EndOdometer", 5300}})
+        .add(tables::Trip, {{"TripKey", 2}, {"TripID", "A2"}, {"TruckNo", 1}, {"StartDate", isoDate("2026-03-06")},
+                            {"EndDate", isoDate("2026-03-09")}, {"StartOdometer", 5300}, {"EndOdometer", 5600}})
+        .add(tables::TripMileage, {{"MileKey", 1}, {"TripKey", 1}, {"ItemDate", isoDate("2026-03-01")},
+                                   {"StateID", "IA"}, {"MileageScheme", "O"}, {"OdometerReading", 5300},
+                                   {"TaxableMilesLoaded", 300}});
+    toFirstRows();
+    prefs.DefaultMileageEntryType = 2;
+    TEditTrip dialog;
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(mileage.shownScheme(), MileageScheme::Odometer);
+    ASSERT_EQ(mileage.gridLocked->text(), QStringLiteral("Locked"));
+
+    key(Qt::Key_Right, Qt::AltModifier);
+    ASSERT_EQ(module.CurrentTrip.TripKey, 2);
+    EXPECT_EQ(mileage.shownScheme(), MileageScheme::Route);
+    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageRouteScheme);
+    EXPECT_EQ(mileage.msTripNumberLabel->text(), QStringLiteral("Trip Number: 2"));
+
+    key(Qt::Key_Left, Qt::ControlModifier);
+    ASSERT_EQ(module.CurrentTrip.TripKey, 1);
+    EXPECT_EQ(mileage.shownScheme(), MileageScheme::Odometer);
+    EXPECT_EQ(cell(mileage.odoGrid, 0, 0), QStringLiteral("IA"));
+    EXPECT_EQ(mileage.totalOdoMiles->text(), QStringLiteral("300"));
+
+    // Entered from the Trip page, the trip without lines opens on the route too.
+    key(Qt::Key_Escape);
+    ASSERT_EQ(dialog.activePage(), TripPage::Trip);
+    key(Qt::Key_Right, Qt::ControlModifier);
+    pageTo(dialog, TripPage::Mileage);
+    EXPECT_EQ(mileage.shownScheme(), MileageScheme::Route);
+    dialog.done(QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace ledgrix::entry::test

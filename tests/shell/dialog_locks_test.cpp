@@ -33,16 +33,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace ledgrix::test {
 namespace {
-
-using Probe = std::function<void()>;
 
 // Waits until `model` lists the entries of `dir` (the data directory holds
 // the folder "temp", so a folder tree lists something too), then lets the
@@ -94,9 +90,6 @@ protected:
         m_databaseLock = posixLockOf(databaseFile());
         m_indexLock = posixLockOf(indexFile());
         m_probed = true;
-    }
-    Probe probe() {
-        return [this] { probeLocks(); };
     }
 
     // A file dialog the program opens at the data directory: shown, and

@@ -724,10 +724,12 @@ QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& gr
                     break;
                 }
         }
+        // One statement for every tractor, bound anew for each.
+        auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
+                                        .arg(tables::Truck.sql()));
         for (const auto& [tripKey, truck] : firstTrips) {
-            auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
-                                            .arg(tables::Truck.sql()),
-                                  {db::Value(truck)});
+            t->reset();
+            t->bind(1, db::Value(truck));
             if (t->step())
                 return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
                     .arg(sql::text(*t, 0), QString::number(tripKey));

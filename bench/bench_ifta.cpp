@@ -112,8 +112,10 @@ double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu,
 
 // What the run writes beyond the aggregate, as a plain script on a copy of the
 // data set: the TaxCalc and TruckCalc marks of the detail rows of the trips of
-// the period (one UPDATE per table), the tractor lines (one prepared INSERT,
-// reused), and the commit. With the aggregate it is the limit of the run.
+// the period (one UPDATE per table; the trips are those with miles in it, and
+// the counts printed at the end show the same rows marked as by the runs), the
+// tractor lines (one prepared INSERT, reused), and the commit. With the
+// aggregate it is the limit of the run.
 // `marked` gets the number of detail rows marked, `inserted` the lines.
 double limitWritesMs(Database& db, Date start, Date end, const AggregateLines& lines,
                      const std::set<QString>& surchargeStates, std::int64_t truckSet, std::int64_t& marked,

@@ -5,8 +5,10 @@
 // -> 500 tractors over five years: about 125 000 trips, 750 000 mileage rows,
 // 1 000 000 fuel rows, rates every quarter for the 62 jurisdictions).
 // Three quarters are run, each beside its own aggregate, in rounds on fresh
-// copies of the data set.
-// Targets: the run under 0.5 s, within 2x the aggregate, peak memory under 300 MB.
+// copies of the data set. The run's limit is the aggregate plus what the run
+// must write besides (the marks of the detail rows, the tractor lines and the
+// commit), timed as a plain SQLite script on a second copy.
+// Targets: the run under 0.5 s, within 1.25x its limit, peak memory under 300 MB.
 #include "bench.h"
 #include "fleet.h"
 
@@ -29,6 +31,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::bench {
@@ -53,11 +58,19 @@ double peakMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// One tractor line as the aggregate totals it: miles and tractor fuel of a
+// tractor in a jurisdiction.
+struct AggregateLine {
+    Value tml, tme, ntml, ntme, quantity, taxPaid;
+};
+using AggregateLines = std::map<std::pair<std::int64_t, QString>, AggregateLine>;
+
 // The same totals as the passes gather, written by hand; `cpu` gets its CPU
 // time. The mileage rows come through the table's date index; with `scan`,
 // the dates compare without regard to case, which that index cannot serve,
-// so that the query scans the table.
-double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu, bool scan = false) {
+// so that the query scans the table. `lines`, when given, gets the totals.
+double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu, bool scan = false,
+                   AggregateLines* lines = nullptr) {
     const double t0 = nowMs(), c0 = cpuMs();
     groups = 0;
     auto miles = db.prepare(QStringLiteral(
@@ -70,6 +83,13 @@ double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu,
     while (miles->step()) {
         (void)miles->column(2);
         ++groups;
+        if (lines) {
+            AggregateLine& l = (*lines)[{miles->column(0).toInt(), miles->column(1).toString()}];
+            l.tml = miles->column(2);
+            l.tme = miles->column(3);
+            l.ntml = miles->column(4);
+            l.ntme = miles->column(5);
+        }
     }
     auto fuel = db.prepare(QStringLiteral(
         "SELECT t.TruckNo, f.StateID, SUM(f.FuelQuantity), SUM(f.TaxPaid) FROM zynTripFuel f "
@@ -80,7 +100,72 @@ double aggregateMs(Database& db, Date start, Date end, int& groups, double& cpu,
     while (fuel->step()) {
         (void)fuel->column(2);
         ++groups;
+        if (lines) {
+            AggregateLine& l = (*lines)[{fuel->column(0).toInt(), fuel->column(1).toString()}];
+            l.quantity = fuel->column(2);
+            l.taxPaid = fuel->column(3);
+        }
     }
+    cpu = cpuMs() - c0;
+    return nowMs() - t0;
+}
+
+// What the run writes beyond the aggregate, as a plain script on a copy of the
+// data set: the TaxCalc and TruckCalc marks of the detail rows of the trips of
+// the period (one UPDATE per table; the trips are those with miles in it, and
+// the counts printed at the end show the same rows marked as by the runs), the
+// tractor lines (one prepared INSERT, reused), and the commit. With the
+// aggregate it is the limit of the run.
+// `marked` gets the number of detail rows marked, `inserted` the lines.
+double limitWritesMs(Database& db, Date start, Date end, const AggregateLines& lines,
+                     const std::set<QString>& surchargeStates, std::int64_t truckSet, std::int64_t& marked,
+                     std::int64_t& inserted, double& cpu) {
+    const double t0 = nowMs(), c0 = cpuMs();
+    Transaction unit(db, Transaction::Mode::Immediate);
+    const QString trips = QStringLiteral(
+        "TripKey IN (SELECT TripKey FROM zynTripMileage WHERE ItemDate BETWEEN ?1 AND ?2)");
+    auto mileage = db.prepare(QStringLiteral(
+        "UPDATE zynTripMileage SET TaxCalc = 1, TruckCalc = CASE WHEN ItemDate BETWEEN ?1 AND ?2 AND "
+        "StateID IS NOT NULL AND StateID <> '' THEN 1 ELSE TruckCalc END WHERE ") + trips);
+    mileage->bind(1, start);
+    mileage->bind(2, end);
+    mileage->step();
+    marked = mileage->changes();
+    auto fuel = db.prepare(QStringLiteral("UPDATE zynTripFuel SET TaxCalc = 1, TruckCalc = 1 WHERE ItemCode IS 'TF' "
+                                          "AND ") + trips);
+    fuel->bind(1, start);
+    fuel->bind(2, end);
+    fuel->step();
+    marked += fuel->changes();
+    // Every column the run stores, bound per line as the run binds them (the
+    // set ids once); a jurisdiction with a fuel surcharge has its surcharge line too.
+    auto insert = db.prepare(QStringLiteral(
+        "INSERT INTO truckcalculation (TruckKey, StateId, SeqNo, TruckCalculationID, TaxCalculationID, "
+        "TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, FuelQuantity, "
+        "TaxPaid, TaxRate, TaxType, GroupCode, FuelSurchargeTax, IFTAFuelTax, TaxableGallons, SortOrder, "
+        "WeightDistanceTax, WDTRate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    insert->bind(4, Value(truckSet));
+    insert->bind(5, Value(truckSet));
+    const Value rate(QStringLiteral("0.455")), fuelType(QStringLiteral("F")), surchargeType(QStringLiteral("S")),
+        noGroup{QString()}, tax(QStringLiteral("12.3456")), none;
+    for (const auto& [key, l] : lines) {
+        const bool surcharge = surchargeStates.count(key.second) > 0;
+        for (int seq = 1; seq <= (surcharge ? 2 : 1); ++seq) {
+            const Value values[] = {Value(key.first), Value(key.second), Value(seq), l.tml, l.tme, l.ntml, l.ntme,
+                                    l.quantity, l.taxPaid, rate, seq == 1 ? fuelType : surchargeType, noGroup,
+                                    seq == 1 ? none : tax, l.quantity, l.quantity, Value(seq), tax, rate};
+            insert->reset();
+            int position = 0;
+            for (const Value& v : values) {
+                ++position;
+                if (position == 4) position = 6;  // the set ids stay bound
+                insert->bind(position, v);
+            }
+            insert->step();
+            ++inserted;
+        }
+    }
+    unit.commit();
     cpu = cpuMs() - c0;
     return nowMs() - t0;
 }
@@ -106,6 +191,9 @@ QString resultDigest(Database& db) {
 // One run beside its aggregates, timed on the wall and in CPU.
 struct Pair {
     double engine, engineCpu, raw, rawCpu, scan, idle;
+    double writes = 0, writesCpu = 0;  // the limit's writes beyond the aggregate
+    double limit() const { return raw + writes; }
+    double limitCpu() const { return rawCpu + writesCpu; }
 };
 
 // What one round on a fresh copy of the data set measured.
@@ -113,6 +201,7 @@ struct Round {
     std::vector<Pair> pairs;  // a pair per quarter
     QString outcome;          // the last run's outcome
     QString digest;           // of everything the runs wrote
+    QString limitCheck;       // what the limit's script wrote beside what the runs wrote
     bool opened = false;
 };
 
@@ -133,6 +222,13 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
     QDir().mkpath(dataDir);
     QDir().mkpath(root.path() + QStringLiteral("/work"));
     if (!dataSet.isEmpty() && !QFile::copy(dataSet, dataDir + QStringLiteral("/ledgrix.sqlite"))) {
+        note(QStringLiteral("cannot copy ") + dataSet);
+        return round;
+    }
+    // The limit's script writes on a copy of its own.
+    const QString limitDir = root.path() + QStringLiteral("/limit");
+    QDir().mkpath(limitDir);
+    if (!dataSet.isEmpty() && !QFile::copy(dataSet, limitDir + QStringLiteral("/ledgrix.sqlite"))) {
         note(QStringLiteral("cannot copy ") + dataSet);
         return round;
     }
@@ -170,6 +266,15 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
             QFile::remove(generated);
             if (!QFile::copy(dataDir + QStringLiteral("/ledgrix.sqlite"), generated))
                 note(QStringLiteral("cannot copy to ") + generated);
+            if (!QFile::copy(generated, limitDir + QStringLiteral("/ledgrix.sqlite")))
+                note(QStringLiteral("cannot copy to ") + limitDir);
+        }
+        Database limitDb(limitDir);
+        std::int64_t limitLines = 0, limitMarked = 0;
+        std::set<QString> surchargeStates;
+        {
+            auto s = limitDb.prepare(QStringLiteral("SELECT StateId FROM zynState WHERE FuelSurchargeTaxFlag = 'Y'"));
+            while (s->step()) surchargeStates.insert(s->column(0).toString());
         }
 
         // Each run on the third quarter of another year (the fleet drives alike
@@ -186,6 +291,15 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
                 p.raw = std::min(p.raw, aggregateMs(db, start, end, groups, cpu));
                 p.rawCpu = std::min(p.rawCpu, cpu);
                 p.scan = std::min(p.scan, aggregateMs(db, start, end, groups, cpu, true));
+            }
+            {
+                AggregateLines lines;
+                double ignored = 0;
+                aggregateMs(limitDb, start, end, groups, ignored, false, &lines);
+                std::int64_t marked = 0;
+                p.writes = limitWritesMs(limitDb, start, end, lines, surchargeStates, 1000000 + year, marked,
+                                         limitLines, p.writesCpu);
+                limitMarked += marked;
             }
             tax::IftaRunRequest request;
             request.PeriodType = QLatin1Char('Q');
@@ -205,14 +319,17 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
             QCoreApplication::processEvents();
             p.idle = nowMs() - idle0;
             round.pairs.push_back(p);
-            note(QStringLiteral("Q3 %1: run %2 ms (CPU %3), aggregate %4 ms (CPU %5), ratio %6; checkpoint afterwards, "
-                                "when the program is idle: %7 ms")
+            note(QStringLiteral("Q3 %1: run %2 ms (CPU %3), aggregate %4 ms (CPU %5), ratio %6; limit %7 ms (its "
+                                "writes %8 ms), ratio %9; checkpoint afterwards, when the program is idle: %10 ms")
                      .arg(year)
                      .arg(p.engine, 0, 'f', 1)
                      .arg(p.engineCpu, 0, 'f', 1)
                      .arg(p.raw, 0, 'f', 1)
                      .arg(p.rawCpu, 0, 'f', 1)
                      .arg(p.engine / p.raw, 0, 'f', 2)
+                     .arg(p.limit(), 0, 'f', 1)
+                     .arg(p.writes, 0, 'f', 1)
+                     .arg(p.engine / p.limit(), 0, 'f', 2)
                      .arg(p.idle, 0, 'f', 1));
         }
         auto count = [&](const char* text) {
@@ -229,6 +346,14 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
                             .arg(messages.last)
                             .arg(groups);
         round.digest = resultDigest(db);
+        const std::int64_t runMarked =
+            count("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1") +
+            count("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1");
+        round.limitCheck = QStringLiteral("limit script: %1 tractor lines (runs: %2), %3 detail rows marked (runs: %4)")
+                               .arg(limitLines)
+                               .arg(count("SELECT COUNT(*) FROM truckcalculation"))
+                               .arg(limitMarked)
+                               .arg(runMarked);
         tools.CloseDB();
         data::setDBTools(nullptr);
         data::setDataModule(nullptr);
@@ -271,22 +396,31 @@ void runIfta(const Options& options) {
             b.raw = std::min(b.raw, p.raw);
             b.rawCpu = std::min(b.rawCpu, p.rawCpu);
             b.scan = std::min(b.scan, p.scan);
+            b.writes = std::min(b.writes, p.writes);
+            b.writesCpu = std::min(b.writesCpu, p.writesCpu);
         }
-        note(QStringLiteral("Q3 %1, best of %2 rounds: run %3 ms, aggregate %4 ms, ratio %5")
+        note(QStringLiteral("Q3 %1, best of %2 rounds: run %3 ms, aggregate %4 ms, ratio %5; limit %6 ms, ratio %7")
                  .arg(Years[q])
                  .arg(rounds)
                  .arg(b.engine, 0, 'f', 1)
                  .arg(b.raw, 0, 'f', 1)
-                 .arg(b.engine / b.raw, 0, 'f', 2));
+                 .arg(b.engine / b.raw, 0, 'f', 2)
+                 .arg(b.limit(), 0, 'f', 1)
+                 .arg(b.engine / b.limit(), 0, 'f', 2));
         best.push_back(b);
     }
-    // The median quarter by ratio.
-    std::sort(best.begin(), best.end(), [](const Pair& x, const Pair& y) { return x.engine / x.raw < y.engine / y.raw; });
+    // The median quarter by ratio to the limit.
+    std::sort(best.begin(), best.end(),
+              [](const Pair& x, const Pair& y) { return x.engine / x.limit() < y.engine / y.limit(); });
     const Pair& m = best[1];
+    report("IFTA quarter run vs its limit: aggregate + marks + tractor lines + commit, median quarter (wall)",
+           m.engine, m.limit());
+    report("IFTA quarter run vs its limit, median quarter (CPU)", m.engineCpu, m.limitCpu());
     report("IFTA quarter run vs SQL aggregate, median quarter (wall)", m.engine, m.raw);
     report("IFTA quarter run vs SQL aggregate, median quarter (CPU)", m.engineCpu, m.rawCpu);
     report("... vs the aggregate scanning the mileage table (wall)", m.engine, m.scan);
     note(done.back().outcome);
+    note(done.back().limitCheck);
     for (const Round& round : done)
         if (round.digest != done.front().digest) note(QStringLiteral("the rounds wrote different results: ") + round.digest);
     note(QStringLiteral("result digest ") + done.front().digest);

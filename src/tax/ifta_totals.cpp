@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <deque>
 #include <future>
 #include <string>
 #include <string_view>
@@ -723,10 +724,12 @@ QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& gr
                     break;
                 }
         }
+        // One statement for every tractor, bound anew for each.
+        auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
+                                        .arg(tables::Truck.sql()));
         for (const auto& [tripKey, truck] : firstTrips) {
-            auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
-                                            .arg(tables::Truck.sql()),
-                                  {db::Value(truck)});
+            t->reset();
+            t->bind(1, db::Value(truck));
             if (t->step())
                 return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
                     .arg(sql::text(*t, 0), QString::number(tripKey));
@@ -853,32 +856,42 @@ struct TruckPass {
 TruckPass walkTruckPass(const PeriodActivity& a, const std::set<std::int32_t>& trucks, const StateTableInfo& states,
                         const TaxRateArrays& rates, const GroupChoice& group, PassReport& report) {
     JurisdictionLookups lookups(a, states, rates);
-    using Key = std::tuple<std::int32_t, std::uint16_t, int>;  // (TruckKey, StateId's code number, SeqNo)
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const {
-            return (static_cast<std::size_t>(static_cast<std::uint32_t>(std::get<0>(k))) << 32) ^
-                   (static_cast<std::size_t>(std::get<1>(k)) << 16) ^ static_cast<std::size_t>(std::get<2>(k));
-        }
+    // Many rows fold into few lines. A line is found through its tractor's
+    // place among the tractors (in key order) and its jurisdiction's code
+    // number, then its SeqNo among the few lines of that pair; walking the
+    // places in order gives the lines in key order (TruckKey, StateId, SeqNo).
+    const std::vector<std::int32_t> truckKeys(trucks.begin(), trucks.end());
+    const std::size_t codeCount = a.states.size();
+    struct Entry {
+        int seq = 0;
+        std::int32_t next = -1;  // the pair's next line
+        LineValues values;
     };
-    // Many rows fold into few lines: hashed while counting, sorted once to store.
-    std::unordered_map<Key, LineValues, KeyHash> lines;
+    std::deque<Entry> entries;  // keeps the lines in place as it grows
+    std::vector<std::int32_t> firstOfPair(truckKeys.size() * codeCount, -1);
     TruckPass pass;
-    auto line = [&](std::int32_t truck, std::uint16_t code, int seq, int message) -> LineValues& {
-        auto [it, added] = lines.try_emplace(Key{truck, code, seq});
-        if (added) {
-            it->second.creationMessage = message;
-            it->second.taxType = QStringLiteral("M");
-            if (group.isGroup) it->second.groupCode = group.code;
-        }
-        return it->second;
+    std::size_t truckPlace = 0;  // of the trip being walked
+    auto line = [&](std::uint16_t code, int seq, int message) -> LineValues& {
+        std::int32_t& first = firstOfPair[truckPlace * codeCount + code];
+        for (std::int32_t i = first; i >= 0; i = entries[static_cast<std::size_t>(i)].next)
+            if (entries[static_cast<std::size_t>(i)].seq == seq) return entries[static_cast<std::size_t>(i)].values;
+        Entry& e = entries.emplace_back();
+        e.seq = seq;
+        e.next = first;
+        first = static_cast<std::int32_t>(entries.size() - 1);
+        e.values.creationMessage = message;
+        e.values.taxType = QStringLiteral("M");
+        if (group.isGroup) e.values.groupCode = group.code;
+        return e.values;
     };
+    // The rate set of a jurisdiction's last counted row: most rows repeat it.
+    std::vector<std::int32_t> lastRateSet(codeCount, INT_MIN);
     auto noAgencyRow = [&](std::uint16_t code, int rows) {
         report.clerk();
         showNoAgencyRow(a.states[code], rows);
     };
     const LeftOutWording wording{leftOutEnding("does have mileage", "CTBT/M"),
                                  leftOutEnding("has fuel quantity", "CTBT/F")};
-    std::int32_t truck = 0;
     walkPeriod(
         report, a, wording,
         [&](const PeriodActivity::Trip& trip) {
@@ -889,14 +902,16 @@ TruckPass walkTruckPass(const PeriodActivity& a, const std::set<std::int32_t>& t
                      QString::number(trip.key) +
                      QStringLiteral(" Calculating taxes by tractor cannot be done until the problem is corrected."));
             }
-            truck = *trip.truckNo;
+            truckPlace = static_cast<std::size_t>(
+                std::lower_bound(truckKeys.begin(), truckKeys.end(), *trip.truckNo) - truckKeys.begin());
         },
         [&](const PeriodActivity::Trip&, const PeriodActivity::Mileage& g) {
             const StateInfo* state = lookups.state(g.code);
             if (!state) noAgencyRow(g.code, g.rows);
             const StateRateResult& rate = lookups.rate(g.code, g.date);  // not found: line 0, rate 0
-            pass.rateSets.emplace(g.code, rate.TaxRateSetNo);
-            LineValues& l = line(truck, g.code, rate.SeqNo, 1);
+            if (std::exchange(lastRateSet[g.code], rate.TaxRateSetNo) != rate.TaxRateSetNo)
+                pass.rateSets.emplace(g.code, rate.TaxRateSetNo);
+            LineValues& l = line(g.code, rate.SeqNo, 1);
             l.addMiles(g);
             l.rate = rate.TaxRate;
         },
@@ -904,12 +919,12 @@ TruckPass walkTruckPass(const PeriodActivity& a, const std::set<std::int32_t>& t
             const StateInfo* state = lookups.state(g.code);
             if (!state) noAgencyRow(g.code, g.rows);
             const StateRateResult& rate = lookups.rate(g.code, g.date);
-            LineValues& l = line(truck, g.code, rate.SeqNo, 2);
+            LineValues& l = line(g.code, rate.SeqNo, 2);
             l.addFuel(g);
             l.taxType = QStringLiteral("F");
             l.rate = rate.TaxRate;
             if (state && state->chargesSurcharge()) {
-                LineValues& s = line(truck, g.code, surchargeLineNumber(lookups.rateCount(g.code)), 3);
+                LineValues& s = line(g.code, surchargeLineNumber(lookups.rateCount(g.code)), 3);
                 s.hasFuel = true;
                 s.quantity += g.quantity;
                 s.rate = rate.FuelSurchargeRate;
@@ -919,35 +934,39 @@ TruckPass walkTruckPass(const PeriodActivity& a, const std::set<std::int32_t>& t
             }
         });
 
-    std::vector<const std::pair<const Key, LineValues>*> ordered;
-    ordered.reserve(lines.size());
-    for (const auto& entry : lines) ordered.push_back(&entry);
-    std::sort(ordered.begin(), ordered.end(), [](const auto* x, const auto* y) { return x->first < y->first; });
-    pass.lines.reserve(lines.size());
-    for (const auto* entry : ordered) {
-        const auto& [key, l] = *entry;
-        if (group.isGroup && l.groupCode != group.code) continue;
-        CalcLine c;
-        c.truck = std::get<0>(key);
-        c.state = a.states[std::get<1>(key)];
-        c.seq = std::get<2>(key);
-        if (l.hasMiles) {
-            c.tml = l.tml;
-            c.tme = l.tme;
-            c.ntml = l.ntml;
-            c.ntme = l.ntme;
+    pass.lines.reserve(entries.size());
+    std::vector<const Entry*> pair;
+    for (std::size_t place = 0; place < truckKeys.size(); ++place)
+        for (std::size_t code = 0; code < codeCount; ++code) {
+            pair.clear();
+            for (std::int32_t i = firstOfPair[place * codeCount + code]; i >= 0;
+                 i = entries[static_cast<std::size_t>(i)].next)
+                pair.push_back(&entries[static_cast<std::size_t>(i)]);
+            std::sort(pair.begin(), pair.end(), [](const Entry* x, const Entry* y) { return x->seq < y->seq; });
+            for (const Entry* e : pair) {
+                const LineValues& l = e->values;
+                if (group.isGroup && l.groupCode != group.code) continue;
+                CalcLine& c = pass.lines.emplace_back();
+                c.truck = truckKeys[place];
+                c.state = a.states[code];
+                c.seq = e->seq;
+                if (l.hasMiles) {
+                    c.tml = l.tml;
+                    c.tme = l.tme;
+                    c.ntml = l.ntml;
+                    c.ntme = l.ntme;
+                }
+                if (l.hasFuel) {
+                    c.quantity = l.quantity;
+                    if (l.taxType != QLatin1String("S")) c.taxPaid = l.taxPaid;
+                }
+                c.rate = l.rate;
+                c.taxType = l.taxType;
+                c.groupCode = l.groupCode;
+                if (l.hasSurcharge) c.fuelSurchargeTax = l.surcharge;
+                c.creationMessage = l.creationMessage;
+            }
         }
-        if (l.hasFuel) {
-            c.quantity = l.quantity;
-            if (l.taxType != QLatin1String("S")) c.taxPaid = l.taxPaid;
-        }
-        c.rate = l.rate;
-        c.taxType = l.taxType;
-        c.groupCode = l.groupCode;
-        if (l.hasSurcharge) c.fuelSurchargeTax = l.surcharge;
-        c.creationMessage = l.creationMessage;
-        pass.lines.push_back(std::move(c));
-    }
     return pass;
 }
 

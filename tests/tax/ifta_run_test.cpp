@@ -599,5 +599,25 @@ TEST_F(IftaRunTest, AFuelQuantityRecreatedEmptyStopsTheRunWithOneBox) {
     EXPECT_EQ(rowsOf("taxcalculation"), 0);
 }
 
+// A group run taxes the weight-distance states on the whole fleet's miles: a
+// trip of another group without its tractor stops it alike, with one box.
+TEST_F(IftaRunTest, AGroupRunStopsAtATripOfAnotherGroupWithoutItsTractor) {
+    quarter();
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0.34", nullptr, nullptr, 5});
+    truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
+    miles(20, 2, "OR", day(2024, 2, 11), "90");
+    sql::exec(database(), QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END, "
+                                         "TruckNo = CASE TripKey WHEN 2 THEN NULL ELSE TruckNo END"));
+    script.expect(MessageKind::Error, blankFigureText(QStringLiteral("the Tractor is blank on trip 2 (trips)")));
+    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors,
+                          GroupChoice::group(QStringLiteral("G1"))))
+                  .outcome,
+              IftaRunResult::Outcome::EndedEarly);
+    EXPECT_EQ(1u, script.log().size());
+    for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "statecalcid"})
+        EXPECT_EQ(rowsOf(table), 0) << table;
+}
+
 }  // namespace
 }  // namespace ledgrix::tax::test

@@ -219,7 +219,12 @@ void DataSetReplacement::replace(const QString& file) {
                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))).toLower() ==
                    QLatin1String("wal");
     }();
+    // As the program keeps the data set: in write-ahead mode the log is
+    // synced at the checkpoint, not at the commit.
+    if (writeAheadLog)
+        execute(live.get(), "PRAGMA synchronous = NORMAL");
     const std::int64_t mark = scalar(live.get(), "PRAGMA main.user_version");
+    execute(source.get(), "PRAGMA synchronous = OFF");  // a private file: nothing to keep safe yet
     execute(source.get(), "PRAGMA journal_mode = DELETE");
     execute(source.get(), ("PRAGMA user_version = " + std::to_string(mark)).c_str());
 

@@ -3,7 +3,11 @@
 // every few milliseconds: how long the data set's copy takes, how long that
 // writer's saves wait meanwhile, backup and restore times, and the peak memory
 // of each. Target: the copy of a 300 MB data set holds no writer for more
-// than about 1 s.
+// than about 1 s. Beside them, in the same run and on the same data set, the
+// plain tools: SQLite's shell `.backup` and `gzip -1` against the backup
+// (goal: within 1.3x), `gunzip` and the shell's `integrity_check` against the
+// restore (goal: within 1.3x). Without the sqlite3 shell or gzip the
+// comparison is left out.
 #include "bench.h"
 #include "fleet.h"
 
@@ -18,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -54,6 +60,49 @@ void resetPeak() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// Runs `program` with `arguments` (its output into `output` when given) and
+// gives its wall time in ms; a negative time when it fails.
+double timedRun(const QString& program, const QStringList& arguments, const QString& output = QString()) {
+    QProcess process;
+    if (!output.isEmpty())
+        process.setStandardOutputFile(output);
+    const double start = nowMs();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return nowMs() - start;
+}
+
+struct PlainTimes {
+    double backupMs = -1, gzipMs = -1, gunzipMs = -1, checkMs = -1;
+    bool ok() const { return backupMs >= 0 && gzipMs >= 0 && gunzipMs >= 0 && checkMs >= 0; }
+};
+
+// The plain tools on the data set in `dataDir` (no program has it open):
+// `.backup` and `gzip -1` of the copy; `gunzip` of that and the shell's
+// integrity_check of the unpacked file. Work files go to `scratch`.
+PlainTimes plainTools(const QString& dataDir, const QString& scratch) {
+    PlainTimes times;
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString gzip = QStandardPaths::findExecutable(QStringLiteral("gzip"));
+    if (shell.isEmpty() || gzip.isEmpty()) {
+        note(QStringLiteral("plain tools: the sqlite3 shell or gzip is not installed (scripts/install-deps.sh "
+                            "installs them); the comparison is left out"));
+        return times;
+    }
+    const QString live = QDir(dataDir).filePath(QLatin1String(db::Database::FileName));
+    const QString copy = QDir(scratch).filePath(QStringLiteral("plain.sqlite"));
+    const QString packed = copy + QStringLiteral(".gz");
+    const QString unpacked = QDir(scratch).filePath(QStringLiteral("unpacked.sqlite"));
+    times.backupMs = timedRun(shell, {live, QStringLiteral(".backup '%1'").arg(copy)});
+    times.gzipMs = timedRun(gzip, {QStringLiteral("-1"), QStringLiteral("-c"), copy}, packed);
+    times.gunzipMs = timedRun(gzip, {QStringLiteral("-d"), QStringLiteral("-c"), packed}, unpacked);
+    times.checkMs = timedRun(shell, {unpacked, QStringLiteral("PRAGMA integrity_check")});
+    for (const QString& file : {copy, packed, unpacked})
+        QFile::remove(file);
+    return times;
 }
 
 struct Save {
@@ -93,22 +142,149 @@ struct Save {
     }
 }
 
-void runBackup(const Options&) {
+struct ProgramTimes {
+    double backupMs = -1, copyMs = 0, checkMs = 0, compressMs = 0, partsMs = 0, restoreMs = -1;
+    double backupCpuMs = 0, backupPeakMb = 0, restorePeakMb = 0;
+};
+
+// The program's backup of the data set in `dataDir` onto one large disk in
+// `diskDir`, then its restore in place of that same data set (which stays as
+// it was: the backup holds its rows); the data set the restore kept aside is
+// removed again.
+ProgramTimes programRound(const QString& dataDir, const QString& diskDir) {
+    ProgramTimes times;
+    double copyStart = 0, copyEnd = 0, checkEnd = 0, compressEnd = 0;
+    shell::DiskBackup backup;
+    shell::BackupOptions options;
+    options.sourceDir = dataDir;
+    options.entries = {QString::fromLatin1(db::Database::FileName)};
+    options.priority = shell::BackupPriority::Highest;
+    shell::FileSystemDrive drive(diskDir);
+    shell::DiskBackup::Callbacks callbacks;
+    callbacks.insertDisk = [](int, bool) { return true; };
+    callbacks.phase = [&](const QString& text) {
+        if (text == QLatin1String("Copying the data set..."))
+            copyStart = nowMs();
+        else if (text == QLatin1String("Copying files....") && compressEnd == 0)
+            compressEnd = nowMs();
+    };
+    callbacks.snapshotTaken = [&] { copyEnd = nowMs(); };
+    callbacks.checkDone = [&] { checkEnd = nowMs(); };
+    resetPeak();
+    const double cpuStart = cpuMs();
+    const double start = nowMs();
+    const shell::DiskBackup::Result result = backup.run(options, drive, callbacks);
+    const double backupMs = nowMs() - start;
+    times.backupCpuMs = cpuMs() - cpuStart;
+    times.backupPeakMb = peakMb();
+    if (result != shell::DiskBackup::Result::Completed) {
+        note(QStringLiteral("backup failed: ") + backup.failure());
+        return times;
+    }
+    times.backupMs = backupMs;
+    times.copyMs = copyEnd - copyStart;
+    times.checkMs = checkEnd - copyEnd;
+    times.compressMs = compressEnd - copyEnd;
+    times.partsMs = start + backupMs - compressEnd;
+
+    const QString folder = QDir(diskDir).filePath(backup.backupFolder());
+    resetPeak();
+    const double restoreStart = nowMs();
+    QString kept;
+    {
+        shell::DataSetRestore restore(dataDir);
+        const bool restored = restore.open(folder) && restore.collect(1, folder) == shell::DiskRestore::Result::Restored &&
+                              restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
+        if (!restored) {
+            note(QStringLiteral("restore failed: ") + restore.message());
+            return times;
+        }
+        kept = restore.keptFile();
+    }
+    times.restoreMs = nowMs() - restoreStart;
+    times.restorePeakMb = peakMb();
+    QFile::remove(kept);
+    QDir(folder).removeRecursively();
+    return times;
+}
+
+void runBackup(const Options& options) {
     ui::ScriptedMessageService boxes;
+    const int tractors = std::clamp(options.rows / 400, 1, 500);
     const double generateStart = nowMs();
-    auto fleet = std::make_unique<FleetDataSet>(500);
+    auto fleet = std::make_unique<FleetDataSet>(tractors);
     const QString dataDir = fleet->database().directory();
     addMoneyLines(fleet->database());
     fleet->tools.CloseDB();
     db::defaultSession().closeDatabases();
     const double dataMb =
         static_cast<double>(QFileInfo(QDir(dataDir).filePath(QLatin1String(db::Database::FileName))).size()) / 1048576.0;
-    note(QStringLiteral("data set: %1 trips, %2 MB (generated in %3 s)")
+    note(QStringLiteral("data set: %1 tractors, %2 trips, %3 MB (generated in %4 s)")
+             .arg(tractors)
              .arg(fleet->counts().trips)
              .arg(dataMb, 0, 'f', 1)
              .arg((nowMs() - generateStart) / 1000.0, 0, 'f', 1));
 
     QTemporaryDir disk;
+    // The machines are shared and their speed changes from one second to the
+    // next: the plain tools and the program take turns, and the best of each
+    // is compared (LEDGRIX_BENCH_ROUNDS, default 2).
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("LEDGRIX_BENCH_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("LEDGRIX_BENCH_ROUNDS")
+                                       : 2);
+    PlainTimes bestPlain;
+    ProgramTimes bestProgram;
+    auto better = [](double candidate, double best) { return candidate >= 0 && (best < 0 || candidate < best); };
+    for (int r = 1; r <= rounds; ++r) {
+        const PlainTimes plain = plainTools(dataDir, disk.path());
+        if (plain.ok())
+            note(QStringLiteral("round %1, plain tools: sqlite3 .backup %2 s, gzip -1 %3 s; gunzip %4 s, "
+                                "integrity_check %5 s")
+                     .arg(r)
+                     .arg(plain.backupMs / 1000.0, 0, 'f', 2)
+                     .arg(plain.gzipMs / 1000.0, 0, 'f', 2)
+                     .arg(plain.gunzipMs / 1000.0, 0, 'f', 2)
+                     .arg(plain.checkMs / 1000.0, 0, 'f', 2));
+        const ProgramTimes program = programRound(dataDir, disk.path());
+        if (program.backupMs < 0 || program.restoreMs < 0)
+            return;
+        note(QStringLiteral("round %1, program: backup %2 s (copy through SQLite %3 s, then side by side its "
+                            "integrity check %4 s and gzip %5 s; parts to the disk %6 s; CPU %7 s, peak %8 MB); "
+                            "restore %9 s (peak %10 MB)")
+                 .arg(r)
+                 .arg(program.backupMs / 1000.0, 0, 'f', 2)
+                 .arg(program.copyMs / 1000.0, 0, 'f', 2)
+                 .arg(program.checkMs / 1000.0, 0, 'f', 2)
+                 .arg(program.compressMs / 1000.0, 0, 'f', 2)
+                 .arg(program.partsMs / 1000.0, 0, 'f', 2)
+                 .arg(program.backupCpuMs / 1000.0, 0, 'f', 2)
+                 .arg(program.backupPeakMb, 0, 'f', 0)
+                 .arg(program.restoreMs / 1000.0, 0, 'f', 2)
+                 .arg(program.restorePeakMb, 0, 'f', 0));
+        if (plain.ok()) {
+            if (better(plain.backupMs + plain.gzipMs, bestPlain.ok() ? bestPlain.backupMs + bestPlain.gzipMs : -1)) {
+                bestPlain.backupMs = plain.backupMs;
+                bestPlain.gzipMs = plain.gzipMs;
+            }
+            if (better(plain.gunzipMs + plain.checkMs,
+                       bestPlain.gunzipMs >= 0 ? bestPlain.gunzipMs + bestPlain.checkMs : -1)) {
+                bestPlain.gunzipMs = plain.gunzipMs;
+                bestPlain.checkMs = plain.checkMs;
+            }
+        }
+        if (better(program.backupMs, bestProgram.backupMs))
+            bestProgram.backupMs = program.backupMs;
+        if (better(program.restoreMs, bestProgram.restoreMs))
+            bestProgram.restoreMs = program.restoreMs;
+    }
+    if (bestPlain.ok()) {
+        report("backup vs sqlite3 .backup + gzip -1 (goal 1.3)", bestProgram.backupMs,
+               bestPlain.backupMs + bestPlain.gzipMs);
+        report("restore vs gunzip + integrity_check (goal 1.3)", bestProgram.restoreMs,
+               bestPlain.gunzipMs + bestPlain.checkMs);
+    }
+
+    // A backup while another process saves a trip every few milliseconds.
     const QByteArray savesFile = QFile::encodeName(disk.filePath(QStringLiteral("saves.bin")));
     const pid_t writer = ::fork();
     if (writer == 0)
@@ -116,36 +292,23 @@ void runBackup(const Options&) {
                    ::open(savesFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600));
     ::usleep(200000);  // the writer is under way
 
-    double copyStart = 0, copyEnd = 0, checkEnd = 0, compressEnd = 0, compressCpuStart = 0, compressCpu = 0;
-    double checkCpuStart = 0, checkCpu = 0;
+    double copyStart = 0, copyEnd = 0;
     shell::DiskBackup backup;
-    shell::BackupOptions options;
-    options.sourceDir = dataDir;
-    options.entries = {QString::fromLatin1(db::Database::FileName)};
-    options.priority = shell::BackupPriority::Highest;
+    shell::BackupOptions backupOptions;
+    backupOptions.sourceDir = dataDir;
+    backupOptions.entries = {QString::fromLatin1(db::Database::FileName)};
+    backupOptions.priority = shell::BackupPriority::Highest;
     shell::FileSystemDrive drive(disk.path());
     shell::DiskBackup::Callbacks callbacks;
     callbacks.insertDisk = [](int, bool) { return true; };
     callbacks.phase = [&](const QString& text) {
-        if (text == QLatin1String("Copying the data set...")) {
+        if (text == QLatin1String("Copying the data set..."))
             copyStart = nowMs();
-        } else if (text == QLatin1String("Checking the copy of the data set...")) {
-            checkCpuStart = cpuMs();
-        } else if (text == QLatin1String("Compressing files...") && checkEnd == 0) {
-            checkEnd = nowMs();
-            compressCpuStart = cpuMs();
-            checkCpu = compressCpuStart - checkCpuStart;
-        } else if (text == QLatin1String("Copying files....")) {
-            compressEnd = nowMs();
-            compressCpu = cpuMs() - compressCpuStart;
-        }
     };
     callbacks.snapshotTaken = [&] { copyEnd = nowMs(); };
-    resetPeak();
     const double backupStart = nowMs();
-    const shell::DiskBackup::Result result = backup.run(options, drive, callbacks);
+    const shell::DiskBackup::Result result = backup.run(backupOptions, drive, callbacks);
     const double backupMs = nowMs() - backupStart;
-    const double backupPeak = peakMb();
     ::usleep(200000);
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
@@ -167,42 +330,15 @@ void runBackup(const Options&) {
         (overlaps ? worstDuringCopy : worstOtherwise) = std::max(overlaps ? worstDuringCopy : worstOtherwise, s.waitMs);
         duringCopy += overlaps ? 1 : 0;
     }
-    const std::int64_t packed = backup.files().empty() ? 0 : backup.files()[0].compressedSize;
-    note(QStringLiteral("backup %1 s in all: copy of the data set through SQLite %2 s, its integrity check %3 s (CPU %9 s), "
-                        "gzip %4 s (CPU %5 s; %6 MB), parts to the disk %7 s; peak memory %8 MB")
+    note(QStringLiteral("backup beside a writer in another process: %1 s, its copy %2 s; %3 saves during the copy, "
+                        "the longest waited %4 ms (longest otherwise %5 ms; %6 saves in all)   target: no writer "
+                        "held over about 1 s")
              .arg(backupMs / 1000.0, 0, 'f', 2)
              .arg((copyEnd - copyStart) / 1000.0, 0, 'f', 2)
-             .arg((checkEnd - copyEnd) / 1000.0, 0, 'f', 2)
-             .arg((compressEnd - checkEnd) / 1000.0, 0, 'f', 2)
-             .arg(compressCpu / 1000.0, 0, 'f', 2)
-             .arg(static_cast<double>(packed) / 1048576.0, 0, 'f', 1)
-             .arg((backupStart + backupMs - compressEnd) / 1000.0, 0, 'f', 2)
-             .arg(backupPeak, 0, 'f', 0)
-             .arg(checkCpu / 1000.0, 0, 'f', 2));
-    note(QStringLiteral("writer in another process: %1 saves during the copy, the longest waited %2 ms "
-                        "(longest otherwise %3 ms; %4 saves in all)   target: no writer held over about 1 s")
              .arg(duringCopy)
              .arg(worstDuringCopy, 0, 'f', 1)
              .arg(worstOtherwise, 0, 'f', 1)
              .arg(saves.size()));
-
-    // Restore into a data directory of its own.
-    const QString target = disk.filePath(QStringLiteral("restored"));
-    QDir().mkpath(target);
-    resetPeak();
-    const double restoreStart = nowMs();
-    shell::DataSetRestore restore(target);
-    const QString folder = QDir(disk.path()).filePath(backup.backupFolder());
-    bool restored = restore.open(folder) && restore.collect(1, folder) == shell::DiskRestore::Result::Restored &&
-                    restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
-    const double restoreMs = nowMs() - restoreStart;
-    if (!restored) {
-        note(QStringLiteral("restore failed: ") + restore.message());
-        return;
-    }
-    note(QStringLiteral("restore %1 s (read and check the part, gunzip, integrity check, put in place); peak memory %2 MB")
-             .arg(restoreMs / 1000.0, 0, 'f', 2)
-             .arg(peakMb(), 0, 'f', 0));
 }
 
 const bool registered = add("backup", runBackup);

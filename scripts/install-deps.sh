@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when any is missing
-# (gzip: the tests unpack backup parts with gunzip, as a clerk may by hand).
+# (gzip: the tests unpack backup parts with gunzip, as a clerk may by hand;
+# sqlite3, SQLite's shell: the backup benchmark times it beside the program).
 set -eu
-PACKAGES="cmake ninja-build g++ qt6-base-dev libsqlite3-dev zlib1g-dev libssl-dev libgtest-dev libbenchmark-dev libgl-dev python3 gzip"
+PACKAGES="cmake ninja-build g++ qt6-base-dev libsqlite3-dev zlib1g-dev libssl-dev libgtest-dev libbenchmark-dev libgl-dev python3 gzip sqlite3"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,7 +1,10 @@
 #include "shell/data_set_restore.h"
 
 #include "platform/db/database.h"
+#include "platform/db/errors.h"
 #include "platform/db/snapshot.h"
+
+#include "shell/disk_backup.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +12,16 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <future>
+#include <optional>
 
 namespace ledgrix::shell {
 
 namespace {
 
 const QString DataFile = QString::fromLatin1(db::Database::FileName);
+// SQLite's primary result code for a file that is no database, as DbError::code() gives it.
+constexpr int NotADatabase = 26;
 const QStringList Companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 bool isBackupFolderName(const QString& name) {
@@ -94,15 +101,83 @@ bool DataSetRestore::replace(const QString& kept) {
     if (!m_work)
         return fail(QStringLiteral("No backup is open."));
     const QString unpacked = m_work->filePath(QStringLiteral("restored"));
-    if (m_restore.unpack(m_work->filePath(QStringLiteral("parts")), unpacked) != DiskRestore::Result::Restored)
-        return fail(m_restore.message() + QStringLiteral(" Nothing was changed."));
     const QDir from(unpacked);
-    if (const QStringList problems = db::integrityProblems(from.filePath(DataFile)); !problems.isEmpty())
-        return fail(QStringLiteral("The data set in this backup does not pass the check (") +
-                    problems.mid(0, 3).join(QStringLiteral("; ")) +
-                    QStringLiteral("), so it was not restored. Nothing was changed."));
+    const QString restoredFile = from.filePath(DataFile);
+    auto unpackAndCheck = [&] {
+        if (m_restore.unpack(m_work->filePath(QStringLiteral("parts")), unpacked) != DiskRestore::Result::Restored)
+            return fail(m_restore.message() + QStringLiteral(" Nothing was changed."));
+        if (const QStringList problems = db::integrityProblems(restoredFile); !problems.isEmpty())
+            return fail(QStringLiteral("The data set in this backup does not pass the check (") +
+                        problems.mid(0, 3).join(QStringLiteral("; ")) +
+                        QStringLiteral("), so it was not restored. Nothing was changed."));
+        return true;
+    };
+    const QString where = QDir::toNativeSeparators(m_dataDir);
 
+    std::optional<db::DataSetReplacement> live;
+    if (db::Database::existsIn(m_dataDir)) {
+        try {
+            live.emplace(m_dataDir);
+        } catch (const db::DbError& e) {
+            if ((e.code() & 0xff) != NotADatabase)
+                return fail(QStringLiteral("The data set in %1 could not be opened (%2), so nothing was restored.")
+                                .arg(where, e.message()));
+        }
+    }
+    if (!live) {
+        // No data set, or a file that is no database at all: no program can
+        // have it open, so the files are simply exchanged.
+        return unpackAndCheck() && exchangeFiles(unpacked, kept) && putBackOtherFiles(unpacked);
+    }
+
+    // The data set now in place is kept while the backup is unpacked and
+    // checked; the copy is brought up to date under the write lock.
+    const QString keptCopy = m_work->filePath(QStringLiteral("kept.sqlite"));
+    std::optional<QString> keepFailure;
+    {
+        auto keeping = std::async(std::launch::async, [&] {
+            try {
+                live->keep(keptCopy);
+            } catch (const db::DbError& e) {
+                keepFailure = db::isBusy(e) ? inUseText() : e.message();
+            }
+        });
+        const bool sound = unpackAndCheck();
+        keeping.wait();
+        if (!sound)
+            return false;
+    }
+    if (keepFailure)
+        return fail(QStringLiteral("The data set in %1 could not be kept beside the restored one (%2), so nothing "
+                                   "was restored.")
+                        .arg(where, *keepFailure));
+    try {
+        live->replace(restoredFile);
+    } catch (const db::DbError& e) {
+        if (db::isBusy(e))
+            return fail(inUseText());
+        return fail(QStringLiteral("The data set in %1 could not be restored (%2). Nothing was changed.")
+                        .arg(where, e.message()));
+    }
+    live.reset();
+    const QString keptFile = QDir(m_dataDir).filePath(kept);
+    QFile::remove(keptFile);
+    if (!QFile::rename(keptCopy, keptFile))
+        return fail(QStringLiteral("The data set was restored, but the data set it replaced could not be kept as %1.")
+                        .arg(QDir::toNativeSeparators(keptFile)));
+    m_keptFile = keptFile;
+    return putBackOtherFiles(unpacked);
+}
+
+QString DataSetRestore::inUseText() const {
+    return QStringLiteral("The data set in %1 is in use by another program that is saving to it, so the backup was "
+                          "not restored. Nothing was changed. Try again in a moment.")
+        .arg(QDir::toNativeSeparators(m_dataDir));
+}
+
+bool DataSetRestore::exchangeFiles(const QString& unpacked, const QString& kept) {
     // The data file now in place, with its log, goes aside under the kept name.
+    const QDir from(unpacked);
     const QDir data(m_dataDir);
     QStringList moved;
     auto putBack = [&] {
@@ -125,10 +200,16 @@ bool DataSetRestore::replace(const QString& kept) {
                         .arg(QDir::toNativeSeparators(m_dataDir)));
     }
     m_keptFile = moved.contains(QString()) ? data.filePath(kept) : QString();
-    // Other files of the backup go back beside it.
+    return true;
+}
+
+bool DataSetRestore::putBackOtherFiles(const QString& unpacked) {
+    const QDir from(unpacked);
+    const QDir data(m_dataDir);
     for (const QString& name : m_restore.restoredFiles()) {
-        // A log that older backups held was folded into the data file by its check.
-        if (name == DataFile || !QFileInfo::exists(from.filePath(name)))
+        // A log that older backups held was folded into the data file by its
+        // check; the data set's own log and index are SQLite's alone.
+        if (name == DataFile || DiskBackup::isDataSetCompanion(name) || !QFileInfo::exists(from.filePath(name)))
             continue;
         QFile::remove(data.filePath(name));
         if (!QFile::rename(from.filePath(name), data.filePath(name)))

@@ -6,12 +6,18 @@
 //   collect(disk, folder) for every disk -> each part copied into a work
 //       folder of the data directory and checked by size and CRC-32
 //   replace() -> the parts unpacked in the work folder; the restored data
-//       file must pass SQLite's integrity check; only then is the data file
-//       now there moved aside under keptName() and the restored one moved in
+//       file must pass SQLite's integrity check; only then is it copied into
+//       the data set through SQLite (db::DataSetReplacement), under the data
+//       set's write lock, after the data set as it stood is copied to
+//       keptName() beside it
 //
-// Until replace() succeeds nothing in the data directory but the work folder
-// changes, and the work folder goes with the object (or, after a kill, with
-// the next start). The caller closes every connection to the data set first.
+// Other programs may keep the data set open through a restore: they read the
+// restored rows at their next statement and their later saves go into the
+// restored data set. One that holds the write lock past the busy timeout
+// makes the restore refuse, changing nothing. Until replace() succeeds
+// nothing in the data directory but the work folder changes, and the work
+// folder goes with the object (or, after a kill, with the next start). The
+// caller closes this program's own connections to the data set first.
 
 #include "shell/disk_restore.h"
 #include "shell/work_folder.h"
@@ -55,6 +61,11 @@ public:
 
 private:
     bool fail(const QString& message);
+    QString inUseText() const;
+    // Moves the data file now in place (with its log) aside as `kept` and the
+    // unpacked one in: only where no program can have the data set open.
+    bool exchangeFiles(const QString& unpacked, const QString& kept);
+    bool putBackOtherFiles(const QString& unpacked);
 
     QString m_dataDir;
     QString m_folderName;

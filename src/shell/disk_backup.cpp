@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <signal.h>
 #include <thread>
@@ -432,6 +433,7 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
     for (int i = 0; i < names.size(); ++i) {
         if (m_stop)
             return false;
+        std::future<QStringList> checking;
         File file;
         file.name = names[i];
         QString from = source.filePath(file.name);
@@ -448,12 +450,23 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
                 callbacks.snapshotTaken();
             if (callbacks.phase)
                 callbacks.phase(QStringLiteral("Checking the copy of the data set..."));
-            const QStringList problems = db::integrityProblems(from);
-            if (!problems.isEmpty())
-                return fail(QStringLiteral("The copy of the data set is not sound, so it was not backed up (") +
-                            problems.mid(0, 3).join(QStringLiteral("; ")) +
-                            QStringLiteral("). Run Repair Data Files and back up again."));
+            // The check reads the copy through SQLite on a thread of its own
+            // while the copy is compressed here: both only read it.
+            checking = std::async(std::launch::async, [from] { return db::integrityProblems(from); });
         }
+        // The copy is not backed up unless it passes the check.
+        auto checked = [&] {
+            if (!checking.valid())
+                return true;
+            const QStringList problems = checking.get();
+            if (callbacks.checkDone)
+                callbacks.checkDone();
+            if (problems.isEmpty())
+                return true;
+            return fail(QStringLiteral("The copy of the data set is not sound, so it was not backed up (") +
+                        problems.mid(0, 3).join(QStringLiteral("; ")) +
+                        QStringLiteral("). Run Repair Data Files and back up again."));
+        };
         file.size = QFileInfo(from).size();
         m_dataSize += file.size;
         if (callbacks.phase)
@@ -464,11 +477,16 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
             QFile out(file.stagedPath);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 return fail(QStringLiteral("Unable to write ") + file.stagedPath);
-            if (const std::optional<QString> error = compressIntoParts(from, out, i, layout, m_stop))
+            const std::optional<QString> error = compressIntoParts(from, out, i, layout, m_stop);
+            if (!checked())
+                return false;
+            if (error)
                 return error->isEmpty() ? false : fail(*error);
             out.close();
             if (out.error() != QFileDevice::NoError)
                 return fail(QStringLiteral("Unable to write ") + file.stagedPath);
+        } else if (!checked()) {
+            return false;
         } else if (from.startsWith(staging)) {
             file.stagedPath = from;
         } else {

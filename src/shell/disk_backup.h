@@ -5,10 +5,12 @@
 // through SQLite (db::snapshotDataSet) as it stood at one commit, together
 // with what its write-ahead log holds, while other programs go on writing;
 // the copy must pass SQLite's integrity check before anything is written to a
-// disk. Its -wal and -shm files are not backed up (the copy holds them).
-// Other chosen files are copied as they are. The copies are staged in a work
-// folder of the data set's own (WorkFolder), never in the system's temporary
-// folder, and the sources are only read.
+// disk. The check and the compression of the copy run side by side, each
+// reading the copy (a private file, never the data set in use). Its -wal and
+// -shm files are not backed up (the copy holds them). Other chosen files are
+// copied as they are. The copies are staged in a work folder of the data
+// set's own (WorkFolder), never in the system's temporary folder, and the
+// sources are only read.
 //
 // Compressed copies are gzip files: a copy that does not fit the rest of a
 // disk is compressed as one gzip member per disk it reaches, so that every
@@ -119,6 +121,8 @@ public:
         std::function<void(std::int64_t written, std::int64_t size)> fileBytes;
         // The data set's copy has been taken (tests hold a writer to it).
         std::function<void()> snapshotTaken;
+        // The copy's integrity check has ended (it runs beside the compression).
+        std::function<void()> checkDone;
     };
 
     // Part of a compressed copy on one disk.

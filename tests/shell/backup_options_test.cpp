@@ -8,11 +8,16 @@
 #include "shell/drives.h"
 #include "support/message_script.h"
 #include "shell/backup_support.h"
+#include "data/data_module.h"
+#include "data/db_tools.h"
+#include "support/db_fixture.h"
+#include "support/key_input.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
@@ -20,6 +25,7 @@
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -135,8 +141,8 @@ TEST_F(BackupOptionsTest, StoredAndCompressedCopiesBothRestore) {
         test::ScopedMessageScript script;
         TBackupForm form;
         prepare(form, disks);
-        if (zip)
-            form.CheckBox1->click();
+        if (!zip)
+            form.CheckBox1->click();  // ticked when the dialog opens
         expectDisks(script, 2, true);
         script.expect(ui::MessageKind::Information, QStringLiteral("Backup Complete"));
         ASSERT_EQ(DiskBackup::Result::Completed, form.Button2Click()) << form.backup().failure().toStdString();
@@ -351,6 +357,54 @@ TEST(BackupDestination, WithoutMediaTheDialogProposesTheHomeFolder) {
         EXPECT_EQ(offered.front(), form.DriveComboBox1->currentText());
     }
     qputenv("HOME", oldHome);
+}
+
+// Copies are compressed unless the clerk unticks "ZIP files before backup":
+// the box starts ticked, and the catalog says which way the copies went.
+TEST_F(BackupOptionsTest, CopiesAreCompressedUnlessTheClerkUnticksTheBox) {
+    for (const bool untick : {false, true}) {
+        SCOPED_TRACE(untick ? "unticked" : "as the dialog opens");
+        TestDisks disks(disksBase(untick ? QStringLiteral("plain") : QStringLiteral("zip")), 64 * 1024 * 1024);
+        test::ScopedMessageScript script;
+        test::TempDataSet data;  // the dialog opens at the data set's folder
+        data::TzynDataModule module;
+        data::TDBTools tools{module};
+        data::setDataModule(&module);
+        data::setDBTools(&tools);
+        const auto unset = qScopeGuard([] {
+            data::setDBTools(nullptr);
+            data::setDataModule(nullptr);
+        });
+        writeAll(data.dataDir() + "/zynTrip.db", m_trip);
+        writeAll(data.dataDir() + "/zynDriver.db", m_driver);
+        TBackupForm form;
+        test::showActive(form);
+        QApplication::setActiveWindow(&form);
+        prepare(form, disks);
+        form.SourceDir = data.dataDir();
+        ASSERT_NE(nullptr, QApplication::focusWidget());
+        EXPECT_TRUE(form.CheckBox1->isChecked());
+        // Tab from field to field to `target`, and Space on it.
+        auto press = [](QWidget* target) {
+            for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
+                test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(target, QApplication::focusWidget());
+            test::clickKey(target, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        };
+        if (untick)
+            press(form.CheckBox1);
+        EXPECT_EQ(!untick, form.CheckBox1->isChecked());
+        expectDisks(script, 1, false);
+        script.expect(ui::MessageKind::Information, QStringLiteral("Backup Complete"));
+        press(form.Button2);  // "&Backup Selected Files"
+        EXPECT_EQ(QStringLiteral("Backup complete"), form.phasePanel->text());
+
+        const QString catalog = QString::fromUtf8(readAll(disks.folder(1) + "/_lxbu.dat"));
+        EXPECT_TRUE(catalog.contains(untick ? QStringLiteral("\r\nCompression none\r\n")
+                                            : QStringLiteral("\r\nCompression gzip\r\n")))
+            << catalog.toStdString();
+        EXPECT_TRUE(QFile::exists(disks.folder(1) + (untick ? QStringLiteral("/zynDriver.db") : QStringLiteral("/zynDriver.db.gz"))));
+    }
 }
 
 }  // namespace

@@ -282,8 +282,8 @@ TEST_F(BackupTest, DialogCompletesOnAnEmptyList) {
         .expect(ui::MessageKind::Information, "Backup Complete");
     EXPECT_EQ(DiskBackup::Result::Completed, form.Button2Click());
     EXPECT_EQ(QByteArray("#!DravNoBackup\r\nBackupDate 03/15/05 14:25:30\r\nDataSet ") + source().toUtf8() +
-                  QByteArray("\r\nDataSize 0\r\nCompression none\r\nNewDisk\r\nEndFiles\r\n"),
-              readAll(disks.diskRoot(1) + "/BKP_03152005_142530/_lxbu.dat"));
+                  QByteArray("\r\nDataSize 0\r\nCompression gzip\r\nNewDisk\r\nEndFiles\r\n"),
+              readAll(disks.diskRoot(1) + "/BKP_03152005_142530/_lxbu.dat"));  // the dialog compresses by default
 }
 
 // The data set's file alone holds the rows once the backup has checkpointed it.

@@ -16,6 +16,7 @@
 #include "shell/restore_form.h"
 #include "shell/work_folder.h"
 #include "support/db_fixture.h"
+#include "support/file_system_type.h"
 #include "support/message_script.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <csignal>
 #include <sys/wait.h>
@@ -89,6 +91,13 @@ QString dump(const QString& dir) {
         }
     }
     return text;
+}
+
+// The rows of the database file `file` (closed), read from a copy of it in `dir`.
+QString dumpOfFile(const QString& file, const QString& dir) {
+    QDir().mkpath(dir);
+    EXPECT_TRUE(QFile::copy(file, QDir(dir).filePath(QString::fromLatin1(db::Database::FileName))));
+    return dump(dir);
 }
 
 // Trip `key` with its two drivers and its trailer, in one transaction.
@@ -330,7 +339,6 @@ protected:
         ASSERT_FALSE(HasFailure());
         DiskRestore unpacked;
         ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks->folders(3), base("unpacked")));
-        m_snapshot = readAll(base("unpacked/ledgrix.sqlite"));
         // Work done after the backup, which the restore takes back.
         {
             db::Database db(dataDir());
@@ -339,6 +347,8 @@ protected:
         }
         db::defaultSession().closeDatabases();
         m_current = readAll(dataFile());
+        m_currentRows = dump(dataDir());
+        db::defaultSession().closeDatabases();
     }
 
     QString replaceText(const QString& kept) const {
@@ -351,8 +361,8 @@ protected:
 
     std::unique_ptr<Disks> m_disks;
     QString m_backedUp;
-    QByteArray m_snapshot;
     QByteArray m_current;
+    QString m_currentRows;
 };
 
 TEST_F(RestoreDialogTest, AThreeDiskBackupIsRestoredAndTheReplacedDataSetKept) {
@@ -374,8 +384,10 @@ TEST_F(RestoreDialogTest, AThreeDiskBackupIsRestoredAndTheReplacedDataSetKept) {
     EXPECT_TRUE(form.sizeLabel->text().endsWith(QStringLiteral(" on 3 disks"))) << form.sizeLabel->text().toStdString();
     EXPECT_EQ(QDialog::Accepted, form.result());
 
-    EXPECT_TRUE(readAll(dataFile()) == m_snapshot);
-    EXPECT_TRUE(readAll(QDir(dataDir()).filePath(kept)) == m_current);
+    // The restore goes through SQLite: the rows are the backup's, and the
+    // kept copy holds the rows it replaced.
+    EXPECT_EQ(QStringList{}, db::integrityProblems(dataFile()));
+    EXPECT_EQ(m_currentRows, dumpOfFile(QDir(dataDir()).filePath(kept), base("kept")));
     EXPECT_TRUE(workFolders().isEmpty());
     EXPECT_EQ(m_backedUp, dump(dataDir()));  // reopened: every row as it was backed up
 }
@@ -529,6 +541,105 @@ TEST_F(RestoreTest, ABackupWithoutADataSetIsRefused) {
     EXPECT_EQ(QStringLiteral("The backup in %1 holds no data set.").arg(disks.folder(1)), restore.message());
     EXPECT_TRUE(workFolders().isEmpty());
 }
+
+// Another program keeps the data set open through a restore, in either
+// journal mode the data set may be kept in.
+class LiveRestoreTest : public RestoreTest, public ::testing::WithParamInterface<db::JournalMode> {
+protected:
+    void SetUp() override {
+        m_type.emplace(GetParam() == db::JournalMode::RollbackJournal ? test::NfsType : test::Ext4Type);
+        RestoreTest::SetUp();
+        {
+            db::Database db(dataDir());
+            for (int key = 1; key <= 50; ++key)
+                commitTrip(db, key);
+        }
+        m_backedUp = dump(dataDir());
+        DiskBackup backup;
+        ASSERT_EQ(DiskBackup::Result::Completed, backup.run(dataSetOptions(dataDir()), m_disks, acceptEveryDisk(m_disks)))
+            << backup.failure().toStdString();
+        {
+            db::Database db(dataDir());
+            commitTrip(db, 51);  // work after the backup, which the restore takes back
+        }
+        m_replaced = dump(dataDir());
+        db::defaultSession().closeDatabases();
+    }
+    void TearDown() override {
+        RestoreTest::TearDown();
+        m_type.reset();
+    }
+    QString keptPath() const { return QDir(dataDir()).filePath(QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite")); }
+
+    std::optional<test::ScopedFileSystemType> m_type;
+    Disks m_disks{base("disks"), 64 * 1024 * 1024};
+    QString m_backedUp;
+    QString m_replaced;
+};
+
+TEST_P(LiveRestoreTest, AnotherProgramReadsTheRestoredRowsAndSavesIntoThem) {
+    db::Database other(dataDir());
+    ASSERT_EQ(51, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
+
+    {
+        DataSetRestore restore(dataDir());
+        ASSERT_TRUE(restore.open(m_disks.folder(1))) << restore.message().toStdString();
+        ASSERT_EQ(DiskRestore::Result::Restored, restore.collect(1, m_disks.folder(1))) << restore.message().toStdString();
+        ASSERT_TRUE(restore.replace(DataSetRestore::keptName(ui::dateFormat().now()))) << restore.message().toStdString();
+        EXPECT_EQ(keptPath(), restore.keptFile());
+    }
+    EXPECT_TRUE(workFolders().isEmpty());
+
+    // Its next statement reads the restored data set, and its save goes into it.
+    EXPECT_EQ(50, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
+    commitTrip(other, 500);
+    EXPECT_EQ(GetParam(), other.journalMode());
+    if (GetParam() == db::JournalMode::RollbackJournal) {
+        EXPECT_FALSE(QFileInfo::exists(dataFile() + QStringLiteral("-wal")));  // still kept with a rollback journal
+    }
+    {
+        db::Database third(dataDir());
+        EXPECT_EQ(51, scalar(third, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
+        EXPECT_EQ(1, scalar(third, QStringLiteral("SELECT COUNT(*) FROM zynTrip WHERE TripKey = 500")));
+        EXPECT_EQ(0, scalar(third, QStringLiteral("SELECT COUNT(*) FROM zynTrip WHERE TripKey = 51")));
+        EXPECT_EQ(QStringList{}, db::integrityProblems(dataFile()));
+    }
+    // The data set it replaced is kept as it was, without the later save.
+    EXPECT_EQ(m_replaced, dumpOfFile(keptPath(), base("kept")));
+}
+
+TEST_P(LiveRestoreTest, ARestoreRefusedForAHeldWriteLockChangesNothing) {
+    QStringList before = QDir(dataDir()).entryList(QDir::Files);
+    {
+        db::Database other(dataDir());
+        db::Transaction saving(other);  // holds the write lock through the restore
+        test::ScopedMessageScript script;
+        script.expect(ui::MessageKind::Confirmation, "The data set in " + dataDir() +
+                                                         " will be replaced by the backup of 03/15/05 14:25:30.\r\n"
+                                                         "The data set now there is kept beside it as "
+                                                         "ledgrix-replaced-2005-03-15-142530.sqlite.\r\n"
+                                                         "Close Ledgrix on every other computer that uses this data "
+                                                         "set before you go on.\r\nReplace the data set?",
+                      ui::Answer::Yes)
+            .expect(ui::MessageKind::Error,
+                    QStringLiteral("The data set in %1 is in use by another program that is saving to it, so the "
+                                   "backup was not restored. Nothing was changed. Try again in a moment.")
+                        .arg(dataDir()));
+        TRestoreForm form(dataDir());
+        restoreThroughTheDialog(form, m_disks.diskRoot(1));
+        EXPECT_TRUE(form.isVisible());
+        saving.rollback();
+    }
+    db::defaultSession().closeDatabases();
+    EXPECT_EQ(m_replaced, dump(dataDir()));
+    EXPECT_FALSE(QFileInfo::exists(keptPath()));
+    EXPECT_EQ(before, QDir(dataDir()).entryList(QDir::Files));
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothJournalModes, LiveRestoreTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         test::journalModeName);
 
 }  // namespace
 }  // namespace ledgrix::shell

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 namespace ledgrix::db {
 
@@ -27,6 +28,42 @@ SnapshotStats snapshotDataSet(const QString& directory, const QString& target);
 // SQLite's `PRAGMA integrity_check` of the database file `file`: the problems
 // it lists, empty when the file is sound. A file that cannot be read as a
 // database gives the error instead. The check writes nothing to the file.
+// `file` is a private copy (a snapshot or an unpacked backup), never a data
+// set in use: the check reads it through memory mapping.
 QStringList integrityProblems(const QString& file);
+
+// Puts a database file in place of the data set in a directory through SQLite
+// itself, while other programs keep the data set open: they read the new rows
+// at their next statement and their later saves go into it. Nothing replaces
+// or renames the data set's files.
+//
+//   keep(kept)      the data set as it now stands, copied as snapshotDataSet
+//                   does; may run on a thread of its own while the caller
+//                   checks the file to put in place
+//   replace(file)   takes the data set's write lock, brings the kept copy up
+//                   to date when another program saved since it was taken,
+//                   and copies `file` into the data set with SQLite's online
+//                   backup, as one write transaction
+//
+// The data set keeps its own journal mode and its network mark (user_version):
+// `file` is given them before it is copied in.
+class DataSetReplacement {
+public:
+    // Throws DbError when the data set cannot be opened.
+    explicit DataSetReplacement(const QString& directory);
+    ~DataSetReplacement();
+    DataSetReplacement(const DataSetReplacement&) = delete;
+    DataSetReplacement& operator=(const DataSetReplacement&) = delete;
+
+    // Throws DbError (busy past the busy timeout, disk full); `kept` is then removed.
+    void keep(const QString& kept);
+    // Throws DbError; isBusy() when another program held the write lock past
+    // the busy timeout (3 s). The data set is then as it was.
+    void replace(const QString& file);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
 
 }  // namespace ledgrix::db

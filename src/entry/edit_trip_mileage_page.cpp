@@ -357,12 +357,16 @@ void MileagePage::enterPage() {
     lines.setIndexName(QStringLiteral("idxItemDateTripKey"));
     m.SetDSFilter(lines, db::Filter::equals(QStringLiteral("TripKey"), db::Value(m.CurrentTrip.TripKey)), true);
 
+    // The four mile columns read alike: one trip's miles in one format.
+    const auto miles = [](const char* field, const char* title) {
+        return ui::GridColumn{QString::fromLatin1(field), QString::fromLatin1(title), nullptr, true};
+    };
     MileageGrid->setDataset(&lines, {{QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                      {QStringLiteral("StateID"), QStringLiteral("State")},
-                                     {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("Miles Loaded")},
-                                     {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("Miles Empty")},
-                                     {QStringLiteral("NonTaxableMilesLoaded"), QStringLiteral("NonTaxable Miles Loaded")},
-                                     {QStringLiteral("NonTaxableMilesEmpty"), QStringLiteral("NonTaxable Miles Empty")},
+                                     miles("TaxableMilesLoaded", "Miles Loaded"),
+                                     miles("TaxableMilesEmpty", "Miles Empty"),
+                                     miles("NonTaxableMilesLoaded", "NonTaxable Miles Loaded"),
+                                     miles("NonTaxableMilesEmpty", "NonTaxable Miles Empty"),
                                      {QStringLiteral("OdometerReading"), QStringLiteral("Odometer Reading")}});
     MileageGrid->setEnabled(true);
     host().state().OdoGridModified = false;

@@ -197,5 +197,121 @@ TEST_F(TripMovesTest, TheMileagePageOfATripWithoutLinesTakesTheDefaultScheme) {
     dialog.done(QDialog::Accepted);
 }
 
+// The box a test looks behind: what `label` reads while each box is up.
+class LabelBehindBoxes final : public ui::MessageService {
+public:
+    LabelBehindBoxes(ui::MessageService& next, const QLabel& label)
+        : m_next(next), m_label(label), m_previous(ui::installMessageService(this)) {}
+    ~LabelBehindBoxes() override { ui::installMessageService(m_previous); }
+    ui::Answer show(const ui::MessageBox& box) override {
+        seen << m_label.text();
+        return m_next.show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override { return m_next.showModal(dialog, exec); }
+    QStringList seen;
+
+private:
+    ui::MessageService& m_next;
+    const QLabel& m_label;
+    ui::MessageService* m_previous;
+};
+
+// 300 + 170 + 150 of 620 miles keyed line by line: the question whether to
+// enter more stands before "Remaining miles: 0", not before the 150 of the line before.
+TEST_F(TripMovesTest, TheRemainingMilesShowBeforeTheAllMileageQuestion) {
+    storeMasterData();
+    TripDataBuilder()
+        .add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1}, {"StartDate", isoDate("2026-03-01")},
+                            {"EndDate", isoDate("2026-03-05")}, {"StartOdometer", 5000}, {"EndOdometer", 5620}});
+    toFirstRows();
+    TEditTrip dialog;
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(mileage.remainingMilMiles->text(), QStringLiteral("620"));
+    LabelBehindBoxes behind(script.service(), *mileage.remainingMilMiles);
+    key(Qt::Key_A, Qt::ControlModifier);
+    for (const auto& [state, miles] : {std::pair{"IL", "300"}, std::pair{"IA", "170"}, std::pair{"NE", "150"}}) {
+        ASSERT_EQ(focus(), mileage.mileStateSelect) << focusName().toStdString();
+        typed(state);
+        ASSERT_TRUE(tabTo(mileage.TMLEdit));
+        typed(miles);
+        if (QLatin1String(state) == QLatin1String("NE"))
+            script.expect(MessageKind::Confirmation,
+                          QStringLiteral("It appears that all mileage has been entered.  Are you sure you want to "
+                                         "enter more miles?"),
+                          Answer::Cancel);
+        key(Qt::Key_S, Qt::ControlModifier);
+    }
+    script.verify();
+    EXPECT_EQ(behind.seen, QStringList{QStringLiteral("0")});
+    EXPECT_EQ(mileage.remainingMilMiles->text(), QStringLiteral("0"));
+    EXPECT_EQ(rows("SELECT StateID, TaxableMilesLoaded FROM zynTripMileage ORDER BY MileKey"),
+              (QStringList{QStringLiteral("IL 300"), QStringLiteral("IA 170"), QStringLiteral("NE 150")}));
+    dialog.done(QDialog::Accepted);
+}
+
+// Another clerk's trip takes the number this one was given: a trip with its
+// own Trip ID is stored under the next free number without a box, and the
+// page shows that number.
+TEST_F(TripMovesTest, ATripRenumberedForAnotherClerksShowsItsNumberWithoutABox) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    prefs.CreateTripNoAutomatically = true;
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(trip.TripNumberEdit->text(), QStringLiteral("2"));
+    typed("MINE");
+    ASSERT_TRUE(tabTo(trip.TruckLookup));
+    key(Qt::Key_Down);
+    ASSERT_TRUE(tabTo(trip.StartDateEdit));
+    typed("03062026");
+    ASSERT_TRUE(tabTo(trip.EndDateEdit));
+    typed("03082026");
+    ASSERT_TRUE(tabTo(trip.driverSelect));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(tabTo(trip.trailerSelect));
+    key(Qt::Key_Space);
+    {
+        db::Database other(m_data.dataDir());
+        other.execute(QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
+                                     "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));
+    }
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(trip.TripNumberEdit->text(), QStringLiteral("3"));
+    EXPECT_EQ(rows("SELECT TripKey, TripID FROM zyntrip ORDER BY TripKey"),
+              (QStringList{QStringLiteral("1 A1"), QStringLiteral("2 THEIRS"), QStringLiteral("3 MINE")}));
+    dialog.done(QDialog::Accepted);
+}
+
+// One trip's miles read alike in the list of lines: 148.50 beside 0.00 and 2.00.
+TEST_F(TripMovesTest, TheMileColumnsOfTheLinesShowOneFormat) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    exec("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme, TaxableMilesLoaded, "
+         "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) VALUES "
+         "(1, 1, '2026-03-01', 'IL', 'M', 148.5, 0, 2, 0), (2, 1, '2026-03-02', 'IA', 'M', 12.25, 0.5, 0, NULL)");
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    const QAbstractItemModel& lines = *dialog.PageMileageItems->MileageGrid->model();
+    QStringList shown;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        for (int column = 2; column < 6; ++column)
+            shown << lines.index(row, column).data().toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("148.50"), QStringLiteral("0.00"), QStringLiteral("2.00"),
+                                  QStringLiteral("0.00"), QStringLiteral("12.25"), QStringLiteral("0.50"),
+                                  QStringLiteral("0.00"), QString()}));
+    dialog.done(QDialog::Accepted);
+}
+
 }  // namespace
 }  // namespace ledgrix::entry::test

@@ -692,8 +692,14 @@ void MileagePage::odoCancelEntry() {
 bool MileagePage::odoKeyPress(QKeyEvent& key) {
     const int row = odoGrid->currentRow();
     const int column = odoGrid->currentColumn();
+    const bool backward = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (key.modifiers() & Qt::ControlModifier)) {
+        // Ctrl+Tab leaves the grid wherever the cursor is (the typing stays), for the buttons and the tabs.
+        focusNextPrevChild(!backward);
+        return true;
+    }
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
-        return !odoTab(key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
+        return !odoTab(backward);
     if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_X) {
         odoCancelEntry();
         return true;

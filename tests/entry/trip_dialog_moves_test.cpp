@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -310,6 +311,81 @@ TEST_F(TripMovesTest, TheMileColumnsOfTheLinesShowOneFormat) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("148.50"), QStringLiteral("0.00"), QStringLiteral("2.00"),
                                   QStringLiteral("0.00"), QStringLiteral("12.25"), QStringLiteral("0.50"),
                                   QStringLiteral("0.00"), QString()}));
+    dialog.done(QDialog::Accepted);
+}
+
+// Ctrl+Tab leaves the odometer grid wherever the cursor is, the typing kept,
+// for the page's buttons; Ctrl+Shift+Tab for the scheme tabs, and the Route
+// tab is reached by the arrows there.
+TEST_F(TripMovesTest, CtrlTabLeavesTheOdometerGridForTheButtonsAndTheTabs) {
+    storeMasterData();
+    TripDataBuilder().add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1},
+                                         {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")},
+                                         {"StartOdometer", 5000}, {"EndOdometer", 5300}});
+    toFirstRows();
+    prefs.DefaultMileageEntryType = 1;
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);  // as the dialog is shown
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(focus(), mileage.odoGrid);
+
+    // Nothing typed yet: back out to the scheme tabs, and on to the route.
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(focus(), mileage.odoGrid);
+    EXPECT_EQ(focus()->parentWidget(), mileage.Mileage) << focusName().toStdString();
+    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
+    key(Qt::Key_Right);
+    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageRouteScheme);
+    key(Qt::Key_Left);
+    ASSERT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
+
+    // Half a row typed: Ctrl+Tab goes on to the buttons, the row stays.
+    mileage.odoGrid->setFocus();
+    mileage.odoGrid->setCurrentCell(0, 0);
+    typed("IA");
+    key(Qt::Key_Tab);
+    typed("5120");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(mileage.odoGrid->currentColumn(), 2);
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(focus(), mileage.osAddBtn) << focusName().toStdString();
+    EXPECT_EQ(cell(mileage.odoGrid, 0, 0), QStringLiteral("IA"));
+    EXPECT_EQ(cell(mileage.odoGrid, 0, 1), QStringLiteral("5120"));
+    EXPECT_TRUE(dialog.state().OdoGridModified);
+    EXPECT_TRUE(tabTo(mileage.odometerCloseBtn));
+    dialog.done(QDialog::Accepted);
+}
+
+// Tab into a driver or trailer list, or a Selected list, draws a frame round it.
+TEST_F(TripMovesTest, TheTripPagesListsShowWhereTheFocusIs) {
+    storeTwoCrews();
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);  // as the dialog is shown
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    // The pixels of a ring round `list`, two inside its edge and two outside.
+    const auto ring = [&dialog](const QWidget* list) {
+        const QImage image = dialog.grab().toImage();
+        const QRect outer = QRect(list->mapTo(&dialog, QPoint(0, 0)), list->size()).adjusted(-2, -2, 2, 2);
+        const QRect inner = outer.adjusted(4, 4, -4, -4);
+        std::vector<QRgb> pixels;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                if (!inner.contains(x, y))
+                    pixels.push_back(image.pixel(x, y));
+        return pixels;
+    };
+    for (QWidget* list : std::initializer_list<QWidget*>{trip.driverSelect, trip.SelectDriverGrid, trip.trailerSelect,
+                                                         trip.SelectTrailerGrid}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        trip.TripIDEdit->setFocus(Qt::TabFocusReason);
+        const std::vector<QRgb> without = ring(list);
+        ASSERT_TRUE(tabTo(list));
+        EXPECT_NE(ring(list), without);
+    }
     dialog.done(QDialog::Accepted);
 }
 

@@ -590,11 +590,17 @@ void TripHeaderPage::leavePage() {
     m_module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
 }
 
+// As the trip table's scroll rule shows them: the trip's odometer difference, blank without both readings.
 void TripHeaderPage::showOdometerMiles() {
-    if (m_module.CurrentTrip.OdometerEntry && !StartOdometerEdit->text().isEmpty() &&
-        !EndOdometerEdit->text().isEmpty())
-        TotalMiles->setText(data::TUtilityProcForm::ParenAround(
-            QStringLiteral("#######;; "), m_module.CurrentTrip.EndOdometer - m_module.CurrentTrip.StartOdometer));
+    const db::Table& trips = m_module.TripTable;
+    if (StartOdometerEdit->text().isEmpty() || EndOdometerEdit->text().isEmpty() || !trips.active() ||
+        trips.isEmpty()) {
+        TotalMiles->clear();
+        return;
+    }
+    TotalMiles->setText(data::TUtilityProcForm::ParenAround(
+        QStringLiteral("#######;; "),
+        trips.field(QStringLiteral("EndOdometer")).asFixed() - trips.field(QStringLiteral("StartOdometer")).asFixed()));
 }
 
 void TripHeaderPage::showTrip() {

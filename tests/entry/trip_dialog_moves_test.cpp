@@ -85,9 +85,11 @@ protected:
             .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerID", "R200"}, {"ActiveFlag", "Y"}})
             .add(tables::Trailer, {{"TrailerKey", 2}, {"TrailerID", "R48-02"}, {"ActiveFlag", "Y"}})
             .add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1}, {"ItemGroup", "EAST"},
-                                {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")}})
+                                {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")},
+                                {"StartOdometer", 5000}, {"EndOdometer", 5300}})
             .add(tables::Trip, {{"TripKey", 2}, {"TripID", "A2"}, {"TruckNo", 2}, {"ItemGroup", "WEST"},
-                                {"StartDate", isoDate("2026-03-06")}, {"EndDate", isoDate("2026-03-09")}})
+                                {"StartDate", isoDate("2026-03-06")}, {"EndDate", isoDate("2026-03-09")},
+                                {"StartOdometer", 5300}, {"EndOdometer", 5920}})
             .add(tables::TripDriver, {{"TripDriverNo", 101}, {"TripKey", 1}, {"DriverKey", 1}})
             .add(tables::TripDriver, {{"TripDriverNo", 102}, {"TripKey", 2}, {"DriverKey", 2}})
             .add(tables::TripTrailer, {{"TripTrailerNo", 101}, {"TripKey", 1}, {"TrailerKey", 1}})
@@ -109,6 +111,7 @@ protected:
 // crew and group with the driver added.
 TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     storeTwoCrews();
+    prefs.SkipOdometerOnTrip = true;  // the readings show, greyed
     TEditTrip dialog;
     open(dialog);
     TripHeaderPage& trip = *dialog.PageTripItems;
@@ -116,6 +119,7 @@ TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     key(Qt::Key_Right, Qt::ControlModifier);
     ASSERT_EQ(trip.TripIDEdit->text(), QStringLiteral("A2"));
     ASSERT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("LOPEZ"));
+    ASSERT_EQ(trip.TotalMiles->text().trimmed(), QStringLiteral("620"));
 
     pageTo(dialog, TripPage::TripRecap);
     TripRecapPage& recap = *dialog.PageTripRecap;
@@ -132,6 +136,7 @@ TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     EXPECT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("BAKER"));
     EXPECT_EQ(trip.SelectDriverGrid->rowCount(), 1);
     EXPECT_EQ(cell(trip.SelectTrailerGrid, 0, 0), QStringLiteral("R200"));
+    EXPECT_EQ(trip.TotalMiles->text().trimmed(), QStringLiteral("300"));
 
     // Ctrl+E, CHEN added from the driver list, Ctrl+S.
     key(Qt::Key_E, Qt::ControlModifier);

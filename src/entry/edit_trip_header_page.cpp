@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFocusFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,6 +43,8 @@ struct TripHeaderPage::Private {
     db::DataSource tripState;
     // The keys the selection lists took at their press; they act on release.
     ui::KeyPresses listPresses;
+    // Around the list that has the focus.
+    QFocusFrame* focusFrame = nullptr;
 };
 
 namespace {
@@ -210,6 +213,11 @@ void TripHeaderPage::build() {
     SelectTrailerGrid = selectedGrid(selectedTrailers, "SelectTrailerGrid");
     (new QVBoxLayout(selectedTrailers))->addWidget(SelectTrailerGrid);
 
+    // The lists' rows look alike with and without the focus: a frame shows where Tab went.
+    m_private->focusFrame = new QFocusFrame(this);
+    m_private->focusFrame->setObjectName(QStringLiteral("listFocusFrame"));
+    for (QTableWidget* grid : {SelectDriverGrid, SelectTrailerGrid})
+        grid->installEventFilter(this);
     for (ui::DatasetGrid* grid : {driverSelect, trailerSelect}) {
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -425,6 +433,13 @@ bool TripHeaderPage::selectionListKey(TripCrew::List list, int key, const QStrin
 }
 
 bool TripHeaderPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == driverSelect || watched == trailerSelect || watched == SelectDriverGrid ||
+        watched == SelectTrailerGrid) {
+        if (event->type() == QEvent::FocusIn)
+            m_private->focusFrame->setWidget(static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::FocusOut && m_private->focusFrame->widget() == watched)
+            m_private->focusFrame->setWidget(nullptr);
+    }
     const bool drivers = watched == driverSelect;
     if (drivers || watched == trailerSelect) {
         const TripCrew::List list = drivers ? TripCrew::List::Drivers : TripCrew::List::Trailers;
@@ -575,11 +590,17 @@ void TripHeaderPage::leavePage() {
     m_module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
 }
 
+// As the trip table's scroll rule shows them: the trip's odometer difference, blank without both readings.
 void TripHeaderPage::showOdometerMiles() {
-    if (m_module.CurrentTrip.OdometerEntry && !StartOdometerEdit->text().isEmpty() &&
-        !EndOdometerEdit->text().isEmpty())
-        TotalMiles->setText(data::TUtilityProcForm::ParenAround(
-            QStringLiteral("#######;; "), m_module.CurrentTrip.EndOdometer - m_module.CurrentTrip.StartOdometer));
+    const db::Table& trips = m_module.TripTable;
+    if (StartOdometerEdit->text().isEmpty() || EndOdometerEdit->text().isEmpty() || !trips.active() ||
+        trips.isEmpty()) {
+        TotalMiles->clear();
+        return;
+    }
+    TotalMiles->setText(data::TUtilityProcForm::ParenAround(
+        QStringLiteral("#######;; "),
+        trips.field(QStringLiteral("EndOdometer")).asFixed() - trips.field(QStringLiteral("StartOdometer")).asFixed()));
 }
 
 void TripHeaderPage::showTrip() {

@@ -357,12 +357,16 @@ void MileagePage::enterPage() {
     lines.setIndexName(QStringLiteral("idxItemDateTripKey"));
     m.SetDSFilter(lines, db::Filter::equals(QStringLiteral("TripKey"), db::Value(m.CurrentTrip.TripKey)), true);
 
+    // The four mile columns read alike: one trip's miles in one format.
+    const auto miles = [](const char* field, const char* title) {
+        return ui::GridColumn{QString::fromLatin1(field), QString::fromLatin1(title), nullptr, true};
+    };
     MileageGrid->setDataset(&lines, {{QStringLiteral("ItemDate"), QStringLiteral("Date")},
                                      {QStringLiteral("StateID"), QStringLiteral("State")},
-                                     {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("Miles Loaded")},
-                                     {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("Miles Empty")},
-                                     {QStringLiteral("NonTaxableMilesLoaded"), QStringLiteral("NonTaxable Miles Loaded")},
-                                     {QStringLiteral("NonTaxableMilesEmpty"), QStringLiteral("NonTaxable Miles Empty")},
+                                     miles("TaxableMilesLoaded", "Miles Loaded"),
+                                     miles("TaxableMilesEmpty", "Miles Empty"),
+                                     miles("NonTaxableMilesLoaded", "NonTaxable Miles Loaded"),
+                                     miles("NonTaxableMilesEmpty", "NonTaxable Miles Empty"),
                                      {QStringLiteral("OdometerReading"), QStringLiteral("Odometer Reading")}});
     MileageGrid->setEnabled(true);
     host().state().OdoGridModified = false;
@@ -688,8 +692,14 @@ void MileagePage::odoCancelEntry() {
 bool MileagePage::odoKeyPress(QKeyEvent& key) {
     const int row = odoGrid->currentRow();
     const int column = odoGrid->currentColumn();
+    const bool backward = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+    if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (key.modifiers() & Qt::ControlModifier)) {
+        // Ctrl+Tab leaves the grid wherever the cursor is (the typing stays), for the buttons and the tabs.
+        focusNextPrevChild(!backward);
+        return true;
+    }
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
-        return !odoTab(key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier));
+        return !odoTab(backward);
     if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_X) {
         odoCancelEntry();
         return true;

@@ -400,10 +400,10 @@ TripListPage::TripListPage(TripDialogHost& host, TripEntryFlow& flow, QWidget* p
     tlmileagegrid = listGrid("tlmileagegrid", &m.tripMileageTable, data::tables::TripMileage,
                                  {{QStringLiteral("StateID"), QStringLiteral("State")},
                                   {QStringLiteral("ItemDate"), QStringLiteral("Date")},
-                                  {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("TML")},
-                                  {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("TME")},
-                                  {QStringLiteral("NonTaxableMilesLoaded"), QStringLiteral("NTML")},
-                                  {QStringLiteral("NonTaxableMilesEmpty"), QStringLiteral("NTME")},
+                                  {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("TML"), nullptr, true},
+                                  {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("TME"), nullptr, true},
+                                  {QStringLiteral("NonTaxableMilesLoaded"), QStringLiteral("NTML"), nullptr, true},
+                                  {QStringLiteral("NonTaxableMilesEmpty"), QStringLiteral("NTME"), nullptr, true},
                                   {QStringLiteral("MileKey"), QString()},
                                   {QStringLiteral("TripKey"), QString()}});
     const ui::DatasetNavigator::Buttons navButtons =

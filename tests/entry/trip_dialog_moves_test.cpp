@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -84,9 +85,11 @@ protected:
             .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerID", "R200"}, {"ActiveFlag", "Y"}})
             .add(tables::Trailer, {{"TrailerKey", 2}, {"TrailerID", "R48-02"}, {"ActiveFlag", "Y"}})
             .add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1}, {"ItemGroup", "EAST"},
-                                {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")}})
+                                {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")},
+                                {"StartOdometer", 5000}, {"EndOdometer", 5300}})
             .add(tables::Trip, {{"TripKey", 2}, {"TripID", "A2"}, {"TruckNo", 2}, {"ItemGroup", "WEST"},
-                                {"StartDate", isoDate("2026-03-06")}, {"EndDate", isoDate("2026-03-09")}})
+                                {"StartDate", isoDate("2026-03-06")}, {"EndDate", isoDate("2026-03-09")},
+                                {"StartOdometer", 5300}, {"EndOdometer", 5920}})
             .add(tables::TripDriver, {{"TripDriverNo", 101}, {"TripKey", 1}, {"DriverKey", 1}})
             .add(tables::TripDriver, {{"TripDriverNo", 102}, {"TripKey", 2}, {"DriverKey", 2}})
             .add(tables::TripTrailer, {{"TripTrailerNo", 101}, {"TripKey", 1}, {"TrailerKey", 1}})
@@ -108,6 +111,7 @@ protected:
 // crew and group with the driver added.
 TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     storeTwoCrews();
+    prefs.SkipOdometerOnTrip = true;  // the readings show, greyed
     TEditTrip dialog;
     open(dialog);
     TripHeaderPage& trip = *dialog.PageTripItems;
@@ -115,6 +119,7 @@ TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     key(Qt::Key_Right, Qt::ControlModifier);
     ASSERT_EQ(trip.TripIDEdit->text(), QStringLiteral("A2"));
     ASSERT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("LOPEZ"));
+    ASSERT_EQ(trip.TotalMiles->text().trimmed(), QStringLiteral("620"));
 
     pageTo(dialog, TripPage::TripRecap);
     TripRecapPage& recap = *dialog.PageTripRecap;
@@ -131,6 +136,7 @@ TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     EXPECT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("BAKER"));
     EXPECT_EQ(trip.SelectDriverGrid->rowCount(), 1);
     EXPECT_EQ(cell(trip.SelectTrailerGrid, 0, 0), QStringLiteral("R200"));
+    EXPECT_EQ(trip.TotalMiles->text().trimmed(), QStringLiteral("300"));
 
     // Ctrl+E, CHEN added from the driver list, Ctrl+S.
     key(Qt::Key_E, Qt::ControlModifier);
@@ -194,6 +200,197 @@ TEST_F(TripMovesTest, TheMileagePageOfATripWithoutLinesTakesTheDefaultScheme) {
     key(Qt::Key_Right, Qt::ControlModifier);
     pageTo(dialog, TripPage::Mileage);
     EXPECT_EQ(mileage.shownScheme(), MileageScheme::Route);
+    dialog.done(QDialog::Accepted);
+}
+
+// The box a test looks behind: what `label` reads while each box is up.
+class LabelBehindBoxes final : public ui::MessageService {
+public:
+    LabelBehindBoxes(ui::MessageService& next, const QLabel& label)
+        : m_next(next), m_label(label), m_previous(ui::installMessageService(this)) {}
+    ~LabelBehindBoxes() override { ui::installMessageService(m_previous); }
+    ui::Answer show(const ui::MessageBox& box) override {
+        seen << m_label.text();
+        return m_next.show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override { return m_next.showModal(dialog, exec); }
+    QStringList seen;
+
+private:
+    ui::MessageService& m_next;
+    const QLabel& m_label;
+    ui::MessageService* m_previous;
+};
+
+// 300 + 170 + 150 of 620 miles keyed line by line: the question whether to
+// enter more stands before "Remaining miles: 0", not before the 150 of the line before.
+TEST_F(TripMovesTest, TheRemainingMilesShowBeforeTheAllMileageQuestion) {
+    storeMasterData();
+    TripDataBuilder()
+        .add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1}, {"StartDate", isoDate("2026-03-01")},
+                            {"EndDate", isoDate("2026-03-05")}, {"StartOdometer", 5000}, {"EndOdometer", 5620}});
+    toFirstRows();
+    TEditTrip dialog;
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(mileage.remainingMilMiles->text(), QStringLiteral("620"));
+    LabelBehindBoxes behind(script.service(), *mileage.remainingMilMiles);
+    key(Qt::Key_A, Qt::ControlModifier);
+    for (const auto& [state, miles] : {std::pair{"IL", "300"}, std::pair{"IA", "170"}, std::pair{"NE", "150"}}) {
+        ASSERT_EQ(focus(), mileage.mileStateSelect) << focusName().toStdString();
+        typed(state);
+        ASSERT_TRUE(tabTo(mileage.TMLEdit));
+        typed(miles);
+        if (QLatin1String(state) == QLatin1String("NE"))
+            script.expect(MessageKind::Confirmation,
+                          QStringLiteral("It appears that all mileage has been entered.  Are you sure you want to "
+                                         "enter more miles?"),
+                          Answer::Cancel);
+        key(Qt::Key_S, Qt::ControlModifier);
+    }
+    script.verify();
+    EXPECT_EQ(behind.seen, QStringList{QStringLiteral("0")});
+    EXPECT_EQ(mileage.remainingMilMiles->text(), QStringLiteral("0"));
+    EXPECT_EQ(rows("SELECT StateID, TaxableMilesLoaded FROM zynTripMileage ORDER BY MileKey"),
+              (QStringList{QStringLiteral("IL 300"), QStringLiteral("IA 170"), QStringLiteral("NE 150")}));
+    dialog.done(QDialog::Accepted);
+}
+
+// Another clerk's trip takes the number this one was given: a trip with its
+// own Trip ID is stored under the next free number without a box, and the
+// page shows that number.
+TEST_F(TripMovesTest, ATripRenumberedForAnotherClerksShowsItsNumberWithoutABox) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    prefs.CreateTripNoAutomatically = true;
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    key(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(trip.TripNumberEdit->text(), QStringLiteral("2"));
+    typed("MINE");
+    ASSERT_TRUE(tabTo(trip.TruckLookup));
+    key(Qt::Key_Down);
+    ASSERT_TRUE(tabTo(trip.StartDateEdit));
+    typed("03062026");
+    ASSERT_TRUE(tabTo(trip.EndDateEdit));
+    typed("03082026");
+    ASSERT_TRUE(tabTo(trip.driverSelect));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(tabTo(trip.trailerSelect));
+    key(Qt::Key_Space);
+    {
+        db::Database other(m_data.dataDir());
+        other.execute(QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
+                                     "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));
+    }
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(trip.TripNumberEdit->text(), QStringLiteral("3"));
+    EXPECT_EQ(rows("SELECT TripKey, TripID FROM zyntrip ORDER BY TripKey"),
+              (QStringList{QStringLiteral("1 A1"), QStringLiteral("2 THEIRS"), QStringLiteral("3 MINE")}));
+    dialog.done(QDialog::Accepted);
+}
+
+// One trip's miles read alike in the list of lines: 148.50 beside 0.00 and 2.00.
+TEST_F(TripMovesTest, TheMileColumnsOfTheLinesShowOneFormat) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    exec("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme, TaxableMilesLoaded, "
+         "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty) VALUES "
+         "(1, 1, '2026-03-01', 'IL', 'M', 148.5, 0, 2, 0), (2, 1, '2026-03-02', 'IA', 'M', 12.25, 0.5, 0, NULL)");
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    const QAbstractItemModel& lines = *dialog.PageMileageItems->MileageGrid->model();
+    QStringList shown;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        for (int column = 2; column < 6; ++column)
+            shown << lines.index(row, column).data().toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("148.50"), QStringLiteral("0.00"), QStringLiteral("2.00"),
+                                  QStringLiteral("0.00"), QStringLiteral("12.25"), QStringLiteral("0.50"),
+                                  QStringLiteral("0.00"), QString()}));
+    dialog.done(QDialog::Accepted);
+}
+
+// Ctrl+Tab leaves the odometer grid wherever the cursor is, the typing kept,
+// for the page's buttons; Ctrl+Shift+Tab for the scheme tabs, and the Route
+// tab is reached by the arrows there.
+TEST_F(TripMovesTest, CtrlTabLeavesTheOdometerGridForTheButtonsAndTheTabs) {
+    storeMasterData();
+    TripDataBuilder().add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1},
+                                         {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")},
+                                         {"StartOdometer", 5000}, {"EndOdometer", 5300}});
+    toFirstRows();
+    prefs.DefaultMileageEntryType = 1;
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);  // as the dialog is shown
+    open(dialog);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    pageTo(dialog, TripPage::Mileage);
+    MileagePage& mileage = *dialog.PageMileageItems;
+    ASSERT_EQ(focus(), mileage.odoGrid);
+
+    // Nothing typed yet: back out to the scheme tabs, and on to the route.
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(focus(), mileage.odoGrid);
+    EXPECT_EQ(focus()->parentWidget(), mileage.Mileage) << focusName().toStdString();
+    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
+    key(Qt::Key_Right);
+    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageRouteScheme);
+    key(Qt::Key_Left);
+    ASSERT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
+
+    // Half a row typed: Ctrl+Tab goes on to the buttons, the row stays.
+    mileage.odoGrid->setFocus();
+    mileage.odoGrid->setCurrentCell(0, 0);
+    typed("IA");
+    key(Qt::Key_Tab);
+    typed("5120");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(mileage.odoGrid->currentColumn(), 2);
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(focus(), mileage.osAddBtn) << focusName().toStdString();
+    EXPECT_EQ(cell(mileage.odoGrid, 0, 0), QStringLiteral("IA"));
+    EXPECT_EQ(cell(mileage.odoGrid, 0, 1), QStringLiteral("5120"));
+    EXPECT_TRUE(dialog.state().OdoGridModified);
+    EXPECT_TRUE(tabTo(mileage.odometerCloseBtn));
+    dialog.done(QDialog::Accepted);
+}
+
+// Tab into a driver or trailer list, or a Selected list, draws a frame round it.
+TEST_F(TripMovesTest, TheTripPagesListsShowWhereTheFocusIs) {
+    storeTwoCrews();
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);  // as the dialog is shown
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    // The pixels of a ring round `list`, two inside its edge and two outside.
+    const auto ring = [&dialog](const QWidget* list) {
+        const QImage image = dialog.grab().toImage();
+        const QRect outer = QRect(list->mapTo(&dialog, QPoint(0, 0)), list->size()).adjusted(-2, -2, 2, 2);
+        const QRect inner = outer.adjusted(4, 4, -4, -4);
+        std::vector<QRgb> pixels;
+        for (int y = outer.top(); y <= outer.bottom(); ++y)
+            for (int x = outer.left(); x <= outer.right(); ++x)
+                if (!inner.contains(x, y))
+                    pixels.push_back(image.pixel(x, y));
+        return pixels;
+    };
+    for (QWidget* list : std::initializer_list<QWidget*>{trip.driverSelect, trip.SelectDriverGrid, trip.trailerSelect,
+                                                         trip.SelectTrailerGrid}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        trip.TripIDEdit->setFocus(Qt::TabFocusReason);
+        const std::vector<QRgb> without = ring(list);
+        ASSERT_TRUE(tabTo(list));
+        EXPECT_NE(ring(list), without);
+    }
     dialog.done(QDialog::Accepted);
 }
 

@@ -89,8 +89,15 @@ void DatasetModel::resolveColumns() {
 
 void DatasetModel::widenDecimals(const Row& row) {
     for (std::size_t c = 0; c < m_columns.size(); ++c)
-        if (isDecimalNumber(m_columns[c].type))
+        if (isDecimalNumber(m_columns[c].type)) {
             m_columns[c].decimals = std::max(m_columns[c].decimals, decimalsOf(row.values[c]));
+            if (m_columns[c].spec.sharesDecimals)
+                m_sharedDecimals = std::max(m_sharedDecimals, m_columns[c].decimals);
+        }
+}
+
+int DatasetModel::shownDecimals(const Column& column) const {
+    return column.spec.sharesDecimals ? m_sharedDecimals : column.decimals;
 }
 
 DatasetModel::Row DatasetModel::readCurrent() const {
@@ -111,6 +118,7 @@ void DatasetModel::reload() {
     m_rowOf.clear();
     m_insertRow = false;
     m_current = -1;
+    m_sharedDecimals = 0;
     resolveColumns();
     db::Dataset& ds = dataset();
     if (ds.active()) {
@@ -253,7 +261,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             return col.spec.shows(v);
         // A column of numbers shows each with the same decimals: 4.000 beside 3.899.
         if (isDecimalNumber(col.type) && !v.isNull())
-            return QString::fromStdString(v.toFixed().toString(col.decimals));
+            return QString::fromStdString(v.toFixed().toString(shownDecimals(col)));
         return valueDisplayText(col.type, v);
     case Qt::EditRole: return col.spec.shows ? col.spec.shows(v) : valueDisplayText(col.type, v);
     case Qt::TextAlignmentRole:

@@ -25,6 +25,9 @@ struct GridColumn {
     // Set: the text the column shows for a stored value (a tractor's ID for
     // its key); the column is then read only.
     std::function<QString(const db::Value&)> shows = nullptr;
+    // Number columns marked so show the same decimals, the most any of them
+    // needs: one trip's miles loaded and empty read alike.
+    bool sharesDecimals = false;
 };
 
 // A column title for a stored field name, its words apart: "TaxRateSetNo"
@@ -82,6 +85,7 @@ private:
 
     void resolveColumns();
     void widenDecimals(const Row& row);
+    int shownDecimals(const Column& column) const;
     Row readCurrent() const;
     void followState();
     void followData(const db::Field* changed);
@@ -91,6 +95,7 @@ private:
     db::DataSource m_source;
     std::vector<GridColumn> m_requested;
     std::vector<Column> m_columns;
+    int m_sharedDecimals = 0;  // of the columns that share theirs
     std::vector<Row> m_rows;
     QHash<db::Bookmark, int> m_rowOf;
     bool m_insertRow = false;  // the last row is the one being inserted

@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,8 +85,8 @@ TRestoreForm::TRestoreForm(QString dataDir, QWidget* owner) : QDialog(owner), m_
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    // Not the default button: Enter restores only on the Restore button itself.
     restoreBtn = ui::plainButton(this, buttons, QStringLiteral("restoreBtn"), QStringLiteral("&Restore"));
-    restoreBtn->setDefault(true);
     closeBtn = ui::plainButton(this, buttons, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     layout->addLayout(buttons);
 
@@ -94,6 +95,9 @@ TRestoreForm::TRestoreForm(QString dataDir, QWidget* owner) : QDialog(owner), m_
     setTabOrder(backupList, restoreBtn);
     setTabOrder(restoreBtn, closeBtn);
 
+    for (QObject* control : {static_cast<QObject*>(sourceBox), static_cast<QObject*>(sourceBox->lineEdit()),
+                             static_cast<QObject*>(restoreBtn)})
+        control->installEventFilter(this);
     connect(sourceBox->lineEdit(), &QLineEdit::editingFinished, this, &TRestoreForm::sourceBoxChange);
     connect(sourceBox, &QComboBox::activated, this, &TRestoreForm::sourceBoxChange);
     connect(browseBtn, &QPushButton::clicked, this, &TRestoreForm::browseBtnClick);
@@ -104,6 +108,23 @@ TRestoreForm::TRestoreForm(QString dataDir, QWidget* owner) : QDialog(owner), m_
 }
 
 TRestoreForm::~TRestoreForm() = default;
+
+bool TRestoreForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (enter && watched == restoreBtn) {
+            restoreBtn->click();
+            return true;
+        }
+        if (enter && (watched == sourceBox || watched == sourceBox->lineEdit())) {
+            sourceBoxChange();  // lists the backups there; nothing is restored yet
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void TRestoreForm::sourceBoxChange() {
     const QString place = sourceBox->currentText().trimmed();

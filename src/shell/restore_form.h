@@ -47,6 +47,10 @@ public:
     QPushButton* restoreBtn = nullptr;
     QPushButton* closeBtn = nullptr;
 
+protected:
+    // Enter in "Restore from" lists the backups there; Enter on Restore restores.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString diskRoot() const;
     void setStatus(const QString& text);

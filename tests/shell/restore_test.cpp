@@ -461,6 +461,43 @@ TEST_F(RestoreDialogTest, AMissingSwappedOrDamagedDiskIsRefusedAndNothingChanges
 
 // Earlier versions wrote a copy as one compressed stream cut at the disk
 // boundaries ("Compression zlib"); such a backup still restores.
+// Enter in "Restore from" lists the backups found there and restores
+// nothing, nor does Enter in the list; Enter on Restore restores.
+TEST_F(RestoreDialogTest, EnterListsTheBackupsAndOnlyEnterOnRestoreRestores) {
+    test::ScopedMessageScript script;
+    TRestoreForm form(dataDir());
+    PromptedDrive drive(script, {m_disks->diskRoot(1), m_disks->diskRoot(2), m_disks->diskRoot(3)});
+    form.setDrive(&drive);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.sourceBox->setFocus();
+    QTest::keyClick(form.sourceBox->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.sourceBox->lineEdit(), m_disks->diskRoot(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(1, form.backupList->count());
+    EXPECT_EQ(QStringLiteral("03/15/05 14:25:30"), form.dateLabel->text());
+    EXPECT_EQ(form.sourceBox, QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Browse
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to the list of backups
+    ASSERT_EQ(form.backupList, QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(script.log().empty());  // no box: nothing was restored
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(readAll(dataFile()) == m_current);
+    script.verify();
+
+    const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
+    script.expect(ui::MessageKind::Confirmation, "Please insert disk #2.", ui::Answer::Ok)
+        .expect(ui::MessageKind::Confirmation, "Please insert disk #3.", ui::Answer::Ok)
+        .expect(ui::MessageKind::Confirmation, replaceText(kept), ui::Answer::No)
+        .expect(ui::MessageKind::Information, "Restore canceled. Nothing was changed.");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Restore
+    ASSERT_EQ(form.restoreBtn, QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(readAll(dataFile()) == m_current);  // the clerk said No at the last question
+}
+
 TEST_F(RestoreTest, ABackupInTheEarlierFormatStillRestores) {
     const QByteArray original = noise(30000, 4) + QByteArray("trip ").repeated(4000);
     uLongf packedSize = compressBound(static_cast<uLong>(original.size()));

@@ -146,6 +146,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     d->scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     d->scroll->setBackgroundRole(QPalette::Dark);
     d->scroll->setWidget(d->view);
+    d->scroll->setObjectName(QStringLiteral("page"));
+    d->scroll->setFocusPolicy(Qt::StrongFocus);
+    d->scroll->installEventFilter(this);
     d->status = new QLabel(this);
     d->bar = new QProgressBar(this);
     d->bar->setObjectName(QStringLiteral("progressBar"));
@@ -173,6 +176,8 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const Document> document, QWidget* 
     }
     resize(wanted);
     refresh();
+    // The preview opens on the page, so that the paging keys turn it at once.
+    d->scroll->setFocus(Qt::OtherFocusReason);
 }
 
 PreviewDialog::~PreviewDialog() = default;
@@ -441,6 +446,21 @@ bool PreviewDialog::saveAsPdfTo(const QString& path) {
     if (result == PdfResult::Failed)
         ui::showError(QStringLiteral("Unable to write the file ") + QDir::toNativeSeparators(path));
     return false;
+}
+
+bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+    // On the page PageUp and PageDown turn it rather than scroll it, and Home
+    // and End go to the first and the last page.
+    if (watched == d->scroll && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_PageDown: nextPage(); return true;
+        case Qt::Key_PageUp: priorPage(); return true;
+        case Qt::Key_Home: firstPage(); return true;
+        case Qt::Key_End: lastPage(); return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewDialog::keyPressEvent(QKeyEvent* event) {

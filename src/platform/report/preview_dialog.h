@@ -92,6 +92,9 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    // The page opens with the focus; PageUp, PageDown, Home and End on it go
+    // through the pages.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

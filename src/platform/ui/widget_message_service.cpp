@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QGridLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QScreen>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -104,18 +106,79 @@ QString WidgetMessageService::displayText(const QString& text) {
     return t;
 }
 
+namespace {
+
+// The widest a message box grows on `screen`: QMessageBox keeps to this width
+// and cuts a label wider still.
+int widestBox(const QScreen* screen) {
+    const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+    return screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+}
+
+// `word` cut into pieces that fit `room`, at a path separator where one fits.
+QStringList cutWord(const QString& word, const QFontMetrics& metrics, int room) {
+    QStringList pieces;
+    QString rest = word;
+    while (metrics.horizontalAdvance(rest) > room) {
+        qsizetype fits = 1;
+        while (fits < rest.size() && metrics.horizontalAdvance(rest.left(fits + 1)) <= room) ++fits;
+        const qsizetype separator = std::max(rest.lastIndexOf(u'/', fits - 1), rest.lastIndexOf(u'\\', fits - 1));
+        const qsizetype cut = separator > 0 ? separator + 1 : fits;
+        pieces << rest.left(cut);
+        rest = rest.mid(cut);
+    }
+    pieces << rest;
+    return pieces;
+}
+
+// `line` as lines that fit `room`, broken between words; a word too long for
+// a line of its own is cut.
+QStringList wrapLine(const QString& line, const QFontMetrics& metrics, int room) {
+    if (metrics.horizontalAdvance(line) <= room) return {line};
+    QStringList lines;
+    QString current;
+    for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = current.isEmpty() ? word : current + u' ' + word;
+        if (metrics.horizontalAdvance(longer) <= room) {
+            current = longer;
+            continue;
+        }
+        if (!current.isEmpty()) lines << current;
+        const QStringList pieces = cutWord(word, metrics, room);
+        lines << pieces.mid(0, pieces.size() - 1);
+        current = pieces.back();
+    }
+    if (!current.isEmpty()) lines << current;
+    return lines;
+}
+
+}  // namespace
+
 void WidgetMessageService::keepLinesWhole(QMessageBox& box) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label || label->text().isEmpty()) return;
-    int longest = 0;
-    for (const QString& line : label->text().split(u'\n'))
-        longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
-    // The box wraps at half the screen; a line that fits the screen is kept
-    // whole by giving the text its width. Longer lines still wrap.
+    // The room the label has in the widest box: the box less its margins, the
+    // icon and the space beside it.
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : 800;
-    const int needed = longest + label->margin() * 2 + 2;
-    if (needed <= room) label->setMinimumWidth(needed);
+    const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+    const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const auto* grid = qobject_cast<const QGridLayout*>(box.layout());
+    int spacing = grid ? grid->horizontalSpacing() : -1;
+    if (spacing < 0) spacing = box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &box);
+    const QMargins labelMargins = label->contentsMargins();
+    const int frame = labelMargins.left() + labelMargins.right() + label->margin() * 2 + 2;
+    const int room = widestBox(screen) - margins.left() - margins.right() - (icon ? icon->sizeHint().width() : 0) -
+                     std::max(spacing, 0) - frame - 8;
+    // Each line the text breaks stays a line; one too wide is wrapped at a word.
+    const QFontMetrics metrics = label->fontMetrics();
+    QStringList lines;
+    for (const QString& line : label->text().split(u'\n')) lines << wrapLine(line, metrics, room);
+    int longest = 0;
+    for (const QString& line : lines) longest = std::max(longest, metrics.horizontalAdvance(line));
+    box.setText(lines.join(u'\n'));
+    // The label as wide as its longest line, so that the box does not wrap it
+    // again at its own narrower width.
+    label->setMinimumWidth(longest + frame);
 }
 
 std::unique_ptr<QMessageBox> WidgetMessageService::makeBox(const MessageBox& box, QWidget* parent) const {

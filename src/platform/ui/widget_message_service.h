@@ -30,8 +30,10 @@ public:
 
 private:
     // The box show() runs, before its buttons are named: each line of the
-    // text shown whole, the box as wide as its longest line (as long as that
-    // fits the screen), not wrapped at Qt's half-screen width.
+    // text shown whole, the box as wide as its longest line, not wrapped at
+    // Qt's half-screen width. A line wider than the widest box the screen
+    // allows is wrapped at a word (a word wider still, such as a long path, is
+    // cut at a separator); the lines the text breaks stay lines.
     std::unique_ptr<QMessageBox> makeBox(const MessageBox& box, QWidget* parent) const;
     static void keepLinesWhole(QMessageBox& box);
 

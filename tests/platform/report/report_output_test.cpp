@@ -7,6 +7,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
+#include "support/key_input.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QKeySequence>
 
 namespace ledgrix::report {
 namespace {
@@ -272,6 +274,46 @@ TEST(ReportOutput, PreviewKeepsItsWidthThroughSaveAndLoad) {
     ASSERT_TRUE(preview.loadPreparedFrom(prepared));
     QApplication::processEvents();
     EXPECT_EQ(preview.width(), width);
+}
+
+}  // namespace
+}  // namespace ledgrix::report
+
+namespace ledgrix::report {
+namespace {
+
+// The preview opens with the focus on the page, not in the zoom box; the
+// paging keys go through the pages and leave the zoom as it was.
+TEST(ReportOutput, ThePreviewOpensOnThePageAndThePagingKeysTurnIt) {
+    CountedReport counted(10);
+    counted.report.detail->height = 200;  // pages of 3, 3, 3 and 1
+    ui::ScriptedMessageService script;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [](QObject& object) {
+        auto& preview = static_cast<PreviewDialog&>(object);
+        preview.show();
+        preview.activateWindow();
+        for (int i = 0; i < 100 && !preview.isActiveWindow(); ++i) QApplication::processEvents();
+        QWidget* page = preview.findChild<QWidget*>(QStringLiteral("page"));
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        struct Step {
+            Qt::Key key;
+            int page;
+        };
+        QStringList seen;
+        for (const Step step : {Step{Qt::Key_PageDown, 1}, Step{Qt::Key_PageDown, 2}, Step{Qt::Key_End, 3},
+                                Step{Qt::Key_PageDown, 3}, Step{Qt::Key_PageUp, 2}, Step{Qt::Key_Home, 0},
+                                Step{Qt::Key_PageUp, 0}}) {
+            ledgrix::test::clickKey(QApplication::focusWidget(), step.key);
+            EXPECT_EQ(preview.currentPage(), step.page) << QKeySequence(step.key).toString().toStdString();
+        }
+        EXPECT_EQ(QApplication::focusWidget(), page);
+        EXPECT_DOUBLE_EQ(preview.zoom(), 1.0);
+        EXPECT_EQ(preview.findChild<QComboBox*>(QStringLiteral("zoomBox"))->currentText(), "100%");
+        return static_cast<int>(QDialog::Rejected);
+    });
+    previewReport(counted.report);
+    EXPECT_EQ(script.failures(), QStringList());
 }
 
 }  // namespace

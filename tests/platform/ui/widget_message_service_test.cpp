@@ -5,6 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -17,10 +21,26 @@ using namespace ledgrix::ui;
 
 namespace {
 
+// The headless screen is the clerk's: 1280 by 800.
+QByteArray screenOf1280By800() {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "clerk", "x": 0, "y": 0, "width": 1280, "height": 800,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return "offscreen:configfile=" + path.toLocal8Bit();
+}
+
 QApplication& application() {
-    static int argc = 1;
+    static QByteArray platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) ==
+                                         QStringLiteral("offscreen")
+                                     ? screenOf1280By800()
+                                     : QByteArray();
     static char name[] = "ui_widget_message_service_test";
-    static char* argv[] = {name, nullptr};
+    static char option[] = "-platform";
+    static char* argv[] = {name, option, platform.data(), nullptr};
+    static int argc = platform.isEmpty() ? 1 : 3;
     // Never destroyed: Qt's own statics are gone by the time static objects die.
     static QApplication* app = new QApplication(argc, argv);
     return *app;
@@ -199,4 +219,73 @@ TEST(WidgetMessageService, TheOpenersFocusComesBackWhenADialogOrABoxCloses) {
     EXPECT_EQ(Answer::Ok, service.show({MessageKind::Information, "Tax calculation complete.", Buttons::Ok, ""}));
     EXPECT_TRUE(becomesActive(window));
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+namespace {
+
+QString withoutBlanks(QString text) {
+    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// What a shown box is cut at: each line of its label wider than the label, a
+// box wider than the screen, and the lines of the text that do not stand as
+// lines (whole, in order, wrapped only between its own breaks).
+QStringList cutsOf(const QMessageBox& box, const QString& text) {
+    QStringList cuts;
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label) return {QStringLiteral("no label")};
+    const QStringList shown = label->text().split(u'\n');
+    for (const QString& line : shown)
+        if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+            cuts << QStringLiteral("cut: ") + line;
+    const int screenWidth = box.screen()->availableGeometry().width();
+    if (box.frameGeometry().width() > screenWidth)
+        cuts << QStringLiteral("box %1 wide on a screen of %2").arg(box.frameGeometry().width()).arg(screenWidth);
+    qsizetype at = 0;
+    for (const QString& line : WidgetMessageService::displayText(text).split(u'\n')) {
+        QString joined = at < shown.size() ? shown[at++] : QString();
+        while (withoutBlanks(joined).size() < withoutBlanks(line).size() && at < shown.size())
+            joined += u' ' + shown[at++];
+        if (withoutBlanks(joined) != withoutBlanks(line)) cuts << QStringLiteral("not as a line: ") + line;
+    }
+    if (at != shown.size()) cuts << QStringLiteral("lines left over");
+    return cuts;
+}
+
+}  // namespace
+
+// On the clerk's 1280x800 screen every line of a box shows whole: a line too
+// wide for the widest box is wrapped at a word, the lines the text breaks stay
+// lines, and no box is wider than the screen.
+TEST(WidgetMessageService, NoLineOfABoxIsCutOnTheClerksScreen) {
+    application();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().width(), 1280);
+    WidgetMessageService service;
+    const QString sentence = QStringLiteral("The backup could not be written to the disk in the drive you chose. ");
+    const QString cases[] = {
+        QStringLiteral("The data set in /home/clerk/Ledgrix/data is damaged and cannot be opened. Nothing in it has "
+                       "been changed.\r\nClick Restore from Backup to put your latest backup in its place (the "
+                       "damaged file is kept beside it), Other Data Set to open another data set, or Quit to end the "
+                       "program."),
+        QStringLiteral("Warning. This routine may delete or alter data records! You should have a current backup of "
+                       "your data before proceeding. Continue with data correction?"),
+        QStringLiteral("The SESSION directory path \"/home/clerk/.local/share/ledgrix/PRIV\" does not exist.  This "
+                       "may cause the \"Lock File Too Large\" \r\nerror. Click \"OK\" to allow this program to "
+                       "create this session directory.\r\nClick Cancel to continue without creating this session "
+                       "directory."),
+        sentence + sentence + sentence + sentence + QStringLiteral("\r\n\r\nSolution: Try again."),
+        QStringLiteral("Unable to write the file /home/clerk/") + QString(30, u'x') + QStringLiteral("/") +
+            QString(40, u'y') + QStringLiteral("/") + QString(60, u'z') + QStringLiteral(".txt"),
+    };
+    for (const QString& text : cases) {
+        QStringList cuts;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            cuts = cutsOf(*box, text);
+            box->button(QMessageBox::Ok)->click();
+        });
+        service.show({MessageKind::Warning, text, Buttons::Ok, ""});
+        EXPECT_EQ(cuts.join(u'\n').toStdString(), "") << text.toStdString();
+    }
 }

@@ -674,6 +674,25 @@ TEST_P(LiveRestoreTest, ARestoreRefusedForAHeldWriteLockChangesNothing) {
     EXPECT_TRUE(workFolders().isEmpty());
 }
 
+// A save by another program after the data set was kept aside, before the
+// restore takes the write lock, is in the kept copy: it holds the data set
+// exactly as the restore replaced it.
+TEST_P(LiveRestoreTest, TheKeptCopyHoldsASaveMadeAfterItWasTaken) {
+    DiskRestore unpacked;
+    ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+    const QString kept = base("kept.sqlite");
+    db::Database other(dataDir());
+    {
+        db::DataSetReplacement live(dataDir());
+        live.keep(kept);
+        commitTrip(other, 77);
+        live.replace(QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName)));
+    }
+    EXPECT_EQ(50, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
+    EXPECT_TRUE(dumpOfFile(kept, base("keptRows")).contains(QStringLiteral("\n77|T77|")));
+    EXPECT_EQ(m_backedUp, dump(dataDir()));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothJournalModes, LiveRestoreTest,
                          ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
                          test::journalModeName);

@@ -159,6 +159,26 @@ TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
 namespace ledgrix::entry::test {
 namespace {
 
+// A trip chosen on the Trip List, latest first, shows whole on the Trip page
+// that Esc shows at once.
+TEST_F(TripMovesTest, ATripChosenOnTheTripListShowsItsCrewOnTheTripPage) {
+    storeTwoCrews();
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    ASSERT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("BAKER"));
+    pageTo(dialog, TripPage::TripList);
+    key(Qt::Key_Left, Qt::ControlModifier);  // the latest trip
+    key(Qt::Key_Escape);
+    ASSERT_EQ(dialog.activePage(), TripPage::Trip);
+    EXPECT_EQ(trip.TripIDEdit->text(), QStringLiteral("A2"));
+    EXPECT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("LOPEZ"));
+    EXPECT_EQ(cell(trip.SelectTrailerGrid, 0, 0), QStringLiteral("R48-02"));
+    EXPECT_EQ(trip.TotalMiles->text().trimmed(), QStringLiteral("620"));
+    dialog.done(QDialog::Accepted);
+}
+
 // An odometer trip, then a trip without lines: moved to on the Mileage page,
 // the second trip opens on the company's scheme, the route, not on the
 // odometer grid of the first; moved back, the first shows its own lines.

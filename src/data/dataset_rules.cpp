@@ -100,6 +100,14 @@ void refuseUnrequestedInsert(const RuleContext& c, Table& detail, std::optional<
         form->focusAddButton(*addButtonPage);
 }
 
+// The entry rules' warnings speak to the clerk keying a row; rows a rebuild
+// copies pass the same rules without them (one box per copied row
+// otherwise). A row a rule refuses is still named.
+void warnClerk(const QString& message) {
+    if (!CopiedRowsScope::active())
+        ui::showWarning(message);
+}
+
 void refuseIfEmpty(const Table& table, const QString& field, const QString& message) {
     if (isBlank(table, field)) {
         ui::showError(message);
@@ -129,15 +137,15 @@ void tripBeforePost(const RuleContext&, Dataset& ds) {
     db::Field end = ds.field(QStringLiteral("EndDate"));
     if (end.asDate() < start.asDate()) {
         end.setValue(start.value());
-        ui::showWarning(QStringLiteral("End date is before start date.  End date set to start date."));
+        warnClerk(QStringLiteral("End date is before start date.  End date set to start date."));
     }
     db::Field tripId = ds.field(QStringLiteral("TripId"));
     if (tripId.isNull()) {
         tripId.setValue(Value(QString::number(ds.field(QStringLiteral("TripKey")).asInt())));
-        ui::showWarning(QStringLiteral("No Trip ID was entered so the internal trip number was used as the ID"));
+        warnClerk(QStringLiteral("No Trip ID was entered so the internal trip number was used as the ID"));
     }
     if (start.asDate().daysUntil(end.asDate()) > 365)
-        ui::showWarning(QStringLiteral("End date is more than a year after start date.  Check dates for validity."));
+        warnClerk(QStringLiteral("End date is more than a year after start date.  Check dates for validity."));
 }
 
 void tripAfterPost(const RuleContext& c, Dataset& ds) {

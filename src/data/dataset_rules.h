@@ -32,7 +32,8 @@ void removeDatasetRules(TzynDataModule& module);
 
 // While one of these lives, rows stored by the layout check keep the driver
 // key their copy gave them: the revenue and expense rules then fill no empty
-// `DriverKey` from tripDriverQuery. Nests.
+// `DriverKey` from tripDriverQuery, and the trip's entry rules fill its
+// fields as for a clerk's row but show none of their warnings. Nests.
 class CopiedRowsScope {
 public:
     CopiedRowsScope();

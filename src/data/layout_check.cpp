@@ -1,13 +1,16 @@
 #include "data/layout_check.h"
 
+#include "data/clerk_words.h"
 #include "data/data_module.h"
 #include "data/tables/table_definitions.h"
+#include "data/tables/table_names.h"
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
 #include "data/table_upgrades.h"
 #include "data/zyn_alias.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
@@ -17,6 +20,10 @@
 namespace ledgrix::data {
 
 namespace {
+
+// SQLite's code for a damaged database file, which the start-up answers with
+// the ways out of a damaged data set.
+constexpr int DamagedDataSetCode = 11;
 
 const QString KeyTableMessage = QStringLiteral(
     "Unable to open or rebuild the key table. Please contact customer support for assistance.");
@@ -93,6 +100,7 @@ bool TLayoutCheck::hasOldKeyField(const db::TableDef& def, bool isExpenseTable)
 
 void TLayoutCheck::run()
 {
+    checkTripsKept();
     rebuildLayoutRecord();
     checkLostLayout();
     ensureTables();
@@ -108,11 +116,41 @@ void TLayoutCheck::run()
     }
     m_tools.CloseTable(m_module.KeyTable);
     addMissingFields();
+    makeMissingIndexes();
 }
 
 bool TLayoutCheck::openForTest(db::Table& table)
 {
     return m_tools.CreateOrOpen(table);
+}
+
+// Trip lines whose trips are gone (the trip table missing, or empty, while
+// mileage, fuel and the other lines of trips remain) are damage, not a new
+// data set: a trip table made empty in its place would hide them for good.
+// The open ends before anything is written, as for a damaged file.
+void TLayoutCheck::checkTripsKept()
+{
+    db::Database& database = dataSet();
+    auto holdsRows = [&](const tables::TableName& table, const char* condition) {
+        if (!database.tableExists(table.file()))
+            return false;
+        auto statement = database.prepare(QStringLiteral("select exists (select 1 from \"%1\"%2)")
+                                              .arg(table.sql(), QString::fromLatin1(condition)));
+        return statement->step() && statement->column(0).toInt() != 0;
+    };
+    if (holdsRows(tables::Trip, ""))
+        return;
+    for (const tables::TableName* lines : {&tables::TripMileage, &tables::TripFuel, &tables::TripExpense,
+                                           &tables::TripRevenue, &tables::TripDriver, &tables::TripTrailer}) {
+        if (holdsRows(*lines, " where TripKey is not null"))
+            throw db::DbError(tripsLostText(m_tools.GetAliasPath(zynAlias())), DamagedDataSetCode);
+    }
+}
+
+QString TLayoutCheck::tripsLostText(const QString& directory)
+{
+    return QStringLiteral("The data set in ") + directory
+           + QStringLiteral(" has lost its trips: its mileage, fuel and other trip lines remain without them.");
 }
 
 // Without its layout record (gone, or holding text that is no definition) a
@@ -294,6 +332,33 @@ void TLayoutCheck::addMissingFields()
             table->setTableName(QString::fromLatin1(entry.fileCreated));
         rebuildTable(m_tools, *table);
     }
+}
+
+// An index the data set lacks (it went with a field recreated empty, or was
+// dropped outside the program) is made again, so that what it keeps unique
+// stays unique and what it orders is read in order. Rows that already repeat
+// a unique key keep that index from being made: the clerk is told which,
+// and the next opening tries again.
+void TLayoutCheck::makeMissingIndexes()
+{
+    const QString directory = m_tools.GetAliasPath(zynAlias());
+    for (const db::TableDef& definition : storedTableDefs()) {
+        std::vector<db::IndexDef> refused;
+        dataSet().makeMissingIndexes(definition, &refused);
+        for (const db::IndexDef& index : refused)
+            ui::showInformation(repeatedKeyText(directory, definition.fileName, index.fields));
+    }
+}
+
+QString TLayoutCheck::repeatedKeyText(const QString& directory, const QString& table, const QStringList& fields)
+{
+    QStringList captions;
+    for (const QString& field : fields)
+        captions << fieldCaption(table, field);
+    return QStringLiteral("The data set in ") + directory + QStringLiteral(" holds ") + tableWords(table).many
+           + QStringLiteral(" that have the same ") + captions.join(QStringLiteral(" and "))
+           + QStringLiteral(" as another; no two may share them.\r\nDelete the repeated ones; until then nothing "
+                            "keeps them apart.");
 }
 
 // The structure tests of the remaining tables: a table found in an old

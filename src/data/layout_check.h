@@ -36,10 +36,17 @@ public:
 
     // The question asked for tables and fields lost from a data set.
     static QString lostLayoutText(const QString& directory, const QStringList& lost);
+    // Why the open of a data set whose trips are gone ends (DbError with the
+    // engine's code of a damaged file).
+    static QString tripsLostText(const QString& directory);
+    // What the user is told of a unique index that rows repeating its key
+    // keep from being made again.
+    static QString repeatedKeyText(const QString& directory, const QString& table, const QStringList& fields);
     // What the user is told once the layout record was made again.
     static QString layoutRecordRebuiltText(const QString& directory);
 
 private:
+    void checkTripsKept();
     void rebuildLayoutRecord();
     void checkLostLayout();
     void ensureTables();
@@ -49,6 +56,7 @@ private:
     void checkReminders();
     void checkLayouts();
     void addMissingFields();
+    void makeMissingIndexes();
 
     // Opens the table (creating a missing one from its definition) for a
     // structure test; false when it still cannot be opened.

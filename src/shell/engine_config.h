@@ -15,6 +15,11 @@ namespace ledgrix::shell {
 // The box for an unreadable configuration file (the system's own text).
 QString unreadableConfigurationText(const QString& file);
 
+// Whether `file` is there and holds something that is no configuration
+// (not text: a binary file of another program, a damaged file). A missing or
+// empty file holds nothing to keep.
+bool configurationUnreadable(const QString& file);
+
 // Loads the session's configuration file; false after the error box.
 bool loadEngineConfiguration(db::Session& session);
 

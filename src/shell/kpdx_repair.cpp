@@ -28,20 +28,6 @@ QString quoted(const QString& sqlName) {
     return QLatin1Char('"') + sqlName + QLatin1Char('"');
 }
 
-// The integrity check of one table and its indexes: the problems it reports
-// (empty when the table is sound).
-QStringList integrityProblems(db::Database& db, const QString& sqlName) {
-    auto check = db.prepare(QStringLiteral("select * from pragma_integrity_check(?)"));
-    check->bind(1, db::Value(sqlName));
-    QStringList problems;
-    while (check->step()) {
-        const QString line = check->column(0).toString();
-        if (line.compare(QStringLiteral("ok"), Qt::CaseInsensitive) != 0)
-            problems << line;
-    }
-    return problems;
-}
-
 // Reads every row that can still be read, in row key order (db::rowKey).
 // When a read fails inside a damaged stretch, the scan resumes at the first
 // row key past it that can be reached: probing ever further, then narrowing
@@ -134,7 +120,7 @@ bool TKPdxRepair::CheckTable(const QString& table) {
     m_problems.clear();
     try {
         db::Database& db = database();
-        m_problems = integrityProblems(db, db::sqlTableName(table));
+        m_problems = db.tableProblems(table);
         m_errorLevel = m_problems.isEmpty() ? 0 : 1;
     } catch (const db::DbError& e) {
         m_problems = {e.message()};
@@ -146,6 +132,7 @@ bool TKPdxRepair::CheckTable(const QString& table) {
 bool TKPdxRepair::RepairTable(const QString& table) {
     ui::BusyCursor busy;
     m_problems.clear();
+    m_lastRepair = {};
     try {
         db::Database& db = database();
         // The copy of the data set before anything changes, taken through
@@ -157,7 +144,29 @@ bool TKPdxRepair::RepairTable(const QString& table) {
             m_problems << QStringLiteral("Unable to copy the data set to ") + copy + QStringLiteral(": ") + e.message();
             return false;
         }
-        return rebuild(db, table);
+        const std::optional<std::int64_t> before = db.rowsOnRecord(table);
+        // Damage in the indexes alone: they are built anew from the rows.
+        try {
+            db.rebuildIndexes(table);
+            if (db.tableProblems(table).isEmpty()) {
+                m_lastRepair = {RepairKind::Indexes, db.rowCount(table), before};
+                return true;
+            }
+        } catch (const db::DbError& e) {
+            m_problems << e.message();
+        }
+        // Damage in the rows, or in indexes too damaged to rebuild in place:
+        // the rows that read back go into a fresh table.
+        if (!rebuild(db, table))
+            return false;
+        const QStringList left = db.tableProblems(table);
+        if (!left.isEmpty()) {
+            m_problems << left;
+            return false;
+        }
+        m_problems.clear();
+        m_lastRepair = {RepairKind::Rows, db.rowCount(table), before};
+        return true;
     } catch (const db::DbError& e) {
         m_problems << e.message();
         return false;
@@ -173,61 +182,90 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     const QString sqlName = db::sqlTableName(def->fileName);
     const std::vector<db::Values> rows = readableRows(db, sqlName, *def);
 
-    db::Transaction tx(db);
     db::TableDef fresh = *def;
     fresh.seedRows.clear();
     fresh.fileName = sqlName + QStringLiteral(".rebuild.db");
     const QString freshSql = db::sqlTableName(fresh.fileName);
-    db.createTable(fresh, db::Schema::Main, true);
+    {
+        db::Transaction tx(db);
+        db.createTable(fresh, db::Schema::Main, true);
+        QString names, marks;
+        for (const db::FieldDef& field : def->fields) {
+            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(field.name);
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        }
+        // A row that breaks a unique index (a damaged duplicate) is kept out; it
+        // stays in the copy of the data set.
+        auto insert = db.prepare(db::insertSkippingConflicts(quoted(freshSql)) + QStringLiteral(" (") + names
+                                 + QStringLiteral(") values (") + marks + QStringLiteral(")"));
+        std::int64_t stored = 0;
+        for (const db::Values& row : rows) {
+            insert->reset();
+            for (std::size_t i = 0; i < row.size(); ++i)
+                insert->bind(static_cast<int>(i) + 1, row[i]);
+            insert->step();
+            stored += insert->changes();
+        }
+        insert.reset();
+        if (db.rowCount(fresh.fileName) != stored || !db.tableProblems(fresh.fileName).isEmpty()) {
+            m_problems << QStringLiteral("The rebuilt table did not check sound");
+            return false;  // rolls back
+        }
+        tx.commit();
+    }
+    try {
+        replaceWithFresh(db, *def, fresh.fileName);
+    } catch (const db::DbError& e) {
+        m_problems << e.message();
+        try {
+            db.dropTable(fresh.fileName);
+        } catch (const db::DbError&) {
+        }
+        return false;
+    }
+    return true;
+}
 
-    QString names, marks;
-    for (const db::FieldDef& field : def->fields) {
-        names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(field.name);
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-    }
-    // A row that breaks a unique index (a damaged duplicate) is kept out; it
-    // stays in the copy of the data set.
-    auto insert = db.prepare(db::insertSkippingConflicts(quoted(freshSql)) + QStringLiteral(" (") + names
-                             + QStringLiteral(") values (") + marks + QStringLiteral(")"));
-    std::int64_t stored = 0;
-    for (const db::Values& row : rows) {
-        insert->reset();
-        for (std::size_t i = 0; i < row.size(); ++i)
-            insert->bind(static_cast<int>(i) + 1, row[i]);
-        insert->step();
-        stored += insert->changes();
-    }
-    insert.reset();
-    if (db.rowCount(fresh.fileName) != stored || !integrityProblems(db, freshSql).isEmpty()) {
-        m_problems << QStringLiteral("The rebuilt table did not check sound");
-        return false;  // rolls back
-    }
-
-    // The damaged table goes aside first: renaming does not read its storage,
-    // which dropping it at once would.
+// The damaged table gives way to its fresh copy. Its storage is freed where
+// it can be read; storage too damaged for that is taken out of the data set.
+void TKPdxRepair::replaceWithFresh(db::Database& db, const db::TableDef& def, const QString& fresh) {
+    const QString sqlName = db::sqlTableName(def.fileName);
     QString aside = sqlName + QStringLiteral(".damaged.db");
     for (int n = 2; db.tableExists(aside); ++n)
         aside = sqlName + QStringLiteral(".damaged%1.db").arg(n);
-    {
+    bool setAside = false;
+    try {
+        db::Transaction tx(db);
         // Its indexes are dropped by name and the table renamed in plain SQL:
         // nothing here reads its rows (the engine's rename rebuilds indexes).
-        QString storedName = db.storedTableName(def->fileName);
+        QString storedName = db.storedTableName(def.fileName);
         if (storedName.isEmpty())
             storedName = sqlName;
-        for (const QString& index : db.indexNames(def->fileName))
+        for (const QString& index : db.indexNames(def.fileName))
             db.execute(QStringLiteral("drop index ") + quoted(index));
         db.execute(QStringLiteral("alter table ") + quoted(storedName) + QStringLiteral(" rename to ")
                    + quoted(db::sqlTableName(aside)));
+        db.renameTable(fresh, def.fileName);
+        tx.commit();
+        setAside = true;
+    } catch (const db::DbError& e) {
+        if (!db::isDamaged(e))
+            throw;
     }
-    db.renameTable(fresh.fileName, def->fileName);
-    tx.commit();
-
-    // Storage too damaged to free stays aside under its own name.
+    if (!setAside) {
+        // An index too damaged to drop: the table and its indexes leave the
+        // catalogue, and the fresh copy takes its name.
+        db.discardTable(def.fileName);
+        db.renameTable(fresh, def.fileName);
+        return;
+    }
     try {
         db.dropTable(aside);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (!db::isDamaged(e))
+            throw;
+        db.discardTable(aside);
     }
-    return true;
 }
 
 void TKPdxRepair::Execute() {
@@ -235,7 +273,7 @@ void TKPdxRepair::Execute() {
     {
         const QStringList all = database().tableNames();
         for (const QString& name : all)
-            // Tables set aside by an earlier repair are kept only for reference.
+            // Tables an earlier repair set aside are no stored tables.
             if (name.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive) && !name.contains(QStringLiteral(".damaged")))
                 tables << name;
     }

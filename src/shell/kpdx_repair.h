@@ -1,22 +1,26 @@
 #pragma once
 // Check and rebuild of the stored tables of a data set, without widgets.
 //
-// The check is SQLite's integrity check of one table with its indexes. A
-// damaged table is rebuilt keeping every row that can still be read: first
-// the whole database file is copied to the work file "backup.db" (the repair
-// never starts without that copy), then the readable rows are read into a new
-// table of the same layout under a work name, and only when that table is
-// complete and passes its own check does it take the damaged table's place.
-// All of it is one transaction: a failure leaves the table as it was.
-// A damaged table whose storage cannot even be freed is kept aside as
-// "<name>.damaged.db"; the check passes such tables by.
+// The check is SQLite's integrity check of one table with its indexes; damage
+// that stops the check is damage found, not a failed check. A damaged table is
+// mended keeping every row that can still be read: first the whole database
+// file is copied to the work file "backup.db" (the repair never starts without
+// that copy); then its indexes are built anew from its rows, and when the
+// table still does not check sound (its rows are damaged, or an index is too
+// damaged to rebuild in place) the readable rows are read into a new table of
+// the same layout under a work name, which takes the damaged table's place
+// only when it is complete and passes its own check. Storage too damaged to
+// free is taken out of the data set, which is then written anew without it.
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace ledgrix::db {
 class Database;
+struct TableDef;
 }
 
 namespace ledgrix::shell {
@@ -57,6 +61,18 @@ public:
     // handler leaves the action at caRepair, and stops at caAbort.
     void Execute();
 
+    // How the last repair that succeeded mended its table: its indexes built
+    // anew from sound rows, or the rows that read back copied into a fresh
+    // table; with the rows the table holds now and those it held as far as
+    // it or its indexes could still tell (unknown when none could be read).
+    enum class RepairKind { None, Indexes, Rows };
+    struct RepairResult {
+        RepairKind kind = RepairKind::None;
+        std::int64_t rows = 0;
+        std::optional<std::int64_t> rowsBefore;
+    };
+    const RepairResult& lastRepair() const { return m_lastRepair; }
+
     int errorLevel() const { return m_errorLevel; }
     // What the last check found, or why the last check or repair failed.
     QStringList problems() const { return m_problems; }
@@ -64,11 +80,13 @@ public:
 private:
     db::Database& database() const;
     bool rebuild(db::Database& db, const QString& table);
+    void replaceWithFresh(db::Database& db, const db::TableDef& def, const QString& fresh);
 
     QString m_databaseName;
     QString m_directory;
     int m_errorLevel = 0;
     QStringList m_problems;
+    RepairResult m_lastRepair;
 };
 
 }  // namespace ledgrix::shell

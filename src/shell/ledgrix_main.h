@@ -107,6 +107,10 @@ private:
     // used, or, when there is none, a new one if the user asks for it. False
     // when the program is to end (also after a new data set was made).
     bool findDataSet();
+    // Whether declining a new data set must leave things as they are: the
+    // alias names a data file (one without tables), or the configuration
+    // file is there but is no configuration the program can read.
+    bool somethingToKeep() const;
     // Checks the data directory of the alias and probes its data set; false
     // after telling the user why it cannot be used (a busy data set may be
     // retried).

@@ -1,5 +1,6 @@
 #include "shell/repair_db.h"
 
+#include "data/clerk_words.h"
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
@@ -58,15 +59,49 @@ RepairDb::RepairDb(data::TDBTools& tools) : m_tools(tools) {
         }
     };
     m_repair.BeforeTableRepair = [this](const QString& name) { m_log << QStringLiteral("Repairing ") + name; };
+    m_repair.OnCheckTable = [this, counted = m_repair.OnCheckTable](const QString& name, TPRCheckStatus status,
+                                                                       TPRCheckAction& action) {
+        counted(name, status, action);
+        m_found = m_repair.problems();
+    };
     m_repair.OnRepairTable = [this](const QString& name, TPRRepairStatus status) {
         if (status == TPRRepairStatus::rsTableRepaired) {
             m_log << name + QStringLiteral(" successfully repaired");
             ++m_totals.repaired;
+            m_log << repairedLines(name, m_repair.lastRepair(), m_repair.TempFilePath(QStringLiteral("backup.db")));
         } else {
             m_log << name + QStringLiteral(" repair failed!");
             ++m_totals.failedRepair;
+            for (const QString& problem : m_repair.problems())
+                m_log << QStringLiteral("  The repair met: ") + problem;
         }
+        // The engine's own words for what its check found.
+        for (const QString& problem : m_found.mid(0, 3))
+            m_log << QStringLiteral("  The check found: ") + problem;
+        if (m_found.size() > 3)
+            m_log << QStringLiteral("  ... and %1 more").arg(m_found.size() - 3);
     };
+}
+
+QStringList repairedLines(const QString& table, const TKPdxRepair::RepairResult& result, const QString& copy) {
+    const data::TableWords words = data::tableWords(table);
+    if (result.kind == TKPdxRepair::RepairKind::Indexes)
+        return {QStringLiteral("  Its indexes were rebuilt; every ") + words.one + QStringLiteral(" was kept.")};
+    const QString copyKept = QStringLiteral("  The data set as it was before the repair is kept in ") +
+                             QDir::toNativeSeparators(copy) + QLatin1Char('.');
+    if (!result.rowsBefore)
+        return {QStringLiteral("  %1 %2 were kept; any others could not be read back and were lost.")
+                    .arg(result.rows)
+                    .arg(words.many),
+                copyKept};
+    const std::int64_t lost = *result.rowsBefore - result.rows;
+    if (lost <= 0)
+        return {QStringLiteral("  It was rebuilt from its rows; every ") + words.one + QStringLiteral(" was kept.")};
+    return {QStringLiteral("  %1 of the %2 %3 could not be read back and %4 lost.")
+                .arg(lost)
+                .arg(*result.rowsBefore)
+                .arg(words.many, lost == 1 ? QStringLiteral("was") : QStringLiteral("were")),
+            copyKept};
 }
 
 void RepairDb::run() {

@@ -61,9 +61,14 @@ private:
     data::TDBTools& m_tools;
     TKPdxRepair m_repair;
     QStringList m_log;
+    QStringList m_found;  // what the check of the table last checked found
     Totals m_totals;
     QString m_completedAt;
 };
+
+// The log's lines, in the clerk's words, for a table the repair mended as
+// `result` says; `copy` is the copy of the data set taken before it.
+QStringList repairedLines(const QString& table, const TKPdxRepair::RepairResult& result, const QString& copy);
 
 // The work folder of the repair: the company's temporary path when it names an
 // existing folder, else the system's temporary folder.

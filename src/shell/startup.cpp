@@ -14,6 +14,7 @@
 #include "platform/ui/message_service.h"
 #include "shell/disk_backup.h"
 #include "shell/drives.h"
+#include "shell/engine_config.h"
 #include "shell/command_runner.h"
 #include "shell/hint_router.h"
 #include "shell/open_failure.h"
@@ -43,6 +44,9 @@ const QString restartText =
 const QString companyNeededText =
     QStringLiteral("Ledgrix needs your company's information before it can start.  Enter it now?");
 
+const QString remindersDamagedText = QStringLiteral(
+    "The reminders are damaged. Once the program has started, choose File > Repair Data Files to rebuild them.");
+
 QString reminderTableFailureText(const QString& dataDirectory, const QString& reason) {
     return QStringLiteral("The reminder table of the data directory ") + dataDirectory +
            QStringLiteral(" could not be opened:\r\n") + reason;
@@ -62,6 +66,14 @@ bool holdsTables(const QString& directory) {
     if (!file.isFile() || file.size() == 0)
         return false;
     return !db::defaultSession().database(zyn).tableNames().isEmpty();
+}
+
+void registerAlias(const QString& directory) {
+    db::Session& session = db::defaultSession();
+    if (session.aliasExists(zyn))
+        session.deleteAlias(zyn);
+    session.addStandardAlias(zyn, directory);
+    session.save();
 }
 
 // The problem the start-up finds before it opens the data set of the alias.
@@ -247,11 +259,33 @@ bool TLedgrixMain::findDataSet() {
         }
         if (dataSetThere)
             return true;
+        // Where there is something to keep (a data file that is there but
+        // holds no tables, a configuration file that is no configuration),
         // No creates nothing and writes no configuration: the user takes
         // another data set or ends the program.
-        if (!takeWayOut(DataSetProblem::NoDataSet, QString()))
-            return false;
+        if (somethingToKeep()) {
+            if (!takeWayOut(DataSetProblem::NoDataSet, QString()))
+                return false;
+            continue;
+        }
+        // A first start: the data set goes to the program's own directory,
+        // where the opening creates every table, and the user works at once.
+        // The installation's database password stays in the engine's
+        // configuration, where the installer put it.
+        QDir().mkpath(m_settings.programDirectory);
+        registerAlias(m_settings.programDirectory);
+        // A data file already there is probed and asked about like any other.
+        if (!db::Database::existsIn(m_settings.programDirectory))
+            return true;
     }
+}
+
+bool TLedgrixMain::somethingToKeep() const {
+    db::Session& session = db::defaultSession();
+    if (configurationUnreadable(session.configFile()))
+        return true;
+    const QString directory = data::DBTools().GetAliasPath(zyn);
+    return !directory.isEmpty() && db::Database::existsIn(directory);
 }
 
 QString TLedgrixMain::testOpenReminderTable() {
@@ -259,8 +293,15 @@ QString TLedgrixMain::testOpenReminderTable() {
     try {
         tickler.open();
         data::DBTools().CloseTable(tickler);
+        // Opening the table reads none of its pages: the reminders and their
+        // indexes are checked as the opening of a table of the data set would
+        // check them (a small table, so the start stays quick).
+        if (!db::defaultSession().database(zyn).tableProblems(tickler.tableName()).isEmpty())
+            return remindersDamagedText;
         return QString();
     } catch (const std::exception& e) {
+        if (db::isDamaged(e))
+            return remindersDamagedText;
         try {
             if (tickler.active())
                 tickler.close();

@@ -300,6 +300,9 @@ TEST_F(LayoutCheckTest, LinesWithoutADriverGetTheFirstDriverOfTheirTrip)
 {
     openDB();
     tools.CloseDB();
+    // The trips the lines belong to (lines without any trip are damage).
+    insertRow(QStringLiteral("zynTrip"), {"TripKey", "TripId"}, {50, QStringLiteral("50")});
+    insertRow(QStringLiteral("zynTrip"), {"TripKey", "TripId"}, {51, QStringLiteral("51")});
     insertRow(QStringLiteral("zynTripDriver"), {"TripDriverNo", "TripKey", "DriverKey"}, {1, 50, 8});
     insertRow(QStringLiteral("zynTripDriver"), {"TripDriverNo", "TripKey", "DriverKey"}, {2, 50, 9});
     insertRow(QStringLiteral("zynTripRevenue"), {"RevenueKey", "TripKey"}, {1, 50});

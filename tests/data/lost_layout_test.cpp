@@ -195,5 +195,99 @@ TEST_F(LostLayout, ASoundDataSetOpensWithoutAQuestion) {
     EXPECT_EQ(3, database().rowCount(QStringLiteral("zynTrip.db")));
 }
 
+
+// A field recreated empty gets back the indexes that went with it: the trip
+// codes' unique index refuses the same code and category twice again.
+TEST_F(LostLayout, AFieldRecreatedEmptyGetsItsIndexesBack) {
+    const QString index = QStringLiteral("zynItemCode__ItemCodeIdx");
+    ASSERT_EQ(QStringList{index}, rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(index)));
+    database().execute(QStringLiteral("DROP INDEX ") + index);
+    database().execute(QStringLiteral("ALTER TABLE zynItemCode DROP COLUMN ItemCodeCategory"));
+    expectQuestion({"zynItemCode.db: ItemCodeCategory"}, Answer::Yes);
+    openDB();
+    tools.CloseDB();
+    EXPECT_EQ(QStringList{index}, rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(index)));
+    database().execute(QStringLiteral("UPDATE zynItemCode SET ItemCodeCategory = 'F' WHERE ItemCode = 'TF'"));
+    // "tf" is no other code to the clerk than "TF".
+    EXPECT_THROW(database().execute(QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeCategory) "
+                                                   "VALUES ('tf', 'F')")),
+                 db::KeyViolation);
+}
+
+// An index dropped outside the program (the table and its record untouched)
+// is made again at the next opening, without a word.
+TEST_F(LostLayout, AnIndexMissingFromTheDataSetIsMadeAgainAtTheOpening) {
+    const char* dropped[] = {"zynItemCode__ItemCodeIdx", "zynTripFuel__idxTripKey", "zynTickler__AlarmDateIdx"};
+    for (const char* index : dropped)
+        database().execute(QStringLiteral("DROP INDEX ") + QString::fromLatin1(index));
+    openDB();
+    tools.CloseDB();
+    for (const char* index : dropped)
+        EXPECT_EQ(1, rows(QStringLiteral("select count(*) from sqlite_master where name = '%1'")
+                              .arg(QString::fromLatin1(index))).value(0).toInt()) << index;
+}
+
+// Rows that already repeat a unique key keep its index from being made: the
+// clerk is told in the program's words, the open goes on, and the next one
+// makes it once the rows are put right.
+TEST_F(LostLayout, RowsRepeatingAUniqueKeyAreNamedAndTheIndexWaits) {
+    const QString index = QStringLiteral("zynItemCode__ItemCodeIdx");
+    const QString made = QStringLiteral("select count(*) from sqlite_master where name = '%1'").arg(index);
+    ASSERT_EQ(1, rows(made).value(0).toInt());
+    database().execute(QStringLiteral("DROP INDEX ") + index);
+    // One trip code twice, as the clerk reads it.
+    insertRow("zynItemCode", {"ItemCode", "ItemCodeCategory"}, {QStringLiteral("lu"), QStringLiteral("E")});
+    insertRow("zynItemCode", {"ItemCode", "ItemCodeCategory"}, {QStringLiteral("LU"), QStringLiteral("E")});
+    const QString text =
+        TLayoutCheck::repeatedKeyText(dataDir(), QStringLiteral("zynItemCode.db"), {"ItemCode", "ItemCodeCategory"});
+    EXPECT_FALSE(text.contains(QStringLiteral("zynItemCode")));
+    script.expect(MessageKind::Information, text);
+    openDB();
+    tools.CloseDB();
+    script.verify();
+    EXPECT_EQ(0, rows(made).value(0).toInt());
+    database().execute(QStringLiteral("DELETE FROM zynItemCode WHERE ItemCode = 'lu'"));
+    openDB();
+    EXPECT_EQ(1, rows(made).value(0).toInt());
+}
+
+// Trip lines whose trips are gone (the trip table dropped with its record
+// row, or emptied) are damage: the open ends as for a damaged file, before
+// anything is created or written.
+TEST_F(LostLayout, TripLinesWithoutTheirTripsEndTheOpenAsDamage) {
+    const struct {
+        const char* lines;
+        const char* damage;
+    } cases[] = {
+        {"zynTripMileage", "DROP TABLE zynTrip; DELETE FROM _ledgrix_layout WHERE table_name = 'zynTrip'"},
+        {"zynTripFuel", "DROP TABLE zynTrip; DELETE FROM _ledgrix_layout WHERE table_name = 'zynTrip'"},
+        {"zynTripDriver", "DELETE FROM zynTrip"},
+    };
+    for (const auto& c : cases) {
+        const QString lines = QString::fromLatin1(c.lines);
+        insertRow(lines, {"TripKey"}, {2});
+        database().execute(QString::fromLatin1(c.damage));
+        const QStringList before = database().tableNames();
+        try {
+            tools.OpenDB();
+            ADD_FAILURE() << "opened after " << c.damage;
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(11, e.code() & 0xff) << c.damage;
+            EXPECT_EQ(TLayoutCheck::tripsLostText(dataDir()), e.message());
+        }
+        tools.CloseDB();
+        EXPECT_EQ(before, database().tableNames()) << c.damage;
+        // Without the lines the data set opens again (the next case starts from there).
+        database().execute(QStringLiteral("DELETE FROM ") + lines);
+        openDB();
+        tools.CloseDB();
+    }
+}
+
+TEST_F(LostLayout, ADataSetWithoutTripsOrLinesOpens) {
+    database().execute(QStringLiteral("DELETE FROM zynTrip"));
+    openDB();
+}
+
 }  // namespace
 }  // namespace ledgrix::data::test

@@ -290,5 +290,42 @@ TEST_F(TableUpgradeTest, AllFourOldLayoutsInOneOpening)
     EXPECT_EQ(db::FieldType::AutoInc, stored(QStringLiteral("zynTruck.old.save.db")).fields[0].type);
 }
 
+
+// A trip table rebuilt at the opening (a field its layout lacks) copies the
+// trips as they are, without the boxes the entry rules show a clerk keying
+// a trip: without them, one box per copied trip.
+TEST_F(TableUpgradeTest, ARebuiltTripTableShowsNoEntryBoxes)
+{
+    openDB();
+    db::TableDef old = tripTableDef();
+    old.fields.erase(old.fields.begin() + old.fieldIndex(QStringLiteral("ItemGroup")));
+    installOld(old);
+    auto trip = database().prepare(
+        QStringLiteral("insert into zynTrip (TripKey, TripId, StartDate, EndDate) values (?, ?, ?, ?)"));
+    const struct {
+        int key;
+        const char* id;
+        ledgrix::Date start, end;
+    } trips[] = {
+        {1, "A-1", ledgrix::Date::fromYmd(2024, 3, 1), ledgrix::Date::fromYmd(2024, 3, 4)},
+        {2, nullptr, ledgrix::Date::fromYmd(2024, 3, 5), ledgrix::Date::fromYmd(2024, 3, 6)},
+        {3, nullptr, ledgrix::Date::fromYmd(2024, 3, 10), ledgrix::Date::fromYmd(2024, 3, 1)},
+        {4, "A-4", ledgrix::Date::fromYmd(2023, 1, 1), ledgrix::Date::fromYmd(2024, 6, 1)},
+    };
+    for (const auto& t : trips) {
+        trip->reset();
+        trip->bind(1, db::Value(t.key));
+        trip->bind(2, t.id ? db::Value(QString::fromLatin1(t.id)) : db::Value());
+        trip->bind(3, db::Value(t.start));
+        trip->bind(4, db::Value(t.end));
+        trip->step();
+    }
+    trip.reset();
+    openDB();
+    EXPECT_EQ(tripTableDef().fields, stored(QStringLiteral("zynTrip.db")).fields);
+    EXPECT_EQ((QStringList{"1|A-1", "2|2", "3|3", "4|A-4"}), rows(QStringLiteral("zynTrip"), {"TripKey", "TripId"},
+                                                                  QStringLiteral("TripKey")));
+}
+
 }  // namespace
 }  // namespace ledgrix::data::test

@@ -249,5 +249,102 @@ TEST_F(RepairTest, DamagedDataPageLosesOnlyItsOwnRows) {
     }
 }
 
+
+// A data set whose reminder table has one page overwritten while the program
+// was closed, as a disk or another program may leave it.
+class DamagedRemindersTest : public RepairTest {
+protected:
+    static constexpr int Reminders = 400;
+    void SetUp() override {
+        RepairTest::SetUp();
+        auto insert = db().prepare(
+            "insert into zynTickler (TicklerKey, AlarmDate, ActionMessage, ActionActive) values (?, ?, ?, 1)");
+        for (int key = 1; key <= Reminders; ++key) {
+            insert->reset();
+            insert->bind(1, db::Value(key));
+            insert->bind(2, db::Value(Date::fromYmd(2005, 1, 1).addDays(key)));
+            insert->bind(3, db::Value(QStringLiteral("REMINDER%1-").arg(key, 5, 10, QLatin1Char('0')) + QString(80, 'r')));
+            insert->step();
+        }
+        insert.reset();
+        tools.RebuildTableKeys();
+    }
+    // The page where `name` (an index of the reminders, or the table) begins.
+    int rootPage(const QString& name) {
+        auto s = db().prepare("select rootpage from sqlite_master where name = ?");
+        s->bind(1, db::Value(name));
+        return s->step() ? static_cast<int>(s->column(0).toInt()) : 0;
+    }
+    void overwritePage(int page) {
+        ASSERT_GT(page, 1);
+        damageFile([&](QByteArray& bytes, int pageSize) {
+            bytes.replace(static_cast<qsizetype>(page - 1) * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+        });
+    }
+    int reminderCount() {
+        auto s = db().prepare("select count(*) from zynTickler");
+        return s->step() ? static_cast<int>(s->column(0).toInt()) : -1;
+    }
+    // The run goes through every table and repairs the reminders.
+    RepairDb repairAll() {
+        RepairDb run(tools);
+        run.run();
+        const QStringList log = run.log();
+        const qsizetype at = log.indexOf("Checking zynTickler.db");
+        EXPECT_GE(at, 0);
+        EXPECT_EQ((QStringList{"Checking zynTickler.db", "zynTickler.db is damaged and needs repair"}), log.mid(at, 2));
+        EXPECT_TRUE(log.contains("Repairing zynTickler.db"));
+        EXPECT_TRUE(log.contains("zynTickler.db successfully repaired"));
+        EXPECT_EQ(static_cast<int>(db().tableNames().size()), run.totals().checked);
+        EXPECT_EQ(0, run.totals().failedCheck);
+        EXPECT_EQ(1, run.totals().repaired);
+        EXPECT_EQ(0, run.totals().failedRepair);
+        return run;
+    }
+    // A reminder saves through the program's own table afterwards.
+    void expectAReminderSaves() {
+        db::Table& reminders = module.TicklerTable;
+        if (!reminders.active())
+            reminders.open();
+        reminders.append();
+        reminders.field("TicklerKey").setValue(db::Value(Reminders + 1));
+        reminders.field("AlarmDate").setValue(db::Value(Date::fromYmd(2006, 6, 1)));
+        reminders.field("ActionMessage").setValue(db::Value(QStringLiteral("Renew the permits")));
+        EXPECT_NO_THROW(reminders.post());
+        TKPdxRepair repair;
+        repair.setDatabaseName("zyn");
+        EXPECT_TRUE(repair.CheckTable("zynTickler.db")) << repair.problems().join("; ").toStdString();
+    }
+};
+
+TEST_F(DamagedRemindersTest, AnOverwrittenIndexPageIsRebuiltKeepingEveryReminder) {
+    overwritePage(rootPage("zynTickler__AlarmDateIdx"));
+    const RepairDb run = repairAll();
+    // The engine's own words stay in the log, beside the clerk's.
+    EXPECT_TRUE(run.log().contains("  It was rebuilt from its rows; every reminder was kept.")) << run.log().join("\n").toStdString();
+    EXPECT_EQ(Reminders, reminderCount());
+    expectAReminderSaves();
+}
+
+TEST_F(DamagedRemindersTest, AnOverwrittenDataPageLosesOnlyItsRemindersAndSaysHowMany) {
+    // A page in the middle of the table's rows.
+    int page = 0;
+    damageFile([&](QByteArray& bytes, int pageSize) {
+        const qsizetype hit = bytes.indexOf("REMINDER00200-");
+        ASSERT_GE(hit, 0);
+        page = static_cast<int>(hit / pageSize) + 1;
+    });
+    overwritePage(page);
+    const RepairDb run = repairAll();
+    const int kept = reminderCount();
+    EXPECT_GT(kept, Reminders - 100);
+    EXPECT_LT(kept, Reminders);
+    const QString lost = QStringLiteral("  %1 of the %2 reminders could not be read back and were lost.")
+                             .arg(Reminders - kept)
+                             .arg(Reminders);
+    EXPECT_TRUE(run.log().contains(lost)) << run.log().join("\n").toStdString();
+    expectAReminderSaves();
+}
+
 }  // namespace
 }  // namespace ledgrix::shell

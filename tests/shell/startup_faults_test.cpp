@@ -336,37 +336,71 @@ TEST_F(StartupFaultsTest, NoToNewDataFilesLeavesAZeroByteDataFileAsItIs) {
     EXPECT_EQ(dataDir(), tools().GetAliasPath(QStringLiteral("zyn")));
 }
 
-TEST_F(StartupFaultsTest, NoToNewDataFilesWithAnEmptyOrBinaryConfigurationMakesAndRewritesNothing) {
-    const QByteArray contents[] = {QByteArray(), QByteArray("\x00\x9f\xff\x13PK\x03\x04\x00\x00\xfe\x01", 14)};
-    for (const QByteArray& content : contents) {
-        const QString file = session().configFile();
-        {
-            QFile config(file);
-            ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            config.write(content);
-        }
-        session().load();
-        ASSERT_FALSE(session().aliasExists(QStringLiteral("zyn")));
-        script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
-        script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
-                        Answer::Cancel);
-        mainWindow().FormShow();
-        script().verify();
-        expectEndedWithoutDatabase();
-        EXPECT_EQ(content, shell::test_support::readAll(file)) << "the configuration was rewritten";
-        EXPECT_FALSE(db::Database::existsIn(settings().programDirectory)) << "a data set was made in the program folder";
-        EXPECT_FALSE(session().aliasExists(QStringLiteral("zyn")));
-        restartProgram();
+// A configuration file that is there but is no configuration (another
+// program's binary file) is kept: No makes and rewrites nothing.
+TEST_F(StartupFaultsTest, NoToNewDataFilesWithABinaryConfigurationMakesAndRewritesNothing) {
+    const QByteArray content("\x00\x9f\xff\x13PK\x03\x04\x00\x00\xfe\x01", 14);
+    const QString file = session().configFile();
+    {
+        QFile config(file);
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(content);
     }
+    session().load();
+    ASSERT_FALSE(session().aliasExists(QStringLiteral("zyn")));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    script().verify();
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(content, shell::test_support::readAll(file)) << "the configuration was rewritten";
+    EXPECT_FALSE(db::Database::existsIn(settings().programDirectory)) << "a data set was made in the program folder";
+    EXPECT_FALSE(session().aliasExists(QStringLiteral("zyn")));
 }
 
+// An empty configuration file holds nothing to keep: a first start, whose No
+// takes the program's own directory as at a start without any configuration.
+TEST_F(StartupFaultsTest, NoToNewDataFilesWithAnEmptyConfigurationStartsInTheProgramDirectory) {
+    const QString file = session().configFile();
+    {
+        QFile config(file);
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    session().load();
+    ASSERT_FALSE(session().aliasExists(QStringLiteral("zyn")));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    script().expect(MessageKind::Information,
+                    QStringLiteral("You must enter company information and preferences before continuing.  You can "
+                                   "change your entry at any time."));
+    script().expectModal(QStringLiteral("ledgrix::entry::TEditCompany"), [this](QObject&) {
+        addCompany();
+        return 1;
+    });
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(settings().programDirectory, tools().GetAliasPath(QStringLiteral("zyn")));
+    EXPECT_TRUE(db::Database::existsIn(settings().programDirectory));
+    db::Session saved(file);
+    saved.load();
+    EXPECT_EQ(QStringList{QStringLiteral("PATH=") + settings().programDirectory},
+              saved.aliasParams(QStringLiteral("zyn")));
+}
+
+// No to a new data set where the alias names a data file without tables
+// leaves it as it is and gives way to another data set.
 TEST_F(StartupFaultsTest, ADeclinedNewDataSetGivesWayToAnotherDataSet) {
     makeTables();
     addCompany();
     const QString other = copyOfDataSet(QStringLiteral("other"));
-    session().deleteAlias(QStringLiteral("zyn"));
+    QFile empty(dataFile());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    empty.close();
+    QFile::remove(dataFile() + QStringLiteral("-wal"));
+    QFile::remove(dataFile() + QStringLiteral("-shm"));
     script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, dataDir(), QString()),
                     Answer::Ok);
     startsInOtherDataSetChosen(other);
 }
@@ -407,6 +441,69 @@ TEST(EngineConfiguration, AMissingFileIsAFreshConfiguration) {
     db::Session session(root.filePath(QStringLiteral("engine.ini")));
     ScopedMessageScript script;
     EXPECT_TRUE(shell::loadEngineConfiguration(session));
+}
+
+}  // namespace
+}  // namespace ledgrix::test
+
+namespace ledgrix::test {
+namespace {
+
+// One index page of the reminders overwritten while the program was closed:
+// the start-up's test of the reminder table finds it and names it in the
+// clerk's words; the data set opens so that File > Repair Data Files can
+// mend it.
+TEST_F(StartupFaultsTest, DamagedRemindersAreNamedAtTheStart) {
+    makeTables();
+    addCompany();
+    sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 400) "
+                       "INSERT INTO zynTickler (TicklerKey, AlarmDate, ActionMessage, ActionActive) "
+                       "SELECT v, '2005-01-01', 'Reminder ' || v, 0 FROM n"));
+    auto root = database().prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = "
+                                                  "'zynTickler__AlarmDateIdx'"));
+    ASSERT_TRUE(root->step());
+    const int page = static_cast<int>(root->column(0).toInt());
+    root.reset();
+    database().checkpoint();
+    session().closeDatabases();
+    {
+        QFile file(dataFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(static_cast<qint64>(page - 1) * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    script().expect(MessageKind::Error,
+                    QStringLiteral("The reminder table of the data directory ") + dataDir() +
+                        QStringLiteral(" could not be opened:\r\nThe reminders are damaged. Once the program has "
+                                       "started, choose File > Repair Data Files to rebuild them."));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+}
+
+
+// The trip table dropped with its row of the layout record while mileage and
+// fuel lines still point at trips: damage, named with the damaged data set's
+// ways out, and no empty trip table is made in its place.
+TEST_F(StartupFaultsTest, TripLinesWithoutTheirTripsAreADamagedDataSet) {
+    makeTables();
+    addCompany();
+    sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 30) "
+                       "INSERT INTO zynTripMileage (MileKey, TripKey, StateID) SELECT v, v, 'IL' FROM n"));
+    sql(QStringLiteral("DROP TABLE zynTrip; DELETE FROM _ledgrix_layout WHERE table_name = 'zynTrip'"));
+    session().closeDatabases();
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    ASSERT_EQ(1u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Restore from Backup..."), QStringLiteral("Other Data Set..."),
+                           QStringLiteral("Quit")}),
+              buttons.shown.front());
+    EXPECT_FALSE(database().tableExists(QStringLiteral("zynTrip.db")));
+    EXPECT_EQ(30, database().rowCount(QStringLiteral("zynTripMileage.db")));
 }
 
 }  // namespace

@@ -173,19 +173,25 @@ TEST_F(StartupTest, BrokenReminderTableKeepsTheAliasAndShowsTheReason) {
     EXPECT_TRUE(database().tableExists(QStringLiteral("zynTickler.db")));  // made again by the opening
 }
 
-// Declining creates nothing: no alias on the program's directory, no data
-// set there; the user may take another data set or quit.
-TEST_F(StartupTest, FirstStartDeclinedRegistersAndCreatesNothing) {
+// A genuine first start (no configuration at all) declined: the alias goes
+// to the program's own directory, the opening creates every table there and
+// the user works at once, starting with the company record.
+TEST_F(StartupTest, FirstStartDeclinedRegistersTheProgramDirectory) {
     session().deleteAlias(QStringLiteral("zyn"));
+    ASSERT_FALSE(QFileInfo::exists(session().configFile()));
     script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
-                    Answer::Cancel);
+    companyEditorSaves();
     const QString programDir = settings().programDirectory;
     mainWindow().FormShow();
-    EXPECT_FALSE(session().aliasExists(QStringLiteral("zyn")));
-    EXPECT_FALSE(mainWindow().DatabaseOpened);
-    EXPECT_TRUE(mainWindow().terminationRequested());
-    EXPECT_FALSE(db::Database::existsIn(programDir));
+    EXPECT_EQ(programDir, tools().GetAliasPath(QStringLiteral("zyn")));
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(QStringLiteral("Alias Location:") + programDir, mainWindow().aliasPanel->text());
+    EXPECT_TRUE(db::Database(programDir).tableExists(QStringLiteral("zynTrip.db")));
+    // The alias lasts: the next start finds it in the configuration.
+    db::Session saved(session().configFile());
+    saved.load();
+    EXPECT_EQ(QStringList{QStringLiteral("PATH=") + programDir}, saved.aliasParams(QStringLiteral("zyn")));
 }
 
 TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {

@@ -735,6 +735,38 @@ std::vector<FieldDef> lostFields(Database::Impl& d, Schema schema, const QString
     return lost;
 }
 
+// The names of the indexes the data set holds for the stored table.
+QStringList storedIndexNames(Database::Impl& d, Schema schema, const QString& stored) {
+    CachedStmt s(d, "SELECT name FROM " + schemaName(schema) +
+                        ".sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ?1 COLLATE NOCASE");
+    s.bind(1, Value(stored));
+    QStringList out;
+    while (s.step()) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    return out;
+}
+
+// The secondary indexes of the table's layout that the data set lacks.
+std::vector<const IndexLayout*> indexesLacking(Database::Impl& d, const TableLayout& layout) {
+    const QStringList present = storedIndexNames(d, layout.schema, layout.sqlName);
+    std::vector<const IndexLayout*> lacking;
+    for (const IndexLayout& ix : layout.indexes) {
+        if (ix.def.primary) continue;
+        const QString name = layout.sqlName + QStringLiteral("__") + ix.def.name;
+        if (!present.contains(name, Qt::CaseInsensitive)) lacking.push_back(&ix);
+    }
+    return lacking;
+}
+
+void writeLayoutRecord(Database::Impl& d, Schema schema, const QString& stored, const TableDef& def) {
+    d.ensureLayoutTable(schema);
+    CachedStmt s(d, "INSERT OR REPLACE INTO " + schemaName(schema) + "." + LayoutTable +
+                        " (table_name, file_name, definition) VALUES (?1, ?2, ?3)");
+    s.bind(1, Value(stored));
+    s.bind(2, Value(def.fileName));
+    s.bind(3, Value(QString::fromUtf8(QJsonDocument(defToJson(def)).toJson(QJsonDocument::Compact))));
+    s.step();
+}
+
 }  // namespace
 
 QStringList Database::lostFromLayoutRecord(Schema schema) const {
@@ -762,13 +794,64 @@ void Database::recreateLostLayout(Schema schema) {
             s.step();
             continue;
         }
-        for (const FieldDef& f : lostFields(d, schema, stored, def))
+        const std::vector<FieldDef> lost = lostFields(d, schema, stored, def);
+        for (const FieldDef& f : lost)
             d.exec("ALTER TABLE " + schemaName(schema) + "." + quoteIdent(stored) + " ADD COLUMN " + quoteIdent(f.name) +
                    " " + declaredType(f));
+        // The indexes over a lost field went with it: each is made again as
+        // recorded (the field is empty, so no row can repeat a key).
+        if (lost.empty()) continue;
+        d.layouts.clear();
+        if (const auto layout = d.layout(schema, stored))
+            for (const IndexLayout* ix : indexesLacking(d, *layout)) d.exec(createIndexSql(*layout, *ix));
     }
     d.layouts.clear();
     d.bumpAll();
     tx.commit();
+}
+
+QStringList Database::makeMissingIndexes(const TableDef& definition, std::vector<IndexDef>* refused, Schema schema) {
+    Impl& d = *m_impl;
+    d.requireSchema(schema);
+    const QString stored = d.storedName(schema, definition.tableName());
+    if (stored.isEmpty()) return {};
+    auto layout = d.layout(schema, stored);
+    if (!layout) return {};
+    // Indexes of the definition the layout does not know, over fields the table holds.
+    std::vector<IndexDef> unknown;
+    for (const IndexDef& defined : definition.indexes) {
+        if (defined.primary || layout->def.findIndex(defined.name)) continue;
+        if (std::all_of(defined.fields.begin(), defined.fields.end(),
+                        [&](const QString& f) { return layout->def.fieldIndex(f) >= 0; }))
+            unknown.push_back(defined);
+    }
+    // A data set whose indexes are all there is only read.
+    if (unknown.empty() && indexesLacking(d, *layout).empty()) return {};
+
+    QStringList made;
+    Transaction tx(*this);
+    if (!unknown.empty()) {
+        TableDef def = layout->def;
+        def.indexes.insert(def.indexes.end(), unknown.begin(), unknown.end());
+        writeLayoutRecord(d, schema, stored, def);
+        d.layouts.clear();
+        layout = d.layout(schema, stored);
+    }
+    for (const IndexLayout* ix : indexesLacking(d, *layout)) {
+        Transaction one(*this);
+        try {
+            d.exec(createIndexSql(*layout, *ix));
+            one.commit();
+            made << ix->def.name;
+        } catch (const KeyViolation&) {
+            // Rows that repeat a unique key: the index waits until they are put right.
+            one.rollback();
+            if (refused) refused->push_back(ix->def);
+        }
+    }
+    d.bumpAll();
+    tx.commit();
+    return made;
 }
 
 QStringList Database::recordMissingLayouts(const std::vector<TableDef>& definitions, Schema schema) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 #include <optional>
+#include <vector>
 
 namespace ledgrix::db {
 
@@ -78,8 +79,17 @@ public:
     QStringList lostFromLayoutRecord(Schema schema = Schema::Main) const;
     // Makes what lostFromLayoutRecord() lists again, empty: a lost table's
     // record is dropped (so that its definition creates it anew) and a lost
-    // field is added back as the record defines it.
+    // field is added back as the record defines it, with the recorded
+    // indexes of its table that went with it.
     void recreateLostLayout(Schema schema = Schema::Main);
+    // Makes again each secondary index that the data set lacks for the stored
+    // table of `definition`: one its layout record holds, or one of the
+    // definition over fields the table holds (recorded first). A unique index
+    // that rows repeating its key keep from being made is left out and given
+    // in `refused`. Returns the names of the indexes made; writes nothing
+    // when every index is there.
+    QStringList makeMissingIndexes(const TableDef& definition, std::vector<IndexDef>* refused = nullptr,
+                                   Schema schema = Schema::Main);
     // Writes into the layout record each table of `definitions` that is stored
     // but that the record does not hold readably (no row, text that is no
     // definition, or a record table of another shape, which is made anew), as
@@ -93,6 +103,22 @@ public:
     // Copies rows of `from` into `to` by matching field names (case-insensitive).
     void copyRows(const QString& from, const QString& to, Schema schema = Schema::Main);
     std::int64_t rowCount(const QString& reference, Schema schema = Schema::Main) const;
+
+    // ---- damage (the check and repair of the data files)
+    // The integrity check of one table with its indexes: what it found wrong,
+    // empty when sound. Damage that stops the check ends the list with the
+    // engine's text; any other failure of the check throws DbError.
+    QStringList tableProblems(const QString& reference) const;
+    // Builds every index of the table anew from its rows. Throws DbError.
+    void rebuildIndexes(const QString& reference);
+    // How many rows the table held as far as it or any of its indexes can
+    // still be counted: the highest count read, nullopt when none can be.
+    std::optional<std::int64_t> rowsOnRecord(const QString& reference) const;
+    // Takes out of the data set a table whose storage is too damaged to drop:
+    // its entries and its indexes' leave the catalogue and the layout record,
+    // and the file is written anew without their pages. Outside any
+    // transaction; throws DbError.
+    void discardTable(const QString& reference);
 
     // ---- SQL
     // Runs statements with no result and no parameters (schema work, pragmas).
@@ -121,6 +147,9 @@ private:
     void requireRollbackJournal();
     std::unique_ptr<Impl> m_impl;
 };
+
+// True for a failure that means the data set's file is damaged.
+bool isDamaged(const std::exception& error);
 
 // RAII transaction: rolls back unless committed; never throws from its
 // destructor. Nested guards become savepoints. The outermost guard takes the

@@ -84,10 +84,15 @@ private:
     QPointer<QWidget> m_focus;
 };
 
-// The window the clerk works in: the modal one on top, else the active one.
+// The window the clerk works in: the modal one on top, else the active one,
+// else (no window active yet, as while the program starts) the main window on
+// the screen.
 QWidget* workingWindow() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window) return window;
+    return nullptr;
 }
 
 }  // namespace

@@ -317,7 +317,10 @@ TEST_F(PostTaxFormTest, RefusalsChangeNothing) {
     TPostTaxForm form;
     form.FormActivate();
     ASSERT_EQ(form.unpostedList->count(), 2);
-    EXPECT_EQ(form.unpostedList->item(1)->text(), "   7   Q1 2024                        OR            ^  7 state=OR");
+    // The clerk reads the columns; the set the line names after the caret stays with the item.
+    EXPECT_EQ(form.unpostedList->item(1)->text(), "   7   Q1 2024                        OR");
+    EXPECT_EQ(form.unpostedList->item(1)->data(Qt::UserRole).toString(),
+              "   7   Q1 2024                        OR            ^  7 state=OR");
     const QStringList before = snapshot();
 
     script.expect(MessageKind::Error, NothingTickedText);

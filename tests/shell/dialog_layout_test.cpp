@@ -200,7 +200,7 @@ const QHeaderView* headingOf(const QAbstractItemView& view) {
 // A line that sets values apart in columns by runs of blanks ("   9  4 01/01/2024 03/31/2024").
 bool laysOutColumns(const QString& line) {
     static const QRegularExpression gap(QStringLiteral("\\S {2,}(?=\\S)"));
-    return line.count(gap) >= 2;
+    return line.contains(gap);
 }
 
 // The lists and grids of a window a clerk reads: visible item views with a
@@ -229,12 +229,14 @@ int shownColumns(const QAbstractItemView& view) {
 // chosen driver or trailer in the columns of the headed list above them.
 const QStringList UnheadedByDesign = {QStringLiteral("SelectDriverGrid"), QStringLiteral("SelectTrailerGrid")};
 
-// A heading block right over `view`: a header or a line of titles standing
-// just above it.
+// A heading block right over `view`: a header, or a line of titles set apart
+// in columns, standing just above it.
 bool headingBlockOver(const QAbstractItemView& view) {
     for (QObject* child : view.parentWidget()->children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w == &view || !w->isVisible() || !(qobject_cast<QHeaderView*>(w) || qobject_cast<QLabel*>(w)))
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!w || w == &view || !w->isVisible() ||
+            !(qobject_cast<QHeaderView*>(w) || (label && laysOutColumns(label->text()))))
             continue;
         const QRect above = w->geometry();
         const int gap = view.y() - (above.y() + above.height());

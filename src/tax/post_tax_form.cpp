@@ -70,7 +70,9 @@ TPostTaxForm::TPostTaxForm(QWidget* owner) : QDialog(owner) {
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
     HeaderControl1->setModel(headerModel);
     HeaderControl1->setSectionsClickable(false);
-    HeaderControl1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // One line of titles: a header without a view would take any height the layout offers.
+    HeaderControl1->setFixedHeight(HeaderControl1->fontMetrics().height() +
+                                   2 * HeaderControl1->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2);
     // Titles over the values' ends; the last, wider than its values, starts
     // over its column and takes the rest of the line.
     HeaderControl1->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -245,7 +245,8 @@ void TsetupAllTaxReportForm::fillGrid() {
     for (const auto& [field, title] : unpostedTaxCalcTitles())
         columns.push_back({field, title});
     calcIdList->setDataset(&list, columns);
-    // Every column whole: the dialog grows to the grid's width.
+    // Every column whole, as wide as its title and values: the dialog grows to the grid's width.
+    calcIdList->resizeColumnsToContents();
     calcIdList->setMinimumWidth(calcIdList->fullWidth());
     m_frame->fixSize(DesignedWidth, DesignedHeight);
 }

@@ -10,6 +10,7 @@
 #include "tax/tax_sql.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -231,11 +232,20 @@ void TPostTaxForm::alignHeading() {
     const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, unpostedList) + 1;
     const int textLeft = unpostedList->viewport()->mapTo(unpostedList, QPoint(0, 0)).x() +
                          style->subElementRect(QStyle::SE_ItemViewItemText, &item, unpostedList).left() + textMargin;
-    HeaderControl1->resizeSection(0, unpostedList->x() - HeaderControl1->x() + textLeft);
-    const int charWidth = unpostedList->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int start = unpostedList->x() - HeaderControl1->x() + textLeft;
+    HeaderControl1->resizeSection(0, start);
+    // Section ends at the characters' own (fractional) places, so the error does not add up.
+    const qreal charWidth = QFontMetricsF(unpostedList->font(), unpostedList).horizontalAdvance(QLatin1Char('0'));
     int section = 1;
-    for (const int characters : LineColumnWidths)
-        if (section < HeaderControl1->count() - 1) HeaderControl1->resizeSection(section++, characters * charWidth);
+    int characters = 0;
+    int end = start;
+    for (const int width : LineColumnWidths) {
+        if (section >= HeaderControl1->count() - 1) break;  // the last takes the rest of the line
+        characters += width;
+        const int next = start + qRound(characters * charWidth);
+        HeaderControl1->resizeSection(section++, next - end);
+        end = next;
+    }
 }
 
 QString TPostTaxForm::lineOf(const QListWidgetItem& item) { return item.data(Qt::UserRole).toString(); }

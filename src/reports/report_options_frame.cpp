@@ -11,11 +11,18 @@
 #include <QDir>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,6 +105,31 @@ QHBoxLayout* optionColumns(QWidget* left, QLayout* right, WideColumn wide) {
     body->addWidget(left, wide == WideColumn::Left ? 1 : 0);
     body->addLayout(right, wide == WideColumn::Right ? 1 : 0);
     return body;
+}
+
+void showRows(QAbstractItemView& view, int rows) {
+    int rowHeight = 0;
+    int heading = 0;
+    if (auto* table = qobject_cast<QTableView*>(&view)) {
+        rowHeight = table->verticalHeader()->defaultSectionSize();
+        if (!table->horizontalHeader()->isHidden())
+            heading = table->horizontalHeader()->sizeHint().height();
+    } else {
+        // A row of text beside a check box, as the view lays its items out.
+        QStyleOptionViewItem item;
+        item.initFrom(&view);
+        item.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+        item.text = QStringLiteral("0");
+        rowHeight = view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), &view).height();
+        if (view.model() && view.model()->rowCount() > 0)
+            rowHeight = std::max(rowHeight, view.sizeHintForRow(0));
+        if (auto* tree = qobject_cast<QTreeView*>(&view); tree && !tree->isHeaderHidden())
+            heading = tree->header()->sizeHint().height();
+    }
+    const int scrollBar = view.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                              ? 0
+                              : view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    view.setMinimumHeight(2 * view.frameWidth() + heading + rows * rowHeight + scrollBar);
 }
 
 QHBoxLayout* ReportOptionsFrame::takeButtonRow() {
@@ -186,10 +218,56 @@ void ReportOptionsFrame::endRun() {
     m_printBtn->setEnabled(m_printAvailable);
 }
 
+namespace {
+
+bool takesTab(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy();
+}
+
+// Where Tab enters `group`: its checked radio button, else the control of the
+// group whose forerunner in the Tab chain stands outside the group.
+QWidget* firstControl(const QGroupBox& group) {
+    const QList<QWidget*> inside = group.findChildren<QWidget*>();
+    for (QWidget* w : inside)
+        if (auto* radio = qobject_cast<QRadioButton*>(w); radio && radio->isChecked() && takesTab(radio))
+            return radio;
+    QWidget* first = nullptr;
+    for (QWidget* w : inside) {
+        if (!takesTab(w))
+            continue;
+        first = first ? first : w;
+        QWidget* before = w->previousInFocusChain();
+        while (before != w && !takesTab(before))
+            before = before->previousInFocusChain();
+        if (!group.isAncestorOf(before))
+            return w;
+    }
+    return first;
+}
+
+}  // namespace
+
+void ReportOptionsFrame::watchGroupKeys() {
+    for (QGroupBox* group : m_dialog.findChildren<QGroupBox*>())
+        if (!group->isCheckable() && !QKeySequence::mnemonic(group->title()).isEmpty())
+            group->installEventFilter(this);
+}
+
 bool ReportOptionsFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* group = qobject_cast<QGroupBox*>(watched)) {
+        // The group title's access key moves the focus to the group's first control.
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        if (QWidget* first = firstControl(*group))
+            first->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     if (watched != &m_dialog)
         return false;
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::Show && !m_groupKeysWatched) {
+        m_groupKeysWatched = true;
+        watchGroupKeys();
+    } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             // Esc clicks Close; while a run keeps Close disabled it does nothing.

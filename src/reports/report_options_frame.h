@@ -3,7 +3,8 @@
 // button), the Close button, the status bar and, for the dialogs that run
 // long, the progress bar with its stop button. It runs Print through
 // runReport(), keeps the dialog's buttons in their run and idle states, lets
-// Esc click Close, and writes the dialog's component name into the status bar
+// Esc click Close, moves the focus into a group box by the access key of its
+// title (to the control Tab enters the group by), and writes the dialog's component name into the status bar
 // on the W key where the dialog has that key.
 //
 // Also here: the default quarter a dialog with dates proposes, and the rule
@@ -17,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QAbstractItemView;
 class QDialog;
 class QGroupBox;
 class QHBoxLayout;
@@ -50,6 +52,13 @@ DateRange defaultQuarter();
 enum class WideColumn { Left, Right };
 QHBoxLayout* optionColumns(QLayout* left, QLayout* right, WideColumn wide);
 QHBoxLayout* optionColumns(QWidget* left, QLayout* right, WideColumn wide);
+
+// The rows a list of stored sets (calculation sets, rate sets) shows at the
+// least: the sets of a year, with room for a set calculated again.
+inline constexpr int SetListRows = 8;
+// Keeps `view` at least tall enough to show `rows` rows whole under its
+// heading, with room for its horizontal scroll bar.
+void showRows(QAbstractItemView& view, int rows);
 
 class ReportOptionsFrame final : public QObject {
 public:
@@ -115,6 +124,8 @@ private:
     // stop was requested (the request is cleared).
     bool stepPage(int done, int total);
     void endRun();
+    // The dialog's group boxes whose titles mark an access key (on its first show).
+    void watchGroupKeys();
 
     QDialog& m_dialog;
     QPushButton* m_printBtn = nullptr;
@@ -129,6 +140,7 @@ private:
     bool m_longRunning = false;
     bool m_stopRequested = false;
     bool m_printAvailable = true;
+    bool m_groupKeysWatched = false;
 };
 
 // The directory of a report's work table: the data directory with a final separator.

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -44,6 +43,7 @@ TIFTAReportSetupForm::TIFTAReportSetupForm(QWidget* owner) : QDialog(owner) {
 
     CalcIdList = new ui::DatasetGrid(this);
     CalcIdList->setObjectName(QStringLiteral("CalcIdList"));
+    reports::showRows(*CalcIdList, reports::SetListRows);
 
     auto* options = new QGroupBox(QStringLiteral("IFTA Report Options from Company Preferences"), this);
     repFullstateNameCB = new QCheckBox(QStringLiteral("Report Full State Name on IFTA Report"), options);
@@ -59,11 +59,11 @@ TIFTAReportSetupForm::TIFTAReportSetupForm(QWidget* owner) : QDialog(owner) {
     prevQuarterBalanceDue = new QLineEdit(QStringLiteral("0.00"), this);
     prevQuarterBalanceDue->setObjectName(QStringLiteral("prevQuarterBalanceDue"));
 
-    auto* note = new QPlainTextEdit(this);
-    note->setReadOnly(true);
-    note->setPlainText(QStringLiteral(
+    // The note reads whole under the list, which takes the height to spare.
+    auto* note = new QLabel(QStringLiteral(
         "The list shows all unposted calculation sets. The type 'F' marks a calculation for the entire fleet, 'G' a "
-        "calculation for a single group. The report uses the row marked in the grid's left column."));
+        "calculation for a single group. The report uses the row marked in the grid's left column."), this);
+    note->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CalcIdList, 1);
@@ -116,17 +116,11 @@ void TIFTAReportSetupForm::FormActivate() {
     }
     // The list's own column names stay for reading the chosen set back; the
     // clerk reads the titles, each column as wide as its title and values.
-    static const std::pair<const char*, const char*> Columns[] = {
-        {"CalcDate", "Calculation Date"}, {"Period", "Period"},   {"ID", "ID"},
-        {"StartDate", "Start Date"},      {"EndDate", "End Date"}, {"TaxPeriodNumber", "Period Number"},
-        {"TaxYear", "Tax Year"},          {"Type", "Type"},       {"FleetMPG", "Fleet MPG"},
-        {"Miles", "Miles"},               {"Gallons", "Gallons"},
-    };
     std::vector<ui::GridColumn> columns;
-    for (const auto& [field, title] : Columns)
-        columns.push_back({QString::fromLatin1(field), QString::fromLatin1(title)});
+    for (const auto& [field, title] : unpostedTaxCalcTitles()) columns.push_back({field, title});
     CalcIdList->setDataset(&list, columns);
     CalcIdList->resizeColumnsToContents();
+    CalcIdList->setMinimumWidth(CalcIdList->fullWidth());  // every column whole, Fleet MPG with its decimals
     m_frame->setPrintAvailable(true);
 
     // The company's defaults, without the note.

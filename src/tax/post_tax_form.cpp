@@ -6,9 +6,11 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
+#include "reports/report_options_frame.h"
 #include "tax/tax_sql.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +23,8 @@
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -67,10 +71,20 @@ TPostTaxForm::TPostTaxForm(QWidget* owner) : QDialog(owner) {
     HeaderControl1->setObjectName(QStringLiteral("HeaderControl1"));
     HeaderControl1->setModel(headerModel);
     HeaderControl1->setSectionsClickable(false);
+    // One line of titles: a header without a view would take any height the layout offers.
+    HeaderControl1->setFixedHeight(HeaderControl1->fontMetrics().height() +
+                                   2 * HeaderControl1->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2);
+    // Titles over the values' ends; the last, wider than its values, starts
+    // over its column and takes the rest of the line.
+    HeaderControl1->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headerModel->setHeaderData(6, Qt::Horizontal, QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter),
+                               Qt::TextAlignmentRole);
+    HeaderControl1->setStretchLastSection(true);
 
     unpostedList = new QListWidget(this);
     unpostedList->setObjectName(QStringLiteral("unpostedList"));
     unpostedList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    reports::showRows(*unpostedList, reports::SetListRows);
     connect(unpostedList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         unpostedListChange(unpostedList->row(item), item->checkState() == Qt::Checked);
     });
@@ -141,6 +155,7 @@ TPostTaxForm::~TPostTaxForm() {
 
 void TPostTaxForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    alignHeading();
     if (!m_activated) {
         m_activated = true;
         FormActivate();
@@ -205,11 +220,44 @@ void TPostTaxForm::FormActivate() {
     PostDateLabel->setText(ui::dateFormat().formatDate(ui::dateFormat().today()));
 }
 
+void TPostTaxForm::alignHeading() {
+    // The first section spans the check boxes up to where a line's text
+    // starts; the others are the lines' character columns.
+    QStyleOptionViewItem item;
+    item.initFrom(unpostedList);
+    item.font = unpostedList->font();
+    item.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasCheckIndicator;
+    item.rect = QRect(0, 0, unpostedList->viewport()->width(), unpostedList->fontMetrics().height());
+    QStyle* style = unpostedList->style();
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, unpostedList) + 1;
+    const int textLeft = unpostedList->viewport()->mapTo(unpostedList, QPoint(0, 0)).x() +
+                         style->subElementRect(QStyle::SE_ItemViewItemText, &item, unpostedList).left() + textMargin;
+    const int start = unpostedList->x() - HeaderControl1->x() + textLeft;
+    HeaderControl1->resizeSection(0, start);
+    // Section ends at the characters' own (fractional) places, so the error does not add up.
+    const qreal charWidth = QFontMetricsF(unpostedList->font(), unpostedList).horizontalAdvance(QLatin1Char('0'));
+    int section = 1;
+    int characters = 0;
+    int end = start;
+    for (const int width : LineColumnWidths) {
+        if (section >= HeaderControl1->count() - 1) break;  // the last takes the rest of the line
+        characters += width;
+        const int next = start + qRound(characters * charWidth);
+        HeaderControl1->resizeSection(section++, next - end);
+        end = next;
+    }
+}
+
+QString TPostTaxForm::lineOf(const QListWidgetItem& item) { return item.data(Qt::UserRole).toString(); }
+
 void TPostTaxForm::BuildUnpostedList() {
     const QSignalBlocker quiet(unpostedList);
     unpostedList->clear();
     for (const UnpostedLine& line : TaxPosting(sql::database()).unpostedLines()) {
-        auto* item = new QListWidgetItem(line.text, unpostedList);
+        // The clerk reads the columns; the line, which names its set after
+        // the caret, stays with the item for the post to read back.
+        auto* item = new QListWidgetItem(shownLineText(line.text), unpostedList);
+        item->setData(Qt::UserRole, line.text);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -234,7 +282,7 @@ void TPostTaxForm::flipSelBtnClick() { setTicks(2); }
 void TPostTaxForm::unpostedListChange(int index, bool /*checked*/) {
     QListWidgetItem* item = unpostedList->item(index);
     if (!item) return;
-    const QString text = item->text();
+    const QString text = lineOf(*item);
     const qsizetype caret = text.lastIndexOf(QLatin1Char('^'));
     postingStatusBar->showMessage(caret < 0 ? QString() : text.mid(caret + 1));
 }
@@ -248,7 +296,7 @@ void TPostTaxForm::postBtnClick() {
     for (int i = 0; i < unpostedList->count(); ++i) {
         const QListWidgetItem* line = unpostedList->item(i);
         if (line->checkState() != Qt::Checked) continue;
-        if (const std::optional<PostingItem> item = parseLine(line->text())) items.push_back(*item);
+        if (const std::optional<PostingItem> item = parseLine(lineOf(*line))) items.push_back(*item);
     }
     if (items.empty()) {
         ui::showError(NothingTickedText);

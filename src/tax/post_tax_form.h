@@ -69,6 +69,10 @@ protected:
 
 private:
     void setTicks(int mode);  // 0 none, 1 all, 2 invert
+    // Lays the heading's sections over the lines' columns.
+    void alignHeading();
+    // The whole line of an item, with the set it names after the caret.
+    static QString lineOf(const QListWidgetItem& item);
     bool m_activated = false;
     std::vector<db::Table*> m_opened;
 };

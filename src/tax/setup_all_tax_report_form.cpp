@@ -42,6 +42,9 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
+constexpr int DesignedWidth = 720;
+constexpr int DesignedHeight = 560;
+
 QPushButton* listButton(QWidget* parent, const QString& caption, const QString& name, const QString& hint) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -134,6 +137,7 @@ TsetupAllTaxReportForm::TsetupAllTaxReportForm(QWidget* owner) : QDialog(owner) 
     calcIdList = new ui::DatasetGrid(this);
     calcIdList->setObjectName(QStringLiteral("calcIdList"));
     calcIdList->setToolTip(QStringLiteral("Select the tax calculation "));
+    reports::showRows(*calcIdList, reports::SetListRows);
 
     // "Report Options"
     auto* options = new QGroupBox(QStringLiteral("Report Options"), this);
@@ -165,7 +169,7 @@ TsetupAllTaxReportForm::TsetupAllTaxReportForm(QWidget* owner) : QDialog(owner) 
     layout->addWidget(calcIdList, 1);
     layout->addLayout(m_frame->takeButtonRow());
     layout->addWidget(setupAllStateStatusBar);
-    m_frame->fixSize(720, 560);
+    m_frame->fixSize(DesignedWidth, DesignedHeight);
 }
 
 TsetupAllTaxReportForm::~TsetupAllTaxReportForm() {
@@ -235,11 +239,16 @@ void TsetupAllTaxReportForm::fillGrid() {
     db::Query& list = dm().adhoc;
     calcIdList->setDataset(nullptr);
     openUnpostedTaxCalcs(list, UnpostedTaxCalcs::All);
+    // The list's own column names stay for reading the chosen set back; the
+    // clerk reads the titles.
     std::vector<ui::GridColumn> columns;
-    for (const char* c : {"CalcDate", "Period", "ID", "StartDate", "EndDate", "TaxPeriodNumber", "TaxYear", "Type",
-                          "FleetMPG", "Miles", "Gallons"})
-        columns.push_back({QString::fromLatin1(c), QString::fromLatin1(c)});
+    for (const auto& [field, title] : unpostedTaxCalcTitles())
+        columns.push_back({field, title});
     calcIdList->setDataset(&list, columns);
+    // Every column whole, as wide as its title and values: the dialog grows to the grid's width.
+    calcIdList->resizeColumnsToContents();
+    calcIdList->setMinimumWidth(calcIdList->fullWidth());
+    m_frame->fixSize(DesignedWidth, DesignedHeight);
 }
 
 QString TsetupAllTaxReportForm::optionsProblem() const {

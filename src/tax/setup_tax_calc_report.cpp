@@ -16,11 +16,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 namespace ledgrix::tax {
@@ -39,7 +41,12 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     calcSelectTree = new ui::CheckTree(this);
     calcSelectTree->setObjectName(QStringLiteral("calcSelectTree"));
     calcSelectTree->setToolTip(QStringLiteral("Select the tax calculation(s) to report"));
-    calcSelectTree->setHeaderLabels({QStringLiteral("ID    #   Start      End        Calc Date")});
+    // One column a value, under the list's heading.
+    calcSelectTree->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("#"), QStringLiteral("Start"),
+                                     QStringLiteral("End"), QStringLiteral("Calc Date")});
+    calcSelectTree->setHeaderHidden(false);
+    calcSelectTree->header()->setSectionsClickable(false);
+    reports::showRows(*calcSelectTree, reports::SetListRows);
     connect(calcSelectTree, &ui::CheckTree::nodeStateChanged, this, [this] { calcSelectTreeStateChange(); });
     const reports::SelectionButtons buttons = reports::tippedSelectionButtons(
         this, QStringLiteral("Select all tax calculations"),
@@ -111,14 +118,17 @@ void TSetupTaxCalcReport::FormActivate() {
     rangeItem->setChecked(true);
     calcSelectTree->clearNodes();
     for (const StoredTaxCalc& calc : readStoredTaxCalcs()) {
-        // "%4s %2s %10s %10s %10s"
-        const QString text = reports::column(calc.idText.trimmed(), 4) + QLatin1Char(' ') +
-                             reports::column(calc.periodText.trimmed(), 2) + QLatin1Char(' ') +
-                             reports::column(reports::longDate(calc.start), 10) + QLatin1Char(' ') +
-                             reports::column(reports::longDate(calc.end), 10) + QLatin1Char(' ') +
-                             reports::column(reports::longDate(calc.calculated), 10);
-        calcSelectTree->addNode(text, QVariant::fromValue<qlonglong>(calc.id), nullptr, false);
+        QTreeWidgetItem* node = calcSelectTree->addNode(calc.idText.trimmed(),
+                                                        QVariant::fromValue<qlonglong>(calc.id), nullptr, false);
+        node->setText(1, calc.periodText.trimmed());
+        node->setText(2, reports::longDate(calc.start));
+        node->setText(3, reports::longDate(calc.end));
+        node->setText(4, reports::longDate(calc.calculated));
+        for (int column : {0, 1})
+            node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
+    for (int column = 0; column < calcSelectTree->columnCount(); ++column)
+        calcSelectTree->resizeColumnToContents(column);
     m_filling = false;
     m_frame->setPrintAvailable(true);
 }

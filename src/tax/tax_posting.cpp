@@ -111,6 +111,13 @@ QString stateLineText(std::int32_t id, const QString& intervalType, std::int64_t
                              qPrintable(stateId));
 }
 
+QString shownLineText(const QString& line) {
+    const qsizetype caret = line.lastIndexOf(QLatin1Char('^'));
+    QString shown = caret < 0 ? line : line.left(caret);
+    while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);
+    return shown;
+}
+
 std::optional<PostingItem> parseLine(const QString& line) {
     const qsizetype caret = line.lastIndexOf(QLatin1Char('^'));
     if (caret < 0) return std::nullopt;

@@ -68,6 +68,13 @@ QString iftaLineText(std::int32_t id, const QString& periodType, std::int64_t pe
                      ledgrix::Date start, ledgrix::Date end);
 QString stateLineText(std::int32_t id, const QString& intervalType, std::int64_t periodNumber, std::int64_t taxYear,
                       const QString& stateId);
+// The columns of a line in characters, as the patterns lay them out: ID, For
+// (the period), Year, Start Date, End Date and State, each value right-aligned
+// at its column's end.
+inline constexpr int LineColumnWidths[] = {4, 5, 5, 11, 11, 4};
+// What the clerk reads of a line: its columns, without the caret and the set
+// it names again.
+QString shownLineText(const QString& line);
 // The set a line names: the id after the caret (up to " state=" on a state
 // line) and the two characters after "state="; nullopt when no id can be read.
 std::optional<PostingItem> parseLine(const QString& line);

@@ -38,6 +38,7 @@ TtaxRateReportSetup::TtaxRateReportSetup(QWidget* owner) : QDialog(owner) {
 
     taxRateListDBGrid = new ui::DatasetGrid(this);
     taxRateListDBGrid->setObjectName(QStringLiteral("taxRateListDBGrid"));
+    reports::showRows(*taxRateListDBGrid, reports::SetListRows);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(taxRateListDBGrid, 1);
     layout->addLayout(m_frame->takeButtonRow());
@@ -73,9 +74,11 @@ void TtaxRateReportSetup::FormActivate() {
     db::Query& list = dm().adhoc;
     taxRateListDBGrid->setDataset(nullptr);
     openRateSetList(list);
+    // The list's own column names stay for reading the chosen set back; the
+    // clerk reads the titles.
     taxRateListDBGrid->setDataset(&list, {{QStringLiteral("ID"), QStringLiteral("ID")},
-                                          {QStringLiteral("StartDate"), QStringLiteral("StartDate")},
-                                          {QStringLiteral("EndDate"), QStringLiteral("EndDate")},
+                                          {QStringLiteral("StartDate"), QStringLiteral("Start Date")},
+                                          {QStringLiteral("EndDate"), QStringLiteral("End Date")},
                                           {QStringLiteral("Records"), QStringLiteral("Records")}});
     m_frame->setPrintAvailable(true);
 }

@@ -18,6 +18,23 @@ QStringList reportTruckIds() {
     return out;
 }
 
+const std::vector<std::pair<QString, QString>>& unpostedTaxCalcTitles() {
+    static const std::vector<std::pair<QString, QString>> titles = {
+        {QStringLiteral("CalcDate"), QStringLiteral("Calculation Date")},
+        {QStringLiteral("Period"), QStringLiteral("Period")},
+        {QStringLiteral("ID"), QStringLiteral("ID")},
+        {QStringLiteral("StartDate"), QStringLiteral("Start Date")},
+        {QStringLiteral("EndDate"), QStringLiteral("End Date")},
+        {QStringLiteral("TaxPeriodNumber"), QStringLiteral("Period Number")},
+        {QStringLiteral("TaxYear"), QStringLiteral("Tax Year")},
+        {QStringLiteral("Type"), QStringLiteral("Type")},
+        {QStringLiteral("FleetMPG"), QStringLiteral("Fleet MPG")},
+        {QStringLiteral("Miles"), QStringLiteral("Miles")},
+        {QStringLiteral("Gallons"), QStringLiteral("Gallons")},
+    };
+    return titles;
+}
+
 void openUnpostedTaxCalcs(db::Query& list, UnpostedTaxCalcs which) {
     list.close();
     list.clearSql();

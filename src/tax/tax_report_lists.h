@@ -2,6 +2,8 @@
 // The lists several tax report option dialogs offer.
 
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace ledgrix::db {
 class Query;
@@ -21,5 +23,8 @@ enum class UnpostedTaxCalcs {
 // Period, ID, StartDate, EndDate, TaxPeriodNumber, TaxYear, Type, FleetMPG,
 // Miles, Gallons).
 void openUnpostedTaxCalcs(db::Query& list, UnpostedTaxCalcs which);
+// Those columns in their order, each with the title the clerk reads over it
+// ("Calculation Date" over CalcDate).
+const std::vector<std::pair<QString, QString>>& unpostedTaxCalcTitles();
 
 }  // namespace ledgrix::tax

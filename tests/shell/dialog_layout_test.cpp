@@ -2,11 +2,13 @@
 // 1280x800 screen: it fits, no caption is clipped, no "&" shows literally,
 // the Tab chain reaches every visible enabled input, its status bar is a full
 // line and shows the hints of its controls, no two sibling controls overlap,
-// a short edit shows all its text, and no grid column is titled with a
-// stored field name, cut at its width or blank for want of its field. New
-// menu commands are covered as they join the menu.
+// a short edit shows all its text, no grid column is titled with a stored
+// field name, cut at its width or blank for want of its field, every grid and
+// list of columns is headed in words, and every list shows six rows or more.
+// New menu commands are covered as they join the menu.
 #include "shell_fixture.h"
 
+#include "data/date_utils.h"
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dataset_model.h"
@@ -31,11 +33,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeView>
 #include <algorithm>
 
 namespace ledgrix::test {
@@ -183,6 +188,112 @@ QStringList rawColumnTitles(QDialog& dialog) {
     return problems;
 }
 
+// The heading over a view's columns: a grid's column titles, a tree's header.
+const QHeaderView* headingOf(const QAbstractItemView& view) {
+    if (auto* table = qobject_cast<const QTableView*>(&view))
+        return table->horizontalHeader();
+    if (auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->header();
+    return nullptr;
+}
+
+// A line that sets values apart in columns by runs of blanks ("   9  4 01/01/2024 03/31/2024").
+bool laysOutColumns(const QString& line) {
+    static const QRegularExpression gap(QStringLiteral("\\S {2,}(?=\\S)"));
+    return line.contains(gap);
+}
+
+// The lists and grids of a window a clerk reads: visible item views with a
+// model, apart from headings and the lists of combo boxes and the like.
+QList<QAbstractItemView*> readViews(QDialog& dialog) {
+    QList<QAbstractItemView*> views;
+    for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+        if (!qobject_cast<QHeaderView*>(view) && view->isVisibleTo(&dialog) && view->model() &&
+            !partOfAnotherControl(view, dialog))
+            views << view;
+    return views;
+}
+
+int shownColumns(const QAbstractItemView& view) {
+    int shown = 0;
+    for (int column = 0; column < view.model()->columnCount(); ++column) {
+        const auto* table = qobject_cast<const QTableView*>(&view);
+        const auto* tree = qobject_cast<const QTreeView*>(&view);
+        if (!(table && table->isColumnHidden(column)) && !(tree && tree->isColumnHidden(column)))
+            ++shown;
+    }
+    return shown;
+}
+
+// Grids without headings by design: the trip page's Selected grids, one row a
+// chosen driver or trailer in the columns of the headed list above them.
+const QStringList UnheadedByDesign = {QStringLiteral("SelectDriverGrid"), QStringLiteral("SelectTrailerGrid")};
+
+// A heading block right over `view`: a header, or a line of titles set apart
+// in columns, standing just above it.
+bool headingBlockOver(const QAbstractItemView& view) {
+    for (QObject* child : view.parentWidget()->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!w || w == &view || !w->isVisible() ||
+            !(qobject_cast<QHeaderView*>(w) || (label && laysOutColumns(label->text()))))
+            continue;
+        const QRect above = w->geometry();
+        const int gap = view.y() - (above.y() + above.height());
+        if (gap >= 0 && gap <= 12 && above.left() < view.geometry().right() && above.right() > view.x())
+            return true;
+    }
+    return false;
+}
+
+// Grids and lists whose columns the clerk cannot name: columns without a
+// heading, an empty or internal title ("StartDate"), or one column whose
+// lines lay out columns of their own with no heading block over them.
+QStringList headingProblems(QDialog& dialog) {
+    QStringList problems;
+    for (QAbstractItemView* view : readViews(dialog)) {
+        const bool headingBlock = headingBlockOver(*view);
+        const QAbstractItemModel& model = *view->model();
+        const QHeaderView* heading = headingOf(*view);
+        const bool headed = heading && !heading->isHidden();
+        if (!headed && shownColumns(*view) > 1 && !UnheadedByDesign.contains(view->objectName()))
+            problems << nameOf(view) + QStringLiteral(" shows %1 columns without headings").arg(shownColumns(*view));
+        if (headed && !qobject_cast<ui::DatasetGrid*>(view))
+            for (int column = 0; column < model.columnCount(); ++column) {
+                const QString title = model.headerData(column, Qt::Horizontal).toString();
+                if (title.trimmed().isEmpty() || (!title.contains(u' ') && isCamelCase(title)))
+                    problems << nameOf(view) + QStringLiteral(" column %1 headed \"%2\"").arg(column).arg(title);
+            }
+        if (!headed && !headingBlock && model.columnCount() == 1)
+            for (int row = 0; row < model.rowCount(); ++row)
+                if (laysOutColumns(model.index(row, 0).data().toString())) {
+                    problems << nameOf(view) + QStringLiteral(" lays out columns in its lines without headings: ") +
+                                    model.index(row, 0).data().toString();
+                    break;
+                }
+    }
+    return problems;
+}
+
+// Lists and grids too short for the sets of a year: fewer than six rows in view.
+constexpr int FewestRows = 6;
+
+QStringList shortLists(QDialog& dialog) {
+    QStringList problems;
+    for (QAbstractItemView* view : readViews(dialog)) {
+        if (view->model()->rowCount() == 0)
+            continue;
+        auto* table = qobject_cast<QTableView*>(view);
+        const int rowHeight = table ? table->verticalHeader()->defaultSectionSize() : view->sizeHintForRow(0);
+        if (rowHeight <= 0)
+            continue;
+        const int shown = view->viewport()->height() / rowHeight;
+        if (shown < FewestRows)
+            problems << nameOf(view) + QStringLiteral(" shows %1 rows, fewer than %2").arg(shown).arg(FewestRows);
+    }
+    return problems;
+}
+
 // The letter a caption marks as its access key ("&Close" c), lower case; none
 // without a single "&".
 QChar accessKey(const QString& text) {
@@ -286,6 +397,7 @@ QStringList layoutProblems(QDialog& dialog) {
         if (bar->isVisibleTo(&dialog) && bar->height() < bar->fontMetrics().height())
             problems << nameOf(bar) + QStringLiteral(" is %1 px high, less than a line").arg(bar->height());
     problems << overlaps(dialog) << narrowEdits(dialog) << rawColumnTitles(dialog) << gridProblems(dialog);
+    problems << headingProblems(dialog) << shortLists(dialog);
     problems << accessKeyClashes(dialog);
     return problems;
 }
@@ -395,6 +507,57 @@ TEST_F(DialogLayoutTest, NoTwoEntriesOfAMenuShareAnAccessKey) {
     };
     check(QStringLiteral("menu bar"), mainWindow().menuBar()->actions());
     EXPECT_EQ(problems.join(u'\n').toStdString(), "");
+}
+
+// A year of stored sets: four quarterly calculation sets (one posted), a
+// state set, and the rate sets of the year, so the lists of the tax reports
+// and of posting hold rows.
+class DialogLayoutWithSetsTest : public DialogLayoutTest {
+protected:
+    void SetUp() override {
+        DialogLayoutTest::SetUp();
+        TripDataBuilder sets;
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            const ledgrix::Date start = ledgrix::Date::fromYmd(2025, 3 * quarter - 2, 1);
+            sets.add(tables::TaxId, {{"TaxCalculationID", quarter},
+                                     {"CalculationDate", start.addDays(100)},
+                                     {"TaxPeriodNumber", quarter},
+                                     {"Posted", quarter == 1},
+                                     {"TaxYear", 2025},
+                                     {"StartDate", start},
+                                     {"EndDate", data::TdateUtils::QuarterEnd(start)},
+                                     {"IFTATotalMiles", 62345},
+                                     {"IFTATotalGallons", 9876},
+                                     {"CalculationType", "F"},
+                                     {"FleetMPG", db::Value(*ledgrix::Fixed::parse("6.3127"))},
+                                     {"PeriodType", "Q"}});
+            sets.add(tables::StateTaxRate, {{"StateId", "KY"},
+                                            {"TaxYear", 2025},
+                                            {"TaxQuarter", quarter},
+                                            {"EffectiveDate", start},
+                                            {"TaxRateSetNo", quarter},
+                                            {"IFTASortOrder", 1}});
+        }
+        sets.add(tables::StateCalcId, {{"TaxCalculationID", 2},
+                                       {"StateId", "KY"},
+                                       {"CalculationDate", ledgrix::Date::fromYmd(2025, 7, 10)},
+                                       {"TaxPeriodNumber", 2},
+                                       {"TaxYear", 2025},
+                                       {"IntervalType", "Q"}});
+        syncKeys();
+    }
+};
+
+TEST_F(DialogLayoutWithSetsTest, EveryMenuDialogHeadsItsListsInWordsAndShowsAYearOfSets) {
+    shell::installHintRouter();
+    CheckingMessages messages(mainWindow().MainStatusBar);
+    for (const shell::MenuCommand* command : shell::allCommands()) {
+        if (command->kind != shell::CommandKind::Standard || !command->dialog)
+            continue;
+        mainWindow().runCommand(*command);
+    }
+    EXPECT_GT(messages.checked.size(), 20);
+    EXPECT_EQ(messages.problems.join(u'\n').toStdString(), "");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 //   - a text crossed by a rule or a box edge;
 //   - a column whose figures print in two formats (with and without "$", a
 //     different number of decimals, with and without thousands separators),
-//     among the rows of one item and between a total and the rows above it.
+//     among the rows of one item and between a total and the rows above it;
+//     a zero may print in a form of its own, but in one form a column ("0"
+//     beside "0.00" is two).
 //
 // Text widths are the wider of the standard advance widths of Arial (the
 // metrics of Helvetica) and Courier New and those of the face the painter
@@ -239,12 +241,16 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
         std::vector<const report::Element*> rules;
         // Figures of the rows printed since the last header, by column anchor.
         std::map<std::pair<int, int>, std::vector<std::pair<layout_detail::Figure, QString>>> rowFormats;
+        // The zero each column printed first since the last header.
+        std::map<std::pair<int, int>, QString> zeroForms;
 
         for (const report::PlacedBand& band : doc.page(pageIndex).bands) {
             const bool rows = isRow(band.kind);
             const bool totals = isTotal(band.kind);
-            if (isHeader(band.kind))
+            if (isHeader(band.kind)) {
                 rowFormats.clear();
+                zeroForms.clear();
+            }
             QSet<QString> printedItems;
             for (const report::Element& e : band.elements) {
                 if (e.kind != report::Element::Kind::Text) {
@@ -285,6 +291,13 @@ inline QStringList layoutFaults(const report::Document& doc, const QStringList& 
                                    : e.align == report::Align::Center ? e.rect.x + e.rect.width / 2
                                                                       : e.rect.x;
                 const std::pair<int, int> column{static_cast<int>(e.align), anchor};
+                if ((rows || totals) && figure->zero) {
+                    const QString zero = e.text.trimmed();
+                    const auto first = zeroForms.emplace(column, zero).first;
+                    if (first->second != zero)
+                        faults << page + describe(placed) +
+                                      QStringLiteral(" prints zero unlike \"%1\" in the same column").arg(first->second);
+                }
                 if (rows) {
                     rowFormats[column].push_back({*figure, e.text});
                 } else if (totals) {

@@ -10,6 +10,10 @@
 #include "tax/tax_rates.h"
 #include "support/qt_printers.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
@@ -317,7 +321,10 @@ TEST_F(PostTaxFormTest, RefusalsChangeNothing) {
     TPostTaxForm form;
     form.FormActivate();
     ASSERT_EQ(form.unpostedList->count(), 2);
-    EXPECT_EQ(form.unpostedList->item(1)->text(), "   7   Q1 2024                        OR            ^  7 state=OR");
+    // The clerk reads the columns; the set the line names after the caret stays with the item.
+    EXPECT_EQ(form.unpostedList->item(1)->text(), "   7   Q1 2024                        OR");
+    EXPECT_EQ(form.unpostedList->item(1)->data(Qt::UserRole).toString(),
+              "   7   Q1 2024                        OR            ^  7 state=OR");
     const QStringList before = snapshot();
 
     script.expect(MessageKind::Error, NothingTickedText);
@@ -385,4 +392,43 @@ TEST_F(PostingTest, ASecondPostOfTheSameSetsPostsNothingTwice) {
 }
 
 }  // namespace
+// The heading over the list: each value of a line, drawn right-aligned in
+// its column, ends under the last character place of its title's section;
+// and at least six lines show.
+TEST_F(PostTaxFormTest, TheHeadingStandsOverTheColumnsOfTheLines) {
+    for (int id = 1; id <= 5; ++id) iftaSet(id, 1);
+    stateSet(7, "OR", 1);
+    TPostTaxForm form;
+    form.resize(form.sizeHint());
+    form.show();
+    QApplication::processEvents();
+    ASSERT_EQ(form.unpostedList->count(), 6);
+    EXPECT_GE(form.unpostedList->viewport()->height() / form.unpostedList->sizeHintForRow(0), 6);
+
+    const QImage shown = form.unpostedList->viewport()->grab().toImage();
+    const int charWidth = form.unpostedList->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int viewportLeft = form.unpostedList->viewport()->mapTo(&form, QPoint(0, 0)).x();
+    // The rightmost inked pixel of `row` from `left` up to `right` (viewport x), -1 for none.
+    const auto inkEnd = [&](int row, int left, int right) {
+        const QRect line = form.unpostedList->visualItemRect(form.unpostedList->item(row));
+        int end = -1;
+        for (int x = std::max(left, 0); x < std::min(right, shown.width()); ++x)
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                if (qGray(shown.pixel(x, y)) < 128) end = x;
+        return end;
+    };
+    const QHeaderView& heading = *form.HeaderControl1;
+    // Sections 1 to 5 (ID to End Date) on an IFTA line, 6 (State) on the state line.
+    for (int section = 1; section <= 6; ++section) {
+        const int row = section == 6 ? 5 : 0;
+        const int left = heading.mapTo(&form, QPoint(heading.sectionViewportPosition(section), 0)).x() - viewportLeft;
+        const int right = section == 6 ? left + qRound(4 * QFontMetricsF(form.unpostedList->font(), form.unpostedList).horizontalAdvance(u'0'))
+                                       : left + heading.sectionSize(section);
+        // Up to half a character past the end: the blank before the next column.
+        const int end = inkEnd(row, left, right + charWidth / 2);
+        EXPECT_GT(end, right - charWidth) << "section " << section;
+        EXPECT_LE(end, right) << "section " << section;
+    }
+}
+
 }  // namespace ledgrix::tax::test

@@ -79,8 +79,9 @@ TEST_F(TaxReportLayout, IftaQuarterlyReport) {
 TEST_F(TaxReportLayout, AllStateReports) {
     AllTaxReportChoice fleet;
     fleet.set = *readAllTaxSet(setId);
-    // Surcharge rates print with three decimals beside the fuel-tax rates' two.
-    const QStringList rates{QStringLiteral("fuelRate")};
+    // Surcharge rates print with three decimals beside the fuel-tax rates' two,
+    // and the surcharge lines' mileage-tax rate as 0.00 beside the rates' 0.000.
+    const QStringList rates{QStringLiteral("fuelRate"), QStringLiteral("mileageRate")};
     for (bool fullNames : {false, true}) {
         fleet.fullStateName = fullNames;
         TqrAllTax form(fleet);

@@ -136,7 +136,16 @@ TEST_F(TaxCalcReport, DialogListsSetsNewestFirstAndFollowsTheLastInput) {
     EXPECT_EQ(QDate(2024, 5, 3), dialog.reportRangeEnd->date());
     EXPECT_TRUE(dialog.rangeItem->isChecked());
     ASSERT_EQ(3, dialog.calcSelectTree->nodeCount());
-    EXPECT_EQ(QStringLiteral("   9  4 01/01/2024 03/31/2024 05/03/2024"), dialog.calcSelectTree->nodes()[0]->text(0));
+    // Each value in its column, under the list's heading.
+    QStringList heading;
+    QStringList first;
+    for (int column = 0; column < dialog.calcSelectTree->columnCount(); ++column) {
+        heading << dialog.calcSelectTree->headerItem()->text(column);
+        first << dialog.calcSelectTree->nodes()[0]->text(column);
+    }
+    EXPECT_FALSE(dialog.calcSelectTree->isHeaderHidden());
+    EXPECT_EQ((QStringList{"ID", "#", "Start", "End", "Calc Date"}), heading);
+    EXPECT_EQ((QStringList{"9", "4", "01/01/2024", "03/31/2024", "05/03/2024"}), first);
     EXPECT_EQ(0, dialog.calcSelectTree->checkedCount());
     // Nothing ticked in selected mode.
     dialog.selectedItem->setChecked(true);

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLayout>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
@@ -20,7 +21,14 @@ public:
     void addWidget(QWidget* w) {
         if (!w || !m_seen.insert(w).second) return;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-            take(tabs);  // the tab bar
+            // The tab bar stands in the chain; the tab widget, which only hands
+            // its focus on to the bar, leaves it: moved as a compound, it would
+            // carry its pages' controls with it and cut the chain.
+            QTabBar* bar = tabs->tabBar();
+            const Qt::FocusPolicy barPolicy = bar->focusPolicy();
+            tabs->setFocusPolicy(Qt::NoFocus);  // sets its focus proxy's too
+            bar->setFocusPolicy(barPolicy);
+            take(bar);
             for (int i = 0; i < tabs->count(); ++i) addContents(tabs->widget(i));
             return;
         }

@@ -269,9 +269,10 @@ report::ReportDefinition TqrTripSummaryForm::definition() {
         summary.add(report::computedText({Figures[i].x, 2, Figures[i].w, 9},
                                          [i](BandPrint& p) {
                                              const Sums& s = p.run().state<RunState>().total;
+                                             // The average prints as the lines' prices do.
                                              if (i == 9)
                                                  return BlankIfNearZero(
-                                                     formatNumber(QStringLiteral("##,###.##"), pricePerGallon(s)));
+                                                     formatNumber(PriceMask, pricePerGallon(s)));
                                              return figureTexts(s, LineMiles, LineCost)[i];
                                          },
                                          sans(7, true), Align::Right),

@@ -19,9 +19,11 @@ using report::BandPrint;
 using report::Font;
 using text::formatNumber;
 
+// One form of zero a column: a zero cost prints "$0.00" as the Total line's
+// fallback does, and the Total line's MPG without gallons "0.00" as the rows' zero.
 const QString MilesMask = QStringLiteral("###,##0;;0");
 const QString MpgMask = QStringLiteral("##0.00;");
-const QString CostMask = QStringLiteral("$#,##0.00;;0");
+const QString CostMask = QStringLiteral("$#,##0.00;;$0.00");
 const QString PercentMask = QStringLiteral("##0.0%;;0");
 
 // The seven value columns after the name: x and width.
@@ -34,7 +36,7 @@ struct Column {
 constexpr Column ValueColumns[] = {
     {"MilesLoaded", "###,##0;;0", 140, 60},  {"MilesEmpty", "###,##0;;0", 205, 60},
     {"MilesTotal", "###,##0;;0", 270, 65},   {"MPG", "##0.00;", 340, 45},
-    {"FuelUnitCost", "$#,##0.00;;0", 390, 50}, {"FuelDistCost", "$#,##0.00;;0", 445, 45},
+    {"FuelUnitCost", "$#,##0.00;;$0.00", 390, 50}, {"FuelDistCost", "$#,##0.00;;$0.00", 445, 45},
     {"DeadheadPct", "##0.0%;;0", 495, 45},
 };
 constexpr int NameWidth = 135;
@@ -57,7 +59,7 @@ Fixed fieldAmount(BandPrint& p, const char* field) { return amountOf(p.value(QSt
 
 QString mpgText(Fixed miles, Fixed gallons) {
     const auto q = quotient(miles, gallons, 2);
-    return q ? formatNumber(MpgMask, *q) : QStringLiteral("0");
+    return q ? formatNumber(MpgMask, *q) : QStringLiteral("0.00");
 }
 
 QString costText(Fixed cost, Fixed divisor) {

@@ -145,5 +145,38 @@ TEST_F(TripReportLayout, DriverAndTractorStatistics) {
     }
 }
 
+// Prices of whole dimes: the lines, the tractors' subtotals and the average
+// on the Total line print them alike ("3.90", never "3.9").
+TEST_F(TripReportLayout, TripSummaryPrintsEveryPriceInOneFormat) {
+    sql("update zynTripFuel set FuelQuantity = 1000, AmountPaid = 3900 where ItemCode = 'TF'");
+    module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));
+    TTripSummarySetupForm summary;
+    summary.FormCreate();
+    summary.reportStartDate->setDate(QDate(2026, 1, 1));
+    summary.reportEndDate->setDate(QDate(2026, 3, 31));
+    expectCleanPages([&] { summary.printBtnClick(); });
+    EXPECT_EQ((QStringList{"1|3.90"}), itemTexts(*previewed, QStringLiteral("averagePrice")));
+}
+
+// A quarter without fuel: every zero of a column prints in one form, on the
+// lines and on the Total line that has nothing to divide by.
+TEST_F(TripReportLayout, StatisticsWithoutFuelPrintTheirZerosAlike) {
+    sql("delete from zynTripFuel");
+    for (const bool drivers : {false, true}) {
+        SCOPED_TRACE(drivers ? "drivers" : "tractors");
+        fields.drivers = drivers;
+        TReportSetupForm dialog;
+        dialog.FormCreate();
+        dialog.rangeStartDate->setDate(QDate(2026, 1, 1));
+        dialog.rangeEndDate->setDate(QDate(2026, 3, 31));
+        (drivers ? dialog.driverMPGBtn : dialog.truckMPGBtn)->click();
+        if (drivers)
+            script.expect(ui::MessageKind::Information,
+                          QStringLiteral("Note: This report will overstate the mileage on trips where multiple "
+                                         "drivers are assigned"));
+        expectCleanPages([&] { dialog.printBtnClick(); });
+    }
+}
+
 }  // namespace
 }  // namespace ledgrix::test

@@ -127,8 +127,8 @@ TEST_F(StatReports, TractorMpgQuickSetWithYearToDate) {
         {"MilesEmpty", {"1|100", "1|50", "1|0"}},
         {"MilesTotal", {"1|1,000", "1|300", "1|0"}},
         {"MPG", {"1|6.25", "1|0.00", "1|0.00"}},
-        {"FuelUnitCost", {"1|$3.50", "1|0", "1|$3.50"}},
-        {"FuelDistCost", {"1|$0.56", "1|0", "1|0"}},
+        {"FuelUnitCost", {"1|$3.50", "1|$0.00", "1|$3.50"}},
+        {"FuelDistCost", {"1|$0.56", "1|$0.00", "1|$0.00"}},
         {"DeadheadPct", {"1|10.0%", "1|16.7%", "1|0"}},
         // Fleet totals of the printed lines.
         {"totalLoaded", {"1|1,150"}},
@@ -252,7 +252,7 @@ TEST_F(StatReports, YearToDateAcrossYearsOrWithoutItsRow) {
     const auto doc = form.generate();
     EXPECT_EQ((QStringList{"1|Totals unavailable"}), itemTexts(*doc, "ytdName"));
     EXPECT_EQ((QStringList{"1|*"}), itemTexts(*doc, "ytdDeadhead"));
-    EXPECT_EQ((QStringList{"1|0"}), itemTexts(*doc, "totalMPG"));
+    EXPECT_EQ((QStringList{"1|0.00"}), itemTexts(*doc, "totalMPG"));
     EXPECT_EQ((QStringList{"1|$0.00"}), itemTexts(*doc, "totalDistCost"));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -248,7 +249,12 @@ void TEditRates::done(int result) {
             m.SetDSFilter(m.StateTaxRateTable, QString(), false);
         }
     }
+    const bool keyboardHere = !QApplication::activeWindow() || isActiveWindow();
     QDialog::done(result);
+    // The window that opened the dialog takes the keyboard back; the window
+    // system does not always hand it on when a dialog goes.
+    if (keyboardHere && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 }  // namespace ledgrix::entry

@@ -185,6 +185,8 @@ void TEditRoute::showEvent(QShowEvent* event) {
         RouteEdit->setCurrentIndex(0);
     }
     m_page = 0;
+    // The grid shows its columns whole, routes and segments, in the room the pages leave.
+    routeGrid->setShowsColumnsWhole(true, ui::roomBeside(*this, RouteEdit->minimumSizeHint().width()));
     m_route.show();
     bindTo(false);
     SetGridColumns(QStringLiteral("route"));

@@ -93,6 +93,7 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     auto* right = new QVBoxLayout;
     halves->addLayout(right, 1);
+    m_fields = right;
     right->addWidget(ui::headingLabel(texts.heading, this));
     auto* fields = new QGridLayout;
     right->addLayout(fields);
@@ -153,6 +154,8 @@ void MasterEditorForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // The grid shows its columns whole in the room the fields leave on the screen.
+        RxDBGrid1->setShowsColumnsWhole(true, ui::roomBeside(*this, m_fields->minimumSize().width()));
         m_editor.show();
     }
 }

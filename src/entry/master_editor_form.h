@@ -21,6 +21,7 @@ class QLabel;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QLayout;
 class QStatusBar;
 
 namespace ledgrix::entry {
@@ -87,6 +88,7 @@ protected:
 
 private:
     bool m_shown = false;
+    QLayout* m_fields = nullptr;  // the right half: heading, fields and buttons
     bool m_closed = false;
     ui::EditorKeys m_keys;
 };

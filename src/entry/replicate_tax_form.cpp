@@ -11,6 +11,7 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -256,7 +257,12 @@ void TReplicateTaxForm::done(int result) {
         if (m.EditTaxRateTable.active())
             data::DBTools().CloseTable(m.EditTaxRateTable);
     }
+    // Go closes this dialog right after the rate editor it opened, before the
+    // window system has given this one the keyboard again.
+    const bool keyboardHere = !QApplication::activeWindow() || isActiveWindow();
     QDialog::done(result);
+    if (keyboardHere && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 }  // namespace ledgrix::entry

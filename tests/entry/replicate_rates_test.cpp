@@ -1,12 +1,19 @@
 #include "rates_fixture.h"
 
+#include "entry/edit_rates.h"
 #include "entry/pending_rate_set.h"
 #include "entry/rate_replicator.h"
 #include "entry/replicate_tax_form.h"
 #include "platform/ui/dataset_model.h"
+#include "support/key_input.h"
 #include "tax/tax_rates.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -192,6 +199,61 @@ TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {
     dialog.GoBtn->click();
     EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
     EXPECT_EQ(QStringLiteral("WA"), scalar(QStringLiteral("SELECT StateId FROM EditTaxRate")).toString());
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- the keyboard focus through Replicate > Go > Edit Rates > Update > Esc
+
+namespace ledgrix::entry::test {
+
+TEST_F(ReplicateDialogTest, FocusComesBackToTheOpenerAfterTheRateEditorCloses) {
+    // The latest rates end last quarter, so the rate editor offers this year's first quarter.
+    const int year = QDate::currentDate().year();
+    exec(QStringLiteral("UPDATE StateTaxRate SET TaxYear = ?, EffectiveDate = ?, EffectiveDateEnd = ?"),
+         {db::Value(year - 1), db::Value(day(year - 1, 10, 1)), db::Value(day(year - 1, 12, 31))});
+    QWidget opener;  // the main window, which shows the replication from its menu
+    auto* box = new QLineEdit(&opener);
+    ledgrix::test::showActive(opener);
+    box->setFocus();
+    ASSERT_EQ(&opener, QApplication::activeWindow());
+
+    TReplicateTaxForm dialog(&opener);
+    script.expectModal(QStringLiteral("ledgrix::entry::TReplicateTaxForm"), [this](QObject& o) {
+        auto& form = static_cast<TReplicateTaxForm&>(o);
+        QTimer::singleShot(0, &form, [this, &form] {
+            script.expect(MessageKind::Information, RateReplicator::replicatedText());
+            script.expectModal(QStringLiteral("ledgrix::entry::TEditRates"), [this](QObject& e) {
+                auto& editor = static_cast<TEditRates&>(e);
+                QTimer::singleShot(0, &editor, [this, &editor] {
+                    ledgrix::test::showActive(editor);  // as the window system activates a dialog shown
+                    EXPECT_EQ(&editor, QApplication::activeWindow());
+                    QTest::mouseClick(editor.setDateBtn, Qt::LeftButton);
+                    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+                    script.expect(MessageKind::Information, QStringLiteral("Update complete: 2 records updated"));
+                    QTest::mouseClick(editor.updateBtn, Qt::LeftButton);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                });
+                return editor.exec();
+            });
+            ledgrix::test::showActive(form);
+            if (QApplication::activeWindow() != &form) {
+                ADD_FAILURE() << "the replication dialog never became active";
+                form.reject();
+                return;
+            }
+            QTest::mouseClick(form.GoBtn, Qt::LeftButton);
+        });
+        return form.exec();
+    });
+    ui::showModal(dialog, [&dialog] { return dialog.exec(); });
+    QApplication::processEvents();
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(2, count(QStringLiteral("StateTaxRate")) - 2);
+    EXPECT_EQ(&opener, QApplication::activeWindow());
+    ASSERT_NE(nullptr, QApplication::focusWidget());
+    EXPECT_EQ(&opener, QApplication::focusWidget()->window());
 }
 
 }  // namespace ledgrix::entry::test

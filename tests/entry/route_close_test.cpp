@@ -16,6 +16,7 @@
 #include <QTest>
 #include <functional>
 
+#include "support/grid_check.h"
 #include "support/key_input.h"
 
 namespace ledgrix::entry::test {
@@ -140,6 +141,26 @@ TEST_P(RouteCloseTest, SegmentPageCloseGoesBackToTheRoutesKeepingTheSegmentTyped
                        "StateID = 'IL' AND SegmentDesc = 'WEST' AND NonTaxableMilesEmpty = 12"));
     QTest::mouseClick(dialog.closeBtn, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Both lists of the grid, the routes and a route's segments, show every
+// title and value whole.
+TEST_P(RouteCloseTest, GridShowsRoutesAndSegmentsWhole) {
+    exec("INSERT INTO zynrouteseg (RouteKey, RouteSegment, StateID, TaxableMilesLoaded, TaxableMilesEmpty, "
+         "NonTaxableMilesLoaded, NonTaxableMilesEmpty, SegmentDesc) VALUES "
+         "('I80', 10, 'NE', 1455.5, 0, 12.25, 0, 'OMAHA TO NORTH PLATTE'), ('I80', 20, 'WY', 1234.75, 100, 0, 0, 'CHEYENNE')");
+    TEditRoute dialog;
+    ledgrix::test::showActive(dialog);
+    QApplication::processEvents();
+    EXPECT_EQ("", ledgrix::test::gridProblems(dialog).join(QLatin1Char('\n')).toStdString());
+    QTabBar* tabs = dialog.RouteEdit->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_EQ(1, dialog.RouteEdit->currentIndex());
+    QApplication::processEvents();
+    EXPECT_EQ(GetParam() ? 3 : 2, dialog.routeGrid->model()->rowCount());
+    EXPECT_EQ("", ledgrix::test::gridProblems(dialog).join(QLatin1Char('\n')).toStdString());
+    EXPECT_LE(dialog.width(), 1280);
+    dialog.reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoInsert, RouteCloseTest, ::testing::Bool());

@@ -1,6 +1,7 @@
 #pragma once
 // What a clerk cannot read in the grids of a window as it opens: a column
-// title cut at the column's width, and a column of a dataset grid that shows
+// title cut at the column's width, a column cut at the grid's right edge, a
+// value cut at its column's width, and a column of a dataset grid that shows
 // no field of its table (blank where the table holds values).
 
 #include "platform/ui/dataset_model.h"
@@ -30,6 +31,21 @@ inline QStringList gridProblems(const QWidget& window) {
                                        .arg(title)
                                        .arg(header->sectionSize(column))
                                        .arg(needed);
+            // A column that begins in view and runs past the grid's edge.
+            const int left = header->sectionViewportPosition(column);
+            const int right = left + header->sectionSize(column);
+            if (left >= 0 && left < grid->viewport()->width() && right > grid->viewport()->width())
+                problems << name + QStringLiteral(" column \"%1\" cut at the grid's edge (%2 of %3 px shown)")
+                                       .arg(title)
+                                       .arg(grid->viewport()->width() - left)
+                                       .arg(header->sectionSize(column));
+            // Values of the rows in view wider than their column.
+            const int values = grid->model()->rowCount() > 0 ? static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column) : 0;
+            if (values > header->sectionSize(column))
+                problems << name + QStringLiteral(" column \"%1\" cuts its values (%2 of %3 px)")
+                                       .arg(title)
+                                       .arg(header->sectionSize(column))
+                                       .arg(values);
         }
         if (auto* data = qobject_cast<ui::DatasetGrid*>(grid); data && data->datasetModel())
             for (int column = 0; column < data->datasetModel()->columnCount(); ++column)

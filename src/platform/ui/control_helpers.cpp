@@ -7,11 +7,13 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -179,6 +181,14 @@ private:
 }  // namespace
 
 void actOnOwnKeyReleases(QWidget& window) { new OwnKeyReleases(window); }
+
+int roomBeside(const QWidget& window, int otherWidth) {
+    constexpr int LeastScreenWidth = 1280;
+    constexpr int Edges = 32;  // the window's frame, margins and the spacing between the halves
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = std::max(LeastScreenWidth, screen ? screen->availableGeometry().width() : 0);
+    return std::max(0, screenWidth - otherWidth - Edges);
+}
 
 bool EscapeWatch::pressed(const QKeyEvent& key) {
     if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier)

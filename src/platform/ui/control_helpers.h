@@ -88,6 +88,11 @@ private:
 // menu, a box or another window is not the window's.
 void actOnOwnKeyReleases(QWidget& window);
 
+// The width a grid beside controls `otherWidth` pixels wide may take in
+// `window`: the screen's width (at least 1280 pixels, the screens the dialogs
+// are laid out for), less those controls and the window's edges and spacing.
+int roomBeside(const QWidget& window, int otherWidth);
+
 // Esc closes a dialog when it is released, and only an Esc pressed in the
 // dialog itself: the release of one that closed a message box is not its.
 class EscapeWatch {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace ledgrix::ui {
 
@@ -395,18 +396,28 @@ void DatasetGrid::attach() {
 void DatasetGrid::fitColumns() {
     // Each column at least as wide as its title, and as the texts of the rows
     // in view up to a third of the grid; never narrowed, so a width set by the
-    // dialog or the user holds.
+    // dialog or the user holds. A grid showing its columns whole fits each
+    // column to its title and texts instead.
     if (!m_model)
         return;
     QHeaderView* header = horizontalHeader();
-    const int widest = std::max(header->defaultSectionSize(), width() / 3);
+    const int widest = m_showsColumnsWhole ? 40 * fontMetrics().averageCharWidth()
+                                           : std::max(header->defaultSectionSize(), width() / 3);
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const int title = header->sectionSizeHint(column);
         const int texts = std::min(sizeHintForColumn(column), widest);
         const int wanted = std::max(title, texts);
-        if (header->sectionSize(column) < wanted)
+        if (header->sectionSize(column) < wanted || m_showsColumnsWhole)
             header->resizeSection(column, wanted);
     }
+    if (m_showsColumnsWhole)  // one pixel more for the grid line after the last column
+        setMinimumWidth(std::max(minimumWidth(), std::min(fullWidth() + 1, m_widest)));
+}
+
+void DatasetGrid::setShowsColumnsWhole(bool on, int widest) {
+    m_showsColumnsWhole = on;
+    m_widest = widest;
+    fitColumns();
 }
 
 void DatasetGrid::setEditable(bool on) {

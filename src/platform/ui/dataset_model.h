@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QTableView>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace ledgrix::ui {
@@ -125,6 +126,10 @@ public:
     // The width that shows every column whole, with the row marks, frame and
     // a vertical scroll bar.
     int fullWidth() const;
+    // On: each column is as wide as its title and the values of the rows in
+    // view (up to 40 characters), and the grid asks for fullWidth(), at most
+    // `widest` pixels, so that its window opens showing them whole.
+    void setShowsColumnsWhole(bool on, int widest = std::numeric_limits<int>::max());
     // On: the grid reads its dataset only while it is visible; hiding drops
     // its model and showing builds a fresh one. A grid over a large table on
     // a page that is not shown then costs nothing when that table changes.
@@ -154,6 +159,8 @@ private:
     db::Dataset* m_dataset = nullptr;
     std::vector<GridColumn> m_columns;
     bool m_readsOnlyWhenShown = false;
+    bool m_showsColumnsWhole = false;
+    int m_widest = 0;  // the most the grid asks for while it shows its columns whole
 
     DatasetModel* m_model = nullptr;
     bool m_editable = false;

@@ -190,6 +190,7 @@ void TEditRoute::showEvent(QShowEvent* event) {
     m_route.show();
     bindTo(false);
     SetGridColumns(QStringLiteral("route"));
+    ui::keepOnScreen(*this);
     m_route.activate();
 }
 

@@ -157,6 +157,7 @@ void MasterEditorForm::showEvent(QShowEvent* event) {
         // The grid shows its columns whole in the room the fields leave on the screen.
         RxDBGrid1->setShowsColumnsWhole(true, ui::roomBeside(*this, m_fields->minimumSize().width()));
         m_editor.show();
+        ui::keepOnScreen(*this);
     }
 }
 

@@ -77,7 +77,7 @@ protected:
     static QStringList problemsOf(QDialog& dialog) {
         ledgrix::test::showActive(dialog);
         QApplication::processEvents();
-        QStringList problems = ledgrix::test::gridProblems(dialog);
+        QStringList problems = ledgrix::test::wholeGridProblems(dialog);
         if (dialog.width() > 1280)
             problems << QStringLiteral("%1 is %2 px wide").arg(dialog.objectName()).arg(dialog.width());
         dialog.reject();

@@ -152,13 +152,13 @@ TEST_P(RouteCloseTest, GridShowsRoutesAndSegmentsWhole) {
     TEditRoute dialog;
     ledgrix::test::showActive(dialog);
     QApplication::processEvents();
-    EXPECT_EQ("", ledgrix::test::gridProblems(dialog).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ("", ledgrix::test::wholeGridProblems(dialog).join(QLatin1Char('\n')).toStdString());
     QTabBar* tabs = dialog.RouteEdit->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     ASSERT_EQ(1, dialog.RouteEdit->currentIndex());
     QApplication::processEvents();
     EXPECT_EQ(GetParam() ? 3 : 2, dialog.routeGrid->model()->rowCount());
-    EXPECT_EQ("", ledgrix::test::gridProblems(dialog).join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ("", ledgrix::test::wholeGridProblems(dialog).join(QLatin1Char('\n')).toStdString());
     EXPECT_LE(dialog.width(), 1280);
     dialog.reject();
 }

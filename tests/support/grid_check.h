@@ -1,8 +1,9 @@
 #pragma once
 // What a clerk cannot read in the grids of a window as it opens: a column
-// title cut at the column's width, a column cut at the grid's right edge, a
-// value cut at its column's width, and a column of a dataset grid that shows
-// no field of its table (blank where the table holds values).
+// title cut at the column's width, and a column of a dataset grid that shows
+// no field of its table (blank where the table holds values). For grids that
+// must show every column whole, wholeGridProblems() adds a column cut at the
+// grid's right edge and values cut at their column's width.
 
 #include "platform/ui/dataset_model.h"
 
@@ -31,6 +32,27 @@ inline QStringList gridProblems(const QWidget& window) {
                                        .arg(title)
                                        .arg(header->sectionSize(column))
                                        .arg(needed);
+        }
+        if (auto* data = qobject_cast<ui::DatasetGrid*>(grid); data && data->datasetModel())
+            for (int column = 0; column < data->datasetModel()->columnCount(); ++column)
+                if (!data->datasetModel()->columnBound(column))
+                    problems << name + QStringLiteral(" column \"%1\" shows no field of its table")
+                                           .arg(grid->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    return problems;
+}
+
+inline QStringList wholeGridProblems(const QWidget& window) {
+    QStringList problems = gridProblems(window);
+    for (QTableView* grid : window.findChildren<QTableView*>()) {
+        const QHeaderView* header = grid->horizontalHeader();
+        if (!grid->model() || header->isHidden() || !grid->isVisible())
+            continue;
+        const QString name = grid->objectName().isEmpty() ? QStringLiteral("<unnamed grid>") : grid->objectName();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
             // A column that begins in view and runs past the grid's edge.
             const int left = header->sectionViewportPosition(column);
             const int right = left + header->sectionSize(column);
@@ -47,11 +69,6 @@ inline QStringList gridProblems(const QWidget& window) {
                                        .arg(header->sectionSize(column))
                                        .arg(values);
         }
-        if (auto* data = qobject_cast<ui::DatasetGrid*>(grid); data && data->datasetModel())
-            for (int column = 0; column < data->datasetModel()->columnCount(); ++column)
-                if (!data->datasetModel()->columnBound(column))
-                    problems << name + QStringLiteral(" column \"%1\" shows no field of its table")
-                                           .arg(grid->model()->headerData(column, Qt::Horizontal).toString());
     }
     return problems;
 }

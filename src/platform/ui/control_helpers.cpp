@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -188,6 +189,20 @@ int roomBeside(const QWidget& window, int otherWidth) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const int screenWidth = std::max(LeastScreenWidth, screen ? screen->availableGeometry().width() : 0);
     return std::max(0, screenWidth - otherWidth - Edges);
+}
+
+void keepOnScreen(QWidget& window) {
+    if (window.layout())
+        window.layout()->activate();
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = window.frameGeometry();
+    if (area.contains(frame))
+        return;
+    frame.moveCenter(area.center());
+    window.move(std::max(area.left(), frame.left()), std::max(area.top(), frame.top()));
 }
 
 bool EscapeWatch::pressed(const QKeyEvent& key) {

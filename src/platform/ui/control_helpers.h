@@ -92,6 +92,9 @@ void actOnOwnKeyReleases(QWidget& window);
 // `window`: the screen's width (at least 1280 pixels, the screens the dialogs
 // are laid out for), less those controls and the window's edges and spacing.
 int roomBeside(const QWidget& window, int otherWidth);
+// A window that grew after it was placed (its grid widened to its columns)
+// is laid out again and, when it now runs off its screen, centred on it.
+void keepOnScreen(QWidget& window);
 
 // Esc closes a dialog when it is released, and only an Esc pressed in the
 // dialog itself: the release of one that closed a message box is not its.

@@ -476,16 +476,21 @@ protected:
     }
 };
 
-TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
+// Opens every dialog of the menu and checks each as it is shown.
+void checkEveryMenuDialog(shell::TLedgrixMain& main) {
     shell::installHintRouter();
-    CheckingMessages messages(mainWindow().MainStatusBar);
+    CheckingMessages messages(main.MainStatusBar);
     for (const shell::MenuCommand* command : shell::allCommands()) {
         if (command->kind != shell::CommandKind::Standard || !command->dialog)
             continue;
-        mainWindow().runCommand(*command);
+        main.runCommand(*command);
     }
     EXPECT_GT(messages.checked.size(), 20);
     EXPECT_EQ(messages.problems.join(u'\n').toStdString(), "");
+}
+
+TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
+    checkEveryMenuDialog(mainWindow());
 }
 
 // The main window's menus: no two entries of one menu share an access key.
@@ -549,15 +554,7 @@ protected:
 };
 
 TEST_F(DialogLayoutWithSetsTest, EveryMenuDialogHeadsItsListsInWordsAndShowsAYearOfSets) {
-    shell::installHintRouter();
-    CheckingMessages messages(mainWindow().MainStatusBar);
-    for (const shell::MenuCommand* command : shell::allCommands()) {
-        if (command->kind != shell::CommandKind::Standard || !command->dialog)
-            continue;
-        mainWindow().runCommand(*command);
-    }
-    EXPECT_GT(messages.checked.size(), 20);
-    EXPECT_EQ(messages.problems.join(u'\n').toStdString(), "");
+    checkEveryMenuDialog(mainWindow());
 }
 
 }  // namespace

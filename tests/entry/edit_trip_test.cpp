@@ -31,11 +31,6 @@ namespace tables = data::tables;
 
 class EditTripTest : public TripDialogTest {
 protected:
-    void open(TEditTrip& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
     void keyUp(TEditTrip& dialog, int key, Qt::KeyboardModifiers mods) { dialog.FormKeyUp(key, mods); }
     // A key pressed and released where the focus is, as a clerk types it.
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -33,11 +33,6 @@ const QString DeleteQuestion = QStringLiteral(
 class TripDialogFaultsTest : public TripDialogTest {
 protected:
     TripDialogFaultsTest() { prefs.CreateTripNoAutomatically = true; }
-    void open(TEditTrip& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
     // A key pressed and released where the focus is.
     void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();

@@ -16,6 +16,10 @@
 #include "support/message_script.h"
 #include "support/trip_data_builder.h"
 
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <vector>
@@ -64,6 +68,26 @@ protected:
                 &module.ItemCodeTable,    &module.RouteTable,       &module.RouteSegmentTable, &module.TripTable,
                 &module.TripDriverTable,  &module.TripTrailerTable, &module.tripMileageTable, &module.TripFuelTable,
                 &module.TripExpenseTable, &module.TripRevenueTable};
+    }
+
+    // Shows a dialog as the active window, as the clerk sees it.
+    static void open(QWidget& dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    // The rows a query reads from the data set, each as its values joined by blanks.
+    QStringList rows(const char* sql) {
+        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        QStringList out;
+        while (statement->step()) {
+            QStringList cells;
+            for (int c = 0; c < statement->columnCount(); ++c)
+                cells << statement->column(c).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
     }
 
     // Runs one statement with bound values straight on the data set; open

@@ -32,11 +32,6 @@ namespace tables = data::tables;
 
 class TripMovesTest : public TripDialogTest {
 protected:
-    void open(TEditTrip& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
     static QWidget* focus() { return QApplication::focusWidget(); }
     static QString focusName() { return focus() ? focus()->objectName() : QStringLiteral("(none)"); }
     // A key pressed and released where the focus is.
@@ -57,17 +52,6 @@ protected:
     static QString cell(const QTableWidget* grid, int row, int column) {
         const QTableWidgetItem* item = grid->item(row, column);
         return item ? item->text() : QString();
-    }
-    QStringList rows(const char* sql) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        QStringList out;
-        while (statement->step()) {
-            QStringList cells;
-            for (int c = 0; c < statement->columnCount(); ++c)
-                cells << statement->column(c).toString();
-            out << cells.join(QLatin1Char(' '));
-        }
-        return out;
     }
 
     // Two trips of two crews: A1 (tractor T100, BAKER, R200, group EAST) and

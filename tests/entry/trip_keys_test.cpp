@@ -27,11 +27,6 @@ using ui::MessageKind;
 
 class TripKeysTest : public TripDialogTest {
 protected:
-    void open(TEditTrip& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    }
     static QWidget* focus() { return QApplication::focusWidget(); }
     // A key pressed and released where the focus is.
     static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -56,17 +56,6 @@ protected:
                               << focusName().toStdString();
         typed(text);
     }
-    QStringList rows(const char* sql) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        QStringList out;
-        while (statement->step()) {
-            QStringList cells;
-            for (int c = 0; c < statement->columnCount(); ++c)
-                cells << statement->column(c).toString();
-            out << cells.join(QLatin1Char(' '));
-        }
-        return out;
-    }
 
     struct Trip {
         QString id, start, end;  // dates as typed, mm/dd/yyyy

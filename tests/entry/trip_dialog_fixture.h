@@ -70,6 +70,14 @@ protected:
                 &module.TripExpenseTable, &module.TripRevenueTable};
     }
 
+    static QWidget* focus() { return QApplication::focusWidget(); }
+    static QString focusName() { return focus() ? focus()->objectName() : QStringLiteral("(none)"); }
+    // A key pressed and released where the focus is.
+    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClick(focus(), k, mods);
+    }
+
     // Shows a dialog as the active window, as the clerk sees it.
     static void open(QWidget& dialog) {
         dialog.show();

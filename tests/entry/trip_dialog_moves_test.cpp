@@ -32,13 +32,6 @@ namespace tables = data::tables;
 
 class TripMovesTest : public TripDialogTest {
 protected:
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static QString focusName() { return focus() ? focus()->objectName() : QStringLiteral("(none)"); }
-    // A key pressed and released where the focus is.
-    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClick(focus(), k, mods);
-    }
     static void typed(const char* text) {
         ASSERT_NE(focus(), nullptr);
         QTest::keyClicks(focus(), QString::fromLatin1(text));

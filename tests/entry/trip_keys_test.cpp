@@ -27,12 +27,6 @@ using ui::MessageKind;
 
 class TripKeysTest : public TripDialogTest {
 protected:
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    // A key pressed and released where the focus is.
-    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClick(focus(), k, mods);
-    }
     static void tab() { key(Qt::Key_Tab); }
     static void typed(const char* text) {
         ASSERT_NE(focus(), nullptr);

@@ -26,12 +26,6 @@ namespace tables = data::tables;
 
 class TripQuarterTest : public TripDialogTest {
 protected:
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static QString focusName() { return focus() ? focus()->objectName() : QStringLiteral("(none)"); }
-    static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClick(focus(), k, mods);
-    }
     static void ctrl(Qt::Key k) { key(k, Qt::ControlModifier); }
     static void typed(const QString& text) {
         ASSERT_NE(focus(), nullptr);

@@ -132,6 +132,19 @@ protected:
         EXPECT_TRUE(mainWindow().terminationRequested());
         EXPECT_FALSE(dm().CompanyTable.active());
     }
+    // Start-up shows the damaged-data-set box once, with its three ways out,
+    // and Quit ends the program with no database open.
+    void expectTheDamagedBoxAndTheEnd() {
+        const ButtonTexts buttons;
+        script().expect(MessageKind::Error,
+                        shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()), Answer::Cancel);
+        mainWindow().FormShow();
+        expectEndedWithoutDatabase();
+        ASSERT_EQ(1u, buttons.shown.size());
+        EXPECT_EQ((QStringList{QStringLiteral("Restore from Backup..."), QStringLiteral("Other Data Set..."),
+                               QStringLiteral("Quit")}),
+                  buttons.shown.front());
+    }
 };
 
 TEST_F(StartupFaultsTest, ADamagedDataFileIsNamedAndTheProgramEnds) {
@@ -141,15 +154,7 @@ TEST_F(StartupFaultsTest, ADamagedDataFileIsNamedAndTheProgramEnds) {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    const ButtonTexts buttons;
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
-                    Answer::Cancel);
-    mainWindow().FormShow();
-    expectEndedWithoutDatabase();
-    ASSERT_EQ(1u, buttons.shown.size());
-    EXPECT_EQ((QStringList{QStringLiteral("Restore from Backup..."), QStringLiteral("Other Data Set..."),
-                           QStringLiteral("Quit")}),
-              buttons.shown.front());
+    expectTheDamagedBoxAndTheEnd();
     QFile f(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(before, f.readAll());  // nothing was created in it
@@ -493,15 +498,7 @@ TEST_F(StartupFaultsTest, TripLinesWithoutTheirTripsAreADamagedDataSet) {
                        "INSERT INTO zynTripMileage (MileKey, TripKey, StateID) SELECT v, v, 'IL' FROM n"));
     sql(QStringLiteral("DROP TABLE zynTrip; DELETE FROM _ledgrix_layout WHERE table_name = 'zynTrip'"));
     session().closeDatabases();
-    const ButtonTexts buttons;
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
-                    Answer::Cancel);
-    mainWindow().FormShow();
-    expectEndedWithoutDatabase();
-    ASSERT_EQ(1u, buttons.shown.size());
-    EXPECT_EQ((QStringList{QStringLiteral("Restore from Backup..."), QStringLiteral("Other Data Set..."),
-                           QStringLiteral("Quit")}),
-              buttons.shown.front());
+    expectTheDamagedBoxAndTheEnd();
     EXPECT_FALSE(database().tableExists(QStringLiteral("zynTrip.db")));
     EXPECT_EQ(30, database().rowCount(QStringLiteral("zynTripMileage.db")));
 }

@@ -145,25 +145,18 @@ public:
         form.saveBtn->click();
     }
 
-    void previewSave() {
-        ScopedEnv home{"HOME", dataDir()};  // Save and Load open on the user's home
+    // The preview's Save or Load, which open on the user's home.
+    void previewButton(const QString& caption) {
+        ScopedEnv home{"HOME", dataDir()};
         report::PreviewDialog preview(std::make_shared<const report::Document>());
         showActive(preview);
         expectFileDialog();
-        QPushButton* save = buttonWithText(preview, QStringLiteral("&Save"));
-        ASSERT_NE(nullptr, save);
-        save->click();
+        QPushButton* button = buttonWithText(preview, caption);
+        ASSERT_NE(nullptr, button);
+        button->click();
     }
-
-    void previewLoad() {
-        ScopedEnv home{"HOME", dataDir()};  // Save and Load open on the user's home
-        report::PreviewDialog preview(std::make_shared<const report::Document>());
-        showActive(preview);
-        expectFileDialog();
-        QPushButton* load = buttonWithText(preview, QStringLiteral("&Load"));
-        ASSERT_NE(nullptr, load);
-        load->click();
-    }
+    void previewSave() { previewButton(QStringLiteral("&Save")); }
+    void previewLoad() { previewButton(QStringLiteral("&Load")); }
 
     // The print dialog's "Print to File (PDF)" browser is Qt's own file
     // dialog, which the program gives the name-only icon source as it shows.

@@ -249,6 +249,10 @@ QString ClerkWording::text(const db::Refusal& r) const {
     case db::Refusal::Kind::OutOfRange:
         return QStringLiteral("The %1 cannot hold %2. Enter a %3 number.")
             .arg(first, value, value.startsWith(u'-') ? QStringLiteral("larger") : QStringLiteral("smaller"));
+    case db::Refusal::Kind::Gone:
+        return QStringLiteral("The %1 being edited is no longer in the data set; another user may have deleted "
+                              "it. The change was not saved.")
+            .arg(words.one);
     }
     return db::storedNamesText(r);
 }

@@ -195,7 +195,7 @@ void TSetAliasForm::selectBtnClick()
             ui::showError(e.message());
             return;
         } catch (const std::exception& e) {
-            ui::showError(QString::fromUtf8(e.what()));
+            ui::showError(db::clerkText(e));
             return;
         }
         ShowCurrentAlias();

@@ -1,5 +1,6 @@
 #include "shell/guarded_application.h"
 
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
@@ -42,7 +43,7 @@ bool GuardedApplication::deliverGuarded(const std::function<bool()>& deliver) {
     try {
         return deliver();
     } catch (const std::exception& e) {
-        reportEscaped(QString::fromUtf8(e.what()));
+        reportEscaped(db::clerkText(e));
     } catch (...) {
         reportEscaped(QStringLiteral("An unexpected error occurred."));
     }

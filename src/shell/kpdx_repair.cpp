@@ -123,7 +123,7 @@ bool TKPdxRepair::CheckTable(const QString& table) {
         m_problems = db.tableProblems(table);
         m_errorLevel = m_problems.isEmpty() ? 0 : 1;
     } catch (const db::DbError& e) {
-        m_problems = {e.message()};
+        m_problems = {e.engineText()};
         m_errorLevel = 5;
     }
     return m_errorLevel == 0;
@@ -141,7 +141,7 @@ bool TKPdxRepair::RepairTable(const QString& table) {
         try {
             db::snapshotDataSet(db.directory(), copy);
         } catch (const db::DbError& e) {
-            m_problems << QStringLiteral("Unable to copy the data set to ") + copy + QStringLiteral(": ") + e.message();
+            m_problems << QStringLiteral("Unable to copy the data set to ") + copy + QStringLiteral(": ") + e.engineText();
             return false;
         }
         const std::optional<std::int64_t> before = db.rowsOnRecord(table);
@@ -153,7 +153,7 @@ bool TKPdxRepair::RepairTable(const QString& table) {
                 return true;
             }
         } catch (const db::DbError& e) {
-            m_problems << e.message();
+            m_problems << e.engineText();
         }
         // Damage in the rows, or in indexes too damaged to rebuild in place:
         // the rows that read back go into a fresh table.
@@ -168,7 +168,7 @@ bool TKPdxRepair::RepairTable(const QString& table) {
         m_lastRepair = {RepairKind::Rows, db.rowCount(table), before};
         return true;
     } catch (const db::DbError& e) {
-        m_problems << e.message();
+        m_problems << e.engineText();
         return false;
     }
 }
@@ -216,7 +216,7 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     try {
         replaceWithFresh(db, *def, fresh.fileName);
     } catch (const db::DbError& e) {
-        m_problems << e.message();
+        m_problems << e.engineText();
         try {
             db.dropTable(fresh.fileName);
         } catch (const db::DbError&) {

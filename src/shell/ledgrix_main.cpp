@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/zyn_alias.h"
+#include "platform/db/errors.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 #include "shell/tickler_form.h"
@@ -173,7 +174,7 @@ void TLedgrixMain::runCommand(const MenuCommand& command) {
     try {
         CommandRunner(*this, *m_tableOps).run(command);
     } catch (const std::exception& e) {
-        ui::showError(QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
     }
 }
 
@@ -213,7 +214,7 @@ void TLedgrixMain::TicklerEventTimer() {
         if (TicklerForm)
             TicklerForm->CheckEvents(true);
     } catch (const std::exception& e) {
-        ui::showError(QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
     }
 }
 
@@ -241,7 +242,7 @@ void TLedgrixMain::closeEvent(QCloseEvent* event) {
         try {
             FileExitOptionClick();  // closes the window again, now with ExitRequested set
         } catch (const std::exception& e) {
-            ui::showError(QString::fromUtf8(e.what()));
+            ui::showError(db::clerkText(e));
         }
     }
     event->accept();
@@ -252,7 +253,7 @@ void TLedgrixMain::keyReleaseEvent(QKeyEvent* event) {
         try {
             FileExitOptionClick();
         } catch (const std::exception& e) {
-            ui::showError(QString::fromUtf8(e.what()));
+            ui::showError(db::clerkText(e));
         }
         return;
     }

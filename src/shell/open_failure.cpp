@@ -34,7 +34,7 @@ DataSetProblem problemOf(const std::exception& error) {
     case IoErr: return DataSetProblem::Unreadable;
     default: break;
     }
-    const QString text = db->message();
+    const QString text = db->engineText();
     if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")))
         return DataSetProblem::Damaged;
     return DataSetProblem::Unreadable;

@@ -9,6 +9,7 @@
 #include "entry/edit_company.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -95,7 +96,7 @@ void TLedgrixMain::FormShow() {
     try {
         startUp();
     } catch (const std::exception& e) {
-        ui::showError(QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
         // Without an open database no command could run: the program ends.
         if (!DatabaseOpened) {
             try {

@@ -1,6 +1,7 @@
 #include "shell/tickler_form.h"
 
 #include "data/data_module.h"
+#include "platform/db/errors.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -152,7 +153,7 @@ void TTicklerForm::guarded(F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        ui::showError(QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
     }
 }
 

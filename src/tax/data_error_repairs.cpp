@@ -8,6 +8,7 @@
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
+#include "platform/db/errors.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -255,7 +256,7 @@ void DataErrorRepairs::Run::genericResources() {
                 });
         }
     } catch (const std::exception& e) {
-        ui::showError(genericFailureText(kind) + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
+        ui::showError(genericFailureText(kind) + QStringLiteral("\r\n\r\n") + db::clerkText(e));
     }
 }
 

@@ -155,7 +155,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     } catch (const std::exception& e) {
         // Nothing is written yet: the run ends here and says why.
         m_rates.DiscardRateArray();
-        ui::showError(RunNotStartedText + QString::fromUtf8(e.what()));
+        ui::showError(RunNotStartedText + db::clerkText(e));
         return result;
     }
     if (rateCount == 0) {
@@ -179,7 +179,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         transaction.emplace(m_db, db::Transaction::Mode::Immediate);
     } catch (const std::exception& e) {
         m_rates.DiscardRateArray();
-        ui::showError(RunNotStartedText + QString::fromUtf8(e.what()));
+        ui::showError(RunNotStartedText + db::clerkText(e));
         return result;
     }
     std::optional<ui::BusyCursor> busy(std::in_place);

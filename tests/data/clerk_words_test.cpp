@@ -82,6 +82,18 @@ TEST_F(ClerkWords, EveryRefusalNamesCaptionsAndWhatTheTableHolds)
          QStringLiteral("\"abc\" is not a number. Enter a number for the quantity."), "for field FuelQuantity"},
         {"out of range", [&] { insert(trips, {{"TripKey", Value(std::int64_t{5000000000})}}); },
          QStringLiteral("The trip number cannot hold 5000000000. Enter a smaller number."), "out of range"},
+        {"row deleted by another user while edited", [&] {
+             ASSERT_TRUE(codes.locate({QStringLiteral("ItemCode")}, {Value("TOLL")}));
+             codes.edit();
+             codes.field(QStringLiteral("ItemCodeDesc")).setValue(Value("Road tolls"));
+             auto other = codes.database().prepare(QStringLiteral("delete from zynItemCode where ItemCode = 'TOLL'"));
+             other->step();
+             other.reset();
+             codes.post();
+         },
+         QStringLiteral("The trip code being edited is no longer in the data set; another user may have deleted "
+                        "it. The change was not saved."),
+         "no longer exists"},
     };
     for (const Case& c : cases) {
         const auto [clerk, engine] = refusal(c.write);

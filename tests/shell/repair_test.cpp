@@ -1,6 +1,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/db/database.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/report/document.h"
 #include "platform/ui/app_services.h"
@@ -301,8 +302,8 @@ protected:
         EXPECT_EQ(0, run.totals().failedRepair);
         return run;
     }
-    // A reminder saves through the program's own table afterwards.
-    void expectAReminderSaves() {
+    // A new reminder keyed into the program's own table, not yet posted.
+    db::Table& startAReminder() {
         db::Table& reminders = module.TicklerTable;
         if (!reminders.active())
             reminders.open();
@@ -310,6 +311,11 @@ protected:
         reminders.field("TicklerKey").setValue(db::Value(Reminders + 1));
         reminders.field("AlarmDate").setValue(db::Value(Date::fromYmd(2006, 6, 1)));
         reminders.field("ActionMessage").setValue(db::Value(QStringLiteral("Renew the permits")));
+        return reminders;
+    }
+    // A reminder saves through the program's own table afterwards.
+    void expectAReminderSaves() {
+        db::Table& reminders = startAReminder();
         EXPECT_NO_THROW(reminders.post());
         TKPdxRepair repair;
         repair.setDatabaseName("zyn");
@@ -324,6 +330,20 @@ TEST_F(DamagedRemindersTest, AnOverwrittenIndexPageIsRebuiltKeepingEveryReminder
     EXPECT_TRUE(run.log().contains("  It was rebuilt from its rows; every reminder was kept.")) << run.log().join("\n").toStdString();
     EXPECT_EQ(Reminders, reminderCount());
     expectAReminderSaves();
+}
+
+TEST_F(DamagedRemindersTest, ASaveBeforeTheRepairIsRefusedInTheClerksWords) {
+    overwritePage(rootPage("zynTickler__AlarmDateIdx"));
+    db::Table& reminders = startAReminder();
+    try {
+        reminders.post();
+        FAIL() << "a save into the damaged reminders went through";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(db::isDamaged(e));
+        EXPECT_EQ(db::damagedDataSetText(), db::clerkText(e));
+        EXPECT_TRUE(e.engineText().contains("malformed")) << e.engineText().toStdString();
+    }
+    reminders.cancel();
 }
 
 TEST_F(DamagedRemindersTest, AnOverwrittenDataPageLosesOnlyItsRemindersAndSaysHowMany) {

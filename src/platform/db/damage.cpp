@@ -12,11 +12,6 @@ namespace {
 
 constexpr const char* LayoutRecord = "_ledgrix_layout";
 
-bool isDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 QString storedOrThrow(Database::Impl& d, const QString& reference) {
     const QString stored = d.storedName(Schema::Main, reference);
     if (stored.isEmpty()) throw DbError(QStringLiteral("Table %1 does not exist").arg(reference));
@@ -27,7 +22,7 @@ QString storedOrThrow(Database::Impl& d, const QString& reference) {
 
 bool isDamaged(const std::exception& error) {
     const auto* db = dynamic_cast<const DbError*>(&error);
-    return db && isDamage(db->code());
+    return db && isDamageCode(db->code());
 }
 
 QStringList Database::tableProblems(const QString& reference) const {
@@ -49,7 +44,7 @@ QStringList Database::tableProblems(const QString& reference) const {
     if (rc != SQLITE_DONE) {
         // Damage that stops the check is what it found; anything else is a
         // failure of the check itself.
-        if (!isDamage(code)) throw DbError(QStringLiteral("Cannot check %1: %2").arg(reference, message), code);
+        if (!isDamageCode(code)) throw DbError(QStringLiteral("Cannot check %1: %2").arg(reference, message), code);
         problems << message;
     }
     return problems;

@@ -252,7 +252,7 @@ void Database::Impl::checkpointPassive() {
 
 void Database::Impl::fail(const QString& what, int rc) const {
     const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw DbError(what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, db ? sqlite3_extended_errcode(db) : rc);
+    throwEngineError(what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, db ? sqlite3_extended_errcode(db) : rc);
 }
 
 void Database::Impl::failStep(const QString& what, int rc, const QString& value) const {
@@ -265,7 +265,7 @@ void Database::Impl::failStep(const QString& what, int rc, const QString& value)
         throw KeyViolation(text + QStringLiteral(": ") + msg, ext);
     }
     if (!value.isEmpty()) msg += QStringLiteral(" (") + value + QStringLiteral(")");
-    throw DbError(what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, ext);
+    throwEngineError(what.isEmpty() ? msg : what + QStringLiteral(": ") + msg, ext);
 }
 
 sqlite3_stmt* Database::Impl::prepareRaw(const std::string& sql, Effects* effects) {
@@ -306,7 +306,7 @@ void Database::Impl::exec(const std::string& sql) {
             sqlite3_finalize(s);
             if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE)
                 throw KeyViolation(QStringLiteral("Key violation: ") + msg, ext);
-            throw DbError(QStringLiteral("\"%1\" failed: %2").arg(text, msg), ext);
+            throwEngineError(QStringLiteral("\"%1\" failed: %2").arg(text, msg), ext);
         }
         sqlite3_finalize(s);
         applyEffects(e);

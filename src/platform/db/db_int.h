@@ -54,6 +54,11 @@ std::string utf8(const QString& s);
 std::string quoteIdent(const QString& name);          // "name" with inner quotes doubled
 std::string schemaName(Schema s);                      // "main" / "work"
 std::string lowerAscii(std::string s);
+// SQLite's codes for a damaged file: corrupt, or not a database.
+bool isDamageCode(int code);
+// The engine's failure `text` with its extended code; damage is told to the
+// clerk in words (damagedDataSetText), the text kept for the log.
+[[noreturn]] void throwEngineError(const QString& text, int code);
 
 // ---- values in storage
 // The declared SQL type of a field: names the field type first (read back by

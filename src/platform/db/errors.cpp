@@ -1,5 +1,7 @@
 #include "platform/db/errors.h"
 
+#include "platform/db/db_int.h"
+
 #include <QLoggingCategory>
 
 namespace ledgrix::db {
@@ -31,6 +33,8 @@ public:
             return QStringLiteral("'%1' is not a valid %2 for field %3").arg(value, r.what, field);
         case Refusal::Kind::OutOfRange:
             return QStringLiteral("Value %1 out of range for field %2").arg(value, field);
+        case Refusal::Kind::Gone:
+            return QStringLiteral("The row being edited in %1 no longer exists").arg(r.table);
         }
         return QString();
     }
@@ -75,6 +79,28 @@ QString storedNamesText(const Refusal& refusal) { return storedNames.text(refusa
 
 void logRefusal(const DbError& error) {
     qCInfo(engineLog).noquote() << error.engineText();
+}
+
+bool detail::isDamageCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString damagedDataSetText() {
+    return QStringLiteral("The data set is damaged, so this could not be done. Choose File > Repair Data Files to "
+                          "repair it.");
+}
+
+void detail::throwEngineError(const QString& text, int code) {
+    if (isDamageCode(code)) throw DbError(damagedDataSetText(), text, code);
+    throw DbError(text, code);
+}
+
+QString clerkText(const std::exception& error) {
+    const auto* db = dynamic_cast<const DbError*>(&error);
+    if (!db) return QString::fromUtf8(error.what());
+    if (db->message() != db->engineText()) logRefusal(*db);
+    return db->message();
 }
 
 }  // namespace ledgrix::db

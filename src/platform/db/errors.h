@@ -20,6 +20,7 @@ struct Refusal {
         TooLong,     // `values[0]` has more than `limit` characters
         NotValid,    // `values[0]` is not a `what` ("number", "date or time", ...)
         OutOfRange,  // `values[0]` is a whole number outside the field's range
+        Gone,        // the row being edited was deleted meanwhile (by another program)
     };
     Kind kind = Kind::Duplicate;
     QString table;  // empty when the refusal came without a table (a query's field)
@@ -51,6 +52,10 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, int code = 0)
         : std::runtime_error(message.toStdString()), m_message(message), m_engineText(message), m_code(code) {}
+    // A failure the clerk reads in words (`message`), with the engine's own
+    // text for the log.
+    DbError(const QString& message, const QString& engineText, int code)
+        : std::runtime_error(engineText.toStdString()), m_message(message), m_engineText(engineText), m_code(code) {}
     // A refused row or value: message() says it in the clerk's words,
     // engineText() as the engine found it (for the log).
     DbError(const Refusal& refusal, const QString& engineText, int code = 0)
@@ -84,6 +89,14 @@ public:
 // Writes the engine's own text of a refusal the clerk is about to read to the
 // program's log (category "ledgrix.db").
 void logRefusal(const DbError& error);
+
+// What the clerk reads of a failure: a storage failure in its clerk's words
+// (the engine's text goes to the log when they differ), anything else as it
+// was raised.
+QString clerkText(const std::exception& error);
+
+// What the clerk reads where the data set's file is damaged.
+QString damagedDataSetText();
 
 // Silent abort: thrown by a Before event handler to cancel the operation
 // without any message. The dataset swallows it and stays as it was.

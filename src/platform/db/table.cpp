@@ -775,6 +775,16 @@ struct TableImpl final : Dataset::Impl, Handle {
         throw error;
     }
 
+    // The row being edited was deleted meanwhile: nothing is written.
+    [[noreturn]] void refuseGoneRow() const {
+        Refusal refusal;
+        refusal.kind = Refusal::Kind::Gone;
+        refusal.table = layout->def.fileName;
+        const DbError error(refusal, storedNamesText(refusal));
+        logRefusal(error);
+        throw error;
+    }
+
     // A refused duplicate: the fields the engine names ("UNIQUE constraint
     // failed: zynItemCode.ItemCode, zynItemCode.ItemCodeCategory") with the
     // values that are already used; the primary key when it names none.
@@ -827,7 +837,7 @@ struct TableImpl final : Dataset::Impl, Handle {
             s.step(layout->def.fileName);
             if (inserting) id = sqlite3_last_insert_rowid(db->db);
             else if (sqlite3_changes(db->db) == 0)
-                throw DbError(QStringLiteral("The row being edited in %1 no longer exists").arg(layout->def.fileName));
+                refuseGoneRow();
         } catch (const KeyViolation& e) {
             const KeyViolation worded = usedValues(e);
             logRefusal(worded);

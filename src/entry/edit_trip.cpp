@@ -327,14 +327,16 @@ void TEditTrip::moveTrip(TripEntryFlow::Move move) {
     if (!mayMoveTrip())
         return;
     m_flow.dropEmptyNewLines();
-    if (!m_flow.moveTrip(move))
-        return;
-    if (activePage() == TripPage::Trip)
+    const bool moved = m_flow.moveTrip(move);
+    if (moved && activePage() == TripPage::Trip)
         m_state.TripListKey = m_flow.currentTripKey();
-    if (activePage() == TripPage::TripRecap)
-        PageTripRecap->showAfterJump(static_cast<int>(move));
-    else
+    if (activePage() == TripPage::TripRecap) {
+        if (moved)
+            PageTripRecap->showAfterJump(static_cast<int>(move));
+    } else {
+        // Also where the move went nowhere: a new line dropped above starts again.
         page(activePage())->showTrip();
+    }
 }
 
 void TEditTrip::stepTrip(bool forward) {

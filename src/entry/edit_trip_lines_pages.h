@@ -42,6 +42,9 @@ public:
     bool ctrlXTaken() override;
     void focusAddButton() override;
     void showTripInfo() override;
+    // After a move the page is entered afresh for the trip moved to: its lines,
+    // lists and labels, and a new line where new lines start by themselves.
+    void showTrip() override { enterPage(); }
 
     QPushButton* addBtn() const { return m_add; }
     QPushButton* saveBtn() const { return m_save; }

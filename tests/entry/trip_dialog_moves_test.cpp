@@ -6,6 +6,7 @@
 
 #include "entry/edit_trip.h"
 #include "entry/edit_trip_header_page.h"
+#include "entry/edit_trip_lines_pages.h"
 #include "entry/edit_trip_mileage_page.h"
 #include "entry/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
@@ -252,6 +253,37 @@ TEST_F(TripMovesTest, TheRemainingMilesShowBeforeTheAllMileageQuestion) {
     EXPECT_EQ(mileage.remainingMilMiles->text(), QStringLiteral("0"));
     EXPECT_EQ(rows("SELECT StateID, TaxableMilesLoaded FROM zynTripMileage ORDER BY MileKey"),
               (QStringList{QStringLiteral("IL 300"), QStringLiteral("IA 170"), QStringLiteral("NE 150")}));
+    dialog.done(QDialog::Accepted);
+}
+
+// With new lines started by themselves, a move from the Fuel page starts a
+// new line for the trip moved to, with that trip's drivers; the boxes never
+// stand on a stored line, and a move past the last trip starts the line again.
+TEST_F(TripMovesTest, AMoveFromTheFuelPageStartsANewLineOfTheTripMovedTo) {
+    storeTwoCrews();
+    TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 2}, {"DriverKey", 2}, {"StateID", "OH"},
+                                             {"LogDate", isoDate("2026-03-07")}, {"FuelQuantity", 50}});
+    toFirstRows();
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    prefs.DataEntryAutoInsert = true;  // on the line pages; the Trip page stays on trip A1
+    pageTo(dialog, TripPage::Fuel);
+    FuelPage& fuel = *dialog.PageFuelExpense;
+    db::Table& lines = module.TripFuelTable;
+    ASSERT_EQ(lines.state(), db::Dataset::State::Insert);
+    EXPECT_EQ(fuel.FuelDriverLookup->currentText(), QStringLiteral("BAKER, ANN"));
+
+    for (const char* move : {"next trip", "past the last trip"}) {
+        key(Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(module.TripTable.field(QStringLiteral("TripKey")).asInt(), 2) << move;
+        EXPECT_EQ(lines.state(), db::Dataset::State::Insert) << move;
+        EXPECT_EQ(fuel.FuelDriverLookup->currentText(), QStringLiteral("LOPEZ, RAY")) << move;
+        EXPECT_EQ(fuel.FuelDriverLookup->count(), 1) << move;
+    }
+    lines.cancel();
+    EXPECT_EQ(rows("SELECT FuelEntryKey, TripKey, StateID, FuelQuantity FROM zyntripfuel"),
+              (QStringList{QStringLiteral("1 2 OH 50")}));
     dialog.done(QDialog::Accepted);
 }
 

@@ -200,6 +200,9 @@ int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* ref
             ins->step();
             ++written;
         } catch (const db::DbError&) {
+            // A failure that undid the whole run (a full disk) ends it.
+            if (!m_db.inTransaction())
+                throw;
             // This tractor keeps the record it has; the others still get theirs.
             if (refused)
                 *refused << QStringLiteral("Unable to add a record for truck ") + id.toString() +
@@ -259,7 +262,8 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
     try {
         written = writeForAllTractors(rate, &why);
     } catch (const db::DbError& e) {
-        why << e.message();
+        why = {e.message()};  // nothing was written
+        written = 0;
     }
     for (const QString& message : why)
         ui::showError(message);

@@ -101,6 +101,18 @@ TEST_P(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
     EXPECT_EQ((std::vector<std::int64_t>{1}), walkInts(t, "TripKey"));
 }
 
+// SQLite undoes a whole transaction by itself after some failures (a full
+// disk); a commit then is a failure, never a success with nothing written.
+TEST_P(TransactionTest, ACommitAfterTheTransactionWasUndoneUnderTheGuardFails) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
+    t.open();
+    Transaction tx(database());
+    addRow(t, {1, "T1"});
+    database().execute(QStringLiteral("ROLLBACK"));
+    EXPECT_THROW(tx.commit(), DbError);
+    EXPECT_EQ(0, rows());
+}
+
 TEST_P(TransactionTest, TheDestructorNeverThrows) {
     auto tx = std::make_unique<Transaction>(database());
     database().execute(QStringLiteral("ROLLBACK"));  // the transaction is gone under the guard

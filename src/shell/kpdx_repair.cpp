@@ -138,11 +138,15 @@ bool TKPdxRepair::RepairTable(const QString& table) {
         // The copy of the data set before anything changes, taken through
         // SQLite: opening the database file here would drop its locks.
         const QString copy = TempFilePath(QStringLiteral("backup.db"));
-        try {
-            db::snapshotDataSet(db.directory(), copy);
-        } catch (const db::DbError& e) {
-            m_problems << QStringLiteral("Unable to copy the data set to ") + copy + QStringLiteral(": ") + e.engineText();
-            return false;
+        if (!m_copyTaken) {
+            try {
+                db::snapshotDataSet(db.directory(), copy);
+            } catch (const db::DbError& e) {
+                m_problems << QStringLiteral("Unable to copy the data set to ") + copy + QStringLiteral(": ") +
+                                  e.engineText();
+                return false;
+            }
+            m_copyTaken = true;
         }
         const std::optional<std::int64_t> before = db.rowsOnRecord(table);
         // Damage in the indexes alone: they are built anew from the rows.
@@ -218,6 +222,12 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     } catch (const db::DbError& e) {
         m_problems << e.engineText();
         try {
+            // The damaged table may be gone already (its storage taken out of
+            // the data set): then the rows read back take its place.
+            if (!db.tableExists(def->fileName)) {
+                db.renameTable(fresh.fileName, def->fileName);
+                return true;
+            }
             db.dropTable(fresh.fileName);
         } catch (const db::DbError&) {
         }
@@ -269,6 +279,7 @@ void TKPdxRepair::replaceWithFresh(db::Database& db, const db::TableDef& def, co
 }
 
 void TKPdxRepair::Execute() {
+    m_copyTaken = false;
     QStringList tables;
     {
         const QStringList all = database().tableNames();

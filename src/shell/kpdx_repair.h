@@ -87,6 +87,9 @@ private:
     int m_errorLevel = 0;
     QStringList m_problems;
     RepairResult m_lastRepair;
+    // One copy of the data set as it was before the first repair of a run is
+    // kept; a later table's repair does not write over it.
+    bool m_copyTaken = false;
 };
 
 }  // namespace ledgrix::shell

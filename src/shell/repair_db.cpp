@@ -85,7 +85,8 @@ RepairDb::RepairDb(data::TDBTools& tools) : m_tools(tools) {
 
 QStringList repairedLines(const QString& table, const TKPdxRepair::RepairResult& result, const QString& copy) {
     const data::TableWords words = data::tableWords(table);
-    if (result.kind == TKPdxRepair::RepairKind::Indexes)
+    const bool someLost = result.rowsBefore && *result.rowsBefore > result.rows;
+    if (result.kind == TKPdxRepair::RepairKind::Indexes && !someLost)
         return {QStringLiteral("  Its indexes were rebuilt; every ") + words.one + QStringLiteral(" was kept.")};
     const QString copyKept = QStringLiteral("  The data set as it was before the repair is kept in ") +
                              QDir::toNativeSeparators(copy) + QLatin1Char('.');

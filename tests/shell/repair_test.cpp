@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/db/snapshot.h"
 #include "platform/report/document.h"
 #include "platform/ui/app_services.h"
 #include "shell/kpdx_repair.h"
@@ -344,6 +345,50 @@ TEST_F(DamagedRemindersTest, ASaveBeforeTheRepairIsRefusedInTheClerksWords) {
         EXPECT_TRUE(e.engineText().contains("malformed")) << e.engineText().toStdString();
     }
     reminders.cancel();
+}
+
+// Two damaged tables in one run: the copy kept is the data set as it was
+// before the first repair, not as the first repair left it.
+TEST_F(DamagedRemindersTest, TheCopyKeptIsTheDataSetBeforeTheFirstRepairOfTheRun) {
+    makeSample(3);
+    const std::vector<int> sampleIndexes = rootPages("index");
+    const int reminderIndex = rootPage("zynTickler__AlarmDateIdx");
+    damageFile([&](QByteArray& bytes, int pageSize) {
+        for (int page : sampleIndexes) {
+            const qsizetype start = static_cast<qsizetype>(page - 1) * pageSize;
+            const qsizetype at = bytes.indexOf("ZEBRA", start);
+            if (at >= 0 && at < start + pageSize)
+                bytes[at + 4] = 'B';
+        }
+        bytes.replace(static_cast<qsizetype>(reminderIndex - 1) * pageSize, pageSize, QByteArray(pageSize, '\x5a'));
+    });
+    RepairDb run(tools);
+    run.run();
+    EXPECT_EQ(2, run.totals().repaired) << run.log().join("\n").toStdString();
+    // The sample table is repaired first; its damage is still in the copy.
+    const QString problems = db::integrityProblems(tempDir() + "/backup.db").join(QLatin1Char('\n'));
+    EXPECT_TRUE(problems.contains("Sample")) << problems.toStdString();
+}
+
+// An index rebuilt from fewer rows than it held tells how many were lost.
+TEST(RepairedLines, SayWhatWasKeptAndWhatWasLost) {
+    using Kind = TKPdxRepair::RepairKind;
+    const QString copy = QStringLiteral("/tmp/backup.db");
+    const QString copyKept = QStringLiteral("  The data set as it was before the repair is kept in /tmp/backup.db.");
+    struct Case {
+        TKPdxRepair::RepairResult result;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {{Kind::Indexes, 400, 400}, {"  Its indexes were rebuilt; every reminder was kept."}},
+        {{Kind::Indexes, 400, std::nullopt}, {"  Its indexes were rebuilt; every reminder was kept."}},
+        {{Kind::Indexes, 398, 400}, {"  2 of the 400 reminders could not be read back and were lost.", copyKept}},
+        {{Kind::Rows, 400, 400}, {"  It was rebuilt from its rows; every reminder was kept."}},
+        {{Kind::Rows, 399, 400}, {"  1 of the 400 reminders could not be read back and was lost.", copyKept}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.lines, repairedLines(QStringLiteral("zynTickler.db"), c.result, copy))
+            << c.result.rows << " of " << c.result.rowsBefore.value_or(-1);
 }
 
 TEST_F(DamagedRemindersTest, AnOverwrittenDataPageLosesOnlyItsRemindersAndSaysHowMany) {

@@ -162,11 +162,14 @@ bool DataSetRestore::replace(const QString& kept) {
     live.reset();
     const QString keptFile = QDir(m_dataDir).filePath(kept);
     QFile::remove(keptFile);
-    if (!QFile::rename(keptCopy, keptFile))
+    // The work folder may lie on another file system: then the copy is copied.
+    const bool keptAside = QFile::rename(keptCopy, keptFile) || QFile::copy(keptCopy, keptFile);
+    const bool otherFiles = putBackOtherFiles(unpacked);
+    if (!keptAside)
         return fail(QStringLiteral("The data set was restored, but the data set it replaced could not be kept as %1.")
                         .arg(QDir::toNativeSeparators(keptFile)));
     m_keptFile = keptFile;
-    return putBackOtherFiles(unpacked);
+    return otherFiles;
 }
 
 QString DataSetRestore::inUseText() const {

@@ -23,6 +23,7 @@
 #include "shell/tickler_form.h"
 #include "shell/work_folder.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -294,12 +295,6 @@ QString TLedgrixMain::testOpenReminderTable() {
     try {
         tickler.open();
         data::DBTools().CloseTable(tickler);
-        // Opening the table reads none of its pages: the reminders and their
-        // indexes are checked as the opening of a table of the data set would
-        // check them (a small table, so the start stays quick).
-        if (!db::defaultSession().database(zyn).tableProblems(tickler.tableName()).isEmpty())
-            return remindersDamagedText;
-        return QString();
     } catch (const std::exception& e) {
         if (db::isDamaged(e))
             return remindersDamagedText;
@@ -311,6 +306,19 @@ QString TLedgrixMain::testOpenReminderTable() {
         }
         return reasonOf(e);
     }
+    // Opening the table reads none of its pages: the reminders and their
+    // indexes are checked as the opening of a table of the data set would
+    // check them (a small table, so the start stays quick). A check that
+    // cannot run (the data set busy) finds nothing: the table did open.
+    try {
+        if (!db::defaultSession().database(zyn).tableProblems(tickler.tableName()).isEmpty())
+            return remindersDamagedText;
+    } catch (const std::exception& e) {
+        if (db::isDamaged(e))
+            return remindersDamagedText;
+        qWarning().noquote() << "The reminders could not be checked at the start:" << e.what();
+    }
+    return QString();
 }
 
 bool TLedgrixMain::requireCompany() {

@@ -35,6 +35,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <future>
 #include <optional>
 #include <chrono>
 #include <csignal>
@@ -690,6 +691,36 @@ TEST_P(LiveRestoreTest, TheKeptCopyHoldsASaveMadeAfterItWasTaken) {
     }
     EXPECT_EQ(50, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
     EXPECT_TRUE(dumpOfFile(kept, base("keptRows")).contains(QStringLiteral("\n77|T77|")));
+    EXPECT_EQ(m_backedUp, dump(dataDir()));
+}
+
+// Another program is saving when the restore begins: the restore waits for
+// that save, and it is in the kept copy, not lost under the restored set.
+TEST_P(LiveRestoreTest, ASaveUnderWayWhenTheRestoreBeginsIsInTheKeptCopy) {
+    DiskRestore unpacked;
+    ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+    const QString kept = base("kept.sqlite");
+    db::DataSetReplacement live(dataDir());
+    live.keep(kept);
+    std::promise<void> saving;
+    std::thread otherProgram([&] {
+        db::Database other(dataDir());
+        db::Transaction save(other);
+        auto trip = other.prepare(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, TruckNo) VALUES (78, 'T78', 1)"));
+        trip->step();
+        trip.reset();
+        saving.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        save.commit();
+    });
+    saving.get_future().wait();
+    try {
+        live.replace(QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName)));
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << e.engineText().toStdString();
+    }
+    otherProgram.join();
+    EXPECT_TRUE(dumpOfFile(kept, base("keptRows")).contains(QStringLiteral("\n78|T78|")));
     EXPECT_EQ(m_backedUp, dump(dataDir()));
 }
 

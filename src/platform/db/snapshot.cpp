@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_int.h"
+#include "platform/db/file_system.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,8 +127,11 @@ QStringList integrityProblems(const QString& file) {
     Connection db = openExisting(file, rc);
     if (rc != SQLITE_OK)
         return {errorOf(db.get(), rc)};
-    // Pages read in place from the mapping, not copied into the page cache.
-    sqlite3_exec(db.get(), "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
+    // Pages read in place from the mapping, not copied into the page cache;
+    // on a network drive a read error would end the program there, so the
+    // file is read as usual.
+    if (journalModeFor(QFileInfo(file).absolutePath()) == JournalMode::WriteAheadLog)
+        sqlite3_exec(db.get(), "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
     sqlite3_stmt* raw = nullptr;
     rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &raw, nullptr);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
@@ -172,6 +176,18 @@ struct DataSetReplacement::Impl {
     void bringKeptCopyUpToDate() {
         if (!kept.isEmpty() && scalar(reader.get(), "PRAGMA data_version") != keptVersion)
             takeKeptCopy();
+    }
+    // With a rollback journal: the copy is brought up to date while a
+    // connection of its own holds the write lock (readers still read), so
+    // that a save under way is waited for and is in the copy, and no save
+    // starts until the lock is let go for the restore to take it.
+    void bringKeptCopyUpToDateHoldingTheWriteLock() {
+        if (kept.isEmpty())
+            return;
+        Connection holder = openDataSetFile(liveFile, directory);
+        execute(holder.get(), "BEGIN IMMEDIATE");
+        bringKeptCopyUpToDate();
+        execute(holder.get(), "COMMIT");
     }
 };
 
@@ -241,11 +257,12 @@ void DataSetReplacement::replace(const QString& file) {
                            code);
         return DbError(QStringLiteral("Cannot restore the data set in %1: %2").arg(m->where(), reason), code);
     };
-    // With a rollback journal the write lock shuts out readers, so the kept
-    // copy is brought up to date just before it is taken; in write-ahead mode
-    // it is brought up to date under the lock, so that no save falls between.
+    // With a rollback journal the restore's lock shuts out readers, so the
+    // kept copy is brought up to date just before, under a write lock of its
+    // own; in write-ahead mode it is brought up to date under the restore's
+    // lock, so that no save falls between.
     if (!writeAheadLog)
-        m->bringKeptCopyUpToDate();
+        m->bringKeptCopyUpToDateHoldingTheWriteLock();
     // Copying no page takes the data set's write lock (waiting up to the busy
     // timeout) and holds it to the end of the copy.
     rc = sqlite3_backup_step(backup, 0);

@@ -134,6 +134,14 @@ void TLayoutCheck::checkTripsKept()
     auto holdsRows = [&](const tables::TableName& table, const char* condition) {
         if (!database.tableExists(table.file()))
             return false;
+        if (*condition) {
+            // A line table that lost its trip key field points at no trip.
+            auto field = database.prepare(QStringLiteral(
+                "select exists (select 1 from pragma_table_info(?) where name = 'TripKey' collate nocase)"));
+            field->bind(1, db::Value(database.storedTableName(table.file())));
+            if (!field->step() || field->column(0).toInt() == 0)
+                return false;
+        }
         auto statement = database.prepare(QStringLiteral("select exists (select 1 from \"%1\"%2)")
                                               .arg(table.sql(), QString::fromLatin1(condition)));
         return statement->step() && statement->column(0).toInt() != 0;

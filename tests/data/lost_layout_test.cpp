@@ -284,6 +284,19 @@ TEST_F(LostLayout, TripLinesWithoutTheirTripsEndTheOpenAsDamage) {
     }
 }
 
+// Lines that lost their trip key field point at no trip: with no trips the
+// open asks about the lost field, as for any other, and goes on.
+TEST_F(LostLayout, LinesWithoutTheirTripKeyFieldAreNoLostTrips) {
+    insertRow(QStringLiteral("zynTripDriver"), {"TripKey"}, {2});
+    database().execute(QStringLiteral("DELETE FROM zynTrip"));
+    for (const QString& index : database().indexNames(QStringLiteral("zynTripDriver.db")))
+        database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+    database().execute(QStringLiteral("ALTER TABLE zynTripDriver DROP COLUMN TripKey"));
+    expectQuestion({"zynTripDriver.db: TripKey"}, Answer::Yes);
+    openDB();
+    tools.CloseDB();
+}
+
 TEST_F(LostLayout, ADataSetWithoutTripsOrLinesOpens) {
     database().execute(QStringLiteral("DELETE FROM zynTrip"));
     openDB();

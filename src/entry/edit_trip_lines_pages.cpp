@@ -331,7 +331,7 @@ void FuelPage::dateAccepted() { m_lines.refreshTaxPaid(selectedItemCodeValue());
 
 void FuelPage::amountLeft() { m_lines.calculate(selectedItemCodeValue()); }
 
-void FuelPage::enterPage() {
+void FuelPage::enterTrip(bool /*entering*/) {
     data::TzynDataModule& m = module();
     // The page's own show step limits the code table to the fuel codes.
     const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("F"));
@@ -482,7 +482,7 @@ RoadExpensePage::RoadExpensePage(TripDialogHost& host, QWidget* parent)
     expenseGrid = m_grid;
 }
 
-void RoadExpensePage::enterPage() {
+void RoadExpensePage::enterTrip(bool entering) {
     data::TzynDataModule& m = module();
     const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("V"));
     const std::int32_t key = currentTripKey();
@@ -493,7 +493,7 @@ void RoadExpensePage::enterPage() {
     m.SetDSFilter(m.TripExpenseTable, tripFilter(key), true);
     const auto [shown, values] = split(codes);
     m_codeBinding->setItems(shown, values);
-    if (codes.empty()) {
+    if (codes.empty() && entering) {
         ui::showError(QStringLiteral("You must define at least one trip code for other expenses before you can "
                                      "enter expense items.\r\nGo to Utility->Enter Trip Codes on the main program "
                                      "menu to enter trip codes"));
@@ -549,7 +549,7 @@ RevenuePage::RevenuePage(TripDialogHost& host, QWidget* parent)
     revenueGrid = m_grid;
 }
 
-void RevenuePage::enterPage() {
+void RevenuePage::enterTrip(bool entering) {
     data::TzynDataModule& m = module();
     const std::int32_t key = currentTripKey();
     primaryMasterIndexes();
@@ -558,7 +558,7 @@ void RevenuePage::enterPage() {
     m.SetDSFilter(m.ItemCodeTable, QString(), false);
     const auto [shown, values] = split(codes);
     m_codeBinding->setItems(shown, values);
-    if (codes.empty()) {
+    if (codes.empty() && entering) {
         ui::showError(QStringLiteral("You must define at least one trip code for revenue before you can enter "
                                      "revenue items.\r\nGo to Utility->Enter Trip Codes on the main program menu to "
                                      "enter trip codes"));

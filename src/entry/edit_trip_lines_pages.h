@@ -42,9 +42,10 @@ public:
     bool ctrlXTaken() override;
     void focusAddButton() override;
     void showTripInfo() override;
+    void enterPage() override { enterTrip(true); }
     // After a move the page is entered afresh for the trip moved to: its lines,
     // lists and labels, and a new line where new lines start by themselves.
-    void showTrip() override { enterPage(); }
+    void showTrip() override { enterTrip(false); }
 
     QPushButton* addBtn() const { return m_add; }
     QPushButton* saveBtn() const { return m_save; }
@@ -52,6 +53,10 @@ public:
 
 protected:
     TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind kind, QWidget* parent);
+
+    // The page made ready for the current trip; `entering` is false after a
+    // move on the page, where a missing-codes warning already was shown.
+    virtual void enterTrip(bool entering) = 0;
 
     // Object names of the controls every page has.
     struct LineControlNames {
@@ -103,7 +108,8 @@ class FuelPage final : public TripLinesPage {
 public:
     explicit FuelPage(TripDialogHost& host, QWidget* parent = nullptr);
 
-    void enterPage() override;
+    void enterTrip(bool entering) override;
+
     void leavePage() override;
     void saveClick() override;
     void focusFirstControl() override;
@@ -166,7 +172,8 @@ class RoadExpensePage final : public TripLinesPage {
 public:
     explicit RoadExpensePage(TripDialogHost& host, QWidget* parent = nullptr);
 
-    void enterPage() override;
+    void enterTrip(bool entering) override;
+
     void leavePage() override;
     void saveClick() override { m_lines.save(); }
     void focusFirstControl() override;
@@ -198,7 +205,8 @@ class RevenuePage final : public TripLinesPage {
 public:
     explicit RevenuePage(TripDialogHost& host, QWidget* parent = nullptr);
 
-    void enterPage() override;
+    void enterTrip(bool entering) override;
+
     void saveClick() override { m_lines.save(); }
     void focusFirstControl() override;
 

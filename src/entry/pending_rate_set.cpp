@@ -265,9 +265,12 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
         } catch (const db::KeyViolation&) {
             result.refused << QStringLiteral("This taxrate combination already exist for state ") + row.stateId;
         } catch (const db::DbError& e) {
-            // A failure that undid the whole run (a full disk) ends it.
-            if (!m_db.inTransaction())
-                throw;
+            // A failure that undid the whole run (a full disk) ends it: the
+            // commit below says so.
+            if (!m_db.inTransaction()) {
+                db::logRefusal(e);
+                break;
+            }
             result.refused << QStringLiteral("Unknown error attempting to add tax rate for state") + row.stateId +
                                   QStringLiteral(". Error : ") + e.message();
         }

@@ -199,10 +199,13 @@ int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* ref
             bindRate(*ins, rate, key, id);
             ins->step();
             ++written;
-        } catch (const db::DbError&) {
-            // A failure that undid the whole run (a full disk) ends it.
-            if (!m_db.inTransaction())
-                throw;
+        } catch (const db::DbError& e) {
+            // A failure that undid the whole run (a full disk) ends it: the
+            // commit below says so.
+            if (!m_db.inTransaction()) {
+                db::logRefusal(e);
+                break;
+            }
             // This tractor keeps the record it has; the others still get theirs.
             if (refused)
                 *refused << QStringLiteral("Unable to add a record for truck ") + id.toString() +

@@ -222,6 +222,10 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     } catch (const db::DbError& e) {
         m_problems << e.engineText();
         try {
+            // The fresh copy may have taken the damaged table's place already,
+            // with only the damaged one's removal failing.
+            if (!db.tableExists(fresh.fileName))
+                return true;
             // The damaged table may be gone already (its storage taken out of
             // the data set): then the rows read back take its place.
             if (!db.tableExists(def->fileName)) {

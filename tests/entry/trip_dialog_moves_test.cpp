@@ -287,6 +287,24 @@ TEST_F(TripMovesTest, AMoveFromTheFuelPageStartsANewLineOfTheTripMovedTo) {
     dialog.done(QDialog::Accepted);
 }
 
+// A page whose trip codes are missing says so as it is entered, not again
+// at every move to another trip.
+TEST_F(TripMovesTest, TheMissingCodesBoxShowsOnEnteringThePageNotAtEveryMove) {
+    storeTwoCrews();
+    exec("DELETE FROM zynItemCode WHERE ItemCodeCategory = 'V'");
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    script.expect(MessageKind::Error,
+                  "You must define at least one trip code for other expenses before you can enter expense items.\r\n"
+                  "Go to Utility->Enter Trip Codes on the main program menu to enter trip codes");
+    pageTo(dialog, TripPage::RoadExpense);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(module.TripTable.field(QStringLiteral("TripKey")).asInt(), 2);
+    dialog.done(QDialog::Accepted);
+}
+
 // Another clerk's trip takes the number this one was given: a trip with its
 // own Trip ID is stored under the next free number without a box, and the
 // page shows that number.

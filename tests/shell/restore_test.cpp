@@ -724,6 +724,37 @@ TEST_P(LiveRestoreTest, ASaveUnderWayWhenTheRestoreBeginsIsInTheKeptCopy) {
     EXPECT_EQ(m_backedUp, dump(dataDir()));
 }
 
+// A save in the moment between the kept copy's write lock and the
+// restore's own: the restore gives way, changes nothing, and the save stays.
+TEST_P(LiveRestoreTest, ASaveBetweenTheLocksIsKeptOrTheRestoreGivesWay) {
+    DiskRestore unpacked;
+    ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+    const QString kept = base("kept.sqlite");
+    db::Database other(dataDir());
+    db::DataSetReplacement::setBetweenTheLocksHook([&] { commitTrip(other, 79); });
+    bool restored = false;
+    {
+        db::DataSetReplacement live(dataDir());
+        live.keep(kept);
+        try {
+            live.replace(QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName)));
+            restored = true;
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(db::isBusy(e)) << e.engineText().toStdString();
+        }
+    }
+    db::DataSetReplacement::setBetweenTheLocksHook(nullptr);
+    if (GetParam() == db::JournalMode::RollbackJournal) {
+        // The saved trip is in the data set, which is as it was with it.
+        EXPECT_FALSE(restored);
+        EXPECT_EQ(52, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
+    } else {
+        // In write-ahead mode the copy is brought up to date under the restore's lock.
+        EXPECT_TRUE(restored);
+        EXPECT_TRUE(dumpOfFile(kept, base("keptRows")).contains(QStringLiteral("\n79|T79|")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothJournalModes, LiveRestoreTest,
                          ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
                          test::journalModeName);

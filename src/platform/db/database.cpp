@@ -1094,13 +1094,14 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (m_done) throw DbError(QStringLiteral("Transaction already finished"));
     Database::Impl& d = m_db.impl();
+    // SQLite rolls a transaction back by itself after some failures (a full
+    // disk, an I/O error): what it held is not left to commit, nor is any
+    // savepoint inside it.
+    if (sqlite3_get_autocommit(d.db)) {
+        m_done = true;
+        throw DbError(QStringLiteral("The change was not saved whole: a failure while it was written undid it."));
+    }
     if (m_savepoint.isEmpty()) {
-        // SQLite rolls a transaction back by itself after some failures (a
-        // full disk, an I/O error): nothing of it is left to commit.
-        if (sqlite3_get_autocommit(d.db)) {
-            m_done = true;
-            throw DbError(QStringLiteral("The change was not saved: a failure while it was written undid it."));
-        }
         d.exec("COMMIT");
     } else {
         d.exec("RELEASE " + utf8(m_savepoint));

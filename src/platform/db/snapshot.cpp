@@ -151,6 +151,12 @@ QStringList integrityProblems(const QString& file) {
 
 // ------------------------------------------------------------ DataSetReplacement
 
+namespace {
+std::function<void()> betweenTheLocks;
+}
+
+void DataSetReplacement::setBetweenTheLocksHook(std::function<void()> hook) { betweenTheLocks = std::move(hook); }
+
 struct DataSetReplacement::Impl {
     QString directory;
     QString liveFile;
@@ -181,13 +187,22 @@ struct DataSetReplacement::Impl {
     // connection of its own holds the write lock (readers still read), so
     // that a save under way is waited for and is in the copy, and no save
     // starts until the lock is let go for the restore to take it.
-    void bringKeptCopyUpToDateHoldingTheWriteLock() {
-        if (kept.isEmpty())
-            return;
+    // Returns `live`'s data version as the copy stands: a save that falls
+    // between the lock let go and the restore's own shows as another.
+    unsigned bringKeptCopyUpToDateHoldingTheWriteLock(sqlite3* live) {
         Connection holder = openDataSetFile(liveFile, directory);
         execute(holder.get(), "BEGIN IMMEDIATE");
-        bringKeptCopyUpToDate();
+        if (!kept.isEmpty())
+            bringKeptCopyUpToDate();
+        scalar(live, "PRAGMA main.user_version");  // reads the data set as it stands now
+        const unsigned version = dataVersion(live);
         execute(holder.get(), "COMMIT");
+        return version;
+    }
+    static unsigned dataVersion(sqlite3* db) {
+        unsigned version = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        return version;
     }
 };
 
@@ -261,13 +276,18 @@ void DataSetReplacement::replace(const QString& file) {
     // kept copy is brought up to date just before, under a write lock of its
     // own; in write-ahead mode it is brought up to date under the restore's
     // lock, so that no save falls between.
-    if (!writeAheadLog)
-        m->bringKeptCopyUpToDateHoldingTheWriteLock();
+    const unsigned copiedVersion = writeAheadLog ? 0 : m->bringKeptCopyUpToDateHoldingTheWriteLock(live.get());
+    if (betweenTheLocks)
+        betweenTheLocks();
     // Copying no page takes the data set's write lock (waiting up to the busy
     // timeout) and holds it to the end of the copy.
     rc = sqlite3_backup_step(backup, 0);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw failed(rc);
+    // Another program's save in the moment between the two locks is in no
+    // copy: the restore gives way, as to a save that holds the lock.
+    if (!writeAheadLog && Impl::dataVersion(live.get()) != copiedVersion)
+        throw failed(SQLITE_BUSY);
     if (writeAheadLog)
         m->bringKeptCopyUpToDate();
     rc = sqlite3_backup_step(backup, -1);

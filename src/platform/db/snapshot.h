@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <cstdint>
 #include <memory>
 
@@ -58,8 +59,13 @@ public:
     // Throws DbError (busy past the busy timeout, disk full); `kept` is then removed.
     void keep(const QString& kept);
     // Throws DbError; isBusy() when another program held the write lock past
-    // the busy timeout (3 s). The data set is then as it was.
+    // the busy timeout (3 s), or saved in the moment between the kept copy's
+    // write lock and the restore's (with a rollback journal). The data set is
+    // then as it was.
     void replace(const QString& file);
+
+    // Runs in that moment, for a test that needs a save to fall there.
+    static void setBetweenTheLocksHook(std::function<void()> hook);
 
 private:
     struct Impl;

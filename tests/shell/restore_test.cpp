@@ -608,6 +608,12 @@ protected:
         m_type.reset();
     }
     QString keptPath() const { return QDir(dataDir()).filePath(QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite")); }
+    // The backup unpacked beside the data set: the file a restore puts in place.
+    QString unpackedDataSet() {
+        DiskRestore unpacked;
+        EXPECT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+        return QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName));
+    }
 
     std::optional<test::ScopedFileSystemType> m_type;
     Disks m_disks{base("disks"), 64 * 1024 * 1024};
@@ -679,15 +685,14 @@ TEST_P(LiveRestoreTest, ARestoreRefusedForAHeldWriteLockChangesNothing) {
 // restore takes the write lock, is in the kept copy: it holds the data set
 // exactly as the restore replaced it.
 TEST_P(LiveRestoreTest, TheKeptCopyHoldsASaveMadeAfterItWasTaken) {
-    DiskRestore unpacked;
-    ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+    const QString restored = unpackedDataSet();
     const QString kept = base("kept.sqlite");
     db::Database other(dataDir());
     {
         db::DataSetReplacement live(dataDir());
         live.keep(kept);
         commitTrip(other, 77);
-        live.replace(QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName)));
+        live.replace(restored);
     }
     EXPECT_EQ(50, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
     EXPECT_TRUE(dumpOfFile(kept, base("keptRows")).contains(QStringLiteral("\n77|T77|")));
@@ -697,8 +702,7 @@ TEST_P(LiveRestoreTest, TheKeptCopyHoldsASaveMadeAfterItWasTaken) {
 // Another program is saving when the restore begins: the restore waits for
 // that save, and it is in the kept copy, not lost under the restored set.
 TEST_P(LiveRestoreTest, ASaveUnderWayWhenTheRestoreBeginsIsInTheKeptCopy) {
-    DiskRestore unpacked;
-    ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+    const QString restored = unpackedDataSet();
     const QString kept = base("kept.sqlite");
     db::DataSetReplacement live(dataDir());
     live.keep(kept);
@@ -715,7 +719,7 @@ TEST_P(LiveRestoreTest, ASaveUnderWayWhenTheRestoreBeginsIsInTheKeptCopy) {
     });
     saving.get_future().wait();
     try {
-        live.replace(QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName)));
+        live.replace(restored);
     } catch (const db::DbError& e) {
         ADD_FAILURE() << e.engineText().toStdString();
     }
@@ -727,18 +731,17 @@ TEST_P(LiveRestoreTest, ASaveUnderWayWhenTheRestoreBeginsIsInTheKeptCopy) {
 // A save in the moment between the kept copy's write lock and the
 // restore's own: the restore gives way, changes nothing, and the save stays.
 TEST_P(LiveRestoreTest, ASaveBetweenTheLocksIsKeptOrTheRestoreGivesWay) {
-    DiskRestore unpacked;
-    ASSERT_EQ(DiskRestore::Result::Restored, unpacked.restore(m_disks.folders(1), base("unpacked")));
+    const QString restored = unpackedDataSet();
     const QString kept = base("kept.sqlite");
     db::Database other(dataDir());
     db::DataSetReplacement::setBetweenTheLocksHook([&] { commitTrip(other, 79); });
-    bool restored = false;
+    bool replaced = false;
     {
         db::DataSetReplacement live(dataDir());
         live.keep(kept);
         try {
-            live.replace(QDir(base("unpacked")).filePath(QString::fromLatin1(db::Database::FileName)));
-            restored = true;
+            live.replace(restored);
+            replaced = true;
         } catch (const db::DbError& e) {
             EXPECT_TRUE(db::isBusy(e)) << e.engineText().toStdString();
         }
@@ -746,11 +749,11 @@ TEST_P(LiveRestoreTest, ASaveBetweenTheLocksIsKeptOrTheRestoreGivesWay) {
     db::DataSetReplacement::setBetweenTheLocksHook(nullptr);
     if (GetParam() == db::JournalMode::RollbackJournal) {
         // The saved trip is in the data set, which is as it was with it.
-        EXPECT_FALSE(restored);
+        EXPECT_FALSE(replaced);
         EXPECT_EQ(52, scalar(other, QStringLiteral("SELECT COUNT(*) FROM zynTrip")));
     } else {
         // In write-ahead mode the copy is brought up to date under the restore's lock.
-        EXPECT_TRUE(restored);
+        EXPECT_TRUE(replaced);
         EXPECT_TRUE(dumpOfFile(kept, base("keptRows")).contains(QStringLiteral("\n79|T79|")));
     }
 }

@@ -50,6 +50,9 @@ int main(int argc, char* argv[]) {
     {
         ledgrix::shell::ProgramObjects objects(ledgrix::shell::StartupSettings::defaults());
         objects.mainWindow().show();
+        // The clerk starts keying at once: without a window manager to
+        // activate it, the window would take no menu key until clicked.
+        objects.mainWindow().activateWindow();
         result = app.exec();
     }
     ledgrix::db::setDefaultSession(nullptr);

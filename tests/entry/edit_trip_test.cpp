@@ -259,12 +259,8 @@ TEST_F(EditTripTest, RecapShowsTheTripsFiguresAndItsJumpButtonsFollowTheTable) {
 // widen to the lines.
 TEST_F(EditTripTest, ATripKeyedFromAddToSaveWithMileageAndFuel) {
     storeMasterData();
-    prefs.CreateTripNoAutomatically = true;
-    prefs.SkipOdometerOnTrip = true;
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openForANewTrip(dialog);
     press(Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     typeInto(trip.TripIDEdit, "T1");

@@ -10,6 +10,8 @@
 #include "data/utility_proc.h"
 #include "entry/company_editor.h"
 #include "entry/company_fixture.h"
+#include "entry/edit_trip.h"
+#include "entry/edit_trip_header_page.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
@@ -17,6 +19,7 @@
 #include "support/trip_data_builder.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
@@ -83,6 +86,17 @@ protected:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    // The trip dialog shown with trips numbered automatically and odometers
+    // skipped, the focus in the Trip ID box: a new trip is one Ctrl+A away.
+    TripHeaderPage& openForANewTrip(TEditTrip& dialog) {
+        prefs.CreateTripNoAutomatically = true;
+        prefs.SkipOdometerOnTrip = true;
+        open(dialog);
+        TripHeaderPage& trip = *dialog.PageTripItems;
+        trip.TripIDEdit->setFocus();
+        return trip;
     }
 
     // The rows a query reads from the data set, each as its values joined by blanks.

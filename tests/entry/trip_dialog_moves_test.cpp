@@ -311,12 +311,8 @@ TEST_F(TripMovesTest, TheMissingCodesBoxShowsOnEnteringThePageNotAtEveryMove) {
 TEST_F(TripMovesTest, ATripRenumberedForAnotherClerksShowsItsNumberWithoutABox) {
     storeMasterData();
     storeTrip(1, "A1", "2026-03-01", "2026-03-05");
-    prefs.CreateTripNoAutomatically = true;
-    prefs.SkipOdometerOnTrip = true;
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openForANewTrip(dialog);
     key(Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(trip.TripNumberEdit->text(), QStringLiteral("2"));
     typed("MINE");

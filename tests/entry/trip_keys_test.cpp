@@ -84,12 +84,8 @@ TEST_F(TripKeysTest, TheEscThatAnswersABoxIsNotTheDialogsEsc) {
 
 TEST_F(TripKeysTest, CtrlLetGoBeforeTheLetterStillActs) {
     storeMasterData();
-    prefs.CreateTripNoAutomatically = true;
-    prefs.SkipOdometerOnTrip = true;
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openForANewTrip(dialog);
     briskCtrl(Qt::Key_A);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     typed("T1");

@@ -31,12 +31,6 @@ const QString MileageEntryWarning = QStringLiteral(
 
 data::GlobalPreferences* g_preferencesTarget = nullptr;
 
-QString errorText(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
-        return dbError->message();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 CompanyEditorMemory& companyEditorMemory() {
@@ -183,7 +177,7 @@ bool CompanyEditor::post() {
     try {
         m_company.post();
     } catch (const std::exception& e) {
-        ui::showError(errorText(e));
+        ui::showError(db::clerkText(e));
         return false;
     }
     return !editing();  // a rule that refused the post left the row in edit state

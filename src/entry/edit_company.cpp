@@ -3,6 +3,7 @@
 
 #include "data/data_module.h"
 #include "entry/phone_box.h"
+#include "platform/db/errors.h"
 #include "platform/ui/radio_group_box.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/file_listing.h"
@@ -326,8 +327,7 @@ void TEditCompany::showEvent(QShowEvent* event) {
     try {
         m_editor.prepare();
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        ui::showError(dbError ? dbError->message() : QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
     }
     CoOptions->setCurrentWidget(inputPage);
     const QString path = TempPathEdit->text();

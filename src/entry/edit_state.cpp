@@ -255,8 +255,7 @@ void TEditState::showEvent(QShowEvent* event) {
         m_editor.activate();
         m_editor.show();
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        ui::showError(dbError ? dbError->message() : QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
     }
     StateGrid->setFocus();
 }
@@ -274,8 +273,7 @@ void TEditState::done(int result) {
         try {
             m_editor.finish();
         } catch (const std::exception& e) {
-            const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-            ui::showError(dbError ? dbError->message() : QString::fromUtf8(e.what()));
+            ui::showError(db::clerkText(e));
         }
     }
     QDialog::done(result);
@@ -287,8 +285,7 @@ void TEditState::AddBtnClick() {
     try {
         m_editor.add();
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        ui::showError(dbError ? dbError->message() : QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
     }
     StateIdEdit->setFocus();
 }
@@ -310,8 +307,7 @@ void TEditState::EditTruckRateBtnClick() {
             if (!t->active())
                 t->open();
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::DbError*>(&e);
-        ui::showError(dbError ? dbError->message() : QString::fromUtf8(e.what()));
+        ui::showError(db::clerkText(e));
         for (db::Table* t : {&m.TruckRateTable, &m.TruckTable})
             if (t->active())
                 data::DBTools().CloseTable(*t);

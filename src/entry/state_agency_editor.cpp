@@ -13,12 +13,6 @@ namespace {
 const QString StateIdField = QStringLiteral("StateId");
 const QString StateIdIndex = QStringLiteral("idxStateId");
 
-QString errorText(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
-        return dbError->message();
-    return QString::fromUtf8(e.what());
-}
-
 // True when `sql` (with the parameter :id) returns a row.
 bool anyRow(const QString& sql, const QString& stateId) {
     db::Query query(QStringLiteral("StateUseQuery"), data::zynAlias());
@@ -144,7 +138,7 @@ bool StateAgencyEditor::post() {
     try {
         states().post();
     } catch (const std::exception& e) {
-        ui::showError(errorText(e));
+        ui::showError(db::clerkText(e));
         return false;
     }
     return !editing();
@@ -354,7 +348,7 @@ void StateAgencyEditor::deleteCurrent() {
             try {
                 t.deleteRecord();
             } catch (const std::exception& e) {
-                ui::showError(errorText(e));
+                ui::showError(db::clerkText(e));
             }
         }
     } else if (proceed && t.state() == db::Dataset::State::Insert) {

@@ -330,13 +330,14 @@ qsizetype codePointCount(const QString& text) {
 
 // A term that asks for one exact, non-blank value of a field once the
 // negation is applied ("F = v", or "F <> v" under NOT): alternatives of this
-// form on one field become one IN list.
+// form on one field become one IN list. Blank is told by the value as the
+// field reads it: 0 in a date field asks for a blank date, as it does alone.
 bool isPlainEquality(const Filter::Node* t, const std::vector<FieldDef>& fields, bool negate) {
     if (!t || t->kind != Filter::Node::Kind::Compare || t->prefix || t->value.isNull()) return false;
     const bool equality = negate ? t->op == Filter::Op::Ne : t->op == Filter::Op::Eq;
     if (!equality) return false;
     const FieldDef& f = fields[static_cast<std::size_t>(filterField(*t, fields))];
-    return !(isTextField(f) && anyText(*t));
+    return !(isTextField(f) && anyText(*t)) && !filterLiteral(*t, f).isNull();
 }
 
 void compileCompare(const Filter::Node* n, const std::vector<FieldDef>& fields, bool negate, std::string& sql,

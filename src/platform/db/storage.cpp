@@ -193,6 +193,9 @@ Value convertForField(const Value& v, const FieldDef& f, bool checkLength) {
         case Value::Kind::Bool: return Value(v.toBool());
         case Value::Kind::Null: break;
         }
+    } catch (const std::overflow_error&) {
+        // A whole number too large for an amount, refused as an integer field refuses one.
+        refuse(f, Refusal::Kind::OutOfRange, v.toString());
     } catch (const std::invalid_argument&) {
         badValue(v, f, want == Value::Kind::Integer ? "integer value"
                        : want == Value::Kind::Fixed ? "number"

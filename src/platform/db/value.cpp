@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <stdexcept>
+#include <string>
 
 namespace ledgrix::db {
 
@@ -64,7 +65,14 @@ ledgrix::Fixed Value::toFixed() const {
         if (auto f = Fixed::parse(m_text.toStdString()); f) return *f;
         notConvertible(m_text, "number");
     }
-    default: return Fixed::fromInt(toInt());
+    default: {
+        // A whole number beyond the range of amounts is refused as one, not wrapped.
+        const std::int64_t whole = toInt();
+        std::int64_t raw = 0;
+        if (__builtin_mul_overflow(whole, Fixed::Scale, &raw))
+            throw std::overflow_error("'" + std::to_string(whole) + "' is out of the range of amounts");
+        return Fixed::fromRaw(raw);
+    }
     }
 }
 

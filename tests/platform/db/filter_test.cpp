@@ -50,6 +50,10 @@ const FilterCase Cases[] = {
     {"StartDate = '01/03/2024'", {3}},
     {"StartDate >= '2024-01-03'", {3, 4}},
     {"StartDate < '01/03/2024'", {1, 2}},
+    // 0 in a date field asks for a blank date, alone or among alternatives.
+    {"StartDate = 0", {5}},
+    {"StartDate = 0 or StartDate = 1", {5}},
+    {"not (StartDate <> 0 and StartDate <> 1)", {5}},
     {"Revenue > 150 and Revenue < 450", {2, 4}},
     {"Revenue >= 100.5", {2, 4, 5}},
     {"(TripKey < 3 or TripKey > 4) and Done = true", {1}},
@@ -132,6 +136,16 @@ TEST_F(FilterTest, BadFiltersAreRefusedAndLeaveTheOldOne) {
     }
     EXPECT_THROW(t.setFilterText(QStringLiteral("NoSuch = 1")), DbError);
     EXPECT_THROW(t.setFilterText(QStringLiteral("StartDate = 'garbage'")), DbError);
+    EXPECT_EQ(QStringLiteral("TripKey > 3"), t.filterText());
+    // A whole number beyond the range of amounts is refused, as a stored one is.
+    for (const char* outOfRange :
+         {"-11111111111111111=Revenue", "Miles = 922337203685478", "Revenue < 1 or Miles > 99999999999999999"})
+        EXPECT_THROW(t.setFilterText(QString::fromLatin1(outOfRange)), DbError) << outOfRange;
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
+    q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
+    q.open();
+    q.setFiltered(true);
+    EXPECT_THROW(q.setFilterText(QStringLiteral("-11111111111111111=Revenue")), DbError);
     EXPECT_EQ(QStringLiteral("TripKey > 3"), t.filterText());
     EXPECT_EQ((Keys{4, 5}), walkInts(t, "TripKey"));
     try {

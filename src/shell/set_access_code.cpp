@@ -57,7 +57,7 @@ private:
 AccessCodeChange::Outcome AccessCodeChange::apply(ViewerAccessCode& code, bool checkCurrent, const QString& current,
                                                   const QString& newCode, const QString& confirmation) {
     if (checkCurrent && code.isSet()) {
-        if (!code.matches(current)) {
+        if (!code.accepts(current)) {
             accessAttempts().wrongCode();
             return Outcome::WrongCurrent;
         }

@@ -7,6 +7,8 @@
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
+#include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -25,9 +27,14 @@ namespace {
 const QString SaltKey = QStringLiteral("Viewer/AccessCodeSalt");
 const QString DigestKey = QStringLiteral("Viewer/AccessCodeKey");
 const QString IterationsKey = QStringLiteral("Viewer/AccessCodeIterations");
-// The single-round digest of earlier versions; removed when a code is stored.
+// The digest of earlier versions (one SHA-256 round over the salt and the
+// code, hex); removed when a code is stored.
 const QString OldDigestKey = QStringLiteral("Viewer/AccessCodeDigest");
 constexpr int KeyBytes = 32;
+
+QByteArray earlierDigestOf(const QByteArray& salt, const QString& code) {
+    return QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
 
 // PBKDF2-HMAC-SHA256 of the code's UTF-8 bytes, hex; empty when it fails.
 QByteArray keyOf(const QByteArray& salt, const QString& code, int iterations) {
@@ -60,6 +67,16 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
+}
+
+// The code is kept only as an earlier version kept it.
+bool inEarlierFormOnly(const QSettings& settings) {
+    return settings.value(DigestKey).toByteArray().isEmpty() && !settings.value(OldDigestKey).toByteArray().isEmpty();
+}
+
+bool matchesEarlierDigest(const QSettings& settings, const QString& typed) {
+    const QByteArray salt = QByteArray::fromHex(settings.value(SaltKey).toByteArray());
+    return sameBytes(settings.value(OldDigestKey).toByteArray(), earlierDigestOf(salt, typed));
 }
 
 }  // namespace
@@ -139,11 +156,13 @@ QString ViewerAccessCode::settingsFileFor(const db::Session& session) {
 
 bool ViewerAccessCode::isSet() const {
     const QSettings settings(m_file, QSettings::IniFormat);
-    return !settings.value(DigestKey).toByteArray().isEmpty();
+    return !settings.value(DigestKey).toByteArray().isEmpty() || inEarlierFormOnly(settings);
 }
 
 bool ViewerAccessCode::matches(const QString& typed) const {
     const QSettings settings(m_file, QSettings::IniFormat);
+    if (inEarlierFormOnly(settings))
+        return matchesEarlierDigest(settings, typed);
     const QByteArray stored = settings.value(DigestKey).toByteArray();
     bool counted = false;
     const int iterations = settings.value(IterationsKey).toInt(&counted);
@@ -152,6 +171,15 @@ bool ViewerAccessCode::matches(const QString& typed) const {
     const QByteArray salt = QByteArray::fromHex(settings.value(SaltKey).toByteArray());
     const QByteArray key = keyOf(salt, typed, iterations);
     return !key.isEmpty() && sameBytes(stored, key);
+}
+
+bool ViewerAccessCode::accepts(const QString& typed) {
+    if (!matches(typed))
+        return false;
+    // From now on the code is kept in the current form.
+    if (inEarlierFormOnly(QSettings(m_file, QSettings::IniFormat)) && !store(typed))
+        qWarning().noquote() << "The viewer access code could not be stored in its current form in" << m_file;
+    return true;
 }
 
 bool ViewerAccessCode::store(const QString& code) {

@@ -32,8 +32,9 @@ std::optional<QString> viewerTableFile(const QString& displayName);
 // and the PBKDF2-HMAC-SHA256 key of the code (DefaultIterations rounds, the
 // count stored beside the key) in an INI file beside the engine configuration
 // ("viewer.ini"), readable by its owner only (0600). The code itself is never
-// stored, shown or logged. A digest of an older form is not accepted: the
-// administrator sets the code again.
+// stored, shown or logged. A code that an earlier version kept (a one-round
+// SHA-256 digest, AccessCodeDigest) stays the code: it is checked in that
+// form and kept in the current one once it has been typed right.
 class ViewerAccessCode {
 public:
     static constexpr int DefaultIterations = 600000;
@@ -45,6 +46,8 @@ public:
     bool isSet() const;
     // Exact comparison: case and every character count. False when none is set.
     bool matches(const QString& typed) const;
+    // matches(), and a right code kept in the earlier form is stored anew.
+    bool accepts(const QString& typed);
     // Stores a new code (an empty code removes the setting); false when the
     // file cannot be written.
     bool store(const QString& code);

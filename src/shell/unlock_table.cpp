@@ -42,7 +42,7 @@ TUnlockTable::TUnlockTable(ViewerAccessCode code, QWidget* owner) : QDialog(owne
 TUnlockTable::~TUnlockTable() = default;
 
 void TUnlockTable::OKBtnClick() {
-    const bool accepted = m_code.matches(Password->text());
+    const bool accepted = m_code.accepts(Password->text());
     Password->clear();
     if (accepted) {
         accessAttempts().rightCode();

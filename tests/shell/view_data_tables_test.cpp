@@ -10,6 +10,7 @@
 #include "support/trip_data_builder.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +309,68 @@ TEST_F(ViewerTest, AccessCodeDialogRefusesAWrongCurrentCodeThenChangesIt) {
     typeCode(QStringLiteral("Blue-42"));
     dialog.lockBtnClick();
     EXPECT_TRUE(dialog.viewer().unlocked());
+}
+
+// viewer.ini as an earlier version wrote it: a salt and a one-round SHA-256
+// digest of the salt and the code, without the current key.
+void writeEarlierViewerIni(const QString& file, const QString& code) {
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QFile ini(file);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Viewer]\nAccessCodeSalt=" + salt.toHex() + "\nAccessCodeDigest=" +
+              QCryptographicHash::hash(salt + code.toUtf8(), QCryptographicHash::Sha256).toHex() + "\n");
+}
+
+QByteArray fileText(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A code an earlier version stored is still the code: the Access Code
+// dialog asks for it before it takes a new one, and the right code unlocks
+// the viewer, after which the code is kept in the current form.
+TEST_F(ViewerTest, ACodeStoredByAnEarlierVersionStaysTheCode) {
+    writeEarlierViewerIni(settingsFile(), Code);
+    ASSERT_TRUE(ViewerAccessCode(settingsFile()).isSet());
+    TViewDataTables dialog;
+    dialog.FormActivate();
+    // Without the current code the new one is refused.
+    changeCode(QString(), QStringLiteral("Taken-Over"), QStringLiteral("Taken-Over"), QDialog::Rejected);
+    script.expect(ui::MessageKind::Error, QStringLiteral("The current access code is not correct."));
+    dialog.codeBtn->click();
+    script.verify();
+    EXPECT_FALSE(ViewerAccessCode(settingsFile()).matches(QStringLiteral("Taken-Over")));
+
+    select(dialog, QStringLiteral("Tractor"));
+    dialog.openBtnClick();
+    typeCode(QStringLiteral("gr33n-light"));
+    script.expect(ui::MessageKind::Error, QStringLiteral("Access Denied"));
+    dialog.lockBtnClick();
+    EXPECT_FALSE(dialog.viewer().unlocked());
+    EXPECT_TRUE(fileText(settingsFile()).contains("AccessCodeDigest="));
+    typeCode(Code);
+    dialog.lockBtnClick();
+    EXPECT_TRUE(dialog.viewer().unlocked());
+
+    const QByteArray stored = fileText(settingsFile());
+    EXPECT_FALSE(stored.contains("AccessCodeDigest")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("AccessCodeIterations=600000")) << stored.toStdString();
+    EXPECT_TRUE(ViewerAccessCode(settingsFile()).matches(Code));
+    EXPECT_FALSE(ViewerAccessCode(settingsFile()).matches(QStringLiteral("gr33n-light")));
+}
+
+// The current code typed in the dialog also brings an earlier one to the current form.
+TEST_F(ViewerTest, AnEarlierVersionsCodeIsChangedWithTheCurrentOne) {
+    writeEarlierViewerIni(settingsFile(), Code);
+    TViewDataTables dialog;
+    dialog.FormActivate();
+    changeCode(Code, QStringLiteral("Blue-42"), QStringLiteral("Blue-42"), QDialog::Accepted);
+    script.expect(ui::MessageKind::Information, QStringLiteral("The access code is stored."));
+    dialog.codeBtn->click();
+    script.verify();
+    EXPECT_TRUE(ViewerAccessCode(settingsFile()).matches(QStringLiteral("Blue-42")));
+    EXPECT_FALSE(ViewerAccessCode(settingsFile()).matches(Code));
+    EXPECT_FALSE(fileText(settingsFile()).contains("AccessCodeDigest"));
 }
 
 TEST_F(ViewerTest, AccessCodeDialogWithoutAStoredCodeAndAMismatch) {

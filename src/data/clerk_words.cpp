@@ -95,6 +95,7 @@ const CaptionEntry Captions[] = {
     {&tables::Company, "DefaultDataPath", "Default data path"},
     {&tables::StateTax, "StateId", "State ID"},
     {&tables::StateTax, "TaxAgency", "Agency Name"},
+    {&tables::StateTax, "IFTAEntity", "IFTA (Y/N)"},
     // trips and their lines
     {&tables::Trip, "TripKey", "Trip Number"},
     {&tables::Trip, "TruckNo", "Tractor"},

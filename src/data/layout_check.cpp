@@ -28,6 +28,18 @@ constexpr int DamagedDataSetCode = 11;
 const QString KeyTableMessage = QStringLiteral(
     "Unable to open or rebuild the key table. Please contact customer support for assistance.");
 
+// One entry of the engine's list of what was lost ("zynTrip.db: TruckNo" for
+// a field, "zynTripFuel.db" for a whole table) in the clerk's words: "the
+// Tractor of the trips", "all fuel lines".
+QString lostPartText(const QString& lost)
+{
+    const QString table = lost.section(QStringLiteral(": "), 0, 0);
+    const QString field = lost.section(QStringLiteral(": "), 1);
+    if (field.isEmpty())
+        return QStringLiteral("all ") + tableWords(table).many;
+    return QStringLiteral("the ") + fieldCaption(table, field) + QStringLiteral(" of the ") + tableWords(table).many;
+}
+
 db::Database& dataSet()
 {
     return db::defaultSession().database(zynAlias());
@@ -198,8 +210,11 @@ void TLayoutCheck::checkLostLayout()
 
 QString TLayoutCheck::lostLayoutText(const QString& directory, const QStringList& lost)
 {
+    QStringList parts;
+    for (const QString& part : lost)
+        parts << lostPartText(part);
     return QStringLiteral("The data set in ") + directory
-           + QStringLiteral(" has lost tables or fields that it held:\r\n    ") + lost.join(QStringLiteral("\r\n    "))
+           + QStringLiteral(" has lost tables or fields that it held:\r\n    ") + parts.join(QStringLiteral("\r\n    "))
            + QStringLiteral("\r\nTheir rows cannot be recovered by the program; restore the data set from a backup "
                             "to get them back.\r\nRecreate them empty and go on? (No ends without changing anything.)");
 }

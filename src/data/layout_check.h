@@ -34,7 +34,8 @@ public:
     // auto-increment type (the expense table also: a floating-point ItemAmount).
     static bool hasOldKeyField(const db::TableDef& def, bool isExpenseTable);
 
-    // The question asked for tables and fields lost from a data set.
+    // The question asked for tables and fields lost from a data set; `lost`
+    // as Database::lostFromLayoutRecord lists them, the text in the clerk's words.
     static QString lostLayoutText(const QString& directory, const QStringList& lost);
     // Why the open of a data set whose trips are gone ends (DbError with the
     // engine's code of a damaged file).

@@ -7,6 +7,7 @@
 #include "platform/ui/file_listing.h"
 #include "platform/ui/message_service.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 
@@ -40,6 +41,22 @@ DataSetProblem problemOf(const std::exception& error) {
     return DataSetProblem::Unreadable;
 }
 
+QString problemReason(const std::exception& error) {
+    const auto* db = dynamic_cast<const db::DbError*>(&error);
+    if (!db)
+        return QString::fromUtf8(error.what());
+    QString reason;
+    switch (db->code() & 0xff) {
+    case CantOpen:
+        reason = QStringLiteral("your user may not read its file, or the disk that holds it cannot be reached");
+        break;
+    case IoErr: reason = QStringLiteral("its file could not be read from the disk"); break;
+    default: return db::clerkText(error);
+    }
+    qWarning().noquote() << "The data set does not open:" << db->engineText();
+    return reason;
+}
+
 DataSetProblem probeDataSet(const QString& alias, QString& reason) {
     try {
         db::Database& database = db::defaultSession().database(alias);
@@ -50,7 +67,7 @@ DataSetProblem probeDataSet(const QString& alias, QString& reason) {
         database.execute(QStringLiteral("ROLLBACK"));
         return DataSetProblem::None;
     } catch (const std::exception& e) {
-        reason = QString::fromUtf8(e.what());
+        reason = problemReason(e);
         const DataSetProblem problem = problemOf(e);
         // A connection that met a damaged or locked file is not kept: the next
         // attempt (after a retry or a repair) opens the file afresh.

@@ -32,9 +32,13 @@ enum class DataSetProblem {
 // The kind of a failure raised while opening or writing a data set.
 DataSetProblem problemOf(const std::exception& error);
 
+// Why the data set does not open, in the clerk's words (a file that cannot
+// be opened or read is said so; the engine's text goes to the log).
+QString problemReason(const std::exception& error);
+
 // Opens the data set of the alias, reads its table list and takes (and
-// gives back at once) its write lock. Writes nothing. `reason` receives the
-// engine's own text of a failure.
+// gives back at once) its write lock. Writes nothing. `reason` receives
+// problemReason() of a failure.
 DataSetProblem probeDataSet(const QString& alias, QString& reason);
 
 // The texts of the boxes (the system's own texts); `directory` is the data set.

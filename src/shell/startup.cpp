@@ -55,7 +55,7 @@ QString reminderTableFailureText(const QString& dataDirectory, const QString& re
 }
 
 QString reasonOf(const std::exception& e) {
-    const QString reason = QString::fromUtf8(e.what());
+    const QString reason = problemReason(e);
     return reason.isEmpty() ? QStringLiteral("Unknown error") : reason;
 }
 
@@ -86,6 +86,9 @@ DataSetProblem problemBeforeOpening(QString& reason) {
     if (!QFileInfo(directory).isDir())
         return DataSetProblem::MissingDirectory;
     const QFileInfo file(QDir(directory).filePath(QString::fromLatin1(db::Database::FileName)));
+    // A folder in place of the data file is no new installation: the data set is damaged.
+    if (file.exists() && !file.isFile())
+        return DataSetProblem::Damaged;
     if (!file.isFile() || file.size() == 0)
         return DataSetProblem::None;
     return probeDataSet(zyn, reason);
@@ -276,8 +279,9 @@ bool TLedgrixMain::findDataSet() {
         // configuration, where the installer put it.
         QDir().mkpath(m_settings.programDirectory);
         registerAlias(m_settings.programDirectory);
-        // A data file already there is probed and asked about like any other.
-        if (!db::Database::existsIn(m_settings.programDirectory))
+        // A data file already there (or a folder in its place) is probed and
+        // asked about like any other.
+        if (!QFileInfo::exists(QDir(m_settings.programDirectory).filePath(QString::fromLatin1(db::Database::FileName))))
             return true;
     }
 }

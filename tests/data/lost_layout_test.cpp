@@ -36,6 +36,14 @@ protected:
         while (statement->step()) out << statement->column(0).toString();
         return out;
     }
+    // The field taken out of the table (with the indexes over it), its layout record left as it was.
+    void dropField(const QString& table, const QString& field) {
+        for (const QString& index :
+             rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1' "
+                                 "collate nocase and sql like '%\"%2\"%'").arg(table, field)))
+            database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        database().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, field));
+    }
     // The field taken out of the table and out of the layout record, as an
     // older layout that never had it (with the indexes over it).
     void forgetField(const QString& table, const QString& field) {
@@ -116,11 +124,7 @@ TEST_F(LostLayout, AFieldMissingFromTableAndRecordIsAddedKeepingTheRows) {
 TEST_F(LostLayout, AFieldTheRecordStillHoldsIsNamedAsLost) {
     for (const char* lost : {"zynTrip: TruckNo", "zynTripFuel: FuelQuantity", "zynTruck: TaxWeight"}) {
         const QStringList parts = QString::fromLatin1(lost).split(QStringLiteral(": "));
-        for (const QString& index :
-             rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1' "
-                                 "collate nocase and sql like '%\"%2\"%'").arg(parts[0], parts[1])))
-            database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
-        database().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(parts[0], parts[1]));
+        dropField(parts[0], parts[1]);
         expectQuestion({parts[0] + QStringLiteral(".db: ") + parts[1]}, Answer::No);
         EXPECT_THROW(tools.OpenDB(), eDBUtilError) << lost;
         script.verify();
@@ -128,6 +132,25 @@ TEST_F(LostLayout, AFieldTheRecordStillHoldsIsNamedAsLost) {
         openDB();
         tools.CloseDB();
     }
+}
+
+// The question names what was lost as the clerk knows it: what a table
+// holds and the caption of a field, never a table's file or a field's name.
+TEST_F(LostLayout, TheQuestionNamesWhatWasLostInTheClerksWords) {
+    dropField(QStringLiteral("zynState"), QStringLiteral("IFTAEntity"));
+    dropField(QStringLiteral("zynTrip"), QStringLiteral("TruckNo"));
+    database().execute(QStringLiteral("DROP TABLE zynTripFuel"));
+    const QString text = QStringLiteral("The data set in ") + dataDir() +
+                         QStringLiteral(" has lost tables or fields that it held:\r\n"
+                                        "    the IFTA (Y/N) of the state tax agencies\r\n"
+                                        "    the Tractor of the trips\r\n"
+                                        "    all fuel lines\r\n"
+                                        "Their rows cannot be recovered by the program; restore the data set from a "
+                                        "backup to get them back.\r\nRecreate them empty and go on? (No ends "
+                                        "without changing anything.)");
+    script.expect(MessageKind::Warning, text, Answer::No);
+    EXPECT_THROW(tools.OpenDB(), eDBUtilError);
+    script.verify();
 }
 
 // A layout record that is gone or unreadable is made again from the tables,

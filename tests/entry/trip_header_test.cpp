@@ -224,6 +224,22 @@ TEST_F(TripHeaderTest, ATypedNumberInUseIsRefusedAtThePostAndNothingIsStored) {
     EXPECT_TRUE(state.DriversChanged);
 }
 
+// A save that finds the disk full is told in the clerk's words, not the
+// engine's ("COMMIT" failed: database or disk is full), and stores nothing.
+TEST_F(TripHeaderTest, ASaveOnAFullDiskSaysSoInTheClerksWords) {
+    storeFleetAndTrip();
+    keyNewTrip("N11");
+    set(module.TripTable, "Comment", Value(QString(200000, QLatin1Char('x'))));
+    // The data set may grow no more: the disk is full.
+    m_data.database().execute(
+        QStringLiteral("PRAGMA max_page_count = %1").arg(count("SELECT page_count FROM pragma_page_count()")));
+    script.expect(MessageKind::Error, QStringLiteral("The disk that holds the data set is full, so this could not be "
+                                                     "saved. Make room on the disk and try again."));
+    EXPECT_FALSE(header.save());
+    script.verify();
+    EXPECT_EQ(0, count("SELECT count(*) FROM zyntrip WHERE TripKey = 11"));
+}
+
 // Another clerk's program on the same data set: its own connection.
 class SecondClerkTest : public TripHeaderTest {
 protected:

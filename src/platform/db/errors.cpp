@@ -43,6 +43,12 @@ public:
 const StoredNames storedNames;
 const RefusalWording* installed = nullptr;
 
+// What the clerk reads where a write found the data set's disk full.
+QString diskFullText() {
+    return QStringLiteral("The disk that holds the data set is full, so this could not be saved. Make room on the "
+                          "disk and try again.");
+}
+
 }  // namespace
 
 QString nameWords(const QString& fieldName) {
@@ -93,6 +99,7 @@ QString damagedDataSetText() {
 
 void detail::throwEngineError(const QString& text, int code) {
     if (isDamageCode(code)) throw DbError(damagedDataSetText(), text, code);
+    if ((code & 0xff) == SQLITE_FULL) throw DbError(diskFullText(), text, code);
     throw DbError(text, code);
 }
 

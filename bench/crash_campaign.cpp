@@ -6,7 +6,8 @@
 //                lines without their header, marks without a set, a counter
 //                below its table's highest key, a table the writer does not
 //                touch whose row count changed, a backup that restores to a
-//                damaged or inconsistent data set
+//                damaged or inconsistent data set, a restore after which the
+//                data set it replaced is not kept whole
 //   false alarm  the next OpenDB shows any box (the key-table box above all)
 //   refused      a save the writer's logic refused (each is also printed)
 // "in write" counts the kills that fell before the writer had finished.
@@ -32,9 +33,12 @@
 #include "tax/ifta_run.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
+#include "platform/db/snapshot.h"
+#include "shell/data_set_restore.h"
 #include "shell/disk_backup.h"
 #include "shell/disk_restore.h"
 #include "shell/drives.h"
+#include "shell/work_folder.h"
 #include "quiet_messages.h"
 
 #include <QCoreApplication>
@@ -309,16 +313,73 @@ void saveTripsTwice(Program& p) {
 // The backup writes onto this folder standing for a disk (emptied before each kill).
 QString g_backupDisk;
 
-void backUp(Program& p) {
+void backUpOnto(Program& p, const QString& disk) {
     shell::BackupOptions options;
     options.sourceDir = p.tools.GetAliasPath(QStringLiteral("zyn"));
     options.entries = {QStringLiteral("ledgrix.sqlite")};
     options.takeNamesLiterally = true;
     options.priority = shell::BackupPriority::Highest;
-    shell::FileSystemDrive drive(g_backupDisk);
+    shell::FileSystemDrive drive(disk);
     shell::DiskBackup::Callbacks callbacks;
     callbacks.insertDisk = [](int, bool) { return true; };
     shell::DiskBackup().run(options, drive, callbacks);
+}
+
+void backUp(Program& p) { backUpOnto(p, g_backupDisk); }
+
+// The backup the restore writer puts in place (taken once, kept through the kills).
+QString g_restoreDisk;
+
+// The name the restore keeps the data set it replaces under.
+QString keptName() { return shell::DataSetRestore::keptName(DateTime{Date::fromYmd(2024, 4, 1), TimeOfDay{0}}); }
+
+// The backup is taken before the drivers and trailers are added: the data set
+// the restore replaces holds them, the restored one does not.
+void prepareRestore(Program& p) {
+    QDir(g_restoreDisk).removeRecursively();
+    QDir().mkpath(g_restoreDisk);
+    backUpOnto(p, g_restoreDisk);
+    addCrews(p);
+}
+
+void restoreBackup(Program& p) {
+    shell::DataSetRestore restore(p.tools.GetAliasPath(QStringLiteral("zyn")));
+    const QStringList backups = shell::DataSetRestore::backupsIn(g_restoreDisk);
+    if (backups.isEmpty() || !restore.open(backups.front()) ||
+        restore.collect(1, backups.front()) != shell::DiskRestore::Result::Restored || !restore.replace(keptName())) {
+        std::fprintf(stderr, "restore refused: %s\n", qPrintable(restore.message()));
+        report('r');
+    }
+}
+
+// After the next start's removal of abandoned work, the data set is either
+// the one replaced (its drivers there) or the restored one (none); then the
+// data set it replaced is kept beside it, whole, with its drivers.
+void checkRestore(const QString& dataDir, QStringList& problems) {
+    shell::WorkFolder::removeAbandoned(dataDir);
+    const std::int64_t drivers = [&] {
+        Database live(dataDir);
+        return scalar(live, QStringLiteral("SELECT COUNT(*) FROM zynDriver"));
+    }();
+    if (drivers == 20) return;
+    if (drivers != 0) {
+        problems << QStringLiteral("restore left a data set with %1 of 20 drivers").arg(drivers);
+        return;
+    }
+    const QString kept = QDir(dataDir).filePath(keptName());
+    if (!QFileInfo::exists(kept)) {
+        problems << QStringLiteral("restore lost the data set it replaced");
+        return;
+    }
+    if (const QStringList damage = integrityProblems(kept); !damage.isEmpty()) {
+        problems << QStringLiteral("restore kept a damaged copy of the data set it replaced: ") + damage.front();
+        return;
+    }
+    QTemporaryDir copy;
+    QFile::copy(kept, QDir(copy.path()).filePath(QStringLiteral("ledgrix.sqlite")));
+    Database replaced(copy.path());
+    if (const std::int64_t keptDrivers = scalar(replaced, QStringLiteral("SELECT COUNT(*) FROM zynDriver")); keptDrivers != 20)
+        problems << QStringLiteral("restore kept the data set it replaced with %1 of 20 drivers").arg(keptDrivers);
 }
 
 // Restores the backup a kill left on the disk folder into `target`: false
@@ -418,6 +479,7 @@ std::vector<Writer> writers() {
         {"backup", nullptr, backUp, tripTables, checkBackup},
         {"two trip saves", addCrews, saveTripsTwice, masterTables, nullptr, true},
         {"backup while saving", addCrews, backUpWhileSaving, masterTables, checkBackupWhileWriting, true},
+        {"restore", prepareRestore, restoreBackup, tripTables, checkRestore, true},
     };
 }
 
@@ -543,6 +605,7 @@ int main(int argc, char* argv[]) {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     QTemporaryDir root;
     g_backupDisk = QDir(root.path()).filePath(QStringLiteral("disk"));
+    g_restoreDisk = QDir(root.path()).filePath(QStringLiteral("restore-disk"));
     const QString base = QDir(root.path()).filePath(QStringLiteral("base"));
     QDir().mkpath(base);
     {

@@ -151,8 +151,12 @@ bool DataSetRestore::replace(const QString& kept) {
         return fail(QStringLiteral("The data set in %1 could not be kept beside the restored one (%2), so nothing "
                                    "was restored.")
                         .arg(where, *keepFailure));
+    // The copy goes to its name in the data directory before the data set
+    // changes: a restore killed after its commit leaves it there, not in the
+    // work folder that the next start removes.
+    const QString keptFile = QDir(m_dataDir).filePath(kept);
     try {
-        live->replace(restoredFile);
+        live->replace(restoredFile, keptFile);
     } catch (const db::DbError& e) {
         if (db::isBusy(e))
             return fail(inUseText());
@@ -160,16 +164,8 @@ bool DataSetRestore::replace(const QString& kept) {
                         .arg(where, e.message()));
     }
     live.reset();
-    const QString keptFile = QDir(m_dataDir).filePath(kept);
-    QFile::remove(keptFile);
-    // The work folder may lie on another file system: then the copy is copied.
-    const bool keptAside = QFile::rename(keptCopy, keptFile) || QFile::copy(keptCopy, keptFile);
-    const bool otherFiles = putBackOtherFiles(unpacked);
-    if (!keptAside)
-        return fail(QStringLiteral("The data set was restored, but the data set it replaced could not be kept as %1.")
-                        .arg(QDir::toNativeSeparators(keptFile)));
     m_keptFile = keptFile;
-    return otherFiles;
+    return putBackOtherFiles(unpacked);
 }
 
 QString DataSetRestore::inUseText() const {

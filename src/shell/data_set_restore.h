@@ -17,7 +17,10 @@
 // makes the restore refuse, changing nothing. Until replace() succeeds
 // nothing in the data directory but the work folder changes, and the work
 // folder goes with the object (or, after a kill, with the next start). The
-// caller closes this program's own connections to the data set first.
+// kept copy takes its name in the data directory just before the restore
+// writes the data set, so a kill after the commit never loses it (one in the
+// moment before leaves it beside the data set as it was). The caller closes
+// this program's own connections to the data set first.
 
 #include "shell/disk_restore.h"
 #include "shell/work_folder.h"

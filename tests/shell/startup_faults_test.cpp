@@ -12,10 +12,12 @@
 
 #include "platform/db/database.h"
 #include "platform/db/session.h"
+#include "platform/db/snapshot.h"
 #include "platform/ui/widget_message_service.h"
 #include "shell/engine_config.h"
 #include "shell/ledgrix_main.h"
 #include "shell/open_failure.h"
+#include "shell/data_set_restore.h"
 #include "shell/restore_form.h"
 #include "shell/work_folder.h"
 
@@ -26,6 +28,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ledgrix::test {
@@ -217,6 +222,82 @@ TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromABackupOverThreeDisks) {
     EXPECT_EQ(2000, tripCount());
     EXPECT_TRUE(damaged == shell::test_support::readAll(QDir(dataDir()).filePath(kept)));
     EXPECT_EQ((QStringList{kept, QStringLiteral("ledgrix.sqlite")}), dataDirEntries());
+}
+
+// A data set whose file the engine cannot open is named in the clerk's
+// words, not the engine's ("unable to open database file"); a folder in
+// place of the data file is a damaged data set, not a new installation.
+TEST_F(StartupFaultsTest, AnUnopenableDataFileAndAFolderInItsPlaceAreNamedInTheClerksWords) {
+    makeTables();
+    addCompany();
+    session().closeDatabases();
+    // The write-ahead log the engine must open is a folder.
+    ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("ledgrix.sqlite-wal")));
+    script().expect(MessageKind::Error,
+                    QStringLiteral("The data set in %1 cannot be opened (your user may not read its file, or the disk "
+                                   "that holds it cannot be reached).\r\nClick Other Data Set to open another data "
+                                   "set, or Quit to end the program.")
+                        .arg(dataDir()),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    script().verify();
+
+    restartProgram();
+    ASSERT_TRUE(QDir(dataDir()).rmdir(QStringLiteral("ledgrix.sqlite-wal")));
+    for (const QString& name : QDir(dataDir()).entryList({QStringLiteral("ledgrix.sqlite*")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(dataDir()).filePath(name)));
+    ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("ledgrix.sqlite")));
+    expectTheDamagedBoxAndTheEnd();
+    EXPECT_EQ(QDir::cleanPath(dataDir()), QDir::cleanPath(tools().GetAliasPath(QStringLiteral("zyn"))));
+    EXPECT_TRUE(QFileInfo(dataFile()).isDir());
+    EXPECT_FALSE(db::Database::existsIn(settings().programDirectory));
+}
+
+// A restore killed just after it committed the backup into the data set,
+// then a start: the start removes the restore's work folder, and the data
+// set the restore replaced is kept beside the restored one, whole.
+TEST_F(StartupFaultsTest, ARestoreKilledJustAfterItsCommitKeepsTheDataSetItReplaced) {
+    const shell::test_support::BackupClock clock;
+    const auto disks = backUpOverThreeDisks();
+    ASSERT_FALSE(HasFailure());
+    // Work after the backup, which the restore takes back.
+    sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID) VALUES (2001, 'After')"));
+    session().closeDatabases();
+    const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::DataSetReplacement::setCommittedHook([] { ::raise(SIGKILL); });
+        shell::DataSetRestore restore(dataDir());
+        if (!restore.open(disks->folder(1)))
+            ::_exit(1);
+        for (int disk = 1; disk <= 3; ++disk)
+            if (restore.collect(disk, disks->folder(disk)) != shell::DiskRestore::Result::Restored)
+                ::_exit(2);
+        restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
+        ::_exit(3);  // not killed
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(2000, tripCount());
+    EXPECT_EQ((QStringList{kept, QStringLiteral("ledgrix.sqlite")}), dataDirEntries());
+    const QString keptFile = QDir(dataDir()).filePath(kept);
+    EXPECT_EQ(QStringList{}, db::integrityProblems(keptFile));
+    const QString copy = rootDir() + QStringLiteral("/kept");
+    QDir().mkpath(copy);
+    ASSERT_TRUE(QFile::copy(keptFile, copy + QStringLiteral("/ledgrix.sqlite")));
+    db::Database replaced(copy);
+    auto trips = replaced.prepare(QStringLiteral("SELECT COUNT(*), MAX(TripID = 'After') FROM zynTrip"));
+    ASSERT_TRUE(trips->step());
+    EXPECT_EQ(2001, trips->columnInt64(0));
+    EXPECT_EQ(1, trips->columnInt64(1));
 }
 
 // A damaged part on disk #2 is found before anything is replaced: the damaged

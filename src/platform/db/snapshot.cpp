@@ -153,9 +153,40 @@ QStringList integrityProblems(const QString& file) {
 
 namespace {
 std::function<void()> betweenTheLocks;
-}
+std::function<void()> committedHook;
+
+// The kept copy moved to its final name for the time of the restore, and
+// back where it was unless the restore committed.
+class KeptCopyMove {
+public:
+    KeptCopyMove(QString from, QString to) : m_from(std::move(from)), m_to(std::move(to)) {
+        if (m_from.isEmpty() || m_to.isEmpty()) {
+            m_to.clear();
+            return;
+        }
+        QFile::remove(m_to);
+        if (!QFile::rename(m_from, m_to))
+            throw DbError(QStringLiteral("Cannot keep the data set as %1").arg(QDir::toNativeSeparators(m_to)));
+    }
+    ~KeptCopyMove() {
+        if (!m_to.isEmpty() && !m_committed)
+            QFile::rename(m_to, m_from);
+    }
+    KeptCopyMove(const KeptCopyMove&) = delete;
+    KeptCopyMove& operator=(const KeptCopyMove&) = delete;
+    void committed() { m_committed = true; }
+
+private:
+    QString m_from;
+    QString m_to;
+    bool m_committed = false;
+};
+
+}  // namespace
 
 void DataSetReplacement::setBetweenTheLocksHook(std::function<void()> hook) { betweenTheLocks = std::move(hook); }
+
+void DataSetReplacement::setCommittedHook(std::function<void()> hook) { committedHook = std::move(hook); }
 
 struct DataSetReplacement::Impl {
     QString directory;
@@ -229,7 +260,7 @@ void DataSetReplacement::keep(const QString& kept) {
     }
 }
 
-void DataSetReplacement::replace(const QString& file) {
+void DataSetReplacement::replace(const QString& file, const QString& keptAs) {
     int rc = SQLITE_OK;
     Connection source = openExisting(file, rc);
     if (rc != SQLITE_OK)
@@ -290,13 +321,19 @@ void DataSetReplacement::replace(const QString& file) {
         throw failed(SQLITE_BUSY);
     if (writeAheadLog)
         m->bringKeptCopyUpToDate();
+    // The kept copy is in its place before the data set changes: from the
+    // commit on it is the only copy of the data set as it was.
+    KeptCopyMove moved(m->kept, keptAs);
     rc = sqlite3_backup_step(backup, -1);
     if (rc != SQLITE_DONE)
         throw failed(rc);
+    moved.committed();  // the last step commits
     rc = sqlite3_backup_finish(running.release());
     if (rc != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot restore the data set in %1: %2").arg(m->where(), errorOf(live.get(), rc)),
                       rc);
+    if (committedHook)
+        committedHook();
     if (writeAheadLog)
         sqlite3_wal_checkpoint_v2(live.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }

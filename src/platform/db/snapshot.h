@@ -41,10 +41,11 @@ QStringList integrityProblems(const QString& file);
 //   keep(kept)      the data set as it now stands, copied as snapshotDataSet
 //                   does; may run on a thread of its own while the caller
 //                   checks the file to put in place
-//   replace(file)   takes the data set's write lock, brings the kept copy up
+//   replace(file, keptAs)
+//                   takes the data set's write lock, brings the kept copy up
 //                   to date when another program saved since it was taken,
-//                   and copies `file` into the data set with SQLite's online
-//                   backup, as one write transaction
+//                   moves it to `keptAs` and copies `file` into the data set
+//                   with SQLite's online backup, as one write transaction
 //
 // The data set keeps its own journal mode and its network mark (user_version):
 // `file` is given them before it is copied in.
@@ -62,10 +63,16 @@ public:
     // the busy timeout (3 s), or saved in the moment between the kept copy's
     // write lock and the restore's (with a rollback journal). The data set is
     // then as it was.
-    void replace(const QString& file);
+    // With `keptAs` (on the kept copy's file system) the kept copy is renamed
+    // to it, whole, before the first page of `file` is written, so that a
+    // kill at any moment after the commit finds it there; when the restore
+    // fails, it goes back where keep() put it.
+    void replace(const QString& file, const QString& keptAs = QString());
 
     // Runs in that moment, for a test that needs a save to fall there.
     static void setBetweenTheLocksHook(std::function<void()> hook);
+    // Runs once the restore has committed, for a test that kills it there.
+    static void setCommittedHook(std::function<void()> hook);
 
 private:
     struct Impl;

@@ -596,6 +596,23 @@ TEST_F(IftaRunTest, ATractorWithoutTaxWeightIsTaxedAtTheDefaultWeight) {
               QStringList{"12.3"});
 }
 
+// A fleet that never drove in New Mexico and has no rate there: the quarter's
+// silent New Mexico routine has nothing to warn about.
+TEST_F(IftaRunTest, NoNewMexicoWarningForAFleetWithoutNewMexicoMiles) {
+    quarter();
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, nullptr, 5});
+    for (int truck : {101, 102}) truckRate("OR", truck, day(2024, 1, 1), day(2024, 3, 31), "0.05");
+    miles(20, 1, "OR", day(2024, 1, 8), "90");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(1u, script.log().size());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE StateId = 'NM'")), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'OR' "
+                                 "AND SeqNo = 1")),
+              QStringList{"4.5"});
+}
+
 // The way such blanks arise: a field lost from the data set and recreated
 // empty at the open.
 TEST_F(IftaRunTest, AFuelQuantityRecreatedEmptyStopsTheRunWithOneBox) {

@@ -269,6 +269,16 @@ protected:
         });
         list->AddBtn->click();
     }
+    // Keys the laden rate, 80000, the unladen rate and 30000 from the laden rate
+    // box on, and picks the first quarter; returns the year chosen.
+    static int keyFirstQuarterRate(TTruckRateEdit& d, const char* ladenRate, const char* unladenRate) {
+        typeAndTab(QString::fromLatin1(ladenRate));
+        typeAndTab(QStringLiteral("80000"));
+        typeAndTab(QString::fromLatin1(unladenRate));
+        typeAndTab(QStringLiteral("30000"));
+        d.taxQuarter->setCurrentIndex(0);
+        return d.taxYear->currentData().toInt();
+    }
     // The stored laden rate in units of 10^-5, as the tax calculation reads it.
     std::int64_t storedLadenUnits() {
         return scalar(QStringLiteral("SELECT CAST(ROUND(TaxRateLaden * 100000) AS INTEGER) FROM StateTruckRate")).toInt();
@@ -303,12 +313,7 @@ protected:
 TEST_F(TruckRateKeysTest, RateTypedWithFiveDecimalsIsStoredAndTaxedAsTyped) {
     int year = 0;
     addRate([&year](TTruckRateEdit& d) {
-        typeAndTab(QStringLiteral("0.02475"));
-        typeAndTab(QStringLiteral("80000"));
-        typeAndTab(QStringLiteral("0.01"));
-        typeAndTab(QStringLiteral("30000"));
-        d.taxQuarter->setCurrentIndex(0);
-        year = d.taxYear->currentData().toInt();
+        year = keyFirstQuarterRate(d, "0.02475", "0.01");
         QTest::mouseClick(d.updateBtn, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
     });
@@ -333,12 +338,7 @@ TEST_F(TruckRateKeysTest, RateTypedWithFiveDecimalsIsStoredAndTaxedAsTyped) {
 TEST_F(TruckRateKeysTest, AllTractorsStoresTheRatesAsUpdateDoes) {
     int year = 0;
     addRate([this, &year](TTruckRateEdit& d) {
-        typeAndTab(QStringLiteral("0.02475"));
-        typeAndTab(QStringLiteral("80000"));
-        typeAndTab(QStringLiteral("0.01435"));
-        typeAndTab(QStringLiteral("30000"));
-        d.taxQuarter->setCurrentIndex(0);
-        year = d.taxYear->currentData().toInt();
+        year = keyFirstQuarterRate(d, "0.02475", "0.01435");
         script.expect(MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), Answer::Yes);
         QTest::mouseClick(d.allTrucksBtn, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());

@@ -69,10 +69,6 @@ QString TractorRate::text() const {
     return negative ? QLatin1Char('-') + whole : whole;
 }
 
-TractorRate TractorRate::roundedToFour() const {
-    return TractorRate{ledgrix::roundQuotient(units, 10, ledgrix::Rounding::HalfAwayFromZero) * 10};
-}
-
 std::vector<int> TruckRateEditor::taxYears(ledgrix::Date today) {
     std::vector<int> years;
     for (int y = today.year() - 1; y <= today.year() + 5; ++y)
@@ -233,7 +229,7 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
             return TractorRate();
         }
         const auto value = parseRate(text);
-        return value ? value->roundedToFour() : TractorRate();
+        return value.value_or(TractorRate());
     };
     auto readWeight = [&](const QString& text, const char* question, const QString& error) {
         if (refused)

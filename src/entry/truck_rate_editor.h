@@ -31,8 +31,6 @@ struct TractorRate {
     static std::optional<TractorRate> parse(const QString& text);
     // Shortest exact decimal ("0.02475", "0.1", "0"), as the stored column takes it.
     QString text() const;
-    // Rounded to four decimals, halves away from zero.
-    TractorRate roundedToFour() const;
     bool isPositive() const { return units > 0; }
     friend auto operator<=>(const TractorRate&, const TractorRate&) = default;
 };

@@ -247,7 +247,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         // A figure left blank is never a zero: it would give a wrong return
         // that looks right. The run stops at the first, before its passes.
         const QString firstBlank =
-            totals.firstBlankFigure(start, end, q.Group, q.PeriodType == QLatin1Char('Q'), q.UseTemporaryRates);
+            totals.firstBlankFigure(start, end, q.Group, q.UseTemporaryRates);
         if (!firstBlank.isEmpty()) throw eBlankFigure(firstBlank);
         totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
         if (tractors)

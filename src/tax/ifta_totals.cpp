@@ -669,8 +669,7 @@ QString IftaTotals::groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo) 
     return QString();
 }
 
-QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& group, bool quarterly,
-                                    bool temporaryRates) {
+QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& group, bool temporaryRates) {
     const PeriodActivity& a = activity(start, end, group);
     // Jurisdictions whose agency row leaves IFTA membership blank: the tax
     // computation would count neither their miles nor their fuel.
@@ -700,41 +699,6 @@ QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& gr
         }
     }
     const db::Values period{db::Value(start), db::Value(end)};
-    if (quarterly) {
-        // Only the weight-distance states taxed at the fleet's rates read the tractor's weight.
-        std::vector<bool> byWeight(a.states.size(), false);
-        bool any = false;
-        auto s = sql::prepare(m_db, QStringLiteral("SELECT upper(StateId) FROM %1 WHERE WDTFlag = 'F' AND upper(StateId) "
-                                                   "IN ('OR', 'ID', 'KY', 'NM', 'NY')")
-                                        .arg(tables::StateTax.sql()));
-        while (s->step()) {
-            const QString code = sql::text(*s, 0);
-            for (std::size_t i = 0; i < a.states.size(); ++i)
-                if (a.states[i].compare(code, Qt::CaseInsensitive) == 0) byWeight[i] = any = true;
-        }
-        // Each tractor once, at its first trip with such miles.
-        std::vector<std::pair<std::int32_t, std::int32_t>> firstTrips;  // trip, tractor
-        std::set<std::int32_t> seen;
-        for (const PeriodActivity::Trip& trip : any ? a.trips : std::vector<PeriodActivity::Trip>{}) {
-            if (!trip.truckNo || seen.count(*trip.truckNo)) continue;
-            for (std::size_t i = trip.mileageBegin; i < trip.mileageEnd; ++i)
-                if (byWeight[a.mileage[i].code]) {
-                    seen.insert(*trip.truckNo);
-                    firstTrips.emplace_back(trip.key, *trip.truckNo);
-                    break;
-                }
-        }
-        // One statement for every tractor, bound anew for each.
-        auto t = sql::prepare(m_db, QStringLiteral("SELECT TruckID FROM %1 WHERE TruckKey = ? AND TaxWeight IS NULL")
-                                        .arg(tables::Truck.sql()));
-        for (const auto& [tripKey, truck] : firstTrips) {
-            t->reset();
-            t->bind(1, db::Value(truck));
-            if (t->step())
-                return QStringLiteral("the Tax Weight is blank for tractor %1 of trip %2 (tractors)")
-                    .arg(sql::text(*t, 0), QString::number(tripKey));
-        }
-    }
     QStringList named;
     for (const QString& code : a.states)
         if (!code.isEmpty()) named << code.toUpper();

@@ -56,12 +56,11 @@ public:
     // read (read here, once, for them): a trip without its tractor, a mileage
     // line with miles but no jurisdiction, a tractor-fuel line without its
     // quantity or, with one, without its jurisdiction, a line whose
-    // jurisdiction's agency row leaves IFTA membership blank; then, in a
-    // quarterly run, a tractor without
-    // the tax weight its weight-distance tax at the fleet's rates depends on,
-    // and a rate in force of a jurisdiction the lines name without its value.
-    QString firstBlankFigure(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group, bool quarterly,
-                             bool temporaryRates);
+    // jurisdiction's agency row leaves IFTA membership blank; then a rate in
+    // force of a jurisdiction the lines name without its value. (A tractor's
+    // blank tax weight is no such figure: New Mexico, the one state that reads
+    // it, takes a default weight.)
+    QString firstBlankFigure(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group, bool temporaryRates);
 
     // Lines of the set `taxCalculationId` in taxcalculation.db.
     void CalculateTaxesByState(std::int32_t taxCalculationId, ledgrix::Date start, ledgrix::Date end,

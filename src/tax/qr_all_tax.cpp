@@ -92,7 +92,7 @@ std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice) {
                  sql::rawOf(QStringLiteral("t.FuelQuantity")), sql::rawOf(QStringLiteral("t.TaxRate")),
                  sql::rawOf(QStringLiteral("t.IFTAFuelTax")), sql::rawOf(QStringLiteral("t.FuelSurchargeTax")))
             .arg(sql::rawOf(QStringLiteral("t.MileageTax")), sql::rawOf(QStringLiteral("t.WeightDistanceTax")),
-                 sql::rawOf(QStringLiteral("s.WDTDefaultRate")))
+                 sql::rateUnitsOf(QStringLiteral("s.WDTDefaultRate")))
             .arg(tables::TaxCalculation.sql(), tables::StateTax.sql(), tables::StateLookup.sql()) +
         (choice.iftaOrder ? QStringLiteral("ORDER BY t.SortOrder, t.SeqNo, t.StateId")
                           : QStringLiteral("ORDER BY t.StateId, t.SeqNo"));
@@ -126,9 +126,9 @@ std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice) {
             line.mileageRateText = alltax::amountText(QStringLiteral("#,##0.00;;0.00"), Fixed());
         } else {
             line.fuelRateText = alltax::amountText(QStringLiteral("#,##0.00;;0.00"), rate * 100);
-            line.mileageRateText = tractorRates
-                                       ? QStringLiteral("Tractor")
-                                       : alltax::amountText(QStringLiteral("#,##0.000;;0.000"), sql::rawFixed(*s, 15) * 100);
+            line.mileageRateText =
+                tractorRates ? QStringLiteral("Tractor")
+                             : alltax::amountText(QStringLiteral("#,##0.000;;0.000"), sql::rate(*s, 15).timesHundred());
         }
         lines.push_back(std::move(line));
     }

@@ -88,8 +88,9 @@ std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice) {
     QStringList raws;
     for (const char* c : {"TaxableMilesLoaded", "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty",
                           "TaxableGallons", "FuelQuantity", "TaxRate", "IFTAFuelTax", "FuelSurchargeTax",
-                          "WeightDistanceTax", "WDTRate"})
+                          "WeightDistanceTax"})
         raws << sql::rawOf(QStringLiteral("tc.") + QString::fromLatin1(c));
+    raws << sql::rateUnitsOf(QStringLiteral("tc.WDTRate"));
     const QString text =
         QStringLiteral("SELECT tc.TruckKey, t.TruckID, tc.TaxType, tc.StateId, s.StateName, s.TaxWhichMilesFuel, ") +
         raws.join(QStringLiteral(", ")) +
@@ -111,9 +112,10 @@ std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice) {
         l.TaxWhichMilesFuel = sql::text(*s, 5);
         Fixed* fields[] = {&l.TaxableMilesLoaded, &l.TaxableMilesEmpty, &l.NonTaxableMilesLoaded,
                            &l.NonTaxableMilesEmpty, &l.TaxableGallons, &l.FuelQuantity, &l.TaxRate,
-                           &l.IFTAFuelTax, &l.FuelSurchargeTax, &l.WeightDistanceTax, &l.WDTRate};
-        for (int i = 0; i < 11; ++i)
+                           &l.IFTAFuelTax, &l.FuelSurchargeTax, &l.WeightDistanceTax};
+        for (int i = 0; i < 10; ++i)
             *fields[i] = sql::rawFixed(*s, 6 + i);
+        l.WDTRate = sql::rate(*s, 16);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -324,7 +326,7 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
         } else {
             p.setText(QStringLiteral("fuelRate"), alltax::amountText(QStringLiteral("#,##0.00;;0.00"), line->TaxRate * 100));
             p.setText(QStringLiteral("mileageRate"),
-                      alltax::amountText(QStringLiteral("#,##0.000;;0.000"), line->WDTRate * 100));
+                      alltax::amountText(QStringLiteral("#,##0.000;;0.000"), line->WDTRate.timesHundred()));
             p.setText(QStringLiteral("totalMiles"), alltax::amountText(WholeMask, f.totalMiles));
             p.setText(QStringLiteral("taxMiles"), alltax::amountText(WholeMask, f.taxableMiles));
             p.setText(QStringLiteral("taxableGallons"), alltax::amountText(WholeMask, f.taxableGallons));

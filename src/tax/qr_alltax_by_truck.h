@@ -8,6 +8,7 @@
 #include "platform/core/fixed.h"
 #include "platform/report/cursor.h"
 #include "tax/qr_all_tax.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,7 +56,8 @@ struct TruckTaxLine {
     QString StateName;
     QString TaxWhichMilesFuel;
     ledgrix::Fixed TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty;
-    ledgrix::Fixed TaxableGallons, FuelQuantity, TaxRate, IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax, WDTRate;
+    ledgrix::Fixed TaxableGallons, FuelQuantity, TaxRate, IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax;
+    Rate WDTRate;
 };
 std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice);
 

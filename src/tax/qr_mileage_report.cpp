@@ -29,9 +29,9 @@ const QString MilesMask = QStringLiteral("#,###,##0;;0");
 const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");
 const QString RateMask = QStringLiteral("#,##0.00000;; ");
 
-const QStringList Fields{"StateId", "SetKey",          "TruckId", "tml",      "tme",          "ntml",
-                         "ntme",    "LadenRate",       "LineTax", "AllMiles", "IntervalType", "TaxPeriodNumber",
-                         "TaxYear", "TaxCalculationID"};
+const QStringList Fields{"StateId",  "TruckId",      "tml",     "tme",          "ntml",
+                         "ntme",     "LadenRate",    "LineTax", "AllMiles",     "IntervalType",
+                         "TaxPeriodNumber", "TaxYear", "TaxCalculationID"};
 
 // Per generation: the totals of the set being printed.
 struct Totals {
@@ -67,7 +67,7 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
                        "JOIN %10 h ON h.TaxCalculationID = c.TaxCalculationID AND h.StateId = c.StateId "
                        "LEFT JOIN %11 k ON k.TruckKey = c.ItemKey "
                        "LEFT JOIN %12 st ON st.StateId = c.StateId "
-                       "WHERE %8 ORDER BY c.StateId, c.TaxCalculationID, k.TruckID, c.ItemKey")
+                       "WHERE %8 ORDER BY c.StateId, k.TruckID, c.ItemKey, c.TaxCalculationID")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
                  raw("c.NonTaxableMilesEmpty"), raw("c.TaxDue"), sql::rateUnitsOf(QStringLiteral("c.LadenRate")),
                  raw("c.OtherTax"), pairs.join(QStringLiteral(" OR ")))
@@ -123,9 +123,9 @@ TqrMileageReport::TqrMileageReport(QObject* owner)
 TqrMileageReport::TqrMileageReport(std::vector<MileageReportLine> lines, QObject* owner)
     : ReportForm(QStringLiteral("qrMileageReport"), owner), m_rows(Fields) {
     for (const MileageReportLine& l : lines)
-        m_rows.append({l.StateId, l.StateId + QLatin1Char('/') + QString::number(l.TaxCalculationID), l.TruckId, l.tml,
-                       l.tme, l.ntml, l.ntme, l.LadenRate.units(), mileageLineTax(l), l.allMiles, l.IntervalType,
-                       std::int64_t{l.TaxPeriodNumber}, std::int64_t{l.TaxYear}, std::int64_t{l.TaxCalculationID}});
+        m_rows.append({l.StateId, l.TruckId, l.tml, l.tme, l.ntml, l.ntme, l.LadenRate.units(), mileageLineTax(l),
+                       l.allMiles, l.IntervalType, std::int64_t{l.TaxPeriodNumber}, std::int64_t{l.TaxYear},
+                       std::int64_t{l.TaxCalculationID}});
 }
 
 TqrMileageReport::~TqrMileageReport() = default;
@@ -162,7 +162,7 @@ report::ReportDefinition TqrMileageReport::definition() {
     const int w = 52;
     report::Group group;
     group.name = QStringLiteral("stateGroup");
-    group.field = QStringLiteral("SetKey");
+    group.field = QStringLiteral("StateId");
     group.options.newPage = true;
     group.header = Band(QStringLiteral("groupHeader"), 28);
     group.header.add(report::label({x[0], 14, 80, 12}, QStringLiteral("Tractor ID"), bold));

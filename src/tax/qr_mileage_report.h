@@ -1,8 +1,8 @@
 #pragma once
 // The state mileage tax report: every tractor line of the chosen state
-// calculation sets with its miles, rate and tax, one set a page (ordered by
-// state), each closed by a check of the printed tax against the set's total
-// miles times its rate. The form created at start-up is never printed; each
+// calculation sets with its miles, rate and tax, one state a page (the lines of
+// all its chosen sets together, by tractor), each closed by a check of the
+// printed tax against the state's total miles times its rate. The form created at start-up is never printed; each
 // print makes its own with the lines read for it.
 
 #include "platform/core/date.h"
@@ -33,7 +33,7 @@ struct MileageReportLine {
 };
 
 // The lines of the sets named by (StateId, TaxCalculationID), ordered by
-// state, set and tractor id. A line whose tractor is gone is kept with a
+// state and tractor id (then tractor key and set). A line whose tractor is gone is kept with a
 // blank tractor id.
 std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pair<QString, std::int32_t>>& sets);
 
@@ -41,7 +41,7 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
 QString mileagePeriodText(const QString& intervalType, int periodNumber, int taxYear);
 // A line's Tax Due: TaxPaid and OtherTax, each rounded to cents.
 ledgrix::Fixed mileageLineTax(const MileageReportLine& line);
-// The check of a set: the rate of its last line times its taxable miles (all
+// The check of a state: the rate of its last line times its taxable miles (all
 // miles when the state taxes all miles), rounded to four decimals.
 ledgrix::Fixed mileageCalculatedTax(Rate rate, ledgrix::Fixed taxableMiles, ledgrix::Fixed nonTaxableMiles,
                                     bool allMiles);

@@ -7,6 +7,7 @@
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
+#include "tax/tax_sql.h"
 
 #include <QHash>
 
@@ -20,37 +21,65 @@ using report::Band;
 using report::BandPrint;
 using report::Font;
 
-// Per generation: each jurisdiction's current fuel surcharge rate, read once
-// without moving the state table.
-struct Surcharges {
-    QHash<QString, ledgrix::Fixed> rates;
+// Per generation, read once with the rates' five decimals (the table's fields
+// carry four): each jurisdiction's current fuel surcharge rate, read without
+// moving the state table, and the two rates of each rate row by its key.
+struct StoredRates {
+    QHash<QString, Rate> surcharges;
+    QHash<QString, std::pair<Rate, Rate>> taxAndDistance;
 };
 
-Surcharges readSurcharges() {
-    Surcharges s;
-    db::Query query(QStringLiteral("taxRateSurcharges"), data::zynAlias());
-    query.setSql(QStringLiteral("select StateId, FuelSurchargeRate from \"%1\"").arg(tables::StateTax.aliased()));
-    query.prepare();
-    query.open();
-    for (query.first(); !query.eof(); query.next())
-        s.rates.insert(query.field(0).asString(), query.field(1).asFixed());
-    query.close();
-    query.unprepare();
-    return s;
+QString rateRowKey(const QString& state, std::int64_t year, std::int64_t quarter, ledgrix::Date effective) {
+    return QStringLiteral("%1|%2|%3|%4").arg(state).arg(year).arg(quarter).arg(effective.dayCount());
+}
+
+QString rateRowKey(const BandPrint& p) {
+    const auto intOf = [&p](const char* field) {
+        const report::FieldValue v = p.value(QString::fromLatin1(field));
+        return std::holds_alternative<std::int64_t>(v) ? std::get<std::int64_t>(v) : 0;
+    };
+    const report::FieldValue effective = p.value(QStringLiteral("EffectiveDate"));
+    return rateRowKey(p.text(QStringLiteral("StateId")), intOf("TaxYear"), intOf("TaxQuarter"),
+                      std::holds_alternative<ledgrix::Date>(effective) ? std::get<ledgrix::Date>(effective)
+                                                                       : ledgrix::Date());
+}
+
+StoredRates readStoredRates() {
+    StoredRates r;
+    auto s = sql::prepare(sql::database(), QStringLiteral("SELECT StateId, %1 FROM %2")
+                                               .arg(sql::rateUnitsOf(QStringLiteral("FuelSurchargeRate")),
+                                                    tables::StateTax.sql()));
+    while (s->step()) r.surcharges.insert(sql::text(*s, 0), sql::rate(*s, 1));
+    s = sql::prepare(sql::database(),
+                     QStringLiteral("SELECT StateId, TaxYear, TaxQuarter, EffectiveDate, %1, %2 FROM %3")
+                         .arg(sql::rateUnitsOf(QStringLiteral("TaxRate")),
+                              sql::rateUnitsOf(QStringLiteral("WeightDistanceTaxRate")), tables::StateTaxRate.sql()));
+    while (s->step())
+        r.taxAndDistance.insert(
+            rateRowKey(sql::text(*s, 0), sql::intOr0(*s, 1), sql::intOr0(*s, 2), sql::storedDate(*s, 3)),
+            {sql::rate(*s, 4), sql::rate(*s, 5)});
+    return r;
+}
+
+const std::pair<Rate, Rate>& rowRates(BandPrint& p) {
+    static const std::pair<Rate, Rate> none;
+    const auto& rows = p.run().state<StoredRates>().taxAndDistance;
+    const auto it = rows.constFind(rateRowKey(p));
+    return it == rows.cend() ? none : *it;
 }
 
 }  // namespace
 
-QString iftaRateText(ledgrix::Fixed taxRate) {
-    return data::TUtilityProcForm::ParenAround(QStringLiteral("#,##0.00;; "), taxRate * 100);
+QString iftaRateText(Rate taxRate) {
+    return data::TUtilityProcForm::ParenAround(QStringLiteral("#,##0.00;; "), taxRate.timesHundred());
 }
 
-QString surchargeRateText(ledgrix::Fixed surchargeRate) {
-    return text::formatNumber(QStringLiteral("#,##0.00;; "), surchargeRate * 100);
+QString surchargeRateText(Rate surchargeRate) {
+    return text::formatNumber(QStringLiteral("#,##0.00;; "), surchargeRate.timesHundred());
 }
 
-QString mileageRateText(ledgrix::Fixed weightDistanceRate) {
-    return text::formatNumber(QStringLiteral("#,##0.000;; "), weightDistanceRate * 100);
+QString mileageRateText(Rate weightDistanceRate) {
+    return text::formatNumber(QStringLiteral("#,##0.000;; "), weightDistanceRate.timesHundred());
 }
 
 TqrTaxRateReport::TqrTaxRateReport(QObject* owner)
@@ -63,7 +92,7 @@ report::ReportDefinition TqrTaxRateReport::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("State Tax Rate Report");
     def.data = &m_rows;
-    def.onStart = [](report::RunContext& run) { run.state<Surcharges>() = readSurcharges(); };
+    def.onStart = [](report::RunContext& run) { run.state<StoredRates>() = readStoredRates(); };
     const Font body = Font::sans(9);
     const Font bold = Font::sans(9, true);
 
@@ -118,21 +147,20 @@ report::ReportDefinition TqrTaxRateReport::definition() {
                QStringLiteral("EffectiveDateEnd"));
     detail.add(report::computedText(
                    {220, 0, 80, 12},
-                   [](BandPrint& p) { return iftaRateText(reports::amountOf(p.value(QStringLiteral("TaxRate")))); },
+                   [](BandPrint& p) { return iftaRateText(rowRates(p).first); },
                    body, Align::Right),
                QStringLiteral("iftaRate"));
     detail.add(report::computedText(
                    {310, 0, 80, 12},
                    [](BandPrint& p) {
                        const QString state = p.text(QStringLiteral("StateId"));
-                       return surchargeRateText(p.run().state<Surcharges>().rates.value(state));
+                       return surchargeRateText(p.run().state<StoredRates>().surcharges.value(state));
                    },
                    body, Align::Right),
                QStringLiteral("surchargeRate"));
     detail.add(report::computedText({400, 0, 80, 12},
                                     [](BandPrint& p) {
-                                        return mileageRateText(
-                                            reports::amountOf(p.value(QStringLiteral("WeightDistanceTaxRate"))));
+                                        return mileageRateText(rowRates(p).second);
                                     },
                                     body, Align::Right),
                QStringLiteral("mileageRate"));

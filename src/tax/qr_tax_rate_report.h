@@ -7,13 +7,15 @@
 #include "platform/core/fixed.h"
 #include "platform/report/dataset_cursor.h"
 #include "reports/report_form.h"
+#include "tax/tax_rounding.h"
 
 namespace ledgrix::tax {
 
-// The three rate texts of a detail line.
-QString iftaRateText(ledgrix::Fixed taxRate);            // ParenAround("#,##0.00;; ", rate x 100)
-QString surchargeRateText(ledgrix::Fixed surchargeRate); // "#,##0.00;; " of rate x 100
-QString mileageRateText(ledgrix::Fixed weightDistanceRate);  // "#,##0.000;; " of rate x 100
+// The three rate texts of a detail line, each of the rate as stored (five
+// decimals) times 100.
+QString iftaRateText(Rate taxRate);                // ParenAround("#,##0.00;; ", rate x 100)
+QString surchargeRateText(Rate surchargeRate);     // "#,##0.00;; " of rate x 100
+QString mileageRateText(Rate weightDistanceRate);  // "#,##0.000;; " of rate x 100
 
 class TqrTaxRateReport final : public reports::ReportForm {
 public:

@@ -328,6 +328,11 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             laden = f.WeightDistanceTaxRate;
         }
         if (which == State::Oregon) found = true;  // a tractor without a rate is taxed at 0
+        // New Mexico lists every tractor, but one without miles there owes
+        // nothing at any rate: without a rate it needs neither line nor warning.
+        if (!found && which == State::NewMexico && r.tml.isZero() && r.tme.isZero() && r.ntml.isZero() &&
+            r.ntme.isZero())
+            continue;
         if (!found) {
             ++warnings;
             if (warnings <= 5) {

@@ -16,7 +16,9 @@
 //
 // A routine's writes are one unit: a database error leaves no set behind (it
 // passes to the caller). A tractor without a rate draws a warning and gets no
-// line; the set then lacks that tractor, as the warning says. A trip without
+// line; the set then lacks that tractor, as the warning says. New Mexico,
+// which lists every tractor, passes over a tractor without a rate silently
+// when it has no miles there. A trip without
 // its tractor stops the routine before it writes: run silently it throws
 // eBlankFigure, else it shows why and throws eDBTaxCalcError (shown).
 

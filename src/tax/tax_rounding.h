@@ -65,6 +65,9 @@ public:
     // Only for drawing through a number mask: units / 100 000 as a double has
     // the exact five-decimal text the mask rounds.
     double toDouble() const { return static_cast<double>(m_units) / UnitsPerOne; }
+    // rate x 100 exactly (the rate per hundred miles or gallons, as reports
+    // print it): its five decimals become three.
+    ledgrix::Fixed timesHundred() const { return ledgrix::Fixed::fromRaw(m_units * 10); }
 
     // rate x quantity, exactly (nine decimals).
     ExactAmount times(ledgrix::Fixed quantity) const;

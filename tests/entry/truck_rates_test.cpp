@@ -56,9 +56,8 @@ TEST_F(TruckRatesTest, YearsAndQuarterDates) {
 }
 
 TEST_F(TruckRatesTest, TypedValues) {
-    // Five decimals as typed; All Tractors rounds to four.
+    // Five decimals as typed.
     EXPECT_EQ(12346, TruckRateEditor::parseRate(QStringLiteral("0.12346"))->units);
-    EXPECT_EQ(12350, TruckRateEditor::parseRate(QStringLiteral("0.12346"))->roundedToFour().units);
     EXPECT_EQ(QStringLiteral("0.02475"), TruckRateEditor::parseRate(QStringLiteral("0.02475"))->text());
     EXPECT_FALSE(TruckRateEditor::parseRate(QStringLiteral("abc")));
     EXPECT_EQ(80000, *TruckRateEditor::parseWeight(QStringLiteral("80000")));
@@ -100,7 +99,7 @@ TEST_F(TruckRatesTest, DuplicateTractorAndQuarterKeepsOneRecord) {
     EXPECT_EQ(rate("0.1"), scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate")).toFixed());
 }
 
-TEST_F(TruckRatesTest, AllTractorsAtOnceRoundsAndIsReadByTheCalculation) {
+TEST_F(TruckRatesTest, AllTractorsAtOnceKeepsFiveDecimalsAndIsReadByTheCalculation) {
     storeAgency("OR", {}, "T");
     storeTruck(1, "T1");
     storeTruck(2, "T2", "N");  // inactive tractors get a record too
@@ -108,8 +107,9 @@ TEST_F(TruckRatesTest, AllTractorsAtOnceRoundsAndIsReadByTheCalculation) {
     EXPECT_EQ(2, editor.allTractors(QStringLiteral("OR"), 2008, 3, QStringLiteral("0.12346"), QStringLiteral("80000"),
                                     QStringLiteral("0.05"), QStringLiteral("30000")));
     EXPECT_EQ(2, count(QStringLiteral("StateTruckRate")));
-    EXPECT_EQ(rate("0.1235"),
-              scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate WHERE TruckKey = 2")).toFixed());
+    EXPECT_EQ(12346, scalar(QStringLiteral("SELECT CAST(ROUND(TaxRateLaden * 100000) AS INTEGER) FROM StateTruckRate "
+                                           "WHERE TruckKey = 2"))
+                         .toInt());
 
     tax::TaxRateArrays arrays;
     EXPECT_EQ(2, arrays.LoadTruckRateArray(database(), day(2008, 7, 1), day(2008, 9, 30)));
@@ -269,9 +269,42 @@ protected:
         });
         list->AddBtn->click();
     }
+    // Keys the laden rate, 80000, the unladen rate and 30000 from the laden rate
+    // box on, and picks the first quarter; returns the year chosen.
+    static int keyFirstQuarterRate(TTruckRateEdit& d, const char* ladenRate, const char* unladenRate) {
+        typeAndTab(QString::fromLatin1(ladenRate));
+        typeAndTab(QStringLiteral("80000"));
+        typeAndTab(QString::fromLatin1(unladenRate));
+        typeAndTab(QStringLiteral("30000"));
+        d.taxQuarter->setCurrentIndex(0);
+        return d.taxYear->currentData().toInt();
+    }
     // The stored laden rate in units of 10^-5, as the tax calculation reads it.
     std::int64_t storedLadenUnits() {
         return scalar(QStringLiteral("SELECT CAST(ROUND(TaxRateLaden * 100000) AS INTEGER) FROM StateTruckRate")).toInt();
+    }
+    std::int64_t storedUnladenUnits() {
+        return scalar(QStringLiteral("SELECT CAST(ROUND(TaxRateUnladen * 100000) AS INTEGER) FROM StateTruckRate"))
+            .toInt();
+    }
+    // The Idaho run of the first quarter of `year` over 1,000 miles of tractor T1: its TaxDue as stored.
+    QString idahoTaxOfThousandMiles(int year) {
+        for (const db::TableDef& def : {data::tripTableDef(), data::tripMileageTableDef(), data::stateCalcIdTableDef(),
+                                        data::stateCalculationTableDef()})
+            database().createTable(def, db::Schema::Main, true);
+        exec(QStringLiteral("UPDATE zynState SET TaxWhichMiles = 'T' WHERE StateId = 'ID'"));
+        ledgrix::test::TripDataBuilder()
+            .add(data::tables::Trip, {{"TripKey", 1}, {"TripID", "1"}, {"StartDate", day(year, 1, 2)},
+                                      {"EndDate", day(year, 1, 9)}, {"TruckNo", 1}})
+            .add(data::tables::TripMileage, {{"MileKey", 1}, {"TripKey", 1}, {"StateID", "ID"},
+                                             {"ItemDate", day(year, 1, 3)}, {"TaxableMilesLoaded", db::Value("1000")}});
+        tax::StateMileageTaxes taxes(database(), tax::rateArrays());
+        const std::int32_t set =
+            taxes.DoCalculateIdahoTaxes(QLatin1Char('Q'), 1, day(year, 1, 1), day(year, 3, 31), true);
+        if (set <= 0) return QStringLiteral("no set");
+        return scalar(QStringLiteral("SELECT CAST(TaxDue AS TEXT) FROM statecalculation WHERE TaxCalculationID = ?"),
+                      {db::Value(set)})
+            .toString();
     }
 
     std::unique_ptr<TEditTruckRates> list;
@@ -280,12 +313,7 @@ protected:
 TEST_F(TruckRateKeysTest, RateTypedWithFiveDecimalsIsStoredAndTaxedAsTyped) {
     int year = 0;
     addRate([&year](TTruckRateEdit& d) {
-        typeAndTab(QStringLiteral("0.02475"));
-        typeAndTab(QStringLiteral("80000"));
-        typeAndTab(QStringLiteral("0.01"));
-        typeAndTab(QStringLiteral("30000"));
-        d.taxQuarter->setCurrentIndex(0);
-        year = d.taxYear->currentData().toInt();
+        year = keyFirstQuarterRate(d, "0.02475", "0.01");
         QTest::mouseClick(d.updateBtn, Qt::LeftButton);
         EXPECT_FALSE(d.isVisible());
     });
@@ -304,22 +332,21 @@ TEST_F(TruckRateKeysTest, RateTypedWithFiveDecimalsIsStoredAndTaxedAsTyped) {
     EXPECT_EQ(2475, storedLadenUnits());
 
     // The Idaho run taxes 1,000 miles of tractor T1 at 0.02475: 24.75.
-    for (const db::TableDef& def : {data::tripTableDef(), data::tripMileageTableDef(), data::stateCalcIdTableDef(),
-                                    data::stateCalculationTableDef()})
-        database().createTable(def, db::Schema::Main, true);
-    exec(QStringLiteral("UPDATE zynState SET TaxWhichMiles = 'T' WHERE StateId = 'ID'"));
-    ledgrix::test::TripDataBuilder()
-        .add(data::tables::Trip, {{"TripKey", 1}, {"TripID", "1"}, {"StartDate", day(year, 1, 2)},
-                                  {"EndDate", day(year, 1, 9)}, {"TruckNo", 1}})
-        .add(data::tables::TripMileage, {{"MileKey", 1}, {"TripKey", 1}, {"StateID", "ID"},
-                                         {"ItemDate", day(year, 1, 3)}, {"TaxableMilesLoaded", db::Value("1000")}});
-    tax::StateMileageTaxes taxes(database(), tax::rateArrays());
-    const std::int32_t set = taxes.DoCalculateIdahoTaxes(QLatin1Char('Q'), 1, day(year, 1, 1), day(year, 3, 31), true);
-    ASSERT_GT(set, 0);
-    EXPECT_EQ(QStringLiteral("24.75"),
-              scalar(QStringLiteral("SELECT CAST(TaxDue AS TEXT) FROM statecalculation WHERE TaxCalculationID = ?"),
-                     {db::Value(set)})
-                  .toString());
+    EXPECT_EQ(QStringLiteral("24.75"), idahoTaxOfThousandMiles(year));
+}
+
+TEST_F(TruckRateKeysTest, AllTractorsStoresTheRatesAsUpdateDoes) {
+    int year = 0;
+    addRate([this, &year](TTruckRateEdit& d) {
+        year = keyFirstQuarterRate(d, "0.02475", "0.01435");
+        script.expect(MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), Answer::Yes);
+        QTest::mouseClick(d.allTrucksBtn, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(1, count(QStringLiteral("StateTruckRate")));
+    EXPECT_EQ(2475, storedLadenUnits());
+    EXPECT_EQ(1435, storedUnladenUnits());
+    EXPECT_EQ(QStringLiteral("24.75"), idahoTaxOfThousandMiles(year));
 }
 
 TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) {

@@ -539,7 +539,7 @@ protected:
 
 TEST_P(BlankFigures, StopTheRunAtTheFirstWithOneBoxAndWriteNothing) {
     quarter();
-    // Oregon taxes weight-distance at the fleet's rates by the tractor's weight.
+    // Weight-distance miles at a fleet rate among the trip's.
     state({"OR", "Y", "N", nullptr, "T", "T", "F", 30});
     rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0.34", nullptr, "0.05", 5});
     miles(20, 1, "OR", day(2024, 1, 8), "90");
@@ -565,8 +565,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "the State is blank on a tractor fuel line of trip 2 (trip fuel)"},
         BlankCase{"UPDATE StateTaxRate SET TaxRate = NULL",
                   "the Rate is blank on the IL rate effective 01/01/2024 (state tax rates)"},
-        BlankCase{"UPDATE zynTruck SET TaxWeight = NULL",
-                  "the Tax Weight is blank for tractor T101 of trip 1 (tractors)"},
         // A trip's tractor, and a jurisdiction's IFTA membership that the
         // computation reads for every line.
         BlankCase{"UPDATE zynTrip SET TruckNo = NULL", "the Tractor is blank on trip 1 (trips)"},
@@ -578,6 +576,42 @@ INSTANTIATE_TEST_SUITE_P(
         BlankCase{"UPDATE zynState SET IFTAEntity = NULL WHERE StateId = 'WI'; "
                   "UPDATE zynTripFuel SET StateID = 'WI' WHERE FuelEntryKey = 5",
                   "the IFTA (Y/N) is blank for state WI of trip 2 (state tax)"}));
+
+// A blank Tax Weight is no blank figure: New Mexico, the one state that reads
+// it, taxes the tractor at the default weight, and a silent run shows no note.
+TEST_F(IftaRunTest, ATractorWithoutTaxWeightIsTaxedAtTheDefaultWeight) {
+    quarter();  // tractor T102 has no Tax Weight
+    state({"NM", "Y", "N", nullptr, "T", "T", "F", 32});
+    rate({"NM", day(2024, 1, 1), day(2024, 3, 31), "0.21", nullptr, "0.0123", 5});
+    truckRate("NY", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0175");  // tractor rates exist for the quarter
+    miles(20, 2, "NM", day(2024, 2, 11), "1000");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
+    // 1,000 mi x 0.0123 = 12.30 at the default 80,000 lb.
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(LadenWeight AS TEXT), CAST(LadenRate AS TEXT), CAST(TaxDue AS TEXT) "
+                                 "FROM statecalculation WHERE StateId = 'NM' AND ItemKey = 102")),
+              (QStringList{"80000.0", "0.0123", "12.3"}));
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'NM' "
+                                 "AND SeqNo = 1")),
+              QStringList{"12.3"});
+}
+
+// A fleet that never drove in New Mexico and has no rate there: the quarter's
+// silent New Mexico routine has nothing to warn about.
+TEST_F(IftaRunTest, NoNewMexicoWarningForAFleetWithoutNewMexicoMiles) {
+    quarter();
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, nullptr, 5});
+    for (int truck : {101, 102}) truckRate("OR", truck, day(2024, 1, 1), day(2024, 3, 31), "0.05");
+    miles(20, 1, "OR", day(2024, 1, 8), "90");
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
+    EXPECT_EQ(1u, script.log().size());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE StateId = 'NM'")), 0);
+    EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'OR' "
+                                 "AND SeqNo = 1")),
+              QStringList{"4.5"});
+}
 
 // The way such blanks arise: a field lost from the data set and recreated
 // empty at the open.

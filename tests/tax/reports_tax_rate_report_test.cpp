@@ -6,6 +6,7 @@
 #include "tax/tax_rate_report_setup.h"
 
 #include <QPushButton>
+#include <tuple>
 
 namespace ledgrix::test {
 namespace {
@@ -60,6 +61,25 @@ TEST_F(TaxRateReport, ListsOneRowPerSetAndDatesAndPrintsTheWholeSet) {
     EXPECT_TRUE(dialog->printBtn->isEnabled());
 }
 
+TEST_F(TaxRateReport, RatesPrintWithTheirFiveStoredDecimals) {
+    sql("insert into zynState (StateId, FuelSurchargeRate) values ('NM', '0.00125')");
+    for (const auto& [state, rate, wdt, order] :
+         {std::tuple{"NM", "0.28125", "0.01235", 1}, std::tuple{"ID", "0.32", "0.00285", 2}})
+        sql("insert into StateTaxRate (StateId, TaxYear, TaxQuarter, EffectiveDate, TaxRate, WeightDistanceTaxRate, "
+            "TaxRateSetNo, IFTASortOrder) values (?, 2026, 2, ?, ?, ?, 9, ?)",
+            {QString::fromLatin1(state), day(2026, 4, 1), QString::fromLatin1(rate), QString::fromLatin1(wdt), order});
+    auto dialog = openDialog();
+    ASSERT_EQ(9, *dialog->chosenSet());
+    expectPreview();
+    dialog->printBtnClick();
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ((QStringList{"1|NM", "1|ID"}), itemTexts(*previewed, "StateId"));
+    // rate x 100: 28.125 -> 28.13, 0.125 -> 0.13; 1.235 and 0.285 as they are.
+    EXPECT_EQ((QStringList{"1| 28.13 ", "1| 32.00 "}), itemTexts(*previewed, "iftaRate"));
+    EXPECT_EQ((QStringList{"1|0.13", "1| "}), itemTexts(*previewed, "surchargeRate"));
+    EXPECT_EQ((QStringList{"1|1.235", "1|0.285"}), itemTexts(*previewed, "mileageRate"));
+}
+
 TEST_F(TaxRateReport, NegativeRateInParentheses) {
     auto dialog = openDialog();
     module.adhoc.last();  // the grid's current row: set 3
@@ -84,9 +104,9 @@ TEST_F(TaxRateReport, CloseReleasesTheList) {
 }
 
 TEST(TaxRateTexts, RatesAsCents) {
-    EXPECT_EQ(QStringLiteral(" 27.00 "), tax::iftaRateText(*ledgrix::Fixed::parse("0.27")));
-    EXPECT_EQ(QStringLiteral("1.250"), tax::mileageRateText(*ledgrix::Fixed::parse("0.0125")));
-    EXPECT_EQ(QStringLiteral(" "), tax::surchargeRateText(ledgrix::Fixed()));
+    EXPECT_EQ(QStringLiteral(" 27.00 "), tax::iftaRateText(*tax::Rate::fromText("0.27")));
+    EXPECT_EQ(QStringLiteral("1.250"), tax::mileageRateText(*tax::Rate::fromText("0.0125")));
+    EXPECT_EQ(QStringLiteral(" "), tax::surchargeRateText(tax::Rate()));
 }
 
 }  // namespace

@@ -151,6 +151,28 @@ TEST_F(StateTaxesTest, NewMexicoTakesMilesFromTheTractorSetOfThePeriod) {
     EXPECT_EQ(taxes().DoCalculateNewMexicoTaxes(QLatin1Char('M'), 1, start, d(2024, 1, 31), false), 0);
 }
 
+// Tractor rates in New Mexico: a tractor without New Mexico miles needs no
+// rate; one with miles and no rate still draws the warning.
+TEST_F(StateTaxesTest, NewMexicoWarnsOnlyForATractorWithMilesThere) {
+    state({"NM", "Y", "N", nullptr, "T", "T", "T"});
+    truckRate("NM", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0153");
+    insert("truckcalcid",
+           {"TruckCalculationID", "CalculationDate", "TaxYear", "StartDate", "EndDate", "TaxPeriodNumber",
+            "PeriodType"},
+           {db::Value(7), day(2024, 5, 1), db::Value(2024), day(2024, 1, 1), day(2024, 3, 31), db::Value(1),
+            db::Value("Q")});
+    insert("truckcalculation", {"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxType", "TaxableMilesLoaded"},
+           {db::Value(102), db::Value("NM"), db::Value(1), db::Value(7), db::Value("F"), num("200")});
+    script.expect(MessageKind::Error,
+                  "New Mexico State Tax Calculation: Unable to locate a rate for truck T102.\r\nProcessing will "
+                  "continue with the next truck, however this calculation will not be complete and should not be "
+                  "used in reports.\r\nThis error is typically caused by setting the MileageTaxBasis to \"None\" for "
+                  "New Mexico on the menu Utility->State Tax Options->Edit State Codes.");
+    const std::int32_t set = taxes().DoCalculateNewMexicoTaxes(Q, 1, start, end, true);
+    // T101: no miles, a rate: its zero line. T102: miles, no rate: warned. T103: neither: nothing.
+    EXPECT_EQ(lines(set), (std::vector<QString>{"101 0.0 0.0 0.0 0.0 80000.0 0.0153  0.0 "}));
+}
+
 TEST_F(StateTaxesTest, NoRateBasisWarnsFiveTimesAndKeepsTheHeader) {
     state({"ID", "Y", "N", nullptr, "T", "T", "N"});
     state({"OR", "Y", "N", nullptr, "T", "T", "T"});  // so that tractor rates exist at all

@@ -92,12 +92,21 @@ TEST_F(MileageReportTest, OneSetAPageWithItsTotalsAndItsCheck) {
     EXPECT_EQ(named(*form.generate(), {"total_tax"}), (QStringList{"1|total_tax=35.18", "2|total_tax=75.13"}));
 }
 
-TEST_F(MileageReportTest, TwoSetsOfOneStateKeepTheirOwnPages) {
-    sets();
-    TqrMileageReport form(readMileageReportLines({{"OR", 5}, {"OR", 9}}), nullptr);
-    EXPECT_EQ(named(*form.generate(), {"period", "total_tax"}),
-              (QStringList{"1|period=For Quarter 1 of 2005", "1|total_tax=0.50", "2|period=For Quarter 2 of 2005",
-                           "2|total_tax=75.13"}));
+TEST_F(MileageReportTest, SetsOfOneStateShareItsPageByTractorWithOneFooter) {
+    // A quarterly and a monthly Oregon set, the monthly one with the lower tractor id.
+    header(5, "OR", "Q", 1);
+    line(5, "OR", 102, "1000", "0", "0.0585", "58.5");
+    header(11, "OR", "M", 2);
+    line(11, "OR", 101, "500", "0", "0.0585", "29.25");
+    TqrMileageReport form(readMileageReportLines({{"OR", 5}, {"OR", 11}}), nullptr);
+    const auto doc = form.generate();
+    EXPECT_EQ(doc->pageCount(), 1);
+    EXPECT_EQ(named(*doc, {"state", "truckId", "taxDue", "total_taxableTotal", "total_tax", "calculatedTax",
+                           "roundingDifference"}),
+              (QStringList{"1|state=OR", "1|truckId=T101", "1|taxDue=29.25", "1|truckId=T102", "1|taxDue=58.50",
+                           "1|total_taxableTotal=1,500", "1|total_tax=87.75",
+                           // 1,500 x 0.0585 = 87.75
+                           "1|calculatedTax=87.75", "1|roundingDifference=0.00"}));
 }
 
 TEST(MileageReportTexts, PeriodLineTaxAndListLine) {

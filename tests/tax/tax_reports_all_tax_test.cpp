@@ -151,6 +151,16 @@ TEST_F(AllTaxReport, FleetLinesRatesAndTotalsByJurisdiction) {
     EXPECT_EQ((QStringList{"1|qrAllTax"}), itemTexts(*doc, "componentName"));
 }
 
+// A default weight-distance rate prints x 100 from its five stored decimals.
+TEST_F(AllTaxReport, DefaultMileageRatesPrintAllTheirDecimals) {
+    stateRow("NM", "N", "0.01235", "T");
+    stateRow("ID", "N", "0.00285", "T");
+    taxSet(9);
+    line(9, {"NM", 1, "F", "1000", "0", "0", "0", "0", "0.21", "0", "0", "0", "12.35", 1});
+    line(9, {"ID", 1, "F", "1000", "0", "0", "0", "0", "0.32", "0", "0", "0", "2.85", 2});
+    EXPECT_EQ((QStringList{"1|0.285", "1|1.235"}), itemTexts(*fleet(choice(9)), "mileageRate"));
+}
+
 TEST_F(AllTaxReport, IftaSortOrderAndFullStateNames) {
     fleetSet();
     // A line whose jurisdiction the state table lacks still prints and counts.
@@ -246,6 +256,12 @@ protected:
         return form.generate();
     }
 };
+
+TEST_F(AllTaxByTruckReport, TractorMileageRatePrintsAllItsDecimals) {
+    truckLine({101, "NM", 1, "F", "1000", "0", "0", "0", "0.21", "0", "0", "12.35", "0.01235"});
+    truckLine({101, "ID", 1, "F", "1000", "0", "0", "0", "0.32", "0", "0", "2.85", "0.00285"});
+    EXPECT_EQ((QStringList{"1|0.285", "1|1.235"}), itemTexts(*generate(byTruck(false, {"T101"})), "mileageRate"));
+}
 
 TEST_F(AllTaxByTruckReport, TractorMilesPerGallon) {
     tractorSet();

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "entry/company_editor.h"
+#include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 
 #include <QCheckBox>
@@ -15,6 +16,13 @@
 #include <QVBoxLayout>
 
 namespace ledgrix::entry {
+
+namespace {
+
+const QStringList CategoryWords = {QStringLiteral("Fuel"), QStringLiteral("Expense"), QStringLiteral("Revenue")};
+const QStringList CategoryCodes = {QStringLiteral("F"), QStringLiteral("V"), QStringLiteral("R")};
+
+}  // namespace
 
 TEditItemCodes::TEditItemCodes(QWidget* owner)
     : MasterEditorForm(m_items, owner), m_items(globalPreferencesTarget()) {
@@ -34,7 +42,8 @@ TEditItemCodes::TEditItemCodes(QWidget* owner)
     QGridLayout* grid = buildFrame(texts,
                                    {{QStringLiteral("ItemCode"), QStringLiteral("Code")},
                                     {QStringLiteral("ItemCodeDesc"), QStringLiteral("Description")},
-                                    {QStringLiteral("ItemCodeCategory"), QStringLiteral("Code Category")},
+                                    {QStringLiteral("ItemCodeCategory"), QStringLiteral("Code Category"),
+                                     ui::choiceWords(CategoryWords, CategoryCodes)},
                                     {QStringLiteral("ItemTaxable"), QStringLiteral("Taxed at pump")},
                                     {QStringLiteral("TractorFuel"), QStringLiteral("Tractor Fuel")}},
                                    ItemCodeStatusBar, QStringLiteral("ItemCodeStatusBar"));
@@ -60,9 +69,7 @@ TEditItemCodes::TEditItemCodes(QWidget* owner)
     ItemCodeCatSelect = new QComboBox(this);
     ItemCodeCatSelect->setObjectName(QStringLiteral("ItemCodeCatSelect"));
     setHint(ItemCodeCatSelect, QStringLiteral("Select the trip code category: fuel, expense, revenue"));
-    new ui::ComboBinding(ItemCodeCatSelect, t, QStringLiteral("ItemCodeCategory"),
-                         {QStringLiteral("Fuel"), QStringLiteral("Expense"), QStringLiteral("Revenue")},
-                         {QStringLiteral("F"), QStringLiteral("V"), QStringLiteral("R")});
+    new ui::ComboBinding(ItemCodeCatSelect, t, QStringLiteral("ItemCodeCategory"), CategoryWords, CategoryCodes);
     auto* catLabel = new QLabel(QStringLiteral("Code Ca&tegory"), this);
     catLabel->setBuddy(ItemCodeCatSelect);
     grid->addWidget(catLabel, 2, 0);

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "entry/company_editor.h"
+#include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -13,6 +14,15 @@
 #include <QStatusBar>
 
 namespace ledgrix::entry {
+
+namespace {
+
+const QStringList FuelTypeWords = {QStringLiteral("None"), QStringLiteral("Diesel"), QStringLiteral("Gasoline"),
+                                   QStringLiteral("Propane")};
+const QStringList FuelTypeCodes = {QStringLiteral("N"), QStringLiteral("D"), QStringLiteral("G"),
+                                   QStringLiteral("P")};
+
+}  // namespace
 
 TEditTrailer::TEditTrailer(QWidget* owner)
     : MasterEditorForm(m_trailer, owner), m_trailer(globalPreferencesTarget()) {
@@ -27,10 +37,13 @@ TEditTrailer::TEditTrailer(QWidget* owner)
                                    {{QStringLiteral("TrailerId"), QStringLiteral("Trailer ID")},
                                     {QStringLiteral("Make"), QString()},
                                     {QStringLiteral("Model"), QString()},
-                                    {QStringLiteral("FuelType"), QStringLiteral("Fuel Type")},
+                                    {QStringLiteral("FuelType"), QStringLiteral("Fuel Type"),
+                                     ui::choiceWords(FuelTypeWords, FuelTypeCodes)},
                                     {QStringLiteral("DateAcquired"), QStringLiteral("Date Acquired")},
-                                    {QStringLiteral("AcquisitionType"), QStringLiteral("Acquisition Type")},
-                                    {QStringLiteral("Type"), QStringLiteral("Trailer Type")}},
+                                    {QStringLiteral("AcquisitionType"), QStringLiteral("Acquisition Type"),
+                                     ui::choiceWords(acquisitionWords(), acquisitionCodes())},
+                                    {QStringLiteral("Type"), QStringLiteral("Trailer Type"),
+                                     ui::choiceWords(TrailerEditor::typeItems(), TrailerEditor::typeCodes())}},
                                    TrailerEditStatusBar, QStringLiteral("TrailerEditStatusBar"));
 
 
@@ -38,17 +51,13 @@ TEditTrailer::TEditTrailer(QWidget* owner)
     addLine(grid, 1, "Ma&ke", {boundEdit(TrailerMakeEdit, t, "TrailerMakeEdit", "Make", true)});
     addLine(grid, 2, "&Model", {boundEdit(TrailerModelEdit, t, "TrailerModelEdit", "Model", true)});
     addLine(grid, 3, "Fuel &Type",
-         {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType",
-                {QStringLiteral("None"), QStringLiteral("Diesel"), QStringLiteral("Gasoline"),
-                 QStringLiteral("Propane")},
-                {QStringLiteral("N"), QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("P")})});
+         {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType", FuelTypeWords, FuelTypeCodes)});
     addLine(grid, 4, "&Date Acquired", {boundDate(DateAcquireEdit, t, "DateAcquireEdit", "DateAcquired")});
     addLine(grid, 5, "Trailer T&ype",
          {boundCombo(TrailerTypeEdit, t, "TrailerTypeEdit", "Type", TrailerEditor::typeItems(), TrailerEditor::typeCodes())});
     addLine(grid, 6, "&Acquisition Type",
-         {boundCombo(AcquisitionTypeSelect, t, "AcquisitionTypeSelect", "AcquisitionType",
-                {QStringLiteral("Purchase"), QStringLiteral("Lease"), QStringLiteral("Owner-Operator")},
-                {QStringLiteral("P"), QStringLiteral("L"), QStringLiteral("O")})});
+         {boundCombo(AcquisitionTypeSelect, t, "AcquisitionTypeSelect", "AcquisitionType", acquisitionWords(),
+                     acquisitionCodes())});
     NotesEdit = new QPlainTextEdit(this);
     NotesEdit->setObjectName(QStringLiteral("NotesEdit"));
     new ui::MemoBinding(NotesEdit, t, QStringLiteral("Comments"));

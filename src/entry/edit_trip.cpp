@@ -10,6 +10,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/status_bar_target.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,9 +98,7 @@ TEditTrip::TEditTrip(QWidget* owner)
     TripItems->setObjectName(QStringLiteral("TripItems"));
     TripItems->onPageWanted = [this](int index) { changePage(index); };
     layout->addWidget(TripItems, 1);
-    TripStatusBar = new QStatusBar(this);
-    TripStatusBar->setObjectName(QStringLiteral("TripStatusBar"));
-    TripStatusBar->setSizeGripEnabled(false);
+    TripStatusBar = ui::newStatusBar(this, QStringLiteral("TripStatusBar"));
     layout->addWidget(TripStatusBar);
     {
         // The trip and line tables are large: a page's grids read them only while it is shown.

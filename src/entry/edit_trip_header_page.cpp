@@ -62,14 +62,20 @@ QPushButton* pageButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
-QTableWidget* selectedGrid(QWidget* parent, const char* name) {
+// A Selected grid, its columns headed as the same fields in the list beside it.
+QTableWidget* selectedGrid(QWidget* parent, const char* name, const QStringList& fields) {
     auto* grid = named(new QTableWidget(1, 4, parent), name);
+    QStringList titles;
+    for (const QString& field : fields)
+        titles << ui::fieldTitle(field);
+    grid->setHorizontalHeaderLabels(titles);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setTabKeyNavigation(false);  // a stop of the Tab chain; the arrows move inside
     grid->verticalHeader()->setDefaultSectionSize(18);
-    grid->horizontalHeader()->setVisible(false);
+    constexpr int RowsInView = 6;
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() + RowsInView * 18 + 2 * grid->frameWidth());
     return grid;
 }
 
@@ -197,7 +203,9 @@ void TripHeaderPage::build() {
     RemoveDriverBtn = pageButton(this, "RemoveDriverBtn", QStringLiteral("Remove Driver"),
                                  QStringLiteral("Remove the selected driver from the trip"));
     auto* selectedDrivers = new QGroupBox(QStringLiteral("Selected Drivers"), this);
-    SelectDriverGrid = selectedGrid(selectedDrivers, "SelectDriverGrid");
+    SelectDriverGrid = selectedGrid(selectedDrivers, "SelectDriverGrid",
+                                    {QStringLiteral("LastName"), QStringLiteral("FirstName"),
+                                     QStringLiteral("MiddleName"), QStringLiteral("DriverKey")});
     (new QVBoxLayout(selectedDrivers))->addWidget(SelectDriverGrid);
 
     trailerSelect = named(new ui::DatasetGrid(this), "trailerSelect");
@@ -210,7 +218,9 @@ void TripHeaderPage::build() {
     RemoveTrailerBtn = pageButton(this, "RemoveTrailerBtn", QStringLiteral("Remove Trailer"),
                                   QStringLiteral("Remove the selected trailer from the trip"));
     auto* selectedTrailers = new QGroupBox(QStringLiteral("Selected Trailers"), this);
-    SelectTrailerGrid = selectedGrid(selectedTrailers, "SelectTrailerGrid");
+    SelectTrailerGrid = selectedGrid(selectedTrailers, "SelectTrailerGrid",
+                                     {QStringLiteral("TrailerId"), QStringLiteral("Make"), QStringLiteral("Model"),
+                                      QStringLiteral("TrailerKey")});
     (new QVBoxLayout(selectedTrailers))->addWidget(SelectTrailerGrid);
 
     // The lists' rows look alike with and without the focus: a frame shows where Tab went.
@@ -406,9 +416,11 @@ void TripHeaderPage::showPickRows(QTableWidget* grid, const PickRows& rows) {
             item->setText(rows.cell(column, row));
         }
     }
+    // The set widths, wider where a title or a value needs it.
+    const QAbstractItemView* view = grid;
     for (int column = 0; column < 4; ++column)
-        if (rows.columnWidth(column) > 0)
-            grid->setColumnWidth(column, rows.columnWidth(column) * 3 / 2);
+        grid->setColumnWidth(column, std::max({rows.columnWidth(column) * 3 / 2, view->sizeHintForColumn(column),
+                                               grid->horizontalHeader()->sectionSizeHint(column)}));
 }
 
 void TripHeaderPage::showCrew() {

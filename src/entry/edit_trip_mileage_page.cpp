@@ -7,6 +7,7 @@
 #include "platform/ui/field_binding.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/status_bar_target.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,13 +45,6 @@ QPushButton* infoButton(QWidget* parent, QHBoxLayout* row, const char* name) {
     QPushButton* b = ui::plainButton(parent, row, QString::fromLatin1(name), QStringLiteral("?"));
     b->setToolTip(QStringLiteral("Click to see information about selected trip"));
     return b;
-}
-
-QStatusBar* statusBar(QWidget* parent, const char* name) {
-    auto* bar = new QStatusBar(parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setSizeGripEnabled(false);
-    return bar;
 }
 
 // The route grid's date cells take a date as the date boxes do: typed in full
@@ -227,7 +221,7 @@ void MileagePage::buildMileagePage() {
     connect(calcMilesBtn, &QPushButton::clicked, this, &MileagePage::calcMilesBtnClick);
     box->addWidget(gbTripMileage);
     box->addStretch(1);
-    MileageStatusBar = statusBar(PageMileageScheme, "MileageStatusBar");
+    MileageStatusBar = ui::newStatusBar(PageMileageScheme, QStringLiteral("MileageStatusBar"));
     box->addWidget(MileageStatusBar);
 }
 
@@ -292,7 +286,7 @@ void MileagePage::buildOdometerPage() {
     connect(osSaveBtn, &QPushButton::clicked, this, &MileagePage::osSaveBtnClick);
     connect(odometerCloseBtn, &QPushButton::clicked, this, &MileagePage::odometerCloseBtnClick);
     box->addLayout(buttons);
-    OdometerStatusBar = statusBar(PageOdometerScheme, "OdometerStatusBar");
+    OdometerStatusBar = ui::newStatusBar(PageOdometerScheme, QStringLiteral("OdometerStatusBar"));
     box->addWidget(OdometerStatusBar);
     showOdoCells();
 }
@@ -339,7 +333,7 @@ void MileagePage::buildRoutePage() {
     connect(rsSaveBtn, &QPushButton::clicked, this, &MileagePage::rsSaveBtnClick);
     connect(routeBtnClose, &QPushButton::clicked, this, &MileagePage::mileageCloseBtnClick);
     box->addLayout(buttons);
-    RouteStatusBar = statusBar(PageRouteScheme, "RouteStatusBar");
+    RouteStatusBar = ui::newStatusBar(PageRouteScheme, QStringLiteral("RouteStatusBar"));
     box->addWidget(RouteStatusBar);
     showRouteRows();
 }

@@ -35,13 +35,6 @@ QPushButton* pushButton(QWidget* parent, const char* name, const char* caption) 
     return ui::plainButton(parent, QString::fromLatin1(name), QString::fromUtf8(caption));
 }
 
-QStatusBar* statusBar(QWidget* parent, const char* name) {
-    auto* bar = new QStatusBar(parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setSizeGripEnabled(false);
-    return bar;
-}
-
 ui::DatasetGrid* readOnlyGrid(QWidget* parent, const char* name, db::Dataset* dataset,
                               std::vector<ui::GridColumn> columns = {}) {
     auto* grid = new ui::DatasetGrid(parent);
@@ -187,6 +180,9 @@ TripRecapPage::TripRecapPage(TripDialogHost& host, TripEntryFlow& flow, QWidget*
     auto* grids = new QHBoxLayout;
     trTrailerGrid = readOnlyGrid(this, "trTrailerGrid", &m.tripTrailerQuery);
     trDriverGrid = readOnlyGrid(this, "trDriverGrid", &m.tripDriverQuery);
+    // Each column fits its values; the two lists share the room of the page's left half.
+    for (ui::DatasetGrid* grid : {trTrailerGrid, trDriverGrid})
+        grid->setShowsColumnsWhole(true, ui::roomBeside(*this, 0) / 3);
     grids->addWidget(titled(this, "Trailers", trTrailerGrid));
     grids->addWidget(titled(this, "Drivers", trDriverGrid));
     left->addLayout(grids, 1);
@@ -264,7 +260,7 @@ TripRecapPage::TripRecapPage(TripDialogHost& host, TripEntryFlow& flow, QWidget*
     connect(recapBtnClose, &QPushButton::clicked, this, [this] { closeClick(); });
     buttons->addWidget(recapBtnClose);
     outer->addLayout(buttons);
-    StatusBar1 = statusBar(this, "StatusBar1");
+    StatusBar1 = ui::newStatusBar(this, QStringLiteral("StatusBar1"));
     outer->addWidget(StatusBar1);
 }
 
@@ -581,7 +577,7 @@ TripOptionsPage::TripOptionsPage(TripDialogHost& host, data::GlobalPreferences* 
     connect(toCloseBtn, &QPushButton::clicked, this, [this] { closeClicked ? closeClicked() : closeClick(); });
     bottom->addWidget(toCloseBtn);
     outer->addLayout(bottom);
-    toStatusBar = statusBar(this, "toStatusBar");
+    toStatusBar = ui::newStatusBar(this, QStringLiteral("toStatusBar"));
     outer->addWidget(toStatusBar);
 }
 

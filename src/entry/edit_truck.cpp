@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "entry/company_editor.h"
+#include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -13,6 +14,13 @@
 #include <QStatusBar>
 
 namespace ledgrix::entry {
+
+namespace {
+
+const QStringList FuelTypeWords = {QStringLiteral("Diesel"), QStringLiteral("Gasoline"), QStringLiteral("Propane")};
+const QStringList FuelTypeCodes = {QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("P")};
+
+}  // namespace
 
 TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_truck(globalPreferencesTarget()) {
     setObjectName(QStringLiteral("EditTruck"));
@@ -26,9 +34,11 @@ TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_tru
                                    {{QStringLiteral("TruckID"), QStringLiteral("Tractor ID")},
                                     {QStringLiteral("Make"), QString()},
                                     {QStringLiteral("Model"), QString()},
-                                    {QStringLiteral("FuelType"), QStringLiteral("Fuel")},
+                                    {QStringLiteral("FuelType"), QStringLiteral("Fuel"),
+                                     ui::choiceWords(FuelTypeWords, FuelTypeCodes)},
                                     {QStringLiteral("DateAcquired"), QStringLiteral("Date Acquired")},
-                                    {QStringLiteral("AcquisitionType"), QStringLiteral("Acquisition Type")},
+                                    {QStringLiteral("AcquisitionType"), QStringLiteral("Acquisition Type"),
+                                     ui::choiceWords(acquisitionWords(), acquisitionCodes())},
                                     {QStringLiteral("DateUpdate"), QStringLiteral("Date Update")},
                                     {QStringLiteral("TruckKey"), QString()}},
                                    TruckEditStatusBar, QStringLiteral("TruckEditStatusBar"));
@@ -38,14 +48,11 @@ TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_tru
     addLine(grid, 1, "Ma&ke", {boundEdit(TruckMakeEdit, t, "TruckMakeEdit", "Make", false)});
     addLine(grid, 2, "&Model", {boundEdit(TruckModelEdit, t, "TruckModelEdit", "Model", false)});
     addLine(grid, 3, "Fuel &Type",
-         {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType",
-                {QStringLiteral("Diesel"), QStringLiteral("Gasoline"), QStringLiteral("Propane")},
-                {QStringLiteral("D"), QStringLiteral("G"), QStringLiteral("P")})});
+         {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType", FuelTypeWords, FuelTypeCodes)});
     addLine(grid, 4, "&Date Acquired", {boundDate(DateAcquireEdit, t, "DateAcquireEdit", "DateAcquired")});
     addLine(grid, 5, "&Acquisition Type",
-         {boundCombo(AcquisitionTypeSelect, t, "AcquisitionTypeSelect", "AcquisitionType",
-                {QStringLiteral("Purchase"), QStringLiteral("Lease"), QStringLiteral("Owner-Operator")},
-                {QStringLiteral("P"), QStringLiteral("L"), QStringLiteral("O")})});
+         {boundCombo(AcquisitionTypeSelect, t, "AcquisitionTypeSelect", "AcquisitionType", acquisitionWords(),
+                     acquisitionCodes())});
     CommentsEdit = new QPlainTextEdit(this);
     CommentsEdit->setObjectName(QStringLiteral("CommentsEdit"));
     new ui::MemoBinding(CommentsEdit, t, QStringLiteral("Comments"));

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "entry/company_editor.h"
 #include "entry/master_editor_form.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -109,6 +110,9 @@ void TEditTruckStopForm::showEvent(QShowEvent* event) {
     if (m_shown)
         return;
     m_shown = true;
+    // The grid shows its columns whole in the room the fields leave on the screen.
+    RxDBGrid1->setShowsColumnsWhole(true, ui::roomBeside(*this, width() - RxDBGrid1->width()));
+    ui::keepOnScreen(*this);
     m_stops.activate();
 }
 

@@ -96,6 +96,7 @@ void TeditUpdateRates::fillSetList() {
         auto* item = new QListWidgetItem(e.text, taxSetList);
         item->setData(Qt::UserRole, e.setNo);
     }
+    ui::showLinesWhole(*taxSetList);
 }
 
 void TeditUpdateRates::reloadGrid() {

@@ -75,6 +75,17 @@ MasterEditorForm::MasterEditorForm(MasterEditor& editor, QWidget* owner)
 
 MasterEditorForm::~MasterEditorForm() { m_editor.focusKeyBox = nullptr; }
 
+const QStringList& MasterEditorForm::acquisitionWords() {
+    static const QStringList words = {QStringLiteral("Purchase"), QStringLiteral("Lease"),
+                                      QStringLiteral("Owner-Operator")};
+    return words;
+}
+
+const QStringList& MasterEditorForm::acquisitionCodes() {
+    static const QStringList codes = {QStringLiteral("P"), QStringLiteral("L"), QStringLiteral("O")};
+    return codes;
+}
+
 QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::GridColumn> columns,
                                           QStatusBar*& statusBar, const QString& statusBarName) {
     m_editor.focusKeyBox = [this] { focusKeyBox(); };

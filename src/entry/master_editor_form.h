@@ -70,6 +70,9 @@ protected:
     QLineEdit* boundDate(QLineEdit*& edit, db::Table& table, const char* name, const char* field);
     QComboBox* boundCombo(QComboBox*& combo, db::Table& table, const char* name, const char* field,
                           const QStringList& items, const QStringList& values);
+    // How a tractor or trailer was acquired: the words offered, the codes stored.
+    static const QStringList& acquisitionWords();
+    static const QStringList& acquisitionCodes();
     // One row of `grid`: the caption, the buddy of the first control, and the controls side by side.
     QLabel* addLine(QGridLayout* grid, int row, const char* caption, std::initializer_list<QWidget*> controls);
 

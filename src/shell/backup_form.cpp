@@ -258,10 +258,23 @@ void TBackupForm::RzDriveComboBox1Change() {
     sourceDirListBoxChange();
 }
 
+namespace {
+const QString PlaceFileName = QStringLiteral("last_backup.ini");
+}
+
+QString installationBackupPlaceFile() {
+    return QFileInfo(db::defaultSession().configFile()).absoluteDir().filePath(PlaceFileName);
+}
+
 QString TBackupForm::recordFile() const {
     if (!m_recordFile.isEmpty())
         return m_recordFile;
     return QFileInfo(db::defaultSession().configFile()).absoluteDir().filePath(QStringLiteral("backup_record.ini"));
+}
+
+QString TBackupForm::placeFile() const {
+    return m_recordFile.isEmpty() ? installationBackupPlaceFile()
+                                  : QFileInfo(m_recordFile).absoluteDir().filePath(PlaceFileName);
 }
 
 BackupPriority TBackupForm::priority() const {
@@ -330,6 +343,7 @@ DiskBackup::Result TBackupForm::Button2Click() {
 
     FileSystemDrive chosen(DriveComboBox1->currentText());
     BackupDrive& drive = m_testDrive ? *m_testDrive : static_cast<BackupDrive&>(chosen);
+    const QString firstDiskPlace = drive.root();
 
     // The copies are staged in the data directory, never in the system's temporary folder.
     options.stagingDir = m_dataDir;
@@ -346,6 +360,8 @@ DiskBackup::Result TBackupForm::Button2Click() {
 
     switch (result) {
     case DiskBackup::Result::Completed:
+        // Restore proposes this place; a record that cannot be written only loses the proposal.
+        setLastBackupPlace(placeFile(), firstDiskPlace);
         phasePanel->setText(QStringLiteral("Backup complete"));
         ui::showInformation(QStringLiteral("Backup Complete"), caption);
         break;

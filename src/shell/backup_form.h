@@ -46,9 +46,11 @@ public:
     // stand disks of a small capacity here).
     void setDrive(BackupDrive* drive) { m_testDrive = drive; }
     // The record of backed-up files (the archive options); beside the engine
-    // configuration unless set.
+    // configuration unless set. The last backup's place is kept in a file
+    // beside it.
     void setRecordFile(const QString& file) { m_recordFile = file; }
     QString recordFile() const;
+    QString placeFile() const;
     BackupPriority priority() const;
 
     QString SourceDir;
@@ -104,6 +106,10 @@ private:
     bool m_activated = false;
     bool m_running = false;
 };
+
+// Where the installation keeps the place of its last backup (see
+// lastBackupPlace), beside the engine configuration.
+QString installationBackupPlaceFile();
 
 // The dialog while a command shows it; nullptr otherwise.
 inline TBackupForm* BackupForm = nullptr;

@@ -176,6 +176,21 @@ bool BackupRecord::update(const QStringList& names) const {
     return settings.status() == QSettings::NoError;
 }
 
+namespace {
+const QString LastPlaceKey = QStringLiteral("LastBackupPlace");
+}
+
+QString lastBackupPlace(const QString& placeFile) {
+    return QSettings(placeFile, QSettings::IniFormat).value(LastPlaceKey).toString();
+}
+
+bool setLastBackupPlace(const QString& placeFile, const QString& place) {
+    QSettings settings(placeFile, QSettings::IniFormat);
+    settings.setValue(LastPlaceKey, place);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 // ---- backup
 
 QString DiskBackup::copyName(const QString& name, bool compressed) {

@@ -75,6 +75,12 @@ private:
     QString m_sourceDir;
 };
 
+// Where the last completed backup wrote its first disk (a drive or folder, as
+// chosen), kept in an INI file of the installation; empty when none is kept.
+QString lastBackupPlace(const QString& placeFile);
+// False when the file cannot be written.
+bool setLastBackupPlace(const QString& placeFile, const QString& place);
+
 struct BackupOptions {
     QString sourceDir;           // folder whose files are backed up
     QStringList entries;         // names chosen in the source folder

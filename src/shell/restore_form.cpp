@@ -3,7 +3,9 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
+#include "shell/backup_form.h"
 #include "shell/data_set_restore.h"
+#include "shell/disk_backup.h"
 #include "shell/drives.h"
 #include "shell/open_failure.h"
 
@@ -38,6 +40,17 @@ QString dataSizeText(std::int64_t bytes) {
     return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
+// The place of the last backup first, while it is there; then the places a
+// backup is proposed to go to.
+QStringList restorePlaces(const QString& lastBackupPlace) {
+    QStringList places = backupDestinations();
+    if (!lastBackupPlace.isEmpty() && QFileInfo(lastBackupPlace).isDir()) {
+        places.removeAll(lastBackupPlace);
+        places.prepend(lastBackupPlace);
+    }
+    return places;
+}
+
 }  // namespace
 
 TRestoreForm::TRestoreForm(QString dataDir, QWidget* owner) : QDialog(owner), m_dataDir(std::move(dataDir)) {
@@ -52,7 +65,7 @@ TRestoreForm::TRestoreForm(QString dataDir, QWidget* owner) : QDialog(owner), m_
     sourceBox->setObjectName(QStringLiteral("sourceBox"));
     sourceBox->setEditable(true);
     sourceBox->setInsertPolicy(QComboBox::NoInsert);
-    sourceBox->addItems(backupDestinations());
+    sourceBox->addItems(restorePlaces(lastBackupPlace(installationBackupPlaceFile())));
     sourceBox->setMinimumContentsLength(40);
     sourceLabel->setBuddy(sourceBox);
     sourceRow->addWidget(sourceBox, 1);

@@ -124,6 +124,7 @@ void TViewDataTables::FormActivate() {
     tableList->clear();
     for (const auto& table : viewerTables())
         tableList->addItem(table.first);
+    ui::showLinesWhole(*tableList);
 }
 
 void TViewDataTables::openBtnClick() {

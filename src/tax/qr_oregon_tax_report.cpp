@@ -2,9 +2,12 @@
 
 #include "data/date_utils.h"
 #include "data/utility_proc.h"
+#include "platform/report/page_painter.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "tax/state_tax_form_layout.h"
+
+#include <cmath>
 
 namespace ledgrix::tax {
 
@@ -69,9 +72,12 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
                             "550 CAPITOL ST NE", "SALEM OR 97301-2530"};
     for (int i = 0; i < 4; ++i) title.add(report::label({0, i * 11, 260, 11}, QString::fromLatin1(agency[i]), bold));
     title.add(report::label({300, 0, 110, 14}, QStringLiteral("MOTOR CARRIER"), big));
-    title.add(report::label({410, 0, 150, 14}, oregonReportKind(m_data.header.IntervalType), big),
-              QStringLiteral("kind"));
-    title.add(report::label({560, 0, 100, 14}, QStringLiteral("TAX REPORT"), big));
+    // "TAX REPORT" follows the kind, whose width depends on the interval, a blank after it.
+    const QString kind = oregonReportKind(m_data.header.IntervalType);
+    const int kindWidth = static_cast<int>(std::ceil(report::printedTextWidth(kind, big)));
+    const int taxReportLeft = 410 + static_cast<int>(std::ceil(report::printedTextWidth(kind + u' ', big)));
+    title.add(report::label({410, 0, kindWidth, 14}, kind, big), QStringLiteral("kind"));
+    title.add(report::label({taxReportLeft, 0, 100, 14}, QStringLiteral("TAX REPORT"), big));
     title.add(report::label({300, 20, 200, 12}, QStringLiteral("OPERATIONS DURING THE PERIOD OF: "), bold));
     title.add(report::label({500, 20, 120, 12}, oregonPeriodText(m_data.header), bold), QStringLiteral("period"));
     // Column heads, numbered 1 to 12, of stacked lines.

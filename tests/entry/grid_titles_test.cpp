@@ -11,6 +11,7 @@
 #include "support/key_input.h"
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QApplication>
 
 namespace ledgrix::entry::test {
@@ -101,6 +102,50 @@ TEST_F(MasterGridWidthsTest, EveryColumnAndValueShowsWhole) {
     {
         TEditTrailer dialog;
         EXPECT_EQ("", problemsOf(dialog).join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+}  // namespace
+}  // namespace ledgrix::entry::test
+
+// ---- a field kept as a code shows in the grid as the word its editor offers
+namespace ledgrix::entry::test {
+namespace {
+
+// The text of the grid's first row under the column titled `title`.
+QString firstRowText(const ui::DatasetGrid& grid, const QString& title) {
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        if (grid.model()->headerData(column, Qt::Horizontal).toString() == title)
+            return grid.model()->index(0, column).data().toString();
+    return QStringLiteral("<no column ") + title + QLatin1Char('>');
+}
+
+TEST_F(MasterGridWidthsTest, CodesShowAsTheWordsTheEditorsOffer) {
+    ledgrix::test::TripDataBuilder().add(data::tables::ItemCode, {{"ItemCode", "LOAD"},
+                                                                  {"ItemCodeDesc", "LINEHAUL"},
+                                                                  {"ItemCodeCategory", "R"}});
+    toFirstRows();
+    {
+        TEditTruck dialog;
+        ledgrix::test::showActive(dialog);
+        EXPECT_EQ("Diesel", firstRowText(*dialog.RxDBGrid1, "Fuel").toStdString());
+        EXPECT_EQ("Owner-Operator", firstRowText(*dialog.RxDBGrid1, "Acquisition Type").toStdString());
+        EXPECT_EQ("Diesel", dialog.FuelTypeSelect->currentText().toStdString());  // the word of the editor's box
+        dialog.reject();
+    }
+    {
+        TEditTrailer dialog;
+        ledgrix::test::showActive(dialog);
+        EXPECT_EQ("Diesel", firstRowText(*dialog.RxDBGrid1, "Fuel Type").toStdString());
+        EXPECT_EQ("Lease", firstRowText(*dialog.RxDBGrid1, "Acquisition Type").toStdString());
+        dialog.reject();
+    }
+    {
+        TEditItemCodes dialog;
+        ledgrix::test::showActive(dialog);
+        EXPECT_EQ("Revenue", firstRowText(*dialog.RxDBGrid1, "Code Category").toStdString());
+        EXPECT_EQ("Revenue", dialog.ItemCodeCatSelect->currentText().toStdString());
+        dialog.reject();
     }
 }
 

@@ -6,8 +6,11 @@
 #include "entry/trip_header_fixture.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "support/grid_check.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +111,31 @@ TEST_F(TripHeaderPageTest, ControlsFitAndFollowTheVisualOrder) {
     EXPECT_EQ(QStringLiteral("New trip # is entered"), page->TripNumberStatus->text());
     EXPECT_EQ(QStringLiteral("Group from driver"), page->GroupFromStatus->text());
     EXPECT_EQ(QStringLiteral("Odometer entry is enabled"), page->OdometerEntryStatus->text());
+}
+
+// The Selected grids are headed as the lists beside them and show a trip's
+// driver and trailer whole.
+TEST_F(TripHeaderPageTest, SelectedGridsAreHeadedAndShowTheirValuesWhole) {
+    store(data::tables::Trailer, {{"TrailerKey", 2}, {"TrailerID", "R48-02"}, {"Make", "GREAT DANE"},
+                                  {"Model", "DURAPLATE"}, {"ActiveFlag", "Y"}});
+    store(data::tables::Driver, {{"DriverKey", 3}, {"LastName", "LOPEZ-HERNANDEZ"}, {"FirstName", "ROBERTO"},
+                                 {"MiddleName", "ALEJANDRO"}, {"ActiveFlag", "Y"}});
+    storeTripDriver(102, 10, 3);
+    storeTripTrailer(102, 10, 2);
+    openPage();
+    QApplication::processEvents();
+    for (QTableWidget* grid : {page->SelectDriverGrid, page->SelectTrailerGrid})
+        EXPECT_FALSE(grid->horizontalHeader()->isHidden()) << grid->objectName().toStdString();
+    QStringList titles;
+    for (int column = 0; column < 4; ++column)
+        titles << page->SelectTrailerGrid->horizontalHeaderItem(column)->text();
+    EXPECT_EQ((QStringList{"Trailer Id", "Make", "Model", "Trailer Key"}), titles);
+    EXPECT_EQ("", ledgrix::test::wholeGridProblems(*page->SelectDriverGrid->parentWidget())
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
+    EXPECT_EQ("", ledgrix::test::wholeGridProblems(*page->SelectTrailerGrid->parentWidget())
+                      .join(QLatin1Char('\n'))
+                      .toStdString());
 }
 
 TEST_F(TripHeaderPageTest, AddTypeATripWithADriverAndATrailerAndSave) {

@@ -8,6 +8,7 @@
 #include "shell/drives.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/scoped_env.h"
 #include "support/trip_data_builder.h"
 #include "shell/backup_support.h"
 
@@ -107,6 +108,8 @@ protected:
 
     test_support::BackupClock m_clock;
     QTemporaryDir m_root;
+    // A completed dialog backup records its place beside the engine configuration.
+    test::ScopedEnv m_configDir{"LEDGRIX_CONFIG_DIR", m_root.path()};
     std::vector<std::pair<int, bool>> prompts;
 };
 

@@ -3,8 +3,11 @@
 // the Tab chain reaches every visible enabled input, its status bar is a full
 // line and shows the hints of its controls, no two sibling controls overlap,
 // a short edit shows all its text, no grid column is titled with a stored
-// field name, cut at its width or blank for want of its field, every grid and
-// list of columns is headed in words, and every list shows six rows or more.
+// field name, cut at its width, cut in its values or blank
+// for want of its field, no line of a list is cut, every grid and list of
+// columns is headed in words, and every list shows six rows or more. Each
+// page of a page control is turned to: the dialog still fits, its grids
+// still show their values whole.
 // New menu commands are covered as they join the menu.
 #include "shell_fixture.h"
 
@@ -37,6 +40,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -225,10 +229,6 @@ int shownColumns(const QAbstractItemView& view) {
     return shown;
 }
 
-// Grids without headings by design: the trip page's Selected grids, one row a
-// chosen driver or trailer in the columns of the headed list above them.
-const QStringList UnheadedByDesign = {QStringLiteral("SelectDriverGrid"), QStringLiteral("SelectTrailerGrid")};
-
 // A heading block right over `view`: a header, or a line of titles set apart
 // in columns, standing just above it.
 bool headingBlockOver(const QAbstractItemView& view) {
@@ -256,7 +256,7 @@ QStringList headingProblems(QDialog& dialog) {
         const QAbstractItemModel& model = *view->model();
         const QHeaderView* heading = headingOf(*view);
         const bool headed = heading && !heading->isHidden();
-        if (!headed && shownColumns(*view) > 1 && !UnheadedByDesign.contains(view->objectName()))
+        if (!headed && shownColumns(*view) > 1)
             problems << nameOf(view) + QStringLiteral(" shows %1 columns without headings").arg(shownColumns(*view));
         if (headed && !qobject_cast<ui::DatasetGrid*>(view))
             for (int column = 0; column < model.columnCount(); ++column) {
@@ -271,6 +271,26 @@ QStringList headingProblems(QDialog& dialog) {
                                     model.index(row, 0).data().toString();
                     break;
                 }
+    }
+    return problems;
+}
+
+// Lines of a one-column list wider than the list: their ends are cut.
+QStringList cutListItems(QDialog& dialog) {
+    QStringList problems;
+    for (QAbstractItemView* view : readViews(dialog)) {
+        if (qobject_cast<QTableView*>(view) || qobject_cast<QTreeView*>(view) || view->model()->columnCount() != 1)
+            continue;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            if (view->sizeHintForIndex(index).width() > view->viewport()->width()) {
+                problems << nameOf(view) + QStringLiteral(" cuts its line \"%1\" (%2 of %3 px)")
+                                               .arg(index.data().toString())
+                                               .arg(view->viewport()->width())
+                                               .arg(view->sizeHintForIndex(index).width());
+                break;
+            }
+        }
     }
     return problems;
 }
@@ -397,6 +417,8 @@ QStringList layoutProblems(QDialog& dialog) {
         if (bar->isVisibleTo(&dialog) && bar->height() < bar->fontMetrics().height())
             problems << nameOf(bar) + QStringLiteral(" is %1 px high, less than a line").arg(bar->height());
     problems << overlaps(dialog) << narrowEdits(dialog) << rawColumnTitles(dialog) << gridProblems(dialog);
+    problems << cutValueProblems(dialog);
+    problems << cutListItems(dialog);
     problems << headingProblems(dialog) << shortLists(dialog);
     problems << accessKeyClashes(dialog);
     return problems;
@@ -429,6 +451,33 @@ QStringList hintProblems(QDialog& dialog, QStatusBar* mainBar) {
     return problems;
 }
 
+// Turns each page control of the dialog to each of its pages in turn: the
+// dialog still fits the screen and its grids show their values whole.
+QStringList pageProblems(QDialog& dialog) {
+    QStringList problems;
+    for (QTabWidget* pages : dialog.findChildren<QTabWidget*>()) {
+        if (!pages->isVisibleTo(&dialog))
+            continue;
+        const int first = pages->currentIndex();
+        for (int index = 0; index < pages->count(); ++index) {
+            if (index == first || !pages->isTabEnabled(index))
+                continue;
+            pages->setCurrentIndex(index);
+            QApplication::processEvents();
+            if (pages->currentIndex() != index)
+                continue;  // the dialog keeps its page (an entry under way)
+            const QString where = QStringLiteral("on the page \"%1\": ").arg(shownText(pages->tabText(index)));
+            if (dialog.width() > ScreenWidth || dialog.height() > ScreenHeight)
+                problems << where + QStringLiteral("does not fit: %1x%2").arg(dialog.width()).arg(dialog.height());
+            for (const QString& p : cutValueProblems(dialog))
+                problems << where + p;
+        }
+        pages->setCurrentIndex(first);
+        QApplication::processEvents();
+    }
+    return problems;
+}
+
 // Answers every box safely and checks every dialog shown modally.
 class CheckingMessages final : public ui::MessageService {
 public:
@@ -446,7 +495,7 @@ public:
         QApplication::processEvents();
         const QString className = QString::fromLatin1(dialog->metaObject()->className());
         checked << className;
-        for (const QString& p : layoutProblems(*dialog) + hintProblems(*dialog, m_mainBar))
+        for (const QString& p : layoutProblems(*dialog) + hintProblems(*dialog, m_mainBar) + pageProblems(*dialog))
             problems << className + QStringLiteral(": ") + p;
         dialog->hide();
         return 0;
@@ -467,11 +516,20 @@ protected:
         makeTables();
         addCompany();
         openDatabase();
+        // Values as long as a clerk keys them, for the grids to show whole.
         TripDataBuilder()
-            .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}})
-            .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "L1"}})
-            .add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Doe"}})
-            .add(tables::Trip, {{"TripKey", 1}, {"TruckNo", 1}});
+            .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}, {"FuelType", "D"}, {"AcquisitionType", "O"}})
+            .add(tables::Trailer, {{"TrailerKey", 1}, {"TrailerId", "L1"}, {"Make", "WABASH"}, {"Model", "DURAPLATE"}})
+            .add(tables::Driver, {{"DriverKey", 1}, {"LastName", "Doe"}, {"FirstName", "ROBERTO"},
+                                  {"MiddleName", "ALEJANDRO"}})
+            .add(tables::Trip, {{"TripKey", 1}, {"TruckNo", 1}})
+            .add(tables::TripDriver, {{"TripDriverNo", 1}, {"TripKey", 1}, {"DriverKey", 1}})
+            .add(tables::TripTrailer, {{"TripTrailerNo", 1}, {"TripKey", 1}, {"TrailerKey", 1}})
+            .add(tables::TsCity, {{"TSCityKey", 1}, {"City", "COUNCIL BLUFFS"}, {"State", "IA"},
+                                  {"TruckStop", "PILOT TRAVEL CENTER 1234"}})
+            .add(tables::Route, {{"RouteKey", "I80E"}, {"StateID", "IA"}, {"Description", "OMAHA TO DES MOINES"}})
+            .add(tables::RouteSeg, {{"RouteKey", "I80E"}, {"RouteSegment", 10}, {"StateID", "IA"},
+                                    {"TaxableMilesLoaded", 135}, {"SegmentDesc", "COUNCIL BLUFFS TO DES MOINES"}});
         syncKeys();
     }
 };

@@ -7,6 +7,7 @@
 #include "platform/db/snapshot.h"
 #include "platform/db/value.h"
 #include "platform/ui/app_services.h"
+#include "shell/backup_form.h"
 #include "shell/backup_support.h"
 #include "shell/restore_support.h"
 #include "shell/data_set_restore.h"
@@ -578,6 +579,33 @@ TEST_F(RestoreTest, ABackupWithoutADataSetIsRefused) {
     EXPECT_FALSE(restore.open(disks.folder(1)));
     EXPECT_EQ(QStringLiteral("The backup in %1 holds no data set.").arg(disks.folder(1)), restore.message());
     EXPECT_TRUE(workFolders().isEmpty());
+}
+
+// The dialog proposes the place the last backup went to, its backup chosen,
+// so the clerk goes by Tab straight to Restore.
+TEST_F(RestoreTest, TheDialogProposesThePlaceOfTheLastBackup) {
+    Disks disks(base("disks"), 64 * 1024 * 1024);
+    {
+        test::ScopedMessageScript script;
+        script.expect(ui::MessageKind::Confirmation, "Please insert disk #1.", ui::Answer::Ok)
+            .expect(ui::MessageKind::Information, "Backup Complete");
+        TBackupForm backup;
+        backup.setDrive(&disks);
+        backup.SourceDir = dataDir();
+        backup.ListBox2->addItem(QString::fromLatin1(db::Database::FileName));
+        ASSERT_EQ(DiskBackup::Result::Completed, backup.Button2Click()) << backup.backup().failure().toStdString();
+    }
+    TRestoreForm form(dataDir());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.sourceBox->setFocus();
+    EXPECT_EQ(disks.diskRoot(1), form.sourceBox->currentText());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to Browse
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // to the list of backups
+    ASSERT_EQ(form.backupList, QApplication::focusWidget());
+    ASSERT_EQ(1, form.backupList->count());
+    EXPECT_EQ(disks.folder(1), form.chosenBackup());
+    EXPECT_EQ(QStringLiteral("03/15/05 14:25:30"), form.dateLabel->text());
 }
 
 // Another program keeps the data set open through a restore, in either

@@ -3,7 +3,7 @@
 // title cut at the column's width, and a column of a dataset grid that shows
 // no field of its table (blank where the table holds values). For grids that
 // must show every column whole, wholeGridProblems() adds a column cut at the
-// grid's right edge and values cut at their column's width.
+// grid's right edge and values cut at their column's width (cutValueProblems).
 
 #include "platform/ui/dataset_model.h"
 
@@ -42,8 +42,30 @@ inline QStringList gridProblems(const QWidget& window) {
     return problems;
 }
 
+// Values of the rows in view wider than their column, in the visible grids.
+inline QStringList cutValueProblems(const QWidget& window) {
+    QStringList problems;
+    for (QTableView* grid : window.findChildren<QTableView*>()) {
+        const QHeaderView* header = grid->horizontalHeader();
+        if (!grid->model() || header->isHidden() || !grid->isVisible() || grid->model()->rowCount() == 0)
+            continue;
+        const QString name = grid->objectName().isEmpty() ? QStringLiteral("<unnamed grid>") : grid->objectName();
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const int values = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+            if (values > header->sectionSize(column))
+                problems << name + QStringLiteral(" column \"%1\" cuts its values (%2 of %3 px)")
+                                       .arg(grid->model()->headerData(column, Qt::Horizontal).toString())
+                                       .arg(header->sectionSize(column))
+                                       .arg(values);
+        }
+    }
+    return problems;
+}
+
 inline QStringList wholeGridProblems(const QWidget& window) {
-    QStringList problems = gridProblems(window);
+    QStringList problems = gridProblems(window) + cutValueProblems(window);
     for (QTableView* grid : window.findChildren<QTableView*>()) {
         const QHeaderView* header = grid->horizontalHeader();
         if (!grid->model() || header->isHidden() || !grid->isVisible())
@@ -61,13 +83,6 @@ inline QStringList wholeGridProblems(const QWidget& window) {
                                        .arg(title)
                                        .arg(grid->viewport()->width() - left)
                                        .arg(header->sectionSize(column));
-            // Values of the rows in view wider than their column.
-            const int values = grid->model()->rowCount() > 0 ? static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column) : 0;
-            if (values > header->sectionSize(column))
-                problems << name + QStringLiteral(" column \"%1\" cuts its values (%2 of %3 px)")
-                                       .arg(title)
-                                       .arg(header->sectionSize(column))
-                                       .arg(values);
         }
     }
     return problems;

@@ -10,15 +10,11 @@
 //     a zero may print in a form of its own, but in one form a column ("0"
 //     beside "0.00" is two).
 //
-// Text widths are the wider of the standard advance widths of Arial (the
-// metrics of Helvetica) and Courier New and those of the face the painter
-// prints with on this machine. Each finding is one line, "p<page> ...".
+// Text widths are those of report::printedTextWidth. Each finding is one line, "p<page> ...".
 
 #include "platform/report/document.h"
+#include "platform/report/page_painter.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -30,22 +26,6 @@
 namespace ledgrix::test {
 
 namespace layout_detail {
-
-// Advance widths of ASCII 32..126 in 1/1000 em.
-inline constexpr short ArialWidths[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // space../
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
-    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @..O
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
-inline constexpr short ArialBoldWidths[95] = {
-    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
-    975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
-    333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
-    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
 
 struct Ink {
     double left = 0;
@@ -94,41 +74,9 @@ inline QString formatClash(const Figure& a, const Figure& b) {
 
 }  // namespace layout_detail
 
-// Width in points of one line of text in the font the painter picks on this
-// machine (a substitute where the face is not installed), at 72 dots an inch.
-inline double installedTextWidth(const QString& line, const report::Font& font) {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(2835);  // 72 dpi: one pixel a point
-        image.setDotsPerMeterY(2835);
-        return image;
-    }();
-    QFont f(font.family);
-    f.setStyleHint(font.fixedPitch ? QFont::Monospace : QFont::SansSerif);
-    f.setFixedPitch(font.fixedPitch);
-    f.setPointSizeF(font.size * 10);  // measured large, for whole-pixel rounding not to matter
-    f.setBold(font.bold);
-    f.setItalic(font.italic);
-    return QFontMetricsF(f, &device).horizontalAdvance(line) / 10.0;
-}
-
-// Width in points of one line of text: the wider of the standard widths of
-// the report's face and the face this machine prints it with, so that a page
-// reads cleanly both where the face is installed and where it is substituted.
+// Width in points of one line of text as the painter prints it (page_painter.h).
 inline double textWidth(const QString& line, const report::Font& font) {
-    double standard = 0;
-    if (font.fixedPitch || font.family.startsWith(QLatin1String("Courier"))) {
-        standard = line.size() * 0.6 * font.size;
-    } else {
-        const short* widths = font.bold ? layout_detail::ArialBoldWidths : layout_detail::ArialWidths;
-        double units = 0;
-        for (const QChar c : line) {
-            const ushort u = c.unicode();
-            units += (u >= 32 && u <= 126) ? widths[u - 32] : 556;
-        }
-        standard = units * font.size / 1000.0;
-    }
-    return std::max(standard, installedTextWidth(line, font));
+    return report::printedTextWidth(line, font);
 }
 
 // The lines a text prints in its box: its own line breaks, and word wrap at

@@ -6,6 +6,7 @@
 
 #include "data/dataset_rules.h"
 #include "platform/report/document.h"
+#include "platform/report/page_painter.h"
 #include "platform/report/preview_dialog.h"
 #include "tax/calculate_state_taxes_form.h"
 #include "tax/qr_oregon_tax_report.h"
@@ -25,6 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 
@@ -156,6 +159,53 @@ TEST_F(StateReturnTest, OregonKindAndPeriodFollowTheInterval) {
         h.TaxYear = 2005;
         EXPECT_EQ(oregonReportKind(h.IntervalType), c.kind);
         EXPECT_EQ(oregonPeriodText(h), c.period);
+    }
+}
+
+// The title line of the first page as it reads on paper: its texts left to
+// right, each gap printed as the blanks that fill it.
+QString titleLine(const report::Document& doc) {
+    std::vector<const report::Element*> texts;
+    for (const report::PlacedBand& band : doc.page(0).bands)
+        for (const report::Element& e : band.elements)
+            if (band.name == QLatin1String("titleBand") && e.kind == report::Element::Kind::Text &&
+                e.rect.y == band.top && e.rect.x >= 300)
+                texts.push_back(&e);
+    std::sort(texts.begin(), texts.end(), [](auto* a, auto* b) { return a->rect.x < b->rect.x; });
+    QString line;
+    double end = 0;
+    for (const report::Element* e : texts) {
+        if (!line.isEmpty()) {
+            const double blank = report::printedTextWidth(QStringLiteral(" "), e->font);
+            line += QString(static_cast<qsizetype>(std::max(0.0, std::round((e->rect.x - end) / blank))), u' ');
+        }
+        line += e->text;
+        end = e->rect.x + report::printedTextWidth(e->text, e->font);
+    }
+    return line;
+}
+
+TEST_F(StateReturnTest, OregonTitleReadsTaxReportRightAfterTheKind) {
+    agency("OR", "Oregon");
+    const struct {
+        int id;
+        const char* interval;
+        const char* title;
+    } cases[] = {{11, "M", "MONTHLY MILEAGE TAX REPORT"},
+                 {12, "Q", "QUARTERLY MILEAGE TAX REPORT"},
+                 {13, "A", "ANNUAL MILEAGE TAX REPORT"},
+                 {14, "X", "MILEAGE TAX REPORT"}};
+    for (const auto& c : cases) {
+        header(c.id, "OR", c.interval, c.interval[0] == 'A' ? 2005 : 2);
+        line(c.id, "OR", {101, "1000", nullptr, nullptr, nullptr, "0.0585", "58.5"});
+        TselectStateTaxReport picker;
+        expectPreview();
+        picker.DoPrintOregonTaxReport(c.id);
+        ASSERT_TRUE(previewed);
+        const QString title = titleLine(*previewed);
+        EXPECT_TRUE(title.endsWith(QLatin1Char(' ') + QString::fromLatin1(c.title))) << title.toStdString();
+        EXPECT_TRUE(title.startsWith(QStringLiteral("MOTOR CARRIER "))) << title.toStdString();
+        previewed.reset();
     }
 }
 

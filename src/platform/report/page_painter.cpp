@@ -1,12 +1,15 @@
 #include "platform/report/page_painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace ledgrix::report {
 
@@ -47,9 +50,54 @@ Qt::Alignment alignment(Align align) {
 
 QColor ink(const Color& color) { return QColor(color.red, color.green, color.blue); }
 
+// Advance widths of ASCII 32..126 in 1/1000 em.
+constexpr short ArialWidths[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  // space../
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0..?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778, // @..O
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P.._
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `..o
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};      // p..~
+constexpr short ArialBoldWidths[95] = {
+    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+    975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+    333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+
+// Width in points of one line in the face the painter picks on this machine
+// (a substitute where the face is not installed), at 72 dots an inch.
+double installedTextWidth(const QString& line, const Font& font) {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(2835);  // 72 dpi: one pixel a point
+        image.setDotsPerMeterY(2835);
+        return image;
+    }();
+    // Measured large, for whole-pixel rounding not to matter.
+    return QFontMetricsF(deviceFont(font, 10.0, &device), &device).horizontalAdvance(line) / 10.0;
+}
+
 QRectF deviceRect(const Rect& r, double s) { return QRectF(r.x * s, r.y * s, r.width * s, r.height * s); }
 
 }  // namespace
+
+double printedTextWidth(const QString& text, const Font& font) {
+    double standard = 0;
+    if (font.fixedPitch || font.family.startsWith(QLatin1String("Courier"))) {
+        standard = text.size() * 0.6 * font.size;
+    } else {
+        const short* widths = font.bold ? ArialBoldWidths : ArialWidths;
+        double units = 0;
+        for (const QChar c : text) {
+            const ushort u = c.unicode();
+            units += (u >= 32 && u <= 126) ? widths[u - 32] : 556;
+        }
+        standard = units * font.size / 1000.0;
+    }
+    return std::max(standard, installedTextWidth(text, font));
+}
 
 void paintPage(QPainter& painter, const Page& page, double pixelsPerPoint) {
     const double s = pixelsPerPoint;

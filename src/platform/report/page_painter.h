@@ -13,6 +13,13 @@ class QPrinter;
 
 namespace ledgrix::report {
 
+// Width in points of one line of `text` as it prints: the wider of the face's
+// standard advance widths (Arial's, the metrics of Helvetica, for the sans
+// faces; 0.6 em a character for Courier) and those of the face this machine
+// prints it with, so that a text set right after another reads cleanly
+// whether or not the face is installed.
+double printedTextWidth(const QString& text, const Font& font);
+
 // Draws one page with its origin at the paper's corner, `pixelsPerPoint`
 // device pixels to the point. Paints no background.
 void paintPage(QPainter& painter, const Page& page, double pixelsPerPoint);

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -189,6 +190,11 @@ int roomBeside(const QWidget& window, int otherWidth) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const int screenWidth = std::max(LeastScreenWidth, screen ? screen->availableGeometry().width() : 0);
     return std::max(0, screenWidth - otherWidth - Edges);
+}
+
+void showLinesWhole(QAbstractItemView& list) {
+    list.setMinimumWidth(std::max(list.minimumWidth(), list.sizeHintForColumn(0) + 2 * list.frameWidth() +
+                                                           list.verticalScrollBar()->sizeHint().width()));
 }
 
 void keepOnScreen(QWidget& window) {

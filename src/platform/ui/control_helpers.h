@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class QAbstractItemView;
+
 class QBoxLayout;
 class QKeyEvent;
 class QLabel;
@@ -92,6 +94,9 @@ void actOnOwnKeyReleases(QWidget& window);
 // `window`: the screen's width (at least 1280 pixels, the screens the dialogs
 // are laid out for), less those controls and the window's edges and spacing.
 int roomBeside(const QWidget& window, int otherWidth);
+// A one-column list at least as wide as its longest line beside a scroll bar,
+// so that no line is cut; call it after filling the list.
+void showLinesWhole(QAbstractItemView& list);
 // A window that grew after it was placed (its grid widened to its columns)
 // is laid out again and, when it now runs off its screen, centred on it.
 void keepOnScreen(QWidget& window);

@@ -12,6 +12,14 @@
 
 namespace ledgrix::ui {
 
+std::function<QString(const db::Value&)> choiceWords(const QStringList& words, const QStringList& codes) {
+    return [words, codes](const db::Value& value) {
+        const QString code = value.toString();
+        const qsizetype at = codes.indexOf(code);
+        return at >= 0 && at < words.size() ? words[at] : code;
+    };
+}
+
 QString fieldTitle(const QString& fieldName) { return db::nameWords(fieldName); }
 
 namespace {

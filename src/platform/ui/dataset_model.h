@@ -31,6 +31,11 @@ struct GridColumn {
     bool sharesDecimals = false;
 };
 
+// A GridColumn::shows for a field kept as a code of a choice: the word the
+// editor's combo box offers for it ("Diesel" for "D"); a code that is not
+// among `codes` shows as stored.
+std::function<QString(const db::Value&)> choiceWords(const QStringList& words, const QStringList& codes);
+
 // A column title for a stored field name, its words apart: "TaxRateSetNo"
 // "Tax Rate Set No", "IFTASortOrder" "IFTA Sort Order", "StateID" "State ID".
 QString fieldTitle(const QString& fieldName);

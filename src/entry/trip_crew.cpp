@@ -181,8 +181,12 @@ void TripCrew::saveChanged(std::int32_t tripKey) {
 }
 
 void TripCrew::saved(std::int32_t tripKey) {
-    loadStored(m_storedDrivers, m_module.TripDriverTable, QStringLiteral("DriverKey"), tripKey);
-    loadStored(m_storedTrailers, m_module.TripTrailerTable, QStringLiteral("TrailerKey"), tripKey);
+    // Lists loaded for this trip took in the rows just written (they are this
+    // program's own); a new trip's lists start from them now.
+    if (!m_storedDrivers.rows || m_storedDrivers.tripKey != tripKey)
+        loadStored(m_storedDrivers, m_module.TripDriverTable, QStringLiteral("DriverKey"), tripKey);
+    if (!m_storedTrailers.rows || m_storedTrailers.tripKey != tripKey)
+        loadStored(m_storedTrailers, m_module.TripTrailerTable, QStringLiteral("TrailerKey"), tripKey);
 }
 
 void TripCrew::mergeStored(PickRows& rows, LoadedList& list, db::Table& master, const QStringList& columns,

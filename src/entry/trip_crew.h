@@ -79,7 +79,8 @@ public:
     // nothing, when another program changed, added or deleted stored rows of
     // a changed list since the list was loaded.
     void saveChanged(std::int32_t tripKey);
-    // After the save: the lists start from the rows now stored.
+    // After the save: the lists start from the rows now stored (a new trip's
+    // are read for it).
     void saved(std::int32_t tripKey);
     // After a save refused by ChangedByOthers: each changed list shows the
     // trip's stored rows with the clerk's additions and removals on top, and

@@ -55,6 +55,16 @@ protected:
             QTest::keyClick(w, Qt::Key_Tab);
     }
 
+    // The page on the odometer scheme, the cursor in the grid's first cell.
+    QTableWidget* openOdometerGrid() {
+        prefs.DefaultMileageEntryType = 1;
+        open();
+        QTableWidget* grid = page->odoGrid;
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        return grid;
+    }
+
     // A new line of 10 miles in IA with the cursor in its date, text selected.
     void startLineAtTheDate() {
         open();
@@ -183,11 +193,7 @@ TEST_F(MileagePageTest, OdometerGridKeyedThroughItsProposals) {
 // grid: Save writes nothing and says so; the grid keeps the rows typed, and a
 // second Save replaces the stored lines by them.
 TEST_F(MileagePageTest, OdometerSaveRefusesLinesAnotherClerkStoredMeanwhile) {
-    prefs.DefaultMileageEntryType = 1;
-    open();
-    QTableWidget* grid = page->odoGrid;
-    grid->setFocus();
-    grid->setCurrentCell(0, 0);
+    QTableWidget* grid = openOdometerGrid();
     type(grid, "ia");
     tab(grid);
     type(grid, "5120");
@@ -197,11 +203,9 @@ TEST_F(MileagePageTest, OdometerSaveRefusesLinesAnotherClerkStoredMeanwhile) {
     type(grid, "170");
     tab(grid);
     ASSERT_EQ(grid->item(1, 3)->text(), QStringLiteral("10"));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme, "
-                                     "TaxableMilesLoaded) VALUES (900, 7, '2024-03-02', 'MO', 'M', 300)"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme, "
+                       "TaxableMilesLoaded) VALUES (900, 7, '2024-03-02', 'MO', 'M', 300)"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the mileage lines of trip 7 while you were working on it: the "
                                  "mileage line for MO was added. Your changes were not saved. The grid keeps your "
@@ -224,11 +228,7 @@ TEST_F(MileagePageTest, OdometerSaveRefusesLinesAnotherClerkStoredMeanwhile) {
 // out of the grid: past the last cell once every mile is entered, from a
 // locked grid, and back out of the first cell with Shift+Tab.
 TEST_F(MileagePageTest, TabLeavesTheOdometerGridWhenNothingIsLeftToType) {
-    prefs.DefaultMileageEntryType = 1;
-    open();
-    QTableWidget* grid = page->odoGrid;
-    grid->setFocus();
-    grid->setCurrentCell(0, 0);
+    QTableWidget* grid = openOdometerGrid();
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_NE(QApplication::focusWidget(), grid);
     grid->setFocus();
@@ -339,10 +339,8 @@ TEST_F(MileagePageTest, RouteSaveRefusesSegmentsAnotherClerkChangedMeanwhile) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/2024"));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("UPDATE zynRouteSeg SET TaxableMilesLoaded = 140 WHERE RouteSegment = 20"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE zynRouteSeg SET TaxableMilesLoaded = 140 WHERE RouteSegment = 20"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the segments of route CHI-DSM while you were working on it: "
                                  "the route segment 20 of route CHI-DSM: Miles Loaded is now 140. Your changes were "

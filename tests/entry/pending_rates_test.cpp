@@ -321,10 +321,8 @@ TEST_F(RateDialogsTest, UpdateMeetingAnotherClerksRateWritesNothing) {
     ASSERT_EQ("0.3100", scalar(QStringLiteral("SELECT TaxRate FROM EditTaxRate WHERE StateId = 'OH'"))
                             .toFixed()
                             .toString(4));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
     script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the pending tax rates while you were working on it: the "

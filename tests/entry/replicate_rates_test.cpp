@@ -188,10 +188,8 @@ TEST_F(ReplicateDialogTest, GoReplicatesAndOpensTheRateEditor) {
 TEST_F(ReplicateDialogTest, GoMeetingAnotherClerksRateReplicatesNothing) {
     TReplicateTaxForm dialog;
     dialog.show();
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("UPDATE StateTaxRate SET TaxRate = 0.26 WHERE StateId = 'OR'"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE StateTaxRate SET TaxRate = 0.26 WHERE StateId = 'OR'"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the tax rates, the state tax agencies or the pending tax "
                                  "rates while you were working on it: the tax rate OR from 10/01/2008: Tax Rate is now "

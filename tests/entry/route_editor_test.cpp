@@ -257,11 +257,9 @@ TEST_F(RouteEditorTest, ARenameMeetingAnotherClerksSegmentWritesNothing) {
     QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_End);
     QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_Backspace);
     QTest::keyClicks(dialog.RouteKeyEdit, QStringLiteral("w"));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral(
-            "INSERT INTO zynrouteseg (RouteKey, RouteSegment, TaxableMilesLoaded, StateID) VALUES ('I80E', 30, 5, 'IL')"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zynrouteseg (RouteKey, RouteSegment, TaxableMilesLoaded, StateID) "
+                       "VALUES ('I80E', 30, 5, 'IL')"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the segments of route I80E while you were working on it: the "
                                  "route segment 30 of route I80E was added. Your changes were not saved. The route "

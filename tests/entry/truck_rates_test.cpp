@@ -331,10 +331,8 @@ TEST_F(TruckRateKeysTest, AllTractorsMeetingAnotherClerksTractorWritesNothing) {
         typeAndTab(QStringLiteral("80000"));
         typeAndTab(QStringLiteral("0.01"));
         typeAndTab(QStringLiteral("30000"));
-        {
-            db::Database other(m_data.dataDir());
-            other.execute(QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID) VALUES (2, 'T2')"));
-        }
+        ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+            QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID) VALUES (2, 'T2')"));
         script.expect(ui::MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), ui::Answer::Yes);
         script.expect(ui::MessageKind::Error,
                       QStringLiteral("Another user changed the tractors or their rates in ID while you were working "

@@ -326,11 +326,9 @@ TEST_F(TripMovesTest, ATripRenumberedForAnotherClerksShowsItsNumberWithoutABox) 
     key(Qt::Key_Space);
     ASSERT_TRUE(tabTo(trip.trailerSelect));
     key(Qt::Key_Space);
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
-                                     "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
+                       "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));
     key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
     EXPECT_EQ(trip.TripNumberEdit->text(), QStringLiteral("3"));
@@ -359,10 +357,8 @@ TEST_F(TripMovesTest, ATripSaveMeetingAnotherClerksDriverWritesNoneOfItsRows) {
     typed("R4");
     key(Qt::Key_Space);
     ASSERT_EQ(cell(trip.SelectTrailerGrid, 1, 0), QStringLiteral("R48-02"));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (201, 1, 2)"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (201, 1, 2)"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the drivers or trailers of trip 1 while you were working on "
                                  "it: the trip driver LOPEZ, RAY was added. Your changes were not saved. The lists "

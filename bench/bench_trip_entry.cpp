@@ -1,9 +1,10 @@
 // Trip entry on a large fleet: the 500-tractor data set of the IFTA benchmark
 // (about 125 000 trips, each with six mileage and eight fuel lines, a driver
 // and a trailer). Times opening the trip dialog to its first trip, a page
-// change to Mileage and back, Save of an edited trip, and a trip search by
-// Trip ID. Targets: open < 300 ms, page change < 50 ms, Save < 50 ms,
-// search < 100 ms. A program of its own: the dialog needs a GUI application.
+// change to Mileage and back, Save of an edited trip, Save of it with a
+// driver added, and a trip search by Trip ID. Targets: open < 300 ms, page
+// change < 50 ms, Save < 50 ms, search < 100 ms. A program of its own: the
+// dialog needs a GUI application.
 #include "fleet.h"
 
 #include "platform/core/heap_policy.h"
@@ -127,6 +128,14 @@ int main(int argc, char** argv) {
         t0 = nowMs();
         const bool saved = trip.SaveBtnClick();
         line(saved ? "Save of an edited trip (6 mileage, 8 fuel lines)" : "Save of an edited trip FAILED",
+             nowMs() - t0, 50);
+        // The same trip with a driver added: the save checks the stored driver rows first.
+        trip.EditBtnClick();
+        module.DriverTable.last();
+        trip.AddDriverBtnClick();
+        t0 = nowMs();
+        const bool savedWithDriver = trip.SaveBtnClick();
+        line(savedWithDriver ? "Save of the trip with a driver added" : "Save of the trip with a driver added FAILED",
              nowMs() - t0, 50);
 
         entry::TripSearch search(module);

@@ -384,7 +384,7 @@ void MileagePage::enterPage() {
         if (MileageEntry::tripHasLines(m.CurrentTrip.TripKey)) {
             m_odo.LoadOdoGrid(m.CurrentTrip.TripKey);
         } else {
-            m_odo.ClearOdoGrid();
+            m_odo.ClearOdoGrid(m.CurrentTrip.TripKey);
             host().state().DetailEntryAllowed = true;
         }
         showOdoCells();
@@ -443,7 +443,7 @@ void MileagePage::MileageChange(MileageScheme scheme) {
             if (MileageEntry::tripHasLines(m.CurrentTrip.TripKey))
                 m_odo.LoadOdoGrid(m.CurrentTrip.TripKey);
             else
-                m_odo.ClearOdoGrid();
+                m_odo.ClearOdoGrid(m.CurrentTrip.TripKey);
             showOdoCells();
         }
         showOdoRemaining();
@@ -571,7 +571,7 @@ void MileagePage::mileageCloseBtnClick() {
 // ---- odometer grid
 
 void MileagePage::clearOdoGrid() {
-    m_odo.ClearOdoGrid();
+    m_odo.ClearOdoGrid(module().CurrentTrip.TripKey);
     showOdoCells();
 }
 
@@ -742,8 +742,10 @@ void MileagePage::osAddBtnClick() {
 }
 
 void MileagePage::osDelBtnClick() {
-    if (!m_odo.deleteAll(module().CurrentTrip.TripKey))
+    if (!m_odo.deleteAll(module().CurrentTrip.TripKey)) {
+        showOdoCells();  // the lines stored, when another user changed them
         return;
+    }
     showOdoCells();
     showOdoRemaining();
     odoMoveTo(0, 0);
@@ -808,6 +810,7 @@ void MileagePage::rsAddBtnClick() {
 
 void MileagePage::rsSaveBtnClick() {
     if (!m_route.save(module().CurrentTrip)) {
+        showRouteRows();  // the stored segments, when another user changed them
         RouteSegGrid->setFocus();
         RouteSegGrid->setCurrentCell(0, RouteDateColumn);
         RouteSegGrid->editItem(RouteSegGrid->item(0, RouteDateColumn));

@@ -72,12 +72,15 @@ void appendLine(db::Table& t, std::int32_t tripKey, const MileageLine& line) {
 
 // Writes the trip's lines in one transaction, first deleting the stored ones
 // when `replace` is set.
-bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, bool replace) {
+bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, bool replace,
+                const StoredRowsCheck& check) {
     db::Table& t = openLines();
     if (editingState(t))
         t.cancel();
     try {
-        db::Transaction transaction(t.database());
+        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
+        if (check.from)
+            data::requireUnchangedByOthers(*check.from, check.name);
         if (replace) {
             db::Query& q = scratch();
             q.setSql(QStringLiteral("delete from ") + MileageFile + QStringLiteral(" where TripKey = :key"));
@@ -87,6 +90,9 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
         for (const MileageLine& line : lines)
             appendLine(t, tripKey, line);
         transaction.commit();
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(data::othersChangedText(check.what, e.message(), check.next));
+        return false;
     } catch (const db::DbError& e) {
         if (editingState(t))
             t.cancel();
@@ -170,12 +176,28 @@ bool readTripLines(std::int32_t tripKey, std::vector<MileageLine>& lines) {
     return true;
 }
 
-bool replaceTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines) {
-    return writeLines(tripKey, lines, true);
+std::unique_ptr<db::LoadedRows> loadTripLines(std::int32_t tripKey) {
+    try {
+        db::Table& t = openLines();
+        return std::make_unique<db::LoadedRows>(t.database(), t.tableName(), QStringLiteral("TripKey = ?"),
+                                                db::Values{db::Value(tripKey)});
+    } catch (const db::DbError&) {
+        return nullptr;
+    }
 }
 
-bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines) {
-    return writeLines(tripKey, lines, false);
+data::RowName mileageLineName() {
+    return [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        return QStringLiteral("for ") + data::loadedValue(rows, row, QStringLiteral("StateID")).toString();
+    };
+}
+
+bool replaceTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, const StoredRowsCheck& check) {
+    return writeLines(tripKey, lines, true, check);
+}
+
+bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, const StoredRowsCheck& check) {
+    return writeLines(tripKey, lines, false, check);
 }
 
 TripInfoTexts MileageInfoLabels(const data::TripRecord& trip, std::int32_t tripKey) {
@@ -474,10 +496,25 @@ std::vector<std::pair<QString, QString>> RouteScheme::routeList() {
     return routes;
 }
 
+data::RowName routeSegmentName() {
+    return [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        return data::loadedValue(rows, row, QStringLiteral("RouteSegment")).toString() + QStringLiteral(" of route ") +
+               data::loadedValue(rows, row, QStringLiteral("RouteKey")).toString();
+    };
+}
+
 void RouteScheme::fill(const QString& routeKey) {
     m_routeKey = routeKey;
     m_rows.clear();
     m_copiedDown = false;
+    try {
+        db::Table& lines = openLines();
+        m_storedSegments = std::make_unique<db::LoadedRows>(lines.database(), data::tables::RouteSeg.sql(),
+                                                            QStringLiteral("RouteKey = ?"),
+                                                            db::Values{db::Value(routeKey)});
+    } catch (const db::DbError&) {
+        m_storedSegments.reset();
+    }
     db::Query& q = scratch();
     q.setSql(QStringLiteral("select RouteSegment, SegmentDesc, TaxableMilesLoaded, TaxableMilesEmpty, "
                             "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
@@ -583,7 +620,20 @@ bool RouteScheme::save(const data::TripRecord& trip) {
         }
 
     m_state.DetailEntryAllowed = true;
-    return appendTripLines(trip.TripKey, lines);
+    const StoredRowsCheck check{m_storedSegments.get(), QStringLiteral("the segments of route ") + m_routeKey,
+                                QStringLiteral("The grid now shows the stored segments with your dates: check "
+                                               "them and press Save again."),
+                                routeSegmentName()};
+    if (appendTripLines(trip.TripKey, lines, check))
+        return true;
+    std::map<QString, QString> typedDates;
+    for (const RouteRow& row : m_rows)
+        typedDates[row.segment] = row.date;
+    fill(m_routeKey);
+    for (RouteRow& row : m_rows)
+        row.date = typedDates[row.segment];
+    m_copiedDown = true;
+    return false;
 }
 
 }  // namespace ledgrix::entry

@@ -11,6 +11,7 @@
 // service; the page supplies focus callbacks.
 
 #include "data/data_module.h"
+#include "data/others_changes.h"
 #include "data/utility_proc.h"
 #include "entry/trip_page.h"
 #include "platform/core/date.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,11 +55,29 @@ struct MileageLine {
 
 // The trip's lines in date order (ties by MileKey). False when they could not be read.
 bool readTripLines(std::int32_t tripKey, std::vector<MileageLine>& lines);
+// The trip's stored lines as a screen begins from them; null when the
+// lines cannot be read.
+std::unique_ptr<db::LoadedRows> loadTripLines(std::int32_t tripKey);
+// A mileage line for the clerk: "for IA".
+data::RowName mileageLineName();
+
+// What a write of lines checks inside its transaction: that no other program
+// changed the rows `from` (the trip's lines, a route's segments) since its
+// screen was filled. On a change nothing is written and the box names
+// `what` and ends with `next`.
+struct StoredRowsCheck {
+    const db::LoadedRows* from = nullptr;
+    QString what;
+    QString next;
+    data::RowName name;
+};
 // Replaces every line of the trip by `lines`, in one transaction: on any
 // failure (shown as an error) the stored lines stay as they were.
-bool replaceTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines);
+bool replaceTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines,
+                      const StoredRowsCheck& check = {});
 // Appends `lines` to the trip, all or none.
-bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines);
+bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines,
+                     const StoredRowsCheck& check = {});
 
 enum class MileageScheme { Mileage, Odometer, Route };
 
@@ -154,7 +174,9 @@ public:
     // into row 0 after a fill is copied to every other row, once. True when
     // it copied.
     bool setDateText(int row, const QString& text);
-    // rsSaveBtnClick: true when lines were written.
+    // rsSaveBtnClick: true when lines were written. When another program
+    // changed the route's segments since the grid was filled, nothing is
+    // written: the grid shows the stored segments, keeping the dates typed.
     bool save(const data::TripRecord& trip);
 
     static QString datesInvalidMessage();
@@ -166,6 +188,10 @@ private:
     QString m_routeKey;
     std::vector<RouteRow> m_rows;
     bool m_copiedDown = false;
+    std::unique_ptr<db::LoadedRows> m_storedSegments;  // as the grid was filled
 };
+
+// A route segment for the clerk: "10 of route I80".
+data::RowName routeSegmentName();
 
 }  // namespace ledgrix::entry

@@ -181,7 +181,28 @@ bool OdometerGrid::SaveOdoGrid(const data::TripRecord& trip) {
         lines.push_back(line);
     }
     m_state.DetailEntryAllowed = true;
-    return replaceTripLines(trip.TripKey, lines);
+    const StoredRowsCheck check = storedLinesCheck(
+        trip.TripKey, QStringLiteral("The grid keeps your rows: press Save again to store them in place of the "
+                                     "lines now stored, or Ctrl+X to drop them."));
+    const bool saved = replaceTripLines(trip.TripKey, lines, check);
+    startFrom(trip.TripKey);  // saved: the lines just stored; refused: the lines the other user stored
+    return saved;
+}
+
+void OdometerGrid::startFrom(std::int32_t tripKey) {
+    m_linesTrip = tripKey;
+    if (tripKey <= 0)
+        m_storedLines.reset();
+    else if (m_storedLines)
+        m_storedLines->reload();
+    else
+        m_storedLines = loadTripLines(tripKey);
+}
+
+StoredRowsCheck OdometerGrid::storedLinesCheck(std::int32_t tripKey, const QString& next) const {
+    if (!m_storedLines || m_linesTrip != tripKey)
+        return {};
+    return {m_storedLines.get(), QStringLiteral("the mileage lines of trip %1").arg(tripKey), next, mileageLineName()};
 }
 
 bool OdometerGrid::LoadOdoGrid(std::int32_t tripKey) {
@@ -197,12 +218,15 @@ bool OdometerGrid::LoadOdoGrid(std::int32_t tripKey) {
     if (m_rows.empty())
         m_rows.emplace_back();
     setLocked(true);
+    startFrom(tripKey);
     return true;
 }
 
-void OdometerGrid::ClearOdoGrid() {
+void OdometerGrid::ClearOdoGrid(std::int32_t tripKey) {
     m_rows.assign(1, {});
     setLocked(false);
+    if (tripKey > 0 || m_linesTrip != 0)
+        startFrom(tripKey);
 }
 
 bool OdometerGrid::deleteAll(std::int32_t tripKey) {
@@ -211,9 +235,14 @@ bool OdometerGrid::deleteAll(std::int32_t tripKey) {
     if (ui::confirm(QStringLiteral("Delete all mileage entries and start over?"), ui::Buttons::YesCancel) !=
         ui::Answer::Yes)
         return false;
-    if (!replaceTripLines(tripKey, {}))
+    const bool deleted = replaceTripLines(
+        tripKey, {}, storedLinesCheck(tripKey, QStringLiteral("The grid now shows the lines stored.")));
+    if (!deleted) {
+        if (m_storedLines && m_linesTrip == tripKey)
+            LoadOdoGrid(tripKey);
         return false;
-    ClearOdoGrid();
+    }
+    ClearOdoGrid(tripKey);
     m_state.OdoGridModified = false;
     m_state.DetailEntryAllowed = true;
     return true;

@@ -20,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ledgrix::entry {
@@ -75,12 +76,18 @@ public:
     // SaveOdoGrid: replaces the trip's mileage lines by one "O" line per grid
     // row holding a two-letter State, in one transaction. On a failure the
     // stored lines stay as they were, the failure is shown, false comes back.
+    // When another program changed the trip's lines since the grid was
+    // loaded or emptied, nothing is written: the box says what it did, the
+    // grid keeps the clerk's rows and now starts from the stored lines, so
+    // that a second Save replaces them.
     bool SaveOdoGrid(const data::TripRecord& trip);
     // LoadOdoGrid: one row per stored line of the trip (date, then key order),
     // locked. False (grid unlocked) when the lines could not be read.
     bool LoadOdoGrid(std::int32_t tripKey);
     // ClearOdoGrid: one empty row, unlocked. Leaves the modified flag alone.
-    void ClearOdoGrid();
+    // With a trip, the grid starts from that trip's stored lines (what Save
+    // and Del then check).
+    void ClearOdoGrid(std::int32_t tripKey = 0);
     // Del: acts only while locked or modified; asks, then empties the grid,
     // deletes the trip's lines, clears the flag and unlocks. True when it did.
     bool deleteAll(std::int32_t tripKey);
@@ -96,6 +103,8 @@ public:
 private:
     ledgrix::Fixed amount(int column, int row) const { return CellToAmount(cell(column, row)); }
     ledgrix::Fixed rowMiles(int row) const;
+    void startFrom(std::int32_t tripKey);
+    StoredRowsCheck storedLinesCheck(std::int32_t tripKey, const QString& next) const;
     void setLocked(bool on) { m_locked = on; }
 
     TripEntryState& m_state;
@@ -104,6 +113,9 @@ private:
     bool m_locked = false;
     ledgrix::Fixed m_remainingBefore;  // remaining miles before the row being entered
     ledgrix::Fixed m_rowMilesWorking;  // miles of the row being entered
+    // The trip's stored lines as the grid was loaded or emptied for it.
+    std::int32_t m_linesTrip = 0;
+    std::unique_ptr<db::LoadedRows> m_storedLines;
 };
 
 }  // namespace ledgrix::entry

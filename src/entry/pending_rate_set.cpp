@@ -1,6 +1,7 @@
 #include "entry/pending_rate_set.h"
 
 #include "data/date_utils.h"
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -206,8 +207,15 @@ void PendingRateSet::runSetDates(TaxQuarter q, ledgrix::Date effective, bool tem
     }
 }
 
+void PendingRateSet::start() {
+    m_storedRows = std::make_unique<db::LoadedRows>(m_db, data::tables::EditTaxRate.sql());
+}
+
 PendingRateSet::UpdateResult PendingRateSet::update() {
     UpdateResult result;
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    if (m_storedRows)
+        data::requireUnchangedByOthers(*m_storedRows);
     const std::vector<PendingRow> rows = pendingRows(m_db);
     for (const PendingRow& row : rows) {
         if (row.effective.isEmpty()) {
@@ -219,7 +227,6 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
             return result;
         }
     }
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     auto cutBack = m_db.prepare(
         QStringLiteral("UPDATE %1 SET EffectiveDateEnd = ? WHERE UPPER(StateId) = UPPER(?) AND EffectiveDate < ? "
                        "AND EffectiveDateEnd IS NOT NULL AND EffectiveDateEnd >= ?")
@@ -294,9 +301,17 @@ int PendingRateSet::runUpdate() {
     UpdateResult result;
     try {
         result = update();
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(data::othersChangedText(
+            QStringLiteral("the pending tax rates"), e.message(),
+            QStringLiteral("The grid now shows the pending rates as stored: check them and press Update again.")));
+        m_storedRows->reload();
+        return 0;
     } catch (const db::DbError& e) {
         result.error = e.message();
     }
+    if (m_storedRows)
+        m_storedRows->reload();
     if (!result.error.isEmpty()) {
         ui::showError(result.error);
         ui::showInformation(terminatedText());

@@ -13,9 +13,11 @@
 
 #include "platform/core/date.h"
 #include "platform/db/database.h"
+#include "platform/db/loaded_rows.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace ledgrix::entry {
@@ -81,12 +83,19 @@ public:
         QStringList refused;  // one message per refused row, in the pending order
         bool stopped() const { return refused.size() >= MaxRefusals; }
     };
+    // The dialog shows the pending set: Update writes from the rows as stored
+    // now, and refuses them when another program changed, added or deleted
+    // one meanwhile (this program's own writes, the grid's and Set Dates',
+    // are taken in).
+    void start();
     // Writes the pending rows into the rate table in the pending order: per
     // row the earlier records are cut back, the record appended, the set
     // number stored in the agency row and the pending row deleted. A refused
     // row keeps nothing of its writes and stays pending; the fifth refusal
     // stops the run, the rows written before it stay written. A row without
-    // an effective date or a temporary set writes nothing at all.
+    // an effective date or a temporary set writes nothing at all. Throws
+    // data::ChangedByOthers, writing nothing, when another program changed
+    // the pending rows since start().
     UpdateResult update();
     // "&Update" with its boxes (confirmation, each refusal, result). Returns
     // rows written.
@@ -99,6 +108,7 @@ public:
 
 private:
     db::Database& m_db;
+    std::unique_ptr<db::LoadedRows> m_storedRows;  // the pending set as the dialog began from it
 };
 
 }  // namespace ledgrix::entry

@@ -1,5 +1,6 @@
 #include "entry/rate_replicator.h"
 
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -88,11 +89,47 @@ QStringList RateReplicator::statesWithoutRates(const QStringList& selected) cons
     return ids;
 }
 
+void RateReplicator::start() {
+    m_stored.clear();
+    try {
+        for (const data::tables::TableName* table :
+             {&data::tables::StateTaxRate, &data::tables::StateTax, &data::tables::EditTaxRate})
+            m_stored.push_back(std::make_unique<db::LoadedRows>(m_db, table->sql()));
+    } catch (const db::DbError&) {
+        m_stored.clear();  // a table not made yet: nothing to compare with
+    }
+}
+
+bool RateReplicator::unchangedByOthers(Result& result) {
+    // Rates by jurisdiction and first day, agencies and pending rows by jurisdiction.
+    const data::RowName name = [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        const db::Value from = data::loadedValue(rows, row, QStringLiteral("EffectiveDate"));
+        const QString id = data::loadedValue(rows, row, QStringLiteral("StateId")).toString();
+        return from.isNull() ? id : id + QStringLiteral(" from ") + data::clerkValueText(from);
+    };
+    QStringList changes;
+    for (const auto& rows : m_stored)
+        if (const auto found = rows->othersChanges(); !found.empty())
+            changes << data::changesText(*rows, found, name);
+    if (changes.isEmpty())
+        return true;
+    result.othersChanged = true;
+    result.error = data::othersChangedText(
+        QStringLiteral("the tax rates, the state tax agencies or the pending tax rates"),
+        changes.join(QStringLiteral("; ")),
+        QStringLiteral("Nothing was replicated: check the rates shown and press Go again."));
+    for (const auto& loaded : m_stored)
+        loaded->reload();
+    return false;
+}
+
 RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selected) {
     Result result;
     // The set number is taken inside the write transaction that stores the
     // set, so that two programs replicating at once cannot both take it.
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    if (!unchangedByOthers(result))
+        return result;
     const int setNo = newSetNumber();
     const QStringList missing = statesWithoutRates(selected);
     // The latest record of each jurisdiction; where two share that date the
@@ -177,6 +214,8 @@ RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selec
         return result;
     }
     tx.commit();
+    for (const auto& loaded : m_stored)
+        loaded->reload();
     return result;
 }
 
@@ -202,6 +241,8 @@ RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected)
         }
     }
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    if (!unchangedByOthers(result))
+        return result;
     auto append = m_db.prepare(QStringLiteral(
         "INSERT INTO %1 (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
         "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %2) SELECT StateId, 0, 0, 0, 0, 0, "
@@ -228,6 +269,8 @@ RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected)
         ++result.written;
     }
     tx.commit();
+    for (const auto& loaded : m_stored)
+        loaded->reload();
     return result;
 }
 
@@ -237,7 +280,8 @@ RateReplicator::Result RateReplicator::run(bool haveRates, const QStringList& se
         result = fromCurrentRates(selected);
         if (!result.error.isEmpty()) {
             ui::showError(result.error);
-            ui::showInformation(notReplicatedText());
+            if (!result.othersChanged)
+                ui::showInformation(notReplicatedText());
         } else {
             ui::showInformation(replicatedText());
         }
@@ -249,7 +293,8 @@ RateReplicator::Result RateReplicator::run(bool haveRates, const QStringList& se
         ui::showWarning(w);
     if (!result.error.isEmpty()) {
         ui::showError(result.error);
-        ui::showInformation(notReplicatedText());
+        if (!result.othersChanged)
+            ui::showInformation(notReplicatedText());
     }
     return result;
 }

@@ -7,10 +7,12 @@
 // run back and says why, so no half-replicated set is left pending.
 
 #include "platform/db/database.h"
+#include "platform/db/loaded_rows.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace ledgrix::entry {
 
@@ -41,7 +43,14 @@ public:
         int written = 0;
         QString error;
         QStringList warnings;  // selected ids without agency row (agency path)
+        // Another program changed the rates, the agencies or the pending set
+        // since start(): nothing was written, and the next run starts from
+        // what is stored.
+        bool othersChanged = false;
     };
+    // The dialog shows the rates and agencies: a run writes from them as
+    // stored now, into the pending set as it is now (empty).
+    void start();
     Result fromCurrentRates(const QStringList& selected = {});
     // Zero-rate rows from the agency table; `selected` empty: every agency.
     Result fromAgencies(const QStringList& selected = {});
@@ -51,8 +60,12 @@ public:
 
 private:
     void progress(int percent) const;
+    // Inside the run's transaction: false, with `result` telling the clerk,
+    // when another program changed what start() read.
+    bool unchangedByOthers(Result& result);
 
     db::Database& m_db;
+    std::vector<std::unique_ptr<db::LoadedRows>> m_stored;
 };
 
 }  // namespace ledgrix::entry

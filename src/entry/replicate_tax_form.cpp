@@ -152,9 +152,11 @@ void TReplicateTaxForm::showEvent(QShowEvent* event) {
 
     // The latest end date decides what the rate grid shows first; with none,
     // the open-ended (current) records.
-    const db::Value end = RateReplicator(dataSet()).latestEndDate();
+    m_replicator = std::make_unique<RateReplicator>(dataSet());
+    const db::Value end = m_replicator->latestEndDate();
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
+    m_replicator->start();
     QStringList ids;
     m.LoadStatesLookup(ids, false);
     stateLookup->blockSignals(true);
@@ -221,9 +223,14 @@ void TReplicateTaxForm::GoBtnClick() {
         m.StateTaxRateTable.setFiltered(false);
     // Rates exist when the table holds any record, whatever the grid shows.
     const bool haveRates = dataSet().rowCount(data::tables::StateTaxRate.sql()) > 0;
-    RateReplicator replicator(dataSet());
-    replicator.onProgress = [this](int percent) { ReplicateProgress->setValue(percent); };
-    const RateReplicator::Result result = replicator.run(haveRates, selected);
+    if (!m_replicator) {
+        m_replicator = std::make_unique<RateReplicator>(dataSet());
+        m_replicator->start();
+    }
+    m_replicator->onProgress = [this](int percent) { ReplicateProgress->setValue(percent); };
+    const RateReplicator::Result result = m_replicator->run(haveRates, selected);
+    if (result.othersChanged)
+        return;  // the dialog stays, for the clerk to look again and decide
     if (result.error.isEmpty()) {
         if (EditRatesCB->isChecked()) {
             auto* editor = new TEditRates(this);

@@ -5,8 +5,11 @@
 // "&Edit rates after replication" is unticked. The work is RateReplicator's,
 // in one transaction.
 
+#include "entry/rate_replicator.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -59,6 +62,7 @@ protected:
 
 private:
     bool m_prepared = false;
+    std::unique_ptr<RateReplicator> m_replicator;  // reads what the dialog shows when it is prepared
 };
 
 // The dialog while a command shows it; nullptr otherwise.

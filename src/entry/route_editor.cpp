@@ -1,6 +1,7 @@
 #include "entry/route_editor.h"
 
 #include "data/data_module.h"
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -174,7 +175,7 @@ void RouteEditor::editRoute() {
     if (!routeEditing()) {
         if (r.isEmpty())
             return;
-        m_originalRouteKey = r.field(RouteKeyField).asString();
+        setOriginalRouteKey(r.field(RouteKeyField).asString());
         try {
             r.edit();
         } catch (const db::DbError& e) {
@@ -201,14 +202,25 @@ void RouteEditor::delRoute() {
     }
 }
 
+void RouteEditor::setOriginalRouteKey(const QString& key) {
+    m_originalRouteKey = key;
+    m_storedSegments.reset();
+    if (key.isEmpty() || !segments().active())
+        return;
+    m_storedSegments = std::make_unique<db::LoadedRows>(segments().database(), data::tables::RouteSeg.sql(),
+                                                        QStringLiteral("RouteKey = ?"), db::Values{db::Value(key)});
+}
+
 bool RouteEditor::saveRoute() {
     if (!routeModified())
         return false;
     db::Table& r = routes();
     const QString oldKey = m_originalRouteKey;
     // The route and its segments' new key are stored together or not at all.
-    db::Transaction transaction(r.database());
+    db::Transaction transaction(r.database(), db::Transaction::Mode::Immediate);
     try {
+        if (m_storedSegments && !oldKey.isEmpty() && oldKey != r.field(RouteKeyField).asString())
+            data::requireUnchangedByOthers(*m_storedSegments, routeSegmentName());
         r.post();
         if (editingState(r))
             return false;  // a post rule refused the row
@@ -222,6 +234,14 @@ bool RouteEditor::saveRoute() {
             adhoc.execSql();
         }
         transaction.commit();
+    } catch (const data::ChangedByOthers& e) {
+        transaction.rollback();
+        ui::showError(data::othersChangedText(
+            QStringLiteral("the segments of route ") + oldKey, e.message(),
+            QStringLiteral("The route keeps your change: press Save again to give the segments now stored the new "
+                           "key, or Ctrl+X to cancel.")));
+        m_storedSegments->reload();
+        return false;
     } catch (const db::KeyViolation&) {
         transaction.rollback();
         ui::showError(QStringLiteral("This Route already exists."));

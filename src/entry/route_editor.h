@@ -10,10 +10,12 @@
 #include "data/utility_proc.h"
 #include "platform/core/fixed.h"
 #include "platform/db/dataset.h"
+#include "platform/db/loaded_rows.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ledgrix::entry {
@@ -73,7 +75,9 @@ public:
 
     // The RouteKey when the route's edit began; empty otherwise.
     const QString& originalRouteKey() const { return m_originalRouteKey; }
-    void setOriginalRouteKey(const QString& key) { m_originalRouteKey = key; }
+    // The route edit begins: its segments as stored now are what a rename
+    // carries the new key to, unless another program changed them meanwhile.
+    void setOriginalRouteKey(const QString& key);
     // The segment number box.
     const QString& segNumberText() const { return m_segNumberText; }
     void setSegNumberText(const QString& text) { m_segNumberText = text; }
@@ -140,6 +144,7 @@ private:
 
     const data::GlobalPreferences* m_preferences;
     QString m_originalRouteKey;
+    std::unique_ptr<db::LoadedRows> m_storedSegments;  // of m_originalRouteKey
     QString m_segNumberText;
     // The number Add proposed for the new segment; 0 when none. Kept by Save
     // unless another program stored a segment under it meanwhile.

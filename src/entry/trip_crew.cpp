@@ -1,5 +1,6 @@
 #include "entry/trip_crew.h"
 
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -104,9 +105,28 @@ TripCrew::TripCrew(data::TzynDataModule& module, TripEntryState& state) : m_modu
     m_trailers.clear(NewTripTrailerWidths);
 }
 
+std::vector<std::int32_t> TripCrew::LoadedList::keys() const {
+    std::vector<std::int32_t> result;
+    if (rows)
+        for (const db::LoadedRow& row : rows->rows())
+            result.push_back(static_cast<std::int32_t>(row.values.at(0).toInt()));
+    return result;
+}
+
+void TripCrew::loadStored(LoadedList& list, db::Table& detail, const QString& keyField, std::int32_t tripKey) {
+    list.rows.reset();
+    list.tripKey = tripKey;
+    if (tripKey > 0 && detail.active())
+        list.rows = std::make_unique<db::LoadedRows>(detail.database(), detail.tableName(),
+                                                     QStringLiteral("TripKey = ?"), db::Values{Value(tripKey)},
+                                                     QStringList{keyField});
+}
+
 void TripCrew::load(std::int32_t tripKey) {
     m_module.AddDriversToGrid(tripKey, m_drivers);
     m_module.AddTrailersToGrid(tripKey, m_trailers);
+    loadStored(m_storedDrivers, m_module.TripDriverTable, QStringLiteral("DriverKey"), tripKey);
+    loadStored(m_storedTrailers, m_module.TripTrailerTable, QStringLiteral("TrailerKey"), tripKey);
     m_state.DriversChanged = false;
     m_state.TrailersChanged = false;
 }
@@ -114,13 +134,92 @@ void TripCrew::load(std::int32_t tripKey) {
 void TripCrew::clearForNewTrip() {
     m_trailers.clear(NewTripTrailerWidths);
     m_drivers.clear(NewTripDriverWidths);
+    m_storedDrivers = {};
+    m_storedTrailers = {};
 }
 
+namespace {
+
+// A master row's columns for the clerk: "LOPEZ, ANNA" (drivers), "T-7" (trailers).
+data::RowName masterName(db::Table& master, const QString& keyField, const QStringList& columns) {
+    return [&master, keyField, columns](const db::LoadedRows&, const db::LoadedRow& row) {
+        db::Query names(QStringLiteral("crewNames"), master.databaseName());
+        names.setSql(QStringLiteral("select %1 from \"%2\" where %3 = :key")
+                         .arg(columns.join(QStringLiteral(", ")), master.tableName(), keyField));
+        names.setParam(QStringLiteral("key"), row.values.at(0));
+        names.open();
+        QStringList parts;
+        if (!names.isEmpty())
+            for (int i = 0; i < names.fieldCount(); ++i)
+                if (!names.field(i).asString().isEmpty())
+                    parts << names.field(i).asString();
+        names.close();
+        return parts.isEmpty() ? row.values.at(0).toString() : parts.join(QStringLiteral(", "));
+    };
+}
+
+}  // namespace
+
 void TripCrew::saveChanged(std::int32_t tripKey) {
+    QStringList changes;
+    const auto check = [&](bool changed, const LoadedList& list, const data::RowName& name) {
+        if (!changed || !list.rows || list.tripKey != tripKey)
+            return;
+        const std::vector<db::RowChange> found = data::othersListChanges(*list.rows);
+        if (!found.empty())
+            changes << data::changesText(*list.rows, found, name);
+    };
+    check(m_state.DriversChanged, m_storedDrivers,
+          masterName(m_module.DriverTable, QStringLiteral("DriverKey"), {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
+    check(m_state.TrailersChanged, m_storedTrailers, masterName(m_module.TrailerTable, QStringLiteral("TrailerKey"), {QStringLiteral("TrailerID")}));
+    if (!changes.isEmpty())
+        throw data::ChangedByOthers(changes.join(QStringLiteral("; ")));
     if (m_state.DriversChanged)
         m_module.SaveDriverList(tripKey, m_drivers);
     if (m_state.TrailersChanged)
         m_module.SaveTrailerList(tripKey, m_trailers);
+}
+
+void TripCrew::saved(std::int32_t tripKey) {
+    // Lists loaded for this trip took in the rows just written (they are this
+    // program's own); a new trip's lists start from them now.
+    if (!m_storedDrivers.rows || m_storedDrivers.tripKey != tripKey)
+        loadStored(m_storedDrivers, m_module.TripDriverTable, QStringLiteral("DriverKey"), tripKey);
+    if (!m_storedTrailers.rows || m_storedTrailers.tripKey != tripKey)
+        loadStored(m_storedTrailers, m_module.TripTrailerTable, QStringLiteral("TrailerKey"), tripKey);
+}
+
+void TripCrew::mergeStored(PickRows& rows, LoadedList& list, db::Table& master, const QStringList& columns,
+                           const QString& orderIndex, bool& changedFlag, std::int32_t tripKey) {
+    if (!changedFlag || !list.rows)
+        return;
+    const std::vector<std::int32_t> loaded = list.keys();
+    const std::vector<std::int32_t> typed = rows.keys();
+    const auto holds = [](const std::vector<std::int32_t>& keys, std::int32_t key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    list.rows->reload();
+    const std::vector<std::int32_t> stored = list.keys();
+    const std::array<int, 4> widths{rows.columnWidth(0), rows.columnWidth(1), rows.columnWidth(2),
+                                    rows.columnWidth(3)};
+    rows.clear(widths);
+    for (std::int32_t key : stored)
+        if (holds(typed, key) || !holds(loaded, key))  // not removed by the clerk
+            appendRow(rows, master, columns, orderIndex, key);
+    for (std::int32_t key : typed)
+        if (!holds(loaded, key) && !holds(stored, key))  // added by the clerk
+            appendRow(rows, master, columns, orderIndex, key);
+    list.tripKey = tripKey;
+    changedFlag = true;
+}
+
+void TripCrew::takeInStored(std::int32_t tripKey) {
+    mergeStored(m_drivers, m_storedDrivers, m_module.DriverTable,
+                {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName")}, LastNameIdx,
+                m_state.DriversChanged, tripKey);
+    mergeStored(m_trailers, m_storedTrailers, m_module.TrailerTable,
+                {QStringLiteral("TrailerID"), QStringLiteral("Make"), QStringLiteral("Model")}, TrailerIDIdx,
+                m_state.TrailersChanged, tripKey);
 }
 
 void TripCrew::changed(bool& flag) {

@@ -8,11 +8,13 @@
 
 #include "data/data_module.h"
 #include "entry/trip_page.h"
+#include "platform/db/loaded_rows.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ledgrix::entry {
@@ -67,13 +69,23 @@ public:
     const PickRows& drivers() const { return m_drivers; }
     const PickRows& trailers() const { return m_trailers; }
 
-    // Both lists from the trip's stored rows; both changed flags cleared.
+    // Both lists from the trip's stored rows, which the lists then start
+    // from; both changed flags cleared.
     void load(std::int32_t tripKey);
     // Both lists emptied for a new trip.
     void clearForNewTrip();
-    // Replaces the stored rows of each changed list by the list and clears its
-    // flag. Runs inside the caller's transaction when there is one.
+    // Replaces the stored rows of each changed list by the list. Runs inside
+    // the caller's write transaction; throws data::ChangedByOthers, writing
+    // nothing, when another program changed, added or deleted stored rows of
+    // a changed list since the list was loaded.
     void saveChanged(std::int32_t tripKey);
+    // After the save: the lists start from the rows now stored (a new trip's
+    // are read for it).
+    void saved(std::int32_t tripKey);
+    // After a save refused by ChangedByOthers: each changed list shows the
+    // trip's stored rows with the clerk's additions and removals on top, and
+    // starts from the stored rows, so that a second Save keeps them.
+    void takeInStored(std::int32_t tripKey);
 
     // The driver (trailer) current in the selection list joins the trip.
     // False (after its error box) when refused.
@@ -103,10 +115,22 @@ private:
     void search(List list);
     void changed(bool& flag);
 
+    // The stored rows of the trip that a list was loaded from.
+    struct LoadedList {
+        std::int32_t tripKey = 0;
+        std::unique_ptr<db::LoadedRows> rows;
+        std::vector<std::int32_t> keys() const;
+    };
+    void loadStored(LoadedList& list, db::Table& detail, const QString& keyField, std::int32_t tripKey);
+    void mergeStored(PickRows& rows, LoadedList& list, db::Table& master, const QStringList& columns,
+                     const QString& orderIndex, bool& changedFlag, std::int32_t tripKey);
+
     data::TzynDataModule& m_module;
     TripEntryState& m_state;
     PickRows m_drivers;
     PickRows m_trailers;
+    LoadedList m_storedDrivers;
+    LoadedList m_storedTrailers;
 };
 
 }  // namespace ledgrix::entry

@@ -2,6 +2,7 @@
 
 #include "data/date_utils.h"
 #include "data/db_tools.h"
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -281,6 +282,13 @@ bool TripHeader::postTrip() {
         if (editing(t))
             return false;
         transaction.commit();
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(data::othersChangedText(
+            QStringLiteral("the drivers or trailers of trip %1").arg(tripKey), e.message(),
+            QStringLiteral("The lists now show what is stored, with your changes on top: press Save again to keep "
+                           "them, or Cancel to drop them.")));
+        m_crew.takeInStored(tripKey);
+        return false;
     } catch (const db::KeyViolation& e) {
         // A typed number another trip holds, in the clerk's words.
         if (inserting && m_module.FreeTripNumber(tripKey) != tripKey)
@@ -295,6 +303,7 @@ bool TripHeader::postTrip() {
     }
     m_state.DriversChanged = false;
     m_state.TrailersChanged = false;
+    m_crew.saved(tripKey);
     // Otherwise the page just shows the number the trip was stored under.
     if (m_automaticNumber != 0 && tripKey != m_automaticNumber && numberIsTripId)
         ui::showInformation(QStringLiteral("Trip number %1 was given to a trip saved by another user while this "

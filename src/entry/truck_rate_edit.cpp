@@ -121,6 +121,8 @@ TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
     taxYear->setCurrentIndex(TruckRateEditor::chosenYearIndex(now));
     taxQuarter->setCurrentIndex((now.month() - 1) / 3);
     allTrucksBtn->setEnabled(!m_editing);
+    if (!m_editing)
+        m_editor.startAllTractors(fieldText(dm().StateTable, "StateId"));
     db::Table& rates = dm().TruckRateTable;
     if (m_editing && rates.active() && !rates.isEmpty()) {
         auto value = [&rates](const char* f) { return rates.field(QString::fromLatin1(f)).value(); };
@@ -208,7 +210,8 @@ void TTruckRateEdit::allTrucksBtnClick() {
     m_editor.allTractors(fieldText(dm().StateTable, "StateId"), taxYear->currentData().toInt(),
                          taxQuarter->currentData().toInt(), rateEdit->text(), weightEdit->text(),
                          rateEditUnladen->text(), WeightEditUnladen->text());
-    accept();
+    if (!m_editor.metOthersChanges())  // else the clerk decides again on what is stored
+        accept();
 }
 
 void TTruckRateEdit::btnCancelClick() {

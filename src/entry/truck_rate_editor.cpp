@@ -1,5 +1,6 @@
 #include "entry/truck_rate_editor.h"
 
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "entry/pending_rate_set.h"
 #include "platform/db/errors.h"
@@ -181,8 +182,37 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
     return true;
 }
 
+void TruckRateEditor::startAllTractors(const QString& stateId) {
+    try {
+        m_storedTractors = std::make_unique<db::LoadedRows>(m_db, data::tables::Truck.sql(), QString(), db::Values{},
+                                                            QStringList{QStringLiteral("TruckID")});
+        m_storedRates = std::make_unique<db::LoadedRows>(m_db, data::tables::StateTruckRate.sql(),
+                                                         QStringLiteral("StateId = ?"), db::Values{Value(stateId)});
+    } catch (const db::DbError&) {
+        m_storedTractors.reset();  // a table not made yet: nothing to compare with
+        m_storedRates.reset();
+    }
+}
+
 int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* refused) {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    QStringList changes;
+    const auto check = [&changes](const db::LoadedRows* rows, const data::RowName& name) {
+        if (rows)
+            if (const auto found = rows->othersChanges(); !found.empty())
+                changes << data::changesText(*rows, found, name);
+    };
+    check(m_storedTractors.get(), [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        return data::loadedValue(rows, row, QStringLiteral("TruckID")).toString();
+    });
+    check(m_storedRates.get(), [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        const auto value = [&](const char* field) {
+            return data::loadedValue(rows, row, QString::fromLatin1(field)).toString();
+        };
+        return QStringLiteral("of %1 for quarter %2 of %3").arg(value("TruckID"), value("TaxQuarter"), value("TaxYear"));
+    });
+    if (!changes.isEmpty())
+        throw data::ChangedByOthers(changes.join(QStringLiteral("; ")));
     auto trucks = m_db.prepare(
         QStringLiteral("SELECT TruckKey, TruckID FROM %1 ORDER BY TruckKey").arg(data::tables::Truck.sql()));
     auto ins = prepareRateInsert(m_db);
@@ -258,8 +288,19 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
         return 0;
     QStringList why;
     int written = 0;
+    m_metOthersChanges = false;
     try {
         written = writeForAllTractors(rate, &why);
+    } catch (const data::ChangedByOthers& e) {
+        m_metOthersChanges = true;
+        ui::showError(data::othersChangedText(
+            QStringLiteral("the tractors or their rates in ") + stateId, e.message(),
+            QStringLiteral("The dialog keeps your rates and weights: press All Tractors again to write them for the "
+                           "tractors now stored, or Cancel to drop them.")));
+        for (db::LoadedRows* rows : {m_storedTractors.get(), m_storedRates.get()})
+            if (rows)
+                rows->reload();
+        return 0;
     } catch (const db::DbError& e) {
         why = {e.message()};  // nothing was written
         written = 0;

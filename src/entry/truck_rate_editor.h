@@ -11,10 +11,12 @@
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
+#include "platform/db/loaded_rows.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -121,7 +123,16 @@ public:
                     const QString& ladenWeight, const QString& unladenRate, const QString& unladenWeight);
     // The write of All Tractors without boxes: every tractor that can get the
     // record gets it; `refused` gets one message per tractor that could not.
+    // Throws data::ChangedByOthers, writing nothing, when another program
+    // changed, added or deleted a tractor or a rate of the jurisdiction
+    // since startAllTractors.
     int writeForAllTractors(const TruckRate& rate, QStringList* refused = nullptr);
+    // The rate dialog opens to add: All Tractors will write from the tractors
+    // and the jurisdiction's rates as they are stored now.
+    void startAllTractors(const QString& stateId);
+    // The last All Tractors found them changed by another program: nothing
+    // was written, and it now starts from what is stored.
+    bool metOthersChanges() const { return m_metOthersChanges; }
 
 private:
     // Fills the weights of `rate` from the boxes; false after a weight that
@@ -129,6 +140,9 @@ private:
     static bool readWeights(TruckRate& rate, const TruckRateBoxes& boxes);
 
     db::Database& m_db;
+    std::unique_ptr<db::LoadedRows> m_storedTractors;
+    std::unique_ptr<db::LoadedRows> m_storedRates;  // of the jurisdiction
+    bool m_metOthersChanges = false;
 };
 
 }  // namespace ledgrix::entry

@@ -55,6 +55,16 @@ protected:
             QTest::keyClick(w, Qt::Key_Tab);
     }
 
+    // The page on the odometer scheme, the cursor in the grid's first cell.
+    QTableWidget* openOdometerGrid() {
+        prefs.DefaultMileageEntryType = 1;
+        open();
+        QTableWidget* grid = page->odoGrid;
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        return grid;
+    }
+
     // A new line of 10 miles in IA with the cursor in its date, text selected.
     void startLineAtTheDate() {
         open();
@@ -179,15 +189,46 @@ TEST_F(MileagePageTest, OdometerGridKeyedThroughItsProposals) {
     EXPECT_EQ(page->Mileage->currentIndex(), 1);
 }
 
+// Another clerk stores a line of the trip while this one keys the odometer
+// grid: Save writes nothing and says so; the grid keeps the rows typed, and a
+// second Save replaces the stored lines by them.
+TEST_F(MileagePageTest, OdometerSaveRefusesLinesAnotherClerkStoredMeanwhile) {
+    QTableWidget* grid = openOdometerGrid();
+    type(grid, "ia");
+    tab(grid);
+    type(grid, "5120");
+    tab(grid, 5);
+    type(grid, "IL");
+    tab(grid, 2);
+    type(grid, "170");
+    tab(grid);
+    ASSERT_EQ(grid->item(1, 3)->text(), QStringLiteral("10"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme, "
+                       "TaxableMilesLoaded) VALUES (900, 7, '2024-03-02', 'MO', 'M', 300)"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the mileage lines of trip 7 while you were working on it: the "
+                                 "mileage line for MO was added. Your changes were not saved. The grid keeps your "
+                                 "rows: press Save again to store them in place of the lines now stored, or Ctrl+X "
+                                 "to drop them."));
+    QTest::mouseClick(page->osSaveBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M MO 2024-03-02 300 - - - - -"}));
+    EXPECT_EQ(page->gridLocked->text(), QStringLiteral("Unlocked"));
+    EXPECT_TRUE(host.state().OdoGridModified);
+    EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("IL"));
+
+    QTest::mouseClick(page->osSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"O IA 2024-03-01 120 0 0 0 5120 -",
+                                                        "O IL 2024-03-01 170 10 0 0 5300 -"}));
+    EXPECT_EQ(page->gridLocked->text(), QStringLiteral("Locked"));
+}
+
 // Tab moves from cell to cell while there is something to type, and then on
 // out of the grid: past the last cell once every mile is entered, from a
 // locked grid, and back out of the first cell with Shift+Tab.
 TEST_F(MileagePageTest, TabLeavesTheOdometerGridWhenNothingIsLeftToType) {
-    prefs.DefaultMileageEntryType = 1;
-    open();
-    QTableWidget* grid = page->odoGrid;
-    grid->setFocus();
-    grid->setCurrentCell(0, 0);
+    QTableWidget* grid = openOdometerGrid();
     QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_NE(QApplication::focusWidget(), grid);
     grid->setFocus();
@@ -276,6 +317,43 @@ TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
                   Answer::No);
     QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines().size(), 2u);
+}
+
+// Another clerk changes a segment of the route between the click that filled
+// the grid and Save: no line is written, the grid shows the stored segment
+// with the date typed, and a second Save writes the stored miles.
+TEST_F(MileagePageTest, RouteSaveRefusesSegmentsAnotherClerkChangedMeanwhile) {
+    prefs.DefaultMileageEntryType = 2;
+    exec("insert into zynRoute (RouteKey, Description) values ('CHI-DSM', 'Chicago - Des Moines')");
+    addSegment("CHI-DSM", 10, "IL", 170);
+    addSegment("CHI-DSM", 20, "IA", 130);
+    open();
+    QListWidgetItem* item = page->RouteSelect->item(0);
+    page->RouteSelect->setCurrentItem(item);
+    QTest::mouseClick(page->RouteSelect->viewport(), Qt::LeftButton, {},
+                      page->RouteSelect->visualItemRect(item).center());
+    QTest::mouseClick(page->rsAddBtn, Qt::LeftButton);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    type(editor, "03032024");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/2024"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE zynRouteSeg SET TaxableMilesLoaded = 140 WHERE RouteSegment = 20"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the segments of route CHI-DSM while you were working on it: "
+                                 "the route segment 20 of route CHI-DSM: Miles Loaded is now 140. Your changes were "
+                                 "not saved. The grid now shows the stored segments with your dates: check them and "
+                                 "press Save again."));
+    QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_TRUE(storedLines().empty());
+    EXPECT_EQ(page->RouteSegGrid->item(1, 3)->text(), QStringLiteral("140"));
+    EXPECT_EQ(page->RouteSegGrid->item(1, 2)->text(), QStringLiteral("03/03/2024"));
+    QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"R IL 2024-03-03 170 0 0 0 - CHI-DSM",
+                                                        "R IA 2024-03-03 140 0 0 0 - CHI-DSM"}));
 }
 
 // Alt+D removes a row of the locked grid however briskly it is typed: Alt

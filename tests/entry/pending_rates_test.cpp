@@ -302,6 +302,44 @@ TEST_F(RateDialogsTest, EditRatesKeepsTheCursorInTheRatesAndSendsATypedCellOnClo
                             .toString(4));
 }
 
+// Another clerk changes a pending rate while this one types another and dates
+// the set: Update writes nothing and names the other clerk's rate only (this
+// clerk's own typing and dating are taken in); a second Update writes the set.
+TEST_F(RateDialogsTest, UpdateMeetingAnotherClerksRateWritesNothing) {
+    storeAgency("OH", db::Value(1));
+    storeAgency("OR", db::Value(1));
+    storePending("OH", "0.30", 2, 1);
+    storePending("OR", "0.25", 2, 2);
+    TEditRates dialog;
+    ledgrix::test::showActive(dialog);
+    dialog.setDateBtn->click();
+    ui::DatasetGrid* grid = dialog.RateGrid;
+    ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    ledgrix::test::clickKeys(QApplication::focusWidget(), QStringLiteral(".31"));
+    ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Return);
+    ledgrix::test::clickKey(grid, Qt::Key_Down);
+    ASSERT_EQ("0.3100", scalar(QStringLiteral("SELECT TaxRate FROM EditTaxRate WHERE StateId = 'OH'"))
+                            .toFixed()
+                            .toString(4));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the pending tax rates while you were working on it: the "
+                                 "pending tax rate OR: Tax Rate is now 0.27. Your changes were not saved. The grid now "
+                                 "shows the pending rates as stored: check them and press Update again."));
+    dialog.updateBtn->click();
+    script.verify();
+    EXPECT_EQ(0, count(QStringLiteral("StateTaxRate")));
+    EXPECT_EQ(2, count(QStringLiteral("EditTaxRate")));
+
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Information, QStringLiteral("Update complete: 2 records updated"));
+    dialog.updateBtn->click();
+    EXPECT_EQ(2, count(QStringLiteral("StateTaxRate")));
+    dialog.reject();
+}
+
 TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
     storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
     storeRate("OR", 2008, 2, day(2008, 4, 1), day(2008, 6, 30), "0.25", 4);

@@ -183,6 +183,32 @@ TEST_F(ReplicateDialogTest, GoReplicatesAndOpensTheRateEditor) {
     EXPECT_FALSE(module.EditTaxRateTable.active());
 }
 
+// Another clerk changes a rate the dialog shows before Go: nothing is
+// replicated, the dialog stays with what is stored, and Go again replicates it.
+TEST_F(ReplicateDialogTest, GoMeetingAnotherClerksRateReplicatesNothing) {
+    TReplicateTaxForm dialog;
+    dialog.show();
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE StateTaxRate SET TaxRate = 0.26 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the tax rates, the state tax agencies or the pending tax "
+                                 "rates while you were working on it: the tax rate OR from 10/01/2008: Tax Rate is now "
+                                 "0.26. Your changes were not saved. Nothing was replicated: check the rates shown "
+                                 "and press Go again."));
+    dialog.GoBtn->click();
+    script.verify();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
+
+    script.expect(MessageKind::Information, RateReplicator::replicatedText());
+    script.expectModal(QStringLiteral("ledgrix::entry::TEditRates"), [](QObject&) { return 0; });
+    dialog.GoBtn->click();
+    EXPECT_EQ(QStringLiteral("0.26"), scalar(QStringLiteral("SELECT CAST(TaxRate AS TEXT) FROM EditTaxRate WHERE "
+                                                            "StateId = 'OR'"))
+                                          .toString());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {
     TReplicateTaxForm dialog;
     dialog.show();

@@ -1,7 +1,9 @@
 #include "entry/edit_route.h"
 #include "entry/route_editor.h"
 #include "entry/routes_fixture.h"
+#include "support/key_input.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -239,6 +241,41 @@ TEST_F(RouteEditorTest, RenameCarriesTheKeyToTheSegments) {
     EXPECT_EQ(count("SELECT count(*) FROM zynroute WHERE RouteKey = 'I80W'"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM zynroute"), 2);
     EXPECT_EQ(segmentsOf("I80W"), 2);
+}
+
+// A rename meets a segment another clerk added to the route meanwhile: the
+// save writes nothing and says so, the route stays in its edit, and a second
+// Save gives every stored segment the new key.
+TEST_F(RouteEditorTest, ARenameMeetingAnotherClerksSegmentWritesNothing) {
+    storeRoute("I80E");
+    for (int n : {10, 20})
+        storeSegment("I80E", n);
+    TEditRoute dialog;
+    ledgrix::test::showActive(dialog);
+    QTest::keyClick(dialog.routeGrid, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.RouteKeyEdit);
+    QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_End);
+    QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_Backspace);
+    QTest::keyClicks(dialog.RouteKeyEdit, QStringLiteral("w"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zynrouteseg (RouteKey, RouteSegment, TaxableMilesLoaded, StateID) "
+                       "VALUES ('I80E', 30, 5, 'IL')"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the segments of route I80E while you were working on it: the "
+                                 "route segment 30 of route I80E was added. Your changes were not saved. The route "
+                                 "keeps your change: press Save again to give the segments now stored the new key, "
+                                 "or Ctrl+X to cancel."));
+    QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(count("SELECT count(*) FROM zynroute WHERE RouteKey = 'I80E'"), 1);
+    EXPECT_EQ(segmentsOf("I80E"), 3);
+    EXPECT_TRUE(dialog.editor().routeEditing());
+
+    QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(dialog.editor().routeEditing());
+    EXPECT_EQ(count("SELECT count(*) FROM zynroute WHERE RouteKey = 'I80W'"), 1);
+    EXPECT_EQ(segmentsOf("I80W"), 3);
+    EXPECT_EQ(segmentsOf("I80E"), 0);
 }
 
 TEST_F(RouteEditorTest, PageAndRouteGuards) {

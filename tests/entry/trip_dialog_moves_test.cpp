@@ -326,16 +326,62 @@ TEST_F(TripMovesTest, ATripRenumberedForAnotherClerksShowsItsNumberWithoutABox) 
     key(Qt::Key_Space);
     ASSERT_TRUE(tabTo(trip.trailerSelect));
     key(Qt::Key_Space);
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
-                                     "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
+                       "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));
     key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
     EXPECT_EQ(trip.TripNumberEdit->text(), QStringLiteral("3"));
     EXPECT_EQ(rows("SELECT TripKey, TripID FROM zyntrip ORDER BY TripKey"),
               (QStringList{QStringLiteral("1 A1"), QStringLiteral("2 THEIRS"), QStringLiteral("3 MINE")}));
+    dialog.done(QDialog::Accepted);
+}
+
+// Another clerk gives trip A1 a second driver while this clerk adds CHEN and a
+// trailer: Save writes neither list and says what the other clerk did; the
+// lists show the stored rows with this clerk's additions, and a second Save
+// stores them all.
+TEST_F(TripMovesTest, ATripSaveMeetingAnotherClerksDriverWritesNoneOfItsRows) {
+    storeTwoCrews();
+    prefs.SkipOdometerOnTrip = true;
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    ASSERT_EQ(trip.TripIDEdit->text(), QStringLiteral("A1"));
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(tabTo(trip.driverSelect));
+    typed("CH");
+    key(Qt::Key_Space);
+    ASSERT_TRUE(tabTo(trip.trailerSelect));
+    typed("R4");
+    key(Qt::Key_Space);
+    ASSERT_EQ(cell(trip.SelectTrailerGrid, 1, 0), QStringLiteral("R48-02"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (201, 1, 2)"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the drivers or trailers of trip 1 while you were working on "
+                                 "it: the trip driver LOPEZ, RAY was added. Your changes were not saved. The lists "
+                                 "now show what is stored, with your changes on top: press Save again to keep them, "
+                                 "or Cancel to drop them."));
+    key(Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(rows("SELECT DriverKey FROM zyntripdriver WHERE TripKey = 1 ORDER BY DriverKey"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(rows("SELECT TrailerKey FROM zyntriptrailer WHERE TripKey = 1"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Edit);
+    EXPECT_EQ(trip.SelectDriverGrid->rowCount(), 3);
+    EXPECT_EQ((QStringList{cell(trip.SelectDriverGrid, 0, 0), cell(trip.SelectDriverGrid, 1, 0),
+                           cell(trip.SelectDriverGrid, 2, 0)}),
+              (QStringList{QStringLiteral("BAKER"), QStringLiteral("LOPEZ"), QStringLiteral("CHEN")}));
+    EXPECT_EQ(cell(trip.SelectTrailerGrid, 1, 0), QStringLiteral("R48-02"));
+
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(rows("SELECT DriverKey FROM zyntripdriver WHERE TripKey = 1 ORDER BY DriverKey"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(rows("SELECT TrailerKey FROM zyntriptrailer WHERE TripKey = 1 ORDER BY TrailerKey"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     dialog.done(QDialog::Accepted);
 }
 

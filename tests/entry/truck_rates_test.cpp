@@ -349,6 +349,34 @@ TEST_F(TruckRateKeysTest, AllTractorsStoresTheRatesAsUpdateDoes) {
     EXPECT_EQ(QStringLiteral("24.75"), idahoTaxOfThousandMiles(year));
 }
 
+// Another clerk adds a tractor while this one keys the rates for all of
+// them: All Tractors writes nothing and says so, the dialog keeps the rates,
+// and pressed again it writes them for both tractors.
+TEST_F(TruckRateKeysTest, AllTractorsMeetingAnotherClerksTractorWritesNothing) {
+    addRate([this](TTruckRateEdit& d) {
+        typeAndTab(QStringLiteral("0.02"));
+        typeAndTab(QStringLiteral("80000"));
+        typeAndTab(QStringLiteral("0.01"));
+        typeAndTab(QStringLiteral("30000"));
+        ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+            QStringLiteral("INSERT INTO zynTruck (TruckKey, TruckID) VALUES (2, 'T2')"));
+        script.expect(ui::MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), ui::Answer::Yes);
+        script.expect(ui::MessageKind::Error,
+                      QStringLiteral("Another user changed the tractors or their rates in ID while you were working "
+                                     "on it: the tractor T2 was added. Your changes were not saved. The dialog keeps "
+                                     "your rates and weights: press All Tractors again to write them for the tractors "
+                                     "now stored, or Cancel to drop them."));
+        QTest::mouseClick(d.allTrucksBtn, Qt::LeftButton);
+        script.verify();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));
+        script.expect(ui::MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), ui::Answer::Yes);
+        QTest::mouseClick(d.allTrucksBtn, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(2, count(QStringLiteral("StateTruckRate")));
+}
+
 TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) {
     addRate([this](TTruckRateEdit& d) {
         // Keys that are no digit, and a seventh digit, do not reach the box.

@@ -30,4 +30,9 @@ QString TempDataSet::workDir() const { return QDir(m_root.path()).filePath(QStri
 QString TempDataSet::rootDir() const { return m_root.path(); }
 db::Database& TempDataSet::database() { return m_session->database(dataSetAlias()); }
 
+void commitAsAnotherProgram(const QString& dataDir, const QString& sql) {
+    db::Database other(dataDir);
+    other.execute(sql);
+}
+
 }  // namespace ledgrix::test

@@ -52,4 +52,8 @@ private:
     std::unique_ptr<TempDataSet> m_data;
 };
 
+// Commits `sql` (one or more statements) through a connection of its own, as
+// another program on the data set in `dataDir` would, and closes it again.
+void commitAsAnotherProgram(const QString& dataDir, const QString& sql);
+
 }  // namespace ledgrix::test

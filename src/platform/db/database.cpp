@@ -36,8 +36,9 @@ ReadOnlyOpenHook& readOnlyOpenHook() {
     return hook;
 }
 
-void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64) {
+void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64 rowid) {
     auto* d = static_cast<Database::Impl*>(p);
+    if (!d->ownWriteLogs.empty()) d->noteOwnWrite(dbName, table, rowid);
     if (d->lastWrittenCounter && d->lastWrittenTable == table && d->lastWrittenSchema == dbName) {
         ++*d->lastWrittenCounter;
         return;
@@ -316,6 +317,7 @@ void Database::Impl::exec(const std::string& sql) {
 void Database::Impl::applyEffects(const Effects& e) {
     for (const std::string& k : e.tables) bump(k);
     if (e.global) bumpAll();
+    if (!e.tables.empty() && !ownWriteLogs.empty()) takeInOwnWrites();
 }
 
 std::uint64_t* Database::Impl::counterSlot(const std::string& key) {

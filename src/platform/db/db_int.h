@@ -45,6 +45,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ledgrix::db::detail {
@@ -129,6 +130,16 @@ struct Effects {
     bool global = false;              // DDL, rollback, attach/detach
 };
 
+// Rows this connection writes to one table (the update hook notes their
+// rowids): LoadedRows takes them in as stored once the statement is done, so
+// that a program's own writes never read as another program's.
+struct OwnWriteLog {
+    virtual ~OwnWriteLog() = default;
+    virtual void takeInOwnWrites() = 0;  // reads the rows of `written` again
+    std::string counterKey;  // "main.zyntrip"
+    std::unordered_set<std::int64_t> written;
+};
+
 class Handle {
 public:
     virtual ~Handle() = default;
@@ -157,6 +168,9 @@ struct Database::Impl {
     int savepointSeq = 0;
     int transactionDepth = 0;
     std::vector<detail::Handle*> handles;
+    std::vector<detail::OwnWriteLog*> ownWriteLogs;  // registered by LoadedRows
+    void noteOwnWrite(const char* schema, const char* table, std::int64_t rowid);
+    void takeInOwnWrites();
 
     // Checkpoints: a commit only queues one, run when the program is next
     // idle, so that no commit waits for the log to be copied back (see

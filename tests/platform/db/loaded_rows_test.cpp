@@ -1,0 +1,118 @@
+// The rows a screen was filled from, checked against what is stored when a
+// save replaces them: another connection's change, addition or deletion is
+// found (by primary key, a reused rowid counting as a deletion and an
+// addition); this connection's own writes and rows outside the set are not.
+
+#include "platform/db/database.h"
+#include "platform/db/loaded_rows.h"
+#include "support/db_fixture.h"
+#include "support/file_system_type.h"
+
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace ledgrix;
+using namespace ledgrix::db;
+
+namespace {
+
+class LoadedRowsTest : public ledgrix::test::BothJournalModesTest {
+protected:
+    void store() {
+        const TableDef lines{QStringLiteral("Lines.db"),
+                             {longInt(QStringLiteral("LineNo")), longInt(QStringLiteral("TripKey")),
+                              alpha(QStringLiteral("State"), 2), number(QStringLiteral("Miles"))},
+                             {primaryIndex({QStringLiteral("LineNo")})},
+                             {{Value(1), Value(1), Value("IA"), Value(100)},
+                              {Value(2), Value(1), Value("IL"), Value(200)},
+                              {Value(3), Value(2), Value("MO"), Value(300)}}};
+        database().createTable(lines, Schema::Main, true);
+    }
+    // "Changed 2 Miles", "Added 9", "Deleted 2": what the check finds.
+    static QStringList found(const LoadedRows& rows) {
+        QStringList out;
+        for (const RowChange& c : rows.othersChanges()) {
+            switch (c.kind) {
+            case RowChange::Kind::Changed: {
+                QStringList fields;
+                for (int i : c.changedFields)
+                    fields << rows.fields().at(i);
+                out << QStringLiteral("Changed %1 %2").arg(c.loaded.key.at(0).toString(), fields.join(QLatin1Char(',')));
+                break;
+            }
+            case RowChange::Kind::Added: out << QStringLiteral("Added ") + c.stored.key.at(0).toString(); break;
+            case RowChange::Kind::Deleted: out << QStringLiteral("Deleted ") + c.loaded.key.at(0).toString(); break;
+            }
+        }
+        return out;
+    }
+};
+
+struct Case {
+    const char* name;
+    const char* ownSql;    // run on the screen's own connection meanwhile, or nullptr
+    const char* otherSql;  // committed by another program meanwhile, or nullptr
+    QStringList expected;
+};
+
+TEST_P(LoadedRowsTest, FindsWhatAnotherProgramDidToTheRowsAndNothingElse) {
+    const Case cases[] = {
+        {"unchanged", nullptr, nullptr, {}},
+        {"changed by another program", nullptr, "UPDATE Lines SET Miles = 250 WHERE LineNo = 2",
+         {QStringLiteral("Changed 2 Miles")}},
+        {"added by another program", nullptr, "INSERT INTO Lines VALUES (4, 1, 'MO', 40)",
+         {QStringLiteral("Added 4")}},
+        {"deleted by another program", nullptr, "DELETE FROM Lines WHERE LineNo = 1",
+         {QStringLiteral("Deleted 1")}},
+        {"deleted and its rowid taken by a new row", nullptr,
+         "DELETE FROM Lines WHERE LineNo = 3; DELETE FROM Lines WHERE LineNo = 2; "
+         "INSERT INTO Lines VALUES (9, 1, 'IL', 200)",
+         {QStringLiteral("Deleted 2"), QStringLiteral("Added 9")}},
+        {"a row of another trip changed", nullptr, "UPDATE Lines SET Miles = 1 WHERE LineNo = 3", {}},
+        {"changed by this program", "UPDATE Lines SET Miles = 5 WHERE LineNo = 2", nullptr, {}},
+        {"added and deleted by this program",
+         "INSERT INTO Lines VALUES (5, 1, 'KS', 50); DELETE FROM Lines WHERE LineNo = 1", nullptr, {}},
+        {"changed by this program while another changed something else",
+         "UPDATE Lines SET Miles = 5 WHERE LineNo = 2", "UPDATE Lines SET Miles = 1 WHERE LineNo = 3", {}},
+        {"one changed by this program, another by another program", "UPDATE Lines SET Miles = 5 WHERE LineNo = 2",
+         "UPDATE Lines SET State = 'NE' WHERE LineNo = 1", {QStringLiteral("Changed 1 State")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store();
+        LoadedRows rows(database(), QStringLiteral("lines.db"), QStringLiteral("TripKey = ?"), {Value(1)});
+        ASSERT_EQ(rows.rows().size(), 2u);
+        if (c.ownSql)
+            database().execute(QString::fromLatin1(c.ownSql));
+        if (c.otherSql) {
+            Database other(dataDir());
+            other.execute(QString::fromLatin1(c.otherSql));
+        }
+        {
+            Transaction save(database(), Transaction::Mode::Immediate);
+            EXPECT_EQ(found(rows), c.expected);
+        }
+        // Read again, the rows are what the screen starts from: nothing to report.
+        rows.reload();
+        EXPECT_EQ(found(rows), QStringList());
+    }
+}
+
+// The compared fields only: another program's change to a field the screen
+// does not write is none of its business.
+TEST_P(LoadedRowsTest, ComparesOnlyTheFieldsItWasGiven) {
+    store();
+    LoadedRows rows(database(), QStringLiteral("Lines"), QString(), {}, {QStringLiteral("State")});
+    Database other(dataDir());
+    other.execute(QStringLiteral("UPDATE Lines SET Miles = 7"));
+    EXPECT_EQ(found(rows), QStringList());
+    other.execute(QStringLiteral("UPDATE Lines SET State = 'WI' WHERE LineNo = 3"));
+    EXPECT_EQ(found(rows), QStringList{QStringLiteral("Changed 3 State")});
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, LoadedRowsTest,
+                         ::testing::Values(JournalMode::WriteAheadLog, JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
+
+}  // namespace

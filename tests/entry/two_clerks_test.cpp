@@ -35,7 +35,7 @@ bool tabTo(QWidget* target, int limit = 40) {
 
 void ctrl(int key) { ledgrix::test::clickKey(focus(), key, Qt::ControlModifier); }
 
-// What the clerk's second save keeps, after the box of the first.
+// The box of a save that met another clerk's change to the record.
 QString changedBox(const char* what, const char* changes) {
     return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
                           "The %1 now shows what is stored, with your changes on top: press Save again to keep "
@@ -56,6 +56,21 @@ protected:
         auto s = other.prepare(QString::fromUtf8(sql));
         return s->step() ? s->column(0).toString() : QStringLiteral("(none)");
     }
+    // The clerk shows `dialog`, presses Edit (Ctrl+E) from `start`, tabs to
+    // `box` and types `typed`; meanwhile the other program commits `sql`;
+    // the clerk's Save (Ctrl+S) meets the box `told`.
+    void typeWhileAnotherSaves(QWidget& dialog, QWidget* start, QWidget* box, const QString& typed, const char* sql,
+                               const QString& told) {
+        ledgrix::test::showActive(dialog);
+        ledgrix::test::moveFocus(start);
+        ctrl(Qt::Key_E);
+        ASSERT_TRUE(tabTo(box));
+        ledgrix::test::clickKeys(focus(), typed);
+        otherProgram(sql);
+        script.expect(MessageKind::Error, told);
+        ctrl(Qt::Key_S);
+        script.verify();
+    }
     void storeLopez() {
         TripDataBuilder().add(tables::Driver, {{"DriverKey", 1}, {"FirstName", "RAY"}, {"LastName", "LOPEZ"},
                                                {"Address1", "12 OAK ST"}, {"City", "PRE2"}, {"ActiveFlag", "Y"}});
@@ -66,16 +81,9 @@ protected:
 TEST_F(TwoClerksTest, ADriverSavedByAnotherClerkMeanwhileIsToldAndNotWrittenOver) {
     storeLopez();
     TEditDriver dialog;
-    ledgrix::test::showActive(dialog);
-    ledgrix::test::moveFocus(dialog.ISearchField);
-    ctrl(Qt::Key_E);
-    ASSERT_TRUE(tabTo(dialog.CityEdit));
-    ledgrix::test::clickKeys(focus(), QStringLiteral("HAMMOND"));
-    otherProgram("UPDATE zyndriver SET Address1 = '77 PINE RD' WHERE DriverKey = 1");
-
-    script.expect(MessageKind::Error, changedBox("driver", "Address 1 is now 77 PINE RD"));
-    ctrl(Qt::Key_S);
-    script.verify();
+    typeWhileAnotherSaves(dialog, dialog.ISearchField, dialog.CityEdit, QStringLiteral("HAMMOND"),
+                          "UPDATE zyndriver SET Address1 = '77 PINE RD' WHERE DriverKey = 1",
+                          changedBox("driver", "Address 1 is now 77 PINE RD"));
     EXPECT_EQ(stored("SELECT City FROM zyndriver"), QStringLiteral("PRE2"));
     EXPECT_EQ(stored("SELECT Address1 FROM zyndriver"), QStringLiteral("77 PINE RD"));
     // The form shows what is stored with the clerk's change on top.
@@ -93,16 +101,9 @@ TEST_F(TwoClerksTest, ATractorSavedByAnotherClerkMeanwhileIsToldAndNotWrittenOve
     TripDataBuilder().add(tables::Truck, {{"TruckKey", 5}, {"TruckID", "T5"}, {"Model", "379"}, {"ActiveFlag", "Y"}});
     toFirstRows();
     TEditTruck dialog;
-    ledgrix::test::showActive(dialog);
-    ledgrix::test::moveFocus(dialog.TruckIdEdit);
-    ctrl(Qt::Key_E);
-    ASSERT_TRUE(tabTo(dialog.LicenseNumberEdit));
-    ledgrix::test::clickKeys(focus(), QStringLiteral("IN4471"));
-    otherProgram("UPDATE zyntruck SET Model = '579' WHERE TruckKey = 5");
-
-    script.expect(MessageKind::Error, changedBox("tractor", "Model is now 579"));
-    ctrl(Qt::Key_S);
-    script.verify();
+    typeWhileAnotherSaves(dialog, dialog.TruckIdEdit, dialog.LicenseNumberEdit, QStringLiteral("IN4471"),
+                          "UPDATE zyntruck SET Model = '579' WHERE TruckKey = 5",
+                          changedBox("tractor", "Model is now 579"));
     EXPECT_EQ(stored("SELECT coalesce(License, '') FROM zyntruck"), QString());
     EXPECT_EQ(dialog.TruckModelEdit->text(), QStringLiteral("579"));
 

@@ -62,27 +62,35 @@ struct Case {
     QString driverAfter;  // and its driver (the post) or trip 4's (the delete)
 };
 
+// What happens to trip 3 while this program edits or shows it.
+void changedByAnotherProgram(EditCheckTest& t) {
+    t.otherProgram(QStringLiteral("UPDATE zynTrip SET Miles = 77 WHERE TripKey = 3"));
+}
+void deletedAndItsRowidTaken(EditCheckTest& t) {
+    t.otherProgram(QStringLiteral("DELETE FROM zynTrip WHERE TripKey = 3"));
+    t.otherProgram(QStringLiteral("INSERT INTO zynTrip (TripKey, TripId, Driver, Miles) VALUES (4, 'NEW', 'NEWBIE', 5)"));
+}
+void changedByThisProgram(EditCheckTest& t) {
+    auto mine = t.openTrips(QStringLiteral("Other"));
+    ASSERT_TRUE(mine->findKey({Value(3)}));
+    mine->edit();
+    mine->field(QStringLiteral("Miles")).setValue(Value(ledgrix::Fixed::fromInt(77)));
+    mine->post();
+}
+void unchanged(EditCheckTest&) {}
+
 TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
     const Case cases[] = {
-        {"changed by another program", [](EditCheckTest& t) {
-             t.otherProgram(QStringLiteral("UPDATE zynTrip SET Miles = 77 WHERE TripKey = 3"));
-         }, Outcome::Changed, QStringLiteral("77"), QStringLiteral("SMITH")},
+        {"changed by another program", changedByAnotherProgram, Outcome::Changed, QStringLiteral("77"),
+         QStringLiteral("SMITH")},
         {"deleted by another program", [](EditCheckTest& t) {
              t.otherProgram(QStringLiteral("DELETE FROM zynTrip WHERE TripKey = 3"));
          }, Outcome::Gone, QStringLiteral("gone"), QStringLiteral("gone")},
-        {"deleted and its rowid taken by a new row", [](EditCheckTest& t) {
-             t.otherProgram(QStringLiteral("DELETE FROM zynTrip WHERE TripKey = 3"));
-             t.otherProgram(QStringLiteral("INSERT INTO zynTrip (TripKey, TripId, Driver, Miles) "
-                                           "VALUES (4, 'NEW', 'NEWBIE', 5)"));
-         }, Outcome::Gone, QStringLiteral("gone"), QStringLiteral("gone")},
-        {"changed by another dataset of this program", [](EditCheckTest& t) {
-             auto mine = t.openTrips(QStringLiteral("Other"));
-             ASSERT_TRUE(mine->findKey({Value(3)}));
-             mine->edit();
-             mine->field(QStringLiteral("Miles")).setValue(Value(ledgrix::Fixed::fromInt(77)));
-             mine->post();
-         }, Outcome::Saved, QStringLiteral("77"), QStringLiteral("JONES")},
-        {"unchanged", [](EditCheckTest&) {}, Outcome::Saved, QStringLiteral("100"), QStringLiteral("JONES")},
+        {"deleted and its rowid taken by a new row", deletedAndItsRowidTaken, Outcome::Gone, QStringLiteral("gone"),
+         QStringLiteral("gone")},
+        {"changed by another dataset of this program", changedByThisProgram, Outcome::Saved, QStringLiteral("77"),
+         QStringLiteral("JONES")},
+        {"unchanged", unchanged, Outcome::Saved, QStringLiteral("100"), QStringLiteral("JONES")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,22 +141,13 @@ TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
 
 TEST_P(EditCheckTest, ADeleteTakesOnlyTheRowTheClerkSaw) {
     const Case cases[] = {
-        {"changed by another program", [](EditCheckTest& t) {
-             t.otherProgram(QStringLiteral("UPDATE zynTrip SET Miles = 77 WHERE TripKey = 3"));
-         }, Outcome::Changed, QStringLiteral("77"), QStringLiteral("gone")},
-        {"deleted and its rowid taken by a new row", [](EditCheckTest& t) {
-             t.otherProgram(QStringLiteral("DELETE FROM zynTrip WHERE TripKey = 3"));
-             t.otherProgram(QStringLiteral("INSERT INTO zynTrip (TripKey, TripId, Driver, Miles) "
-                                           "VALUES (4, 'NEW', 'NEWBIE', 5)"));
-         }, Outcome::Gone, QStringLiteral("gone"), QStringLiteral("NEWBIE")},
-        {"changed by another dataset of this program", [](EditCheckTest& t) {
-             auto mine = t.openTrips(QStringLiteral("Other"));
-             ASSERT_TRUE(mine->findKey({Value(3)}));
-             mine->edit();
-             mine->field(QStringLiteral("Miles")).setValue(Value(ledgrix::Fixed::fromInt(77)));
-             mine->post();
-         }, Outcome::Saved, QStringLiteral("gone"), QStringLiteral("gone")},
-        {"unchanged", [](EditCheckTest&) {}, Outcome::Saved, QStringLiteral("gone"), QStringLiteral("gone")},
+        {"changed by another program", changedByAnotherProgram, Outcome::Changed, QStringLiteral("77"),
+         QStringLiteral("gone")},
+        {"deleted and its rowid taken by a new row", deletedAndItsRowidTaken, Outcome::Gone, QStringLiteral("gone"),
+         QStringLiteral("NEWBIE")},
+        {"changed by another dataset of this program", changedByThisProgram, Outcome::Saved, QStringLiteral("gone"),
+         QStringLiteral("gone")},
+        {"unchanged", unchanged, Outcome::Saved, QStringLiteral("gone"), QStringLiteral("gone")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,12 +151,26 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
     db::Dataset* ds = dataset();
     if (!ds || !ds->active() || readOnly() || isEditing(*ds))
         return QObject::eventFilter(watched, event);
+    // The key lands where the clerk put the caret or selection, unless the
+    // row read again shows another text.
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+    const QString before = line ? line->text() : memo ? memo->toPlainText() : QString();
+    const int start = line ? line->selectionStart() : -1;
+    const int length = line ? line->selectionLength() : 0;
+    const int caret = line ? line->cursorPosition() : 0;
+    const QTextCursor memoCursor = memo ? memo->textCursor() : QTextCursor();
     try {
         static_cast<db::Table*>(ds)->edit();
     } catch (const db::DbError& e) {
         showError(e.message());
         return true;  // the row is gone: the key goes to no other row
     }
+    if (line && line->text() == before) {
+        if (start >= 0) line->setSelection(start, length);
+        else line->setCursorPosition(caret);
+    }
+    if (memo && memo->toPlainText() == before) memo->setTextCursor(memoCursor);
     return !isEditing(*ds);
 }
 

@@ -45,6 +45,15 @@ public:
         return s->step() ? s->column(0).toString() : QStringLiteral("gone");
     }
 
+    // A fresh data set for the next case, with a dataset on trip 3.
+    std::unique_ptr<Table> afreshOnTrip3() {
+        TearDown();
+        SetUp();
+        auto trips = openTrips();
+        EXPECT_TRUE(trips->findKey({Value(3)}));
+        return trips;
+    }
+
     std::unique_ptr<Table> openTrips(const QString& name = QStringLiteral("Trips")) {
         auto t = std::make_unique<Table>(name, QStringLiteral("zynTrip.db"), ledgrix::test::dataSetAlias());
         t->open();
@@ -94,10 +103,7 @@ TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        auto trips = openTrips();
-        ASSERT_TRUE(trips->findKey({Value(3)}));
+        auto trips = afreshOnTrip3();
         trips->edit();
         trips->field(QStringLiteral("Driver")).setValue(Value("JONES"));
         c.meanwhile(*this);
@@ -151,10 +157,7 @@ TEST_P(EditCheckTest, ADeleteTakesOnlyTheRowTheClerkSaw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        auto trips = openTrips();
-        ASSERT_TRUE(trips->findKey({Value(3)}));
+        auto trips = afreshOnTrip3();
         c.meanwhile(*this);
         Outcome outcome = Outcome::Saved;
         try {

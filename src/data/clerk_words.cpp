@@ -138,8 +138,8 @@ const CaptionEntry Captions[] = {
     {nullptr, "NonTaxableMilesLoaded", "NonTaxable Miles Loaded"},
     {nullptr, "NonTaxableMilesEmpty", "NonTaxable Miles Empty"},
     {nullptr, "OdometerReading", "Odometer Reading"},
-    {nullptr, "Address1", "Address"},
-    {nullptr, "Address2", "Address"},
+    {nullptr, "Address1", "Address 1"},
+    {nullptr, "Address2", "Address 2"},
     {nullptr, "Zip", "Zip"},
     {nullptr, "TaxYear", "Tax Year"},
     {nullptr, "TaxQuarter", "Quarter"},
@@ -198,6 +198,42 @@ QString takes(const QString& what) {
     return QStringLiteral("a ") + what;
 }
 
+// A value as the clerk reads it in a sentence: dates as mm/dd/yyyy, logical
+// values as Yes or No, a blank as "blank".
+QString valueWords(const db::Value& v) {
+    switch (v.kind()) {
+    case db::Value::Kind::Null: return QStringLiteral("blank");
+    case db::Value::Kind::Bool: return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    case db::Value::Kind::Date: {
+        const ledgrix::Date d = v.toDate();
+        return QStringLiteral("%1/%2/%3")
+            .arg(d.month(), 2, 10, QLatin1Char('0'))
+            .arg(d.day(), 2, 10, QLatin1Char('0'))
+            .arg(d.year(), 4, 10, QLatin1Char('0'));
+    }
+    default: return v.toString();
+    }
+}
+
+// "Another user changed this driver while you were editing it: Address 1 is
+// now 77 PINE RD. ..."; a field this clerk changed too adds what was typed.
+QString changedText(const db::Refusal& r, const TableWords& words) {
+    QStringList parts;
+    for (const db::Refusal::ChangedField& c : r.changes) {
+        QString part = fieldCaption(r.table, c.field) + QStringLiteral(" is now ") + valueWords(c.stored);
+        if (c.typed) part += QStringLiteral(" (you typed ") + valueWords(*c.typed) + u')';
+        parts << part;
+    }
+    if (r.deleting)
+        return QStringLiteral("Another user changed this %1 while it was shown: %2. It was not deleted. The %1 now "
+                              "shows what is stored: press Del again to delete it.")
+            .arg(words.one, andList(parts));
+    return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
+                          "The %1 now shows what is stored, with your changes on top: press Save again to keep "
+                          "them, or Cancel to drop them.")
+        .arg(words.one, andList(parts));
+}
+
 }  // namespace
 
 TableWords tableWords(const QString& table) {
@@ -254,6 +290,8 @@ QString ClerkWording::text(const db::Refusal& r) const {
         return QStringLiteral("The %1 being edited is no longer in the data set; another user may have deleted "
                               "it. The change was not saved.")
             .arg(words.one);
+    case db::Refusal::Kind::Changed:
+        return changedText(r, words);
     }
     return db::storedNamesText(r);
 }

@@ -75,8 +75,13 @@ void ItemCodeEditor::edit() {
     ui::showWarning(QStringLiteral("Note: This Trip Code is used by expense and/or revenue entries.  You can "
                                    "modify the description, but you cannot change any other fields."));
     setLockSet(false);
-    if (!editing())
-        table().edit();
+    if (!editing()) {
+        try {
+            table().edit();
+        } catch (const db::DbError& e) {
+            ui::showError(e.message());
+        }
+    }
 }
 
 bool ItemCodeEditor::complete() const {

@@ -364,7 +364,12 @@ void MileageEntry::editLine() {
             m_state.DetailEntryAllowed = true;
             t.append();
         } else {
-            t.edit();
+            try {
+                t.edit();
+            } catch (const db::DbError& e) {
+                ui::showError(e.message());
+                return;
+            }
         }
     }
     if (focusFirstControl)

@@ -195,7 +195,12 @@ void TripHeader::edit() {
         t.append();
         call(clearTotalMiles);
     } else {
-        t.edit();
+        try {
+            t.edit();
+        } catch (const db::DbError& e) {
+            ui::showError(e.message());  // deleted by another user: the next trip shows
+            return;
+        }
     }
     call(focusFirstControl);
     callBool(setNavigatorEnabled, false);

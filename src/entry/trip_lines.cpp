@@ -242,7 +242,12 @@ void TripLines::edit() {
         m_state.DetailEntryAllowed = true;
         t.append();
     } else if (!editing()) {
-        t.edit();
+        try {
+            t.edit();
+        } catch (const db::DbError& e) {
+            ui::showError(e.message());
+            return;
+        }
     }
     focus(focusFirstControl);
 }

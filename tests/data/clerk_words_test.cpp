@@ -82,6 +82,20 @@ TEST_F(ClerkWords, EveryRefusalNamesCaptionsAndWhatTheTableHolds)
          QStringLiteral("\"abc\" is not a number. Enter a number for the quantity."), "for field FuelQuantity"},
         {"out of range", [&] { insert(trips, {{"TripKey", Value(std::int64_t{5000000000})}}); },
          QStringLiteral("The trip number cannot hold 5000000000. Enter a smaller number."), "out of range"},
+        {"row changed by another program while edited", [&] {
+             ASSERT_TRUE(codes.locate({QStringLiteral("ItemCode")}, {Value("TOLL")}));
+             codes.edit();
+             codes.field(QStringLiteral("ItemCodeDesc")).setValue(Value("Road tolls"));
+             db::Database(codes.database().directory())
+                 .execute(QStringLiteral("update zynItemCode set ItemCodeDesc = 'Tolls paid', "
+                                         "ItemTaxable = 1 where ItemCode = 'TOLL'"));
+             codes.post();
+         },
+         QStringLiteral("Another user changed this trip code while you were editing it: Description is now Tolls "
+                        "paid (you typed Road tolls) and Taxed at pump is now Yes. Your changes were not saved. The "
+                        "trip code now shows what is stored, with your changes on top: press Save again to keep "
+                        "them, or Cancel to drop them."),
+         "changed by another program"},
         {"row deleted by another user while edited", [&] {
              ASSERT_TRUE(codes.locate({QStringLiteral("ItemCode")}, {Value("TOLL")}));
              codes.edit();

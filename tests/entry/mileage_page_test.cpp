@@ -380,5 +380,35 @@ TEST_F(MileagePageTest, AltDLetGoAltFirstStillRemovesARow) {
     EXPECT_EQ(grid->rowCount(), 1);
 }
 
+// Another clerk stored 230 miles on the line while this clerk changed only
+// its comment: the save is refused and told, and the 230 miles stay.
+TEST_F(MileagePageTest, AMileageLineSavedByAnotherClerkMeanwhileKeepsItsMiles) {
+    storeLine(1, "IA", "M", ledgrix::Date::fromYmd(2024, 3, 2), db::Value(220));
+    open();
+    page->mileStateSelect->setFocus();
+    tab(page->mileStateSelect);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != page->mileCommentEdit; ++i)
+        tab(QApplication::focusWidget());
+    ASSERT_EQ(QApplication::focusWidget(), page->mileCommentEdit);
+    type(page->mileCommentEdit, "DETOUR");
+    {
+        db::Database other(m_data.dataDir());
+        other.execute(QStringLiteral("UPDATE zynTripMileage SET TaxableMilesLoaded = 230 WHERE MileKey = 1"));
+    }
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed this mileage line while you were editing it: Miles Loaded is "
+                                 "now 230. Your changes were not saved. The mileage line now shows what is stored, "
+                                 "with your changes on top: press Save again to keep them, or Cancel to drop them."));
+    QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-02 230 - - - - -"}));
+    EXPECT_EQ(page->mileCommentEdit->text(), QStringLiteral("DETOUR"));
+    QTest::mouseClick(page->msSaveBtn, Qt::LeftButton);
+    EXPECT_EQ(storedLines(), (std::vector<std::string>{"M IA 2024-03-02 230 - - - - -"}));
+    auto comment = m_data.database().prepare(QStringLiteral("select Comment from zynTripMileage"));
+    ASSERT_TRUE(comment->step());
+    EXPECT_EQ(comment->column(0).toString(), QStringLiteral("DETOUR"));
+}
+
 }  // namespace
 }  // namespace ledgrix::entry::test

@@ -39,6 +39,7 @@ ReadOnlyOpenHook& readOnlyOpenHook() {
 void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64 rowid) {
     auto* d = static_cast<Database::Impl*>(p);
     if (!d->ownWriteLogs.empty()) d->noteOwnWrite(dbName, table, rowid);
+    if (!d->rowWatches.empty()) d->noteRowWritten(dbName, table, rowid);
     if (d->lastWrittenCounter && d->lastWrittenTable == table && d->lastWrittenSchema == dbName) {
         ++*d->lastWrittenCounter;
         return;
@@ -56,6 +57,16 @@ void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64
     else it = d->counters.emplace(key, std::make_unique<std::uint64_t>(1)).first;
     d->lastWrittenCounter = it->second.get();
 }
+
+}  // namespace
+
+void Database::Impl::noteRowWritten(const char* schema, const char* table, std::int64_t rowid) {
+    const std::string key = lowerAscii(std::string(schema) + "." + table);
+    for (RowWatch* w : rowWatches)
+        if (w->rowid == rowid && w->counterKey == key) w->written = true;
+}
+
+namespace {
 
 void onRollback(void* p) { static_cast<Database::Impl*>(p)->bumpAll(); }
 

@@ -172,6 +172,17 @@ struct Database::Impl {
     void noteOwnWrite(const char* schema, const char* table, std::int64_t rowid);
     void takeInOwnWrites();
 
+    // Rows that datasets of this connection are editing. A write of this
+    // connection to such a row marks its watch, so that the edit takes that
+    // write in at post instead of calling it another user's change.
+    struct RowWatch {
+        std::string counterKey;  // "main.zyndriver"
+        std::int64_t rowid = 0;
+        bool written = false;
+    };
+    std::vector<RowWatch*> rowWatches;
+    void noteRowWritten(const char* schema, const char* table, std::int64_t rowid);
+
     // Checkpoints: a commit only queues one, run when the program is next
     // idle, so that no commit waits for the log to be copied back (see
     // onWalCommit in database.cpp).

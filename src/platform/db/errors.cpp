@@ -35,6 +35,14 @@ public:
             return QStringLiteral("Value %1 out of range for field %2").arg(value, field);
         case Refusal::Kind::Gone:
             return QStringLiteral("The row being edited in %1 no longer exists").arg(r.table);
+        case Refusal::Kind::Changed: {
+            QStringList parts;
+            for (const Refusal::ChangedField& c : r.changes)
+                parts << c.field + QStringLiteral(" '") + c.stored.toString() + u'\'';
+            return QStringLiteral("The row %1 in %2 was changed by another program (%3); nothing was written")
+                .arg(r.deleting ? QStringLiteral("to delete") : QStringLiteral("being edited"), r.table,
+                     parts.join(QStringLiteral(", ")));
+        }
         }
         return QString();
     }

@@ -1,8 +1,11 @@
 #pragma once
+#include "platform/db/value.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace ledgrix::db {
 
@@ -21,6 +24,15 @@ struct Refusal {
         NotValid,    // `values[0]` is not a `what` ("number", "date or time", ...)
         OutOfRange,  // `values[0]` is a whole number outside the field's range
         Gone,        // the row being edited was deleted meanwhile (by another program)
+        Changed,     // another program changed the row meanwhile: `changes`; nothing was written
+    };
+    // A field another program changed while this one edited (or showed) the
+    // row: its stored name, the value it holds now and, when this program
+    // changed the field too, the value it would have written.
+    struct ChangedField {
+        QString field;
+        Value stored;
+        std::optional<Value> typed;
     };
     Kind kind = Kind::Duplicate;
     QString table;  // empty when the refusal came without a table (a query's field)
@@ -28,6 +40,8 @@ struct Refusal {
     QStringList values;
     int limit = 0;
     QString what;
+    std::vector<ChangedField> changes;
+    bool deleting = false;  // Changed: the row was to be deleted, not saved
 };
 
 // Says a refusal in the clerk's words. The program installs one that knows its
@@ -76,6 +90,14 @@ private:
 // A value does not fit its field (alpha too long, text in a number field), or
 // a primary key is blank.
 class FieldValueError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A post or delete found the row changed by another program since the edit
+// began (or since it was shown): nothing was written, and the dataset now
+// holds the stored row (with the edit's own changes on top while editing).
+class RowChanged : public DbError {
 public:
     using DbError::DbError;
 };

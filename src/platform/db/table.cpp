@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace ledgrix::db {
 
@@ -82,6 +83,7 @@ struct TableImpl final : Dataset::Impl, Handle {
     TableImpl(Table& owner, const QString& table, const QString& dbName)
         : Dataset::Impl(owner), tableName(table), databaseName(dbName) {}
     ~TableImpl() override {
+        stopWatch();
         if (db) db->removeHandle(this);
     }
 
@@ -103,6 +105,10 @@ struct TableImpl final : Dataset::Impl, Handle {
     std::string sqlFetch, sqlFirst, sqlLast, sqlList, sqlCount, sqlQualify, sqlQualifyId, sqlInsert, sqlUpdate,
         sqlDelete, selectFrom;
     std::vector<std::string> sqlFindKey;  // by number of key values
+    // The row as stored now that a row read before stands for: by its
+    // primary key (bound field by field), by rowid in a table without one.
+    std::string sqlStored;
+    bool keyed = false;
     const std::uint64_t* counter = nullptr;
     std::uint64_t seen = 0;
 
@@ -115,6 +121,15 @@ struct TableImpl final : Dataset::Impl, Handle {
     bool posKnown = false;
     bool between = false;
     std::int64_t beforeInsertRow = 0;
+
+    // ---- the edit of a stored row
+    // `original`: the row as stored when the edit began, or as last checked
+    // against storage; a post writes only while storage still holds it.
+    // `watch` tells writes of this connection to the row from another
+    // program's: those the edit takes in.
+    Values original;
+    Database::Impl::RowWatch watch;
+    bool watching = false;
 
     // Read-ahead for walks: rows of the list fetched in blocks of up to
     // BlockSize (one statement, one read transaction), growing while the
@@ -191,6 +206,18 @@ struct TableImpl final : Dataset::Impl, Handle {
             sqlInsert += ")";
             sqlUpdate += " WHERE rowid = ?";
             sqlDelete = "DELETE FROM " + q + " WHERE rowid = ?";
+            const IndexLayout* pk = layout->index(QString());
+            keyed = pk && pk->def.primary && !pk->keyColumns.empty();
+            if (keyed) {
+                std::string cond;
+                for (const OrderColumn& c : pk->keyColumns) {
+                    if (!cond.empty()) cond += " AND ";
+                    cond += columnExpr(*layout, c) + " IS ?";
+                }
+                sqlStored = selectFrom + " WHERE " + cond + " LIMIT 1";
+            } else {
+                sqlStored = selectFrom + " WHERE rowid = ?";
+            }
             sqlBlock = selectFrom + " WHERE rowid IN (";
             for (int i = 0; i < BlockSize; ++i) sqlBlock += i ? ",?" : "?";
             sqlBlock += ")";
@@ -212,6 +239,8 @@ struct TableImpl final : Dataset::Impl, Handle {
     }
 
     void closeCursor() override {
+        stopWatch();
+        original.clear();
         if (db) db->removeHandle(this);
         db = nullptr;
         database = nullptr;
@@ -731,6 +760,92 @@ struct TableImpl final : Dataset::Impl, Handle {
         setState(State::Browse);
     }
 
+    // ---------------------------------------------------------------- the stored row
+    void startWatch(std::int64_t id) {
+        watch.counterKey = layout->counterKey;
+        watch.rowid = id;
+        watch.written = false;
+        if (!watching) db->rowWatches.push_back(&watch);
+        watching = true;
+    }
+
+    void stopWatch() {
+        if (!watching) return;
+        if (db) std::erase(db->rowWatches, &watch);
+        watching = false;
+    }
+
+    // Work tables live in the session's own scratch database: no other
+    // program writes them.
+    bool shared() const { return layout->schema == Schema::Main; }
+
+    // The row as stored now that `base` (read before at rowid `id`) stands
+    // for, with its rowid now. A rowid that another row took since is no
+    // match: the key finds the row. False when the row is gone.
+    bool readStored(const Values& base, std::int64_t id, std::int64_t& foundId, Values& stored) {
+        CachedStmt s(*db, sqlStored);
+        if (keyed) {
+            int at = 1;
+            for (const OrderColumn& c : layout->index(QString())->keyColumns)
+                bindValue(s, at++, base[static_cast<std::size_t>(c.field)]);
+        } else {
+            sqlite3_bind_int64(s, 1, id);
+        }
+        if (!s.step()) return false;
+        foundId = sqlite3_column_int64(s, 0);
+        stored.resize(fields.size());
+        for (std::size_t i = 0; i < fields.size(); ++i) stored[i] = readColumn(s, static_cast<int>(i) + 1, fields[i].type);
+        return true;
+    }
+
+    // One field's value as read back from storage against one read before
+    // (or held in a buffer): a number is the same number in any kind.
+    static bool sameValue(const Value& a, const Value& b) {
+        return a == b || (!a.isNull() && !b.isNull() && compareValues(a, b) == 0);
+    }
+
+    // The fields where `stored` no longer holds `base`.
+    std::vector<std::size_t> fieldsChanged(const Values& base, const Values& stored) const {
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (!sameValue(base[i], stored[i])) changed.push_back(i);
+        return changed;
+    }
+
+    // The edit goes on from `stored` (at rowid `id`): the fields the edit
+    // left alone take the stored values, the changed ones stay on top.
+    void rebaseEdit(const Values& stored, std::int64_t id) {
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (sameValue(buffer[i], original[i])) buffer[i] = stored[i];
+        original = stored;
+        current = id;
+        startWatch(id);
+    }
+
+    // Another program changed the row since it was read: the refusal names
+    // the fields it changed, and the dataset now holds what is stored (the
+    // edit's own changes on top while editing).
+    RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting) {
+        Refusal refusal;
+        refusal.kind = Refusal::Kind::Changed;
+        refusal.table = layout->def.fileName;
+        refusal.deleting = deleting;
+        const bool editing = state == State::Edit;
+        for (std::size_t i : fieldsChanged(base, stored)) {
+            Refusal::ChangedField c{fields[i].name, stored[i], std::nullopt};
+            if (editing && !sameValue(buffer[i], base[i])) c.typed = buffer[i];
+            refusal.changes.push_back(c);
+        }
+        if (editing) rebaseEdit(stored, id);
+        dropPending();
+        row = stored;
+        current = id;
+        invalidateList();
+        RowChanged error(refusal, storedNamesText(refusal));
+        logRefusal(error);
+        return error;
+    }
+
     void edit() {
         requireActive();
         if (state == State::Edit || state == State::Insert) return;
@@ -745,9 +860,33 @@ struct TableImpl final : Dataset::Impl, Handle {
             insert();
             return;
         }
-        buffer = decodedRow();
+        // The edit starts from the row as stored now, which another program
+        // may have changed or deleted since it was read.
+        Values stored;
+        std::int64_t id = current;
+        if (shared()) {
+            if (!readStored(decodedRow(), current, id, stored)) {
+                invalidateList();
+                reposition();
+                afterScrollEvents();
+                refuseGoneRow();
+            }
+        } else {
+            stored = decodedRow();
+        }
+        const bool changed = id != current || !fieldsChanged(decodedRow(), stored).empty();
+        if (changed) {
+            dropPending();
+            row = stored;
+            current = id;
+            invalidateList();
+        }
+        buffer = row;
+        original = row;
+        startWatch(current);
         modified = false;
         setState(State::Edit);
+        if (changed) notifyData(nullptr);
         fire(self.afterEdit);
     }
 
@@ -813,6 +952,47 @@ struct TableImpl final : Dataset::Impl, Handle {
         return KeyViolation(refusal, engineText, engine.code());
     }
 
+    // The stored row that `base` stands for, under the write lock: its rowid
+    // when it still holds `base`, or when what changed was written by this
+    // connection (an edit takes that in). Throws the Gone refusal when the
+    // row is gone, RowChanged when another program changed it.
+    std::int64_t checkedRow(const Values& base, bool deleting) {
+        Values stored;
+        std::int64_t id = current;
+        if (!readStored(base, current, id, stored)) refuseGoneRow();
+        if (fieldsChanged(base, stored).empty()) {
+            if (id != current && state == State::Edit) rebaseEdit(stored, id);
+            return id;
+        }
+        if (state == State::Edit && watching && watch.written) {
+            rebaseEdit(stored, id);
+            return id;
+        }
+        RowChanged error = changedMeanwhile(base, stored, id, deleting);
+        notifyData(nullptr);
+        throw error;
+    }
+
+    // Writes the buffer as a new row or over rowid `id`; returns the row's rowid.
+    std::int64_t writeBuffer(bool inserting, std::int64_t id) {
+        const bool written = watch.written;
+        try {
+            CachedStmt s(*db, inserting ? sqlInsert : sqlUpdate);
+            const int next = bindAll(s, buffer);
+            if (!inserting) sqlite3_bind_int64(s, next, id);
+            s.step(layout->def.fileName);
+            if (inserting) id = sqlite3_last_insert_rowid(db->db);
+            else if (sqlite3_changes(db->db) == 0)
+                refuseGoneRow();
+        } catch (const KeyViolation& e) {
+            watch.written = written;
+            const KeyViolation worded = usedValues(e);
+            logRefusal(worded);
+            throw worded;
+        }
+        return id;
+    }
+
     void postRecord() override {
         requireActive();
         if (state != State::Edit && state != State::Insert) return;
@@ -830,18 +1010,15 @@ struct TableImpl final : Dataset::Impl, Handle {
         }
         refuseBlankKey();
         std::int64_t id = current;
-        try {
-            CachedStmt s(*db, inserting ? sqlInsert : sqlUpdate);
-            const int next = bindAll(s, buffer);
-            if (!inserting) sqlite3_bind_int64(s, next, current);
-            s.step(layout->def.fileName);
-            if (inserting) id = sqlite3_last_insert_rowid(db->db);
-            else if (sqlite3_changes(db->db) == 0)
-                refuseGoneRow();
-        } catch (const KeyViolation& e) {
-            const KeyViolation worded = usedValues(e);
-            logRefusal(worded);
-            throw worded;
+        if (inserting || !shared()) {
+            id = writeBuffer(inserting, id);
+        } else {
+            // Under the write lock: the row is written only while storage
+            // still holds what the edit began from.
+            Transaction check(*database, Transaction::Mode::Immediate);
+            id = checkedRow(original, false);
+            id = writeBuffer(false, id);
+            check.commit();
         }
         bool orderSame = !inserting;
         if (orderSame) {
@@ -850,6 +1027,8 @@ struct TableImpl final : Dataset::Impl, Handle {
                 if (c.field >= 0 && !(before[static_cast<std::size_t>(c.field)] == buffer[static_cast<std::size_t>(c.field)]))
                     orderSame = false;
         }
+        stopWatch();
+        original.clear();
         dropPending();
         row = std::move(buffer);
         buffer.clear();
@@ -871,6 +1050,8 @@ struct TableImpl final : Dataset::Impl, Handle {
         const bool wasInsert = state == State::Insert;
         if (wasInsert && (!fire(self.beforeScroll) || state != State::Insert)) return;
         buffer.clear();
+        stopWatch();
+        original.clear();
         modified = false;
         state = State::Browse;
         refreshVersion();
@@ -898,20 +1079,47 @@ struct TableImpl final : Dataset::Impl, Handle {
         if (current == 0) throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset (%1)").arg(self.name()));
         if (!fire(self.beforeDelete) || state == State::Inactive || current == 0) return;
         if (!fire(self.beforeScroll) || state == State::Inactive || current == 0) return;
+        // What the clerk meant to delete: the row the edit began from, or
+        // the row shown.
+        const bool ownWrite = state == State::Edit && watching && watch.written;
+        const Values base = state == State::Edit ? original : decodedRow();
         if (state == State::Edit) {
             buffer.clear();
             modified = false;
+            stopWatch();
+            original.clear();
             setState(State::Browse);
         }
         refreshVersion();
         ensurePos();
-        const bool fresh = !between;
+        bool fresh = !between;
         const int at = pos;
-        {
-            CachedStmt s(*db, sqlDelete);
-            sqlite3_bind_int64(s, 1, current);
-            s.step(layout->def.fileName);
+        std::optional<Transaction> check;
+        bool there = true;
+        std::int64_t id = current;
+        if (shared()) {
+            // Under the write lock: the row is deleted only while storage
+            // holds what the clerk saw. One deleted meanwhile is not looked
+            // for by its rowid, which a new row may have taken.
+            check.emplace(*database, Transaction::Mode::Immediate);
+            Values stored;
+            there = readStored(base, current, id, stored);
+            if (there && !ownWrite && !fieldsChanged(base, stored).empty()) {
+                RowChanged error = changedMeanwhile(base, stored, id, true);
+                check.reset();
+                notifyData(nullptr);
+                throw error;
+            }
+            if (id != current) fresh = false;
         }
+        if (there) {
+            CachedStmt s(*db, sqlDelete);
+            sqlite3_bind_int64(s, 1, id);
+            s.step(layout->def.fileName);
+        } else {
+            fresh = false;
+        }
+        if (check) check->commit();
         seen = version();
         if (fresh && at >= 0 && at < static_cast<int>(ids.size()) && ids[static_cast<std::size_t>(at)] == current) {
             ids.erase(ids.begin() + at);

@@ -9,6 +9,8 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,6 +131,49 @@ bool FieldBinding::beginEdit() {
     return isEditing(*ds);
 }
 
+void FieldBinding::startEditOnTyping(QWidget* control) { control->installEventFilter(this); }
+
+namespace {
+
+// A key that changes the text of an edit.
+bool changesText(const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut)) return true;
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+}  // namespace
+
+bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || busy() || !changesText(*static_cast<QKeyEvent*>(event)))
+        return QObject::eventFilter(watched, event);
+    db::Dataset* ds = dataset();
+    if (!ds || !ds->active() || readOnly() || isEditing(*ds))
+        return QObject::eventFilter(watched, event);
+    // The key lands where the clerk put the caret or selection, unless the
+    // row read again shows another text.
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+    const QString before = line ? line->text() : memo ? memo->toPlainText() : QString();
+    const int start = line ? line->selectionStart() : -1;
+    const int length = line ? line->selectionLength() : 0;
+    const int caret = line ? line->cursorPosition() : 0;
+    const QTextCursor memoCursor = memo ? memo->textCursor() : QTextCursor();
+    try {
+        static_cast<db::Table*>(ds)->edit();
+    } catch (const db::DbError& e) {
+        showError(e.message());
+        return true;  // the row is gone: the key goes to no other row
+    }
+    if (line && line->text() == before) {
+        if (start >= 0) line->setSelection(start, length);
+        else line->setCursorPosition(caret);
+    }
+    if (memo && memo->toPlainText() == before) memo->setTextCursor(memoCursor);
+    return !isEditing(*ds);
+}
+
 bool FieldBinding::writeValue(const db::Value& value) {
     bool written = false;
     if (beginEdit()) {
@@ -155,6 +200,7 @@ EditBinding::EditBinding(QLineEdit* edit, db::Dataset& dataset, const QString& f
     : FieldBinding(edit, dataset, fieldName), m_edit(edit) {
     connect(edit, &QLineEdit::textEdited, this, &EditBinding::userEdited);
     connect(edit, &QLineEdit::editingFinished, this, &EditBinding::editFinished);
+    startEditOnTyping(edit);
     refresh();
 }
 
@@ -268,6 +314,7 @@ void DateEditBinding::popupCalendar() {
 MemoBinding::MemoBinding(QPlainTextEdit* memo, db::Dataset& dataset, const QString& fieldName)
     : FieldBinding(memo, dataset, fieldName), m_memo(memo) {
     memo->setTabChangesFocus(true);  // Tab goes on to the next control, as in the rest of a form
+    startEditOnTyping(memo);
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
         if (busy() || !m_memo) return;
         writeValue(db::Value(m_memo->toPlainText()));

@@ -72,6 +72,11 @@ protected:
     bool busy() const { return m_showing || m_writing; }
     // Before the dataset posts: false (after telling the user) refuses it.
     virtual bool updateRecord() { return true; }
+    // The first key that changes the control's text puts a browsing table in
+    // Edit before the control takes it: the edit reads the row again, and
+    // every control (this one too) shows it as stored before the key lands.
+    void startEditOnTyping(QWidget* control);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followRecord(const db::Field* changed);

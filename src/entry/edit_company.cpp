@@ -191,15 +191,15 @@ QWidget* TEditCompany::buildInputPage() {
           QStringLiteral("If selected data entry forms start in insert mode"));
     check(CheckFuelAgainstMileage, "CheckFuelAgainstMileage", "ckFuelAgainstMileage",
           "Check fuel against mileage entry", QStringLiteral("If selected data entry forms start in insert mode"));
-    radio(DefaultMileageEntryEdit, "DefaultMileageEntryEdit", "DefaultMileageEntryType", "Default Mileage Entry Type",
+    radio(DefaultMileageEntryEdit, "DefaultMileageEntryEdit", "DefaultMileageEntryType", "Default &Mileage Entry Type",
           {QStringLiteral("Mileage"), QStringLiteral("Odometer Leaving State"), QStringLiteral("Route")},
           CompanyEditor::mileageEntryLetters(),
           QStringLiteral("Select the default mileage scheme for trips -- you can still use the other two when "
                          "entering trips"));
-    radio(GroupCodeFromEdit, "GroupCodeFromEdit", "GroupCodeFrom", "Retrieve Group Code from",
+    radio(GroupCodeFromEdit, "GroupCodeFromEdit", "GroupCodeFrom", "Retrieve &Group Code from",
           {QStringLiteral("Driver"), QStringLiteral("Trailer"), QStringLiteral("Tractor")},
           CompanyEditor::groupCodeLetters(), QStringLiteral("Select which table from which to retrieve group code"));
-    radio(UseDateEdit, "UseDateEdit", "TaxCalculationDate", "Date to use for tax calculation",
+    radio(UseDateEdit, "UseDateEdit", "TaxCalculationDate", "&Date to use for tax calculation",
           {QStringLiteral("Trip Start Date"), QStringLiteral("Trip End Date")}, CompanyEditor::taxDateLetters(),
           QStringLiteral("Select which date to use in tas calculations"));
     box->addStretch(1);

@@ -224,9 +224,9 @@ QWidget* TEditState::buildButtons() {
         box->addWidget(control);
     };
     button(AddBtn, "AddBtn", "Add", "Add a New State Tax Record");
-    button(EditBtn, "EditBtn", "Edit", "Modify the Current State Tax Entry");
-    button(DelBtn, "DelBtn", "Del", "Delete the Current State Tax Entry");
-    button(SaveBtn, "SaveBtn", "Save", "Save the Current State Tax Entry");
+    button(EditBtn, "EditBtn", "Ed&it", "Modify the Current State Tax Entry");
+    button(DelBtn, "DelBtn", "D&el", "Delete the Current State Tax Entry");
+    button(SaveBtn, "SaveBtn", "Sa&ve", "Save the Current State Tax Entry");
     button(closeBtn, "closeBtn", "C&lose", "");
     button(EditTruckRateBtn, "EditTruckRateBtn", "Edit Truck &Rate", "");
     box->addStretch(1);

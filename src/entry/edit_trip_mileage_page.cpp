@@ -23,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -301,8 +302,9 @@ void MileagePage::buildRoutePage() {
     RouteSelect->setObjectName(QStringLiteral("RouteSelect"));
     RouteSelect->setMaximumWidth(220);
     halves->addWidget(RouteSelect);
+    // Each route the clerk moves to, by mouse or by arrow keys, fills the grid.
+    connect(RouteSelect, &QListWidget::currentRowChanged, this, &MileagePage::RouteSelectClick);
     connect(RouteSelect, &QListWidget::itemClicked, this, &MileagePage::RouteSelectClick);
-    connect(RouteSelect, &QListWidget::itemActivated, this, &MileagePage::RouteSelectClick);
 
     RouteSegGrid = new QTableWidget(1, 7, PageRouteScheme);
     RouteSegGrid->setObjectName(QStringLiteral("RouteSegGrid"));
@@ -426,7 +428,14 @@ void MileagePage::schemeTabChanged(int index) {
         return;
     }
     m_shown = wanted;
+    // A clerk stepping through the tabs with the arrow keys stays on the tab
+    // bar, so that the next arrow reaches the next tab; a click or a move made
+    // by the program hands the focus to the page as before.
+    QWidget* bar = Mileage->tabBar();
+    const bool browsingTabs = bar->hasFocus();
     MileageChange(wanted);
+    if (browsingTabs)
+        bar->setFocus(Qt::TabFocusReason);
 }
 
 void MileagePage::MileageChange(MileageScheme scheme) {

@@ -1,6 +1,7 @@
 #include "entry/mileage_entry.h"
 
 #include "data/date_utils.h"
+#include "data/db_tools.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -447,6 +448,11 @@ bool MileageEntry::saveLine() {
 }
 
 bool MileageEntry::closeLines() {
+    // The line the page started by itself, untouched, is simply dropped.
+    db::Table& t = lines();
+    if (t.active() && t.state() == State::Insert &&
+        data::DBTools().RecordIsEmpty(QStringLiteral("TripMileageTable"), t.field(QStringLiteral("ItemDate")).asDate()))
+        t.cancel();
     if (modified()) {
         if (ui::confirm(QStringLiteral("You are adding or editing a record. Save changes?")) == ui::Answer::Yes) {
             if (lines().field(QStringLiteral("ItemDate")).isNull()) {

@@ -208,6 +208,11 @@ bool ReportOptionsFrame::stepPage(int done, int total) {
     return true;
 }
 
+void ReportOptionsFrame::resetProgress() {
+    if (m_progress)
+        m_progress->setValue(m_progress->minimum());
+}
+
 void ReportOptionsFrame::endRun() {
     m_stopRequested = false;
     m_longRunning = false;

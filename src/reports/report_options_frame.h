@@ -108,6 +108,8 @@ public:
     // Print stays disabled after the run (no data to print).
     void setPrintAvailable(bool available);
     bool printAvailable() const { return m_printAvailable; }
+    // The progress bar back at its start, as after a stopped run.
+    void resetProgress();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

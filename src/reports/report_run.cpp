@@ -119,6 +119,7 @@ int ReportRun::preview(ReportForm& form, QWidget* parent) {
         idle();
         dialog->setWindowModality(Qt::ApplicationModal);
         dialog->show();
+        dialog->activateWindow();  // the keys go to the preview, its Stop among them
         ui::processEvents();
     });
     if (m_frame)
@@ -179,19 +180,24 @@ bool runReport(ReportOptionsFrame* frame, const std::function<void(ReportRun&)>&
     ReportRun run(frame);
     QString failure;
     bool completed = false;
+    bool stopped = false;
     try {
         body(run);
         completed = true;
     } catch (const eUserAbortException&) {
         // The user asked for the stop and confirmed it: nothing more to say.
+        stopped = true;
     } catch (const report::ReportStopped&) {
         // The same, for a stop during the report's own generation.
+        stopped = true;
     } catch (const std::exception& e) {
         failure = failureReason(e);
     } catch (...) {
         failure = QStringLiteral("The report could not be created.");
     }
     const QString tidyFailure = run.finish();
+    if (stopped && frame)
+        frame->resetProgress();  // a stopped run leaves no bar part-way along
     if (failure.isEmpty())
         failure = tidyFailure;
     if (!failure.isEmpty()) {

@@ -127,7 +127,7 @@ TCalculateStateTaxesForm::TCalculateStateTaxesForm(QWidget* owner) : QDialog(own
     QVBoxLayout* left = layout.left;
     QVBoxLayout* right = layout.right;
 
-    auto* periodBox = new QGroupBox(QStringLiteral("Calculation Period"), this);
+    auto* periodBox = new QGroupBox(QStringLiteral("Calculation &Period"), this);
     auto* periodLayout = new QVBoxLayout(periodBox);
     rgCalcPeriod = new QButtonGroup(this);
     const char* kinds[] = {"Annually", "Monthly", "Quarterly"};

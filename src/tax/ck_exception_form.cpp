@@ -113,7 +113,7 @@ TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     auto* controls = new QHBoxLayout;
     root->addLayout(controls);
 
-    gbRangeDates = new QGroupBox(QStringLiteral("Check Errors for "), this);
+    gbRangeDates = new QGroupBox(QStringLiteral("Check &Errors for "), this);
     auto* rangeLayout = new QGridLayout(gbRangeDates);
     rbAllData = new QRadioButton(QStringLiteral("all Data"), gbRangeDates);
     rbCurrentQuarter = new QRadioButton(QStringLiteral("the Current Quarter"), gbRangeDates);
@@ -134,7 +134,7 @@ TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     controls->addWidget(gbRangeDates);
 
     rgErrorLevel = new ui::RadioGroupBox(
-        QStringLiteral("Error Level to Report"),
+        QStringLiteral("Error &Level to Report"),
         {QStringLiteral("All Errors"), QStringLiteral("Warnings and Fatal Errors"), QStringLiteral("Fatal Errors Only")},
         this);
     rgErrorLevel->setObjectName(QStringLiteral("rgErrorLevel"));

@@ -289,6 +289,8 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     }
     m_rates.DiscardRateArray();
     busy.reset();
+    if (passesEnded)
+        passesEnded();
     if (failed || stopped || !blank.isEmpty()) {
         try {
             transaction->rollback();

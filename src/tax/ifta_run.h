@@ -17,6 +17,7 @@
 
 #include <QChar>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -75,6 +76,9 @@ class IftaRun {
 public:
     IftaRun(db::Database& db, TaxRateArrays& rates, ProgressStep progress = {});
     IftaRunResult run(const IftaRunRequest& request);
+
+    // Called once the run can no longer be stopped, before its closing message.
+    std::function<void()> passesEnded;
 
 private:
     bool openTables();

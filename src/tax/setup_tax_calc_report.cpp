@@ -69,7 +69,7 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     connect(reportRangeStart, &QDateEdit::dateChanged, this, [this] { reportRangeStartChange(); });
     connect(reportRangeEnd, &QDateEdit::dateChanged, this, [this] { reportRangeStartChange(); });
 
-    rgReportOptions = new QGroupBox(QStringLiteral("Report Options"), this);
+    rgReportOptions = new QGroupBox(QStringLiteral("&Report Options"), this);
     rgReportOptions->setObjectName(QStringLiteral("rgReportOptions"));
     rgReportOptions->setToolTip(QStringLiteral("Select which criteria limits report"));
     auto* optionsLayout = new QVBoxLayout(rgReportOptions);

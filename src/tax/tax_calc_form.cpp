@@ -121,7 +121,7 @@ TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     left->addWidget(forBox);
 
     // Scope, jurisdictions, rate options
-    auto* scopeBox = new QGroupBox(QStringLiteral("Calculation Scope"), this);
+    auto* scopeBox = new QGroupBox(QStringLiteral("Calculatio&n Scope"), this);
     auto* scopeLayout = new QVBoxLayout(scopeBox);
     rgCalcScope = new QButtonGroup(this);
     auto* statesOnly = new QRadioButton(QStringLiteral("States Only"), scopeBox);
@@ -133,7 +133,7 @@ TTaxCalcForm::TTaxCalcForm(QWidget* owner) : QDialog(owner) {
     scopeLayout->addWidget(statesAndTractors);
     right->addWidget(scopeBox);
 
-    auto* statesBox = new QGroupBox(QStringLiteral("Calculate for..."), this);
+    auto* statesBox = new QGroupBox(QStringLiteral("Calc&ulate for..."), this);
     auto* statesLayout = new QVBoxLayout(statesBox);
     RadioButton1 = new QRadioButton(QStringLiteral("All States / Provinces"), statesBox);
     RadioButton2 = new QRadioButton(QStringLiteral("State / Province:"), statesBox);
@@ -545,6 +545,7 @@ void TTaxCalcForm::CalculateBtnClick() {
         ui::processEvents();
         if (m_stopRequested) throw IftaRunStopped();
     });
+    run.passesEnded = [this] { StopBtn->setEnabled(false); };
     const IftaRunResult result = run.run(request);
     m_running = false;
     m_stopRequested = false;

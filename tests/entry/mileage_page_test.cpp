@@ -1,6 +1,8 @@
 #include "entry/edit_trip_mileage_page.h"
 
 #include "mileage_fixture.h"
+#include "platform/ui/tab_order.h"
+#include "support/key_input.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -354,6 +356,41 @@ TEST_F(MileagePageTest, RouteSaveRefusesSegmentsAnotherClerkChangedMeanwhile) {
     QTest::mouseClick(page->rsSaveBtn, Qt::LeftButton);
     EXPECT_EQ(storedLines(), (std::vector<std::string>{"R IL 2024-03-03 170 0 0 0 - CHI-DSM",
                                                         "R IA 2024-03-03 140 0 0 0 - CHI-DSM"}));
+}
+
+// By keys alone: Shift+Tab to the scheme tabs, Right to Odometer and on to
+// Route, Tab into the route list; each route the arrows move to fills the
+// grid, and Tab goes on to the grid and the buttons.
+TEST_F(MileagePageTest, RoutePageReachedAndUsedByKeys) {
+    exec("insert into zynRoute (RouteKey, Description) values ('CHI-DSM', 'Chicago - Des Moines')");
+    exec("insert into zynRoute (RouteKey, Description) values ('DSM-OMA', 'Des Moines - Omaha')");
+    addSegment("CHI-DSM", 10, "IL", 170);
+    addSegment("CHI-DSM", 20, "IA", 130);
+    addSegment("DSM-OMA", 10, "IA", 135);
+    open();
+    ui::setReadingTabOrder(page.get());  // as the dialog's show does
+    ASSERT_TRUE(page->mileageSchemePageActive());
+    page->mileStateSelect->setFocus();
+    QWidget* bar = page->Mileage->tabBar();
+    for (int i = 0; i < 12 && QApplication::focusWidget() != bar; ++i)
+        ledgrix::test::pressTab(QApplication::focusWidget(), true);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(page->shownScheme(), MileageScheme::Odometer);
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_EQ(page->shownScheme(), MileageScheme::Route);
+    EXPECT_EQ(ledgrix::test::pressTab(bar), page->RouteSelect);
+    page->RouteSelect->setCurrentRow(0);
+    ASSERT_EQ(page->RouteSegGrid->rowCount(), 2);
+    QTest::keyClick(page->RouteSelect, Qt::Key_Down);
+    ASSERT_EQ(page->RouteSegGrid->rowCount(), 1);
+    EXPECT_EQ(page->RouteSegGrid->item(0, 1)->text(), QString());
+    EXPECT_EQ(page->RouteSegGrid->item(0, 3)->text(), QStringLiteral("135"));
+    QTest::keyClick(page->RouteSelect, Qt::Key_Up);
+    EXPECT_EQ(page->RouteSegGrid->rowCount(), 2);
+    EXPECT_EQ(ledgrix::test::pressTab(page->RouteSelect), page->RouteSegGrid);
+    EXPECT_EQ(ledgrix::test::pressTab(page->RouteSegGrid), page->rsAddBtn);
 }
 
 // Alt+D removes a row of the locked grid however briskly it is typed: Alt

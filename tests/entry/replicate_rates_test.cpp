@@ -283,3 +283,64 @@ TEST_F(ReplicateDialogTest, FocusComesBackToTheOpenerAfterTheRateEditorCloses) {
 }
 
 }  // namespace ledgrix::entry::test
+
+// ---- choosing states that are not next to each other
+
+namespace ledgrix::entry::test {
+
+class ReplicateChoiceTest : public ReplicateDialogTest {
+protected:
+    ReplicateChoiceTest() {
+        for (const char* id : {"KY", "NY", "OH", "TX"})
+            storeAgency(id, db::Value(1));
+    }
+    // The row of the state grid that shows `id`.
+    QPoint rowCentre(TReplicateTaxForm& dialog, const char* id) {
+        QAbstractItemModel* model = dialog.StateAgencyGrid->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == QLatin1String(id))
+                return dialog.StateAgencyGrid->visualRect(model->index(row, 0)).center();
+        ADD_FAILURE() << "no row for " << id;
+        return {};
+    }
+    QStringList pendingStates() {
+        QStringList ids;
+        for (const QString& id : scalar(QStringLiteral("SELECT group_concat(StateId, ' ') FROM (SELECT StateId FROM "
+                                                       "EditTaxRate ORDER BY StateId)"))
+                                     .toString()
+                                     .split(u' ', Qt::SkipEmptyParts))
+            ids << id;
+        return ids;
+    }
+};
+
+// Ctrl+click adds a row to the choice and takes a chosen one out; Ctrl+arrow
+// moves without choosing and Ctrl+Space adds the row it stands on. The
+// choice turns the dialog to "Selected States", and Go replicates just those.
+TEST_F(ReplicateChoiceTest, CtrlClickAndCtrlSpaceChooseStatesApart) {
+    TReplicateTaxForm dialog;
+    ledgrix::test::showActive(dialog);
+    QWidget* grid = dialog.StateAgencyGrid->viewport();
+    // Rows in StateId order: KY NY OH OR TX WA.
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, rowCentre(dialog, "KY"));
+    EXPECT_TRUE(dialog.selectedStatesRadio->isChecked());
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ControlModifier, rowCentre(dialog, "OH"));
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ControlModifier, rowCentre(dialog, "TX"));
+    EXPECT_EQ(dialog.selectedStates(), (QStringList{"KY", "OH", "TX"}));
+    QTest::mouseClick(grid, Qt::LeftButton, Qt::ControlModifier, rowCentre(dialog, "OH"));
+    EXPECT_EQ(dialog.selectedStates(), (QStringList{"KY", "TX"}));
+    // From OH by keys: down to OR without choosing it, then Ctrl+Space.
+    QTest::keyClick(dialog.StateAgencyGrid, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(dialog.selectedStates(), (QStringList{"KY", "TX"}));
+    QTest::keyClick(dialog.StateAgencyGrid, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(dialog.selectedStates(), (QStringList{"KY", "OR", "TX"}));
+    EXPECT_TRUE(dialog.selectedStatesRadio->isChecked());
+
+    dialog.EditRatesCB->setChecked(false);
+    script.expect(MessageKind::Information, RateReplicator::replicatedText());
+    script.expect(MessageKind::Information, RateReplicator::notInEffectText());
+    QTest::mouseClick(dialog.GoBtn, Qt::LeftButton);
+    EXPECT_EQ(pendingStates(), (QStringList{"KY", "OR", "TX"}));
+}
+
+}  // namespace ledgrix::entry::test

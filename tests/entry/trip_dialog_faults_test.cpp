@@ -8,6 +8,7 @@
 #include "entry/edit_trip_mileage_page.h"
 #include "entry/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "support/trip_data_builder.h"
 
@@ -246,6 +247,42 @@ TEST_F(TripDialogFaultsTest, TheTripListShowsTheFuelUnitPriceAndInvoice) {
     EXPECT_EQ(fuel->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Unit Price"));
     EXPECT_EQ(cellText(fuel, 0, 5), QStringLiteral("3.255"));
     EXPECT_EQ(cellText(fuel, 0, 6), QStringLiteral("INV-17"));
+    dialog.done(QDialog::Accepted);
+}
+
+// Alt with a letter no control of the window marks types nothing: the clerk
+// reaching for the main menu leaves the Trip ID and the trip as they were.
+TEST_F(TripDialogFaultsTest, AltWithALetterWithoutAnAccessKeyTypesNothing) {
+    ui::ignoreUnmarkedAltChords();  // as the program's widget services do at its start
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    TEditTrip dialog;
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus();
+    trip.TripIDEdit->end(false);
+    QTest::keyClick(trip.TripIDEdit, 'u', Qt::AltModifier);
+    QTest::keyClick(trip.TripIDEdit, 'p', Qt::AltModifier);
+    EXPECT_EQ(trip.TripIDEdit->text(), QStringLiteral("A1"));
+    EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    dialog.done(QDialog::Accepted);
+}
+
+// Esc on the Mileage page drops the new line the page started by itself,
+// untouched, without asking to save it.
+TEST_F(TripDialogFaultsTest, EscOnTheMileagePageDropsTheUntouchedNewLine) {
+    storeTripWithOdometers();
+    TEditTrip dialog;
+    open(dialog);
+    prefs.DataEntryAutoInsert = true;  // after the show, which would start a new trip
+    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Mileage)));
+    MileagePage& page = *dialog.PageMileageItems;
+    ASSERT_EQ(module.tripMileageTable.state(), db::Dataset::State::Insert);
+    page.mileStateSelect->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(dialog.activePage(), TripPage::Trip);
+    EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
     dialog.done(QDialog::Accepted);
 }
 

@@ -1,7 +1,9 @@
 // Every dialog the main menu shows, opened at its default size as on a
 // 1280x800 screen: it fits, no caption is clipped, no "&" shows literally,
-// the Tab chain reaches every visible enabled input, its status bar is a full
-// line and shows the hints of its controls, no two sibling controls overlap,
+// the Tab chain reaches every visible enabled input, no access key is shared
+// and none is missing where a caption, a date box or a group of choices wants
+// one, its status bar is a full line and shows the hints of its controls, no
+// two sibling controls overlap,
 // a short edit shows all its text, no grid column is titled with a stored
 // field name, cut at its width, cut in its values or blank
 // for want of its field, no line of a list is cut, every grid and list of
@@ -26,6 +28,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QGroupBox>
@@ -36,6 +39,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
@@ -381,6 +385,44 @@ QStringList accessKeyClashes(QDialog& dialog) {
     return clashes(captions);
 }
 
+bool marksKey(const QString& caption) { return !accessKey(caption).isNull(); }
+
+// The group box `w` stands in whose title marks an access key, if any.
+const QGroupBox* keyedGroupOf(const QWidget& w, const QDialog& dialog) {
+    for (const QWidget* p = w.parentWidget(); p && p != &dialog; p = p->parentWidget())
+        if (auto* group = qobject_cast<const QGroupBox*>(p); group && marksKey(group->title()))
+            return group;
+    return nullptr;
+}
+
+// Controls no access key reaches: a date box without a keyed caption or
+// group, a titled group of choices whose title and choices mark no key.
+QStringList missingAccessKeys(QDialog& dialog) {
+    QStringList problems;
+    QSet<const QWidget*> captioned;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() && label->isVisibleTo(&dialog) && marksKey(label->text()))
+            captioned.insert(label->buddy());
+    for (QDateEdit* box : dialog.findChildren<QDateEdit*>())
+        if (box->isVisibleTo(&dialog) && box->isEnabled() && !captioned.contains(box) && !keyedGroupOf(*box, dialog))
+            problems << nameOf(box) + QStringLiteral(" is a date box no access key reaches");
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+        if (!group->isVisibleTo(&dialog) || group->isCheckable() || group->title().trimmed().isEmpty() ||
+            keyedGroupOf(*group, dialog) || marksKey(group->title()))
+            continue;
+        int choices = 0;
+        bool eachKeyed = true;
+        for (QRadioButton* choice : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (choice->isVisibleTo(&dialog)) {
+                ++choices;
+                eachKeyed = eachKeyed && marksKey(choice->text());
+            }
+        if (choices > 1 && !eachKeyed)
+            problems << nameOf(group) + QStringLiteral(" holds choices no access key reaches: ") + group->title();
+    }
+    return problems;
+}
+
 QStringList layoutProblems(QDialog& dialog) {
     QStringList problems;
     if (dialog.width() > ScreenWidth || dialog.height() > ScreenHeight)
@@ -420,7 +462,7 @@ QStringList layoutProblems(QDialog& dialog) {
     problems << cutValueProblems(dialog);
     problems << cutListItems(dialog);
     problems << headingProblems(dialog) << shortLists(dialog);
-    problems << accessKeyClashes(dialog);
+    problems << accessKeyClashes(dialog) << missingAccessKeys(dialog);
     return problems;
 }
 

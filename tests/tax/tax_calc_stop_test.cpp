@@ -101,5 +101,42 @@ TEST_F(TaxCalcStopTest, ProgressIsShownAtIntervalsNotAtEveryStep) {
     EXPECT_LT(shown, steps / 2);
 }
 
+// Watches each box as it shows, then lets the script answer it.
+class BoxWatch final : public ui::MessageService {
+public:
+    explicit BoxWatch(std::function<void(const ui::MessageBox&)> onBox)
+        : m_onBox(std::move(onBox)), m_script(ui::installMessageService(this)) {}
+    ~BoxWatch() override { ui::installMessageService(m_script); }
+    ui::Answer show(const ui::MessageBox& box) override {
+        m_onBox(box);
+        return m_script->show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override {
+        return m_script->showModal(dialog, exec);
+    }
+
+private:
+    std::function<void(const ui::MessageBox&)> m_onBox;
+    ui::MessageService* m_script;
+};
+
+// Once the run can no longer be stopped, Stop is disabled: it offers nothing
+// while the closing message is read.
+TEST_F(TaxCalcStopTest, StopIsDisabledWhenTheCompleteMessageShows) {
+    quarter();
+    TTaxCalcForm form;
+    form.show();
+    bool stopEnabledAtTheMessage = true;
+    BoxWatch watch([&](const ui::MessageBox& box) {
+        if (box.text == QLatin1String("Tax calculation complete."))
+            stopEnabledAtTheMessage = form.StopBtn->isEnabled();
+    });
+    script.expect(MessageKind::Information, "Tax calculation complete.");
+    QTest::mouseClick(form.CalculateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(stopEnabledAtTheMessage);
+}
+
 }  // namespace
 }  // namespace ledgrix::tax::test

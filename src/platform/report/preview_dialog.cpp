@@ -465,6 +465,13 @@ bool PreviewDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void PreviewDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        // While pages are built Esc is Stop, which asks first; Close ends the build at once.
+        if (d->monitor || d->exporting) {
+            stop();
+            return;
+        }
+        break;
     case Qt::Key_PageDown: nextPage(); return;
     case Qt::Key_PageUp: priorPage(); return;
     case Qt::Key_Home:

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -180,7 +181,39 @@ private:
     KeyPresses m_presses;
 };
 
+// Alt with a printable key that is delivered: no access key took it. The
+// control gets the key without its text, so that nothing types it while the
+// program's own Alt keys (Alt+D in the odometer grid) still act. Ctrl+Alt is
+// AltGr on some keyboards and types its character.
+class UnmarkedAltChords final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (!mods.testFlag(Qt::AltModifier) || mods.testFlag(Qt::ControlModifier) || key->text().isEmpty() ||
+            !key->text().at(0).isPrint())
+            return false;
+        QKeyEvent untyped(QEvent::KeyPress, key->key(), mods, QString(), key->isAutoRepeat(),
+                          static_cast<quint16>(key->count()));
+        QCoreApplication::sendEvent(watched, &untyped);
+        return true;
+    }
+};
+
 }  // namespace
+
+void ignoreUnmarkedAltChords() {
+    static QPointer<UnmarkedAltChords> installed;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || installed)
+        return;
+    installed = new UnmarkedAltChords(app);
+    app->installEventFilter(installed);
+}
 
 void actOnOwnKeyReleases(QWidget& window) { new OwnKeyReleases(window); }
 

@@ -90,6 +90,13 @@ private:
 // menu, a box or another window is not the window's.
 void actOnOwnKeyReleases(QWidget& window);
 
+// From now on an Alt chord that marks no access key of its window types
+// nothing, where a text box would type its letter (Alt+U, P typed "up"); the
+// program's own Alt keys still reach their controls. Access keys and
+// shortcuts are matched before a key press is delivered, so a chord that
+// reaches a control has none. For the whole application; once.
+void ignoreUnmarkedAltChords();
+
 // The width a grid beside controls `otherWidth` pixels wide may take in
 // `window`: the screen's width (at least 1280 pixels, the screens the dialogs
 // are laid out for), less those controls and the window's edges and spacing.

@@ -396,7 +396,12 @@ void DatasetGrid::attach() {
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_following || !current.isValid() || !m_model) return;
-                if (!m_model->moveTo(current.row())) selectCurrent(m_model->currentRow());
+                // A move the view made itself keeps the rows it chose (Ctrl+click,
+                // Ctrl+Space); only a dataset that lands elsewhere sets them anew.
+                m_viewMoving = true;
+                const bool moved = m_model->moveTo(current.row());
+                m_viewMoving = false;
+                if (!moved || currentIndex().row() != m_model->currentRow()) selectCurrent(m_model->currentRow());
             });
     selectCurrent(m_model->currentRow());
 }
@@ -474,7 +479,7 @@ void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 }
 
 void DatasetGrid::selectCurrent(int row) {
-    if (!m_model || !selectionModel()) return;
+    if (!m_model || !selectionModel() || m_viewMoving) return;
     m_following = true;
     if (row < 0) {
         selectionModel()->clearSelection();

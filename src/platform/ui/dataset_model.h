@@ -170,6 +170,7 @@ private:
     DatasetModel* m_model = nullptr;
     bool m_editable = false;
     bool m_following = false;
+    bool m_viewMoving = false;  // the view moved its own cursor: its selection stands
     int m_firstEditable = 0;
     int m_cursorColumn = 0;  // the column the cursor was last in, kept across reloads
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/ui/choice_box.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/tab_order.h"
 
@@ -237,6 +238,7 @@ WidgetMessageService& installWidgetServices(const QString& applicationTitle) {
                          [] { QGuiApplication::restoreOverrideCursor(); });
     setProcessEventsHook([] { QCoreApplication::processEvents(); });
     offerRetryWhenBusy();
+    ignoreUnmarkedAltChords();
     return service;
 }
 

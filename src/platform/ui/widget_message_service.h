@@ -47,7 +47,9 @@ void offerRetryWhenBusy();
 
 // For the running QApplication: installs a WidgetMessageService with this
 // title, the hourglass cursor for BusyCursor and the event pump behind
-// processEvents(), and offers Retry when a write meets a busy data set. Call once after the QApplication exists.
+// processEvents(), offers Retry when a write meets a busy data set, and lets
+// no Alt chord without an access key type its letter. Call once after the
+// QApplication exists.
 WidgetMessageService& installWidgetServices(const QString& applicationTitle);
 
 }  // namespace ledgrix::ui

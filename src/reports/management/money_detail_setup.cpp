@@ -54,7 +54,7 @@ MoneyDetailSetup::MoneyDetailSetup(MoneyKind kind, QWidget* owner) : QDialog(own
     statusBar->setObjectName(revenue ? QStringLiteral("revenueReportStatusBar") : QStringLiteral("expenseReportStatusBar"));
 
     const IntervalBox range =
-        intervalBox(this, QStringLiteral("Detail for "),
+        intervalBox(this, QStringLiteral("&Detail for "),
                     revenue ? QStringLiteral("Revenue between") : QStringLiteral("Expenses between"),
                     revenue ? QStringLiteral("rbRevenueBetween") : QStringLiteral("rbExpenseBetween"));
     QGroupBox* rangeGroup = range.group;

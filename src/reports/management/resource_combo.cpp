@@ -118,7 +118,7 @@ TResourceCombo::TResourceCombo(QWidget* owner) : QDialog(owner) {
     cbPrintSelect->setStatusTip(QStringLiteral("Limit report by drivers / tractors / trailers"));
     optionsLayout->addWidget(cbPrintSelect);
 
-    auto* comboGroup = new QGroupBox(QStringLiteral("Combinations "), this);
+    auto* comboGroup = new QGroupBox(QStringLiteral("Co&mbinations "), this);
     auto* comboGrid = new QGridLayout(comboGroup);
     auto* radios = new QButtonGroup(this);
     const auto radio = [&](const QString& caption, const QString& name, int row, int col) {

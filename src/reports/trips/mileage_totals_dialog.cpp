@@ -90,7 +90,7 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     rangeChoice->addButton(rbTripRange);
     rbDateRange->setChecked(true);
 
-    auto* sortGroup = new QGroupBox(QStringLiteral("Sort Options"), this);
+    auto* sortGroup = new QGroupBox(QStringLiteral("&Sort Options"), this);
     auto* sortLayout = new QVBoxLayout(sortGroup);
     rgDetailsBy = new QButtonGroup(sortGroup);
     const QString unitWord = tractors ? QStringLiteral("Tractor") : QStringLiteral("Trailer");
@@ -109,14 +109,14 @@ MileageTotalsDialog::MileageTotalsDialog(MileageUnit unit, QWidget* owner) : QDi
     cbPrintSelected->setObjectName(QStringLiteral("cbPrintSelected"));
 
     const SelectionGroup unitGroup = selectionGroup(
-        this, tractors ? QStringLiteral("Which Tractor(s)") : QStringLiteral("Which Trailer(s)"),
+        this, tractors ? QStringLiteral("Which Tracto&r(s)") : QStringLiteral("Which Trai&ler(s)"),
         tractors ? QStringLiteral("TruckCheckTree") : QStringLiteral("TrailerCheckTree"), QStringLiteral("SelectAllBtn"),
         QStringLiteral("SelectNoneBtn"), QStringLiteral("SelectInvertBtn"));
     unitTree = unitGroup.tree;
     unitGroup.buttons.into(SelectAllBtn, SelectNoneBtn, SelectInvertBtn);
 
     const SelectionGroup stateGroup =
-        selectionGroup(this, QStringLiteral("Which State(s)"), QStringLiteral("stateCheckTree"),
+        selectionGroup(this, QStringLiteral("Which St&ate(s)"), QStringLiteral("stateCheckTree"),
                        QStringLiteral("stateSelectAllBtn"), QStringLiteral("stateSelectNoneBtn"),
                        QStringLiteral("stateSelectInvertBtn"));
     stateCheckTree = stateGroup.tree;

@@ -103,9 +103,13 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     rangeEndTrip = new QLineEdit(rangeGroup);
     rangeEndTrip->setObjectName(QStringLiteral("rangeEndTrip"));
     rangeGrid->addWidget(cbDateRange, 0, 0, 1, 2);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("Start Date:"), rangeGroup), 1, 0);
+    auto* startLabel = new QLabel(QStringLiteral("S&tart Date:"), rangeGroup);
+    startLabel->setBuddy(rangeStartDate);
+    auto* endLabel = new QLabel(QStringLiteral("E&nd Date:"), rangeGroup);
+    endLabel->setBuddy(rangeEndDate);
+    rangeGrid->addWidget(startLabel, 1, 0);
     rangeGrid->addWidget(rangeStartDate, 1, 1);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("End Date:"), rangeGroup), 2, 0);
+    rangeGrid->addWidget(endLabel, 2, 0);
     rangeGrid->addWidget(rangeEndDate, 2, 1);
     rangeGrid->addWidget(cbTripRange, 3, 0, 1, 2);
     rangeGrid->addWidget(new QLabel(QStringLiteral("Beginning Trip"), rangeGroup), 4, 0);
@@ -113,7 +117,7 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     rangeGrid->addWidget(new QLabel(QStringLiteral("Ending Trip"), rangeGroup), 5, 0);
     rangeGrid->addWidget(rangeEndTrip, 5, 1);
 
-    auto* detailGroup = new QGroupBox(QStringLiteral("How to organize the report..."), this);
+    auto* detailGroup = new QGroupBox(QStringLiteral("&How to organize the report..."), this);
     rbDetailBy = new QButtonGroup(detailGroup);
     auto* detailLayout = new QVBoxLayout(detailGroup);
     detailLayout->addWidget(radio(detailGroup, rbDetailBy, 0, QStringLiteral("Show Detail by Truck")));

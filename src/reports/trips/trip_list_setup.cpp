@@ -60,11 +60,11 @@ TtripListSetup::TtripListSetup(QWidget* owner)
     optionsLayout->addWidget(cbDateRange);
     optionsLayout->addWidget(cbPrintSelect);
 
-    rgSortOption = sortGroup(this, QStringLiteral("Sort Options"), QStringLiteral("rgSortOption"), tripSortCaptions(),
+    rgSortOption = sortGroup(this, QStringLiteral("&Sort Options"), QStringLiteral("rgSortOption"), tripSortCaptions(),
                              sortItems);
 
     const DateRangeBox dates =
-        dateRangeBox(this, QStringLiteral("Date Range"), QStringLiteral("reportStartDate"), QStringLiteral("reportEndDate"));
+        dateRangeBox(this, QStringLiteral("&Date Range"), QStringLiteral("reportStartDate"), QStringLiteral("reportEndDate"));
     reportStartDate = dates.start;
     reportEndDate = dates.end;
 

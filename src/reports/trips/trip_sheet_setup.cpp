@@ -70,7 +70,7 @@ TtripSheetSetup::TtripSheetSetup(QWidget* owner) : QDialog(owner) {
 
     // Start-date range.
     DateRangeBox dates =
-        dateRangeBox(this, QStringLiteral("Date Range"), QStringLiteral("rangeStartDate"), QStringLiteral("rangeEndDate"));
+        dateRangeBox(this, QStringLiteral("&Date Range"), QStringLiteral("rangeStartDate"), QStringLiteral("rangeEndDate"));
     rangeStartDate = dates.start;
     rangeEndDate = dates.end;
     cbDateRange = dates.addLimit(QStringLiteral("Include only trips within date range"), QStringLiteral("cbDateRange"), false);

@@ -6,6 +6,7 @@
 
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
+#include "support/key_input.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace ledgrix::test {
 namespace {
@@ -98,6 +100,36 @@ TEST_F(LongReport, StopInThePreviewEndsTheBuildAndTheRun) {
     EXPECT_TRUE(frame->printBtn()->isEnabled());
     EXPECT_TRUE(frame->closeBtn()->isEnabled());
     EXPECT_FALSE(frame->abortBtn()->isEnabled());
+}
+
+// The clerk's keys reach Stop while the pages are built: Tab from the page
+// comes to it, Esc asks before it stops (No goes on), and its access key
+// stops the run. The options dialog's bar then stands at its start again.
+TEST_F(LongReport, EscAndTheAccessKeyStopTheBuildAndTabReachesStop) {
+    bool tabReachedStop = false;
+    form.onRow = [&](int row) {
+        if (row == 200) {
+            report::PreviewDialog* preview = openPreview();
+            ASSERT_NE(preview, nullptr);
+            ASSERT_EQ(QApplication::activeWindow(), preview);
+            QWidget* at = QApplication::focusWidget();
+            for (int i = 0; i < 20 && at && at != preview->stopButton(); ++i)
+                at = pressTab(at);
+            tabReachedStop = at == preview->stopButton();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (row == 400) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+            QTest::qWait(200);  // an access key presses its button the way a click shows, a moment later
+        }
+    };
+    script.expect(MessageKind::Confirmation, reports::StopReportConfirmText, ui::Answer::No);
+    script.expect(MessageKind::Confirmation, reports::StopReportConfirmText, ui::Answer::Yes);
+    EXPECT_FALSE(print([&](ReportRun& run) { run.preview(form, &dialog); }));
+    EXPECT_TRUE(tabReachedStop);
+    EXPECT_GE(form.printed, 400);
+    EXPECT_LT(form.printed, 500);
+    EXPECT_EQ(openPreview(), nullptr);
+    EXPECT_EQ(frame->progressBar()->value(), frame->progressBar()->minimum());
 }
 
 TEST_F(LongReport, ClosingThePreviewWhileBuildingEndsTheRunWithoutAsking) {

@@ -115,6 +115,19 @@ void refuseIfEmpty(const Table& table, const QString& field, const QString& mess
     }
 }
 
+// A value keyed that no clerk means: refused with `message`, the control of
+// `field` taking the focus. Rows a rebuild copies are stored as they were.
+void refuseKeyed(const QString& field, const QString& message) {
+    if (CopiedRowsScope::active())
+        return;
+    ui::showError(message);
+    throw db::Abort(field);
+}
+
+bool isNegative(const Dataset& ds, const QString& field) {
+    return ds.field(field).asFixed() < ledgrix::Fixed();
+}
+
 // Rounds a stored odometer to a whole number, halves to the even neighbour.
 ledgrix::Fixed wholeOdometer(ledgrix::Fixed v) { return v.rounded(0, ledgrix::Rounding::HalfEven); }
 
@@ -133,6 +146,10 @@ QString totalMilesText(ledgrix::Fixed difference) {
 // ---- trip table
 
 void tripBeforePost(const RuleContext&, Dataset& ds) {
+    if (isNegative(ds, QStringLiteral("StartOdometer")))
+        refuseKeyed(QStringLiteral("StartOdometer"),
+                    QStringLiteral("The Starting Odometer reading cannot be negative - enter a reading of 0 or more "
+                                   "and then save the trip or press Ctrl-X to cancel the entry"));
     db::Field start = ds.field(QStringLiteral("StartDate"));
     db::Field end = ds.field(QStringLiteral("EndDate"));
     if (end.asDate() < start.asDate()) {
@@ -356,6 +373,12 @@ void bindMasterRules(const Context& c) {
                                          "save the record or press Ctrl-X to cancel the entry"));
             throw db::Abort();
         }
+        const db::Field from = ds.field(QStringLiteral("AvailableFromDate"));
+        const db::Field to = ds.field(QStringLiteral("AvailableToDate"));
+        if (!from.isNull() && !to.isNull() && to.asDate() < from.asDate())
+            refuseKeyed(QStringLiteral("AvailableToDate"),
+                        QStringLiteral("The Terminate date cannot be before the Start date - enter a later Terminate "
+                                       "date and then save the record or press Ctrl-X to cancel the entry"));
         defaultActiveFlag(t);
         fillKey(*c, t, QStringLiteral("DriverKey"));
     };
@@ -371,6 +394,10 @@ void bindMasterRules(const Context& c) {
         refuseIfEmpty(t, QStringLiteral("TruckID"),
                       QStringLiteral("You must enter a Tractor ID - enter an ID and then save the record or press "
                                      "Ctrl-X to cancel the entry"));
+        if (isNegative(t, QStringLiteral("TaxWeight")))
+            refuseKeyed(QStringLiteral("TaxWeight"),
+                        QStringLiteral("The Tax Weight cannot be negative - enter a weight of 0 or more and then "
+                                       "save the record or press Ctrl-X to cancel the entry"));
         if (t.state() == Dataset::State::Insert && isBlank(t, QStringLiteral("TruckKey"))) {
             fillKey(*c, t, QStringLiteral("TruckKey"));
             defaultActiveFlag(t);
@@ -488,7 +515,6 @@ void bindRateRules(const Context& c) {
 void bindKeyOnlyRules(const Context& c) {
     TzynDataModule& m = c->module;
     const std::pair<Table*, const char*> keyed[] = {
-        {&m.CompanyTable, "CompanyKey"},
         {&m.TicklerTable, "TicklerKey"},
         {&m.ExceptionTable, "ExceptionKey"},
         {&m.tsCityTable, "tsCityKey"},
@@ -506,6 +532,16 @@ void bindKeyOnlyRules(const Context& c) {
         const QString keyField = QString::fromLatin1(field);
         t->beforePost = [c, t, keyField](Dataset&) { fillKey(*c, *t, keyField); };
     }
+    // A stored company whose name was emptied: the reports' headings and the
+    // returns would print no company.
+    m.CompanyTable.beforePost = [c](Dataset&) {
+        Table& t = c->module.CompanyTable;
+        if (t.state() == Dataset::State::Edit && t.field(QStringLiteral("Name")).asString().trimmed().isEmpty())
+            refuseKeyed(QStringLiteral("Name"),
+                        QStringLiteral("You must enter a Company Name - enter the name and then click Save and Exit, "
+                                       "or click Cancel and Exit to keep the name as it was"));
+        fillKey(*c, t, QStringLiteral("CompanyKey"));
+    };
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     RouteSegNumberEdit->setObjectName(QStringLiteral("RouteSegNumberEdit"));
     routeSegStateLookup = new QComboBox(PageSegmentEdit);
     routeSegStateLookup->setObjectName(QStringLiteral("routeSegStateLookup"));
-    new ui::LookupComboBinding(routeSegStateLookup, segs, QStringLiteral("StateID"), m.StateLookupTable,
-                               QStringLiteral("StateId"), QStringLiteral("StateId"));
+    (new ui::LookupComboBinding(routeSegStateLookup, segs, QStringLiteral("StateID"), m.StateLookupTable,
+                                QStringLiteral("StateId"), QStringLiteral("StateId")))
+        ->setTypedCodes();
     RouteSegDescEdit = boundLine(PageSegmentEdit, segs, "RouteSegDescEdit", "SegmentDesc", true);
     TaxableLoadedEdit = boundLine(PageSegmentEdit, segs, "TaxableLoadedEdit", "TaxableMilesLoaded", false);
     TaxableEmptyEdit = boundLine(PageSegmentEdit, segs, "TaxableEmptyEdit", "TaxableMilesEmpty", false);
@@ -109,6 +110,12 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
 
     m_route.focusRouteKey = [this] { RouteKeyEdit->setFocus(); };
     m_route.focusSegmentState = [this] { routeSegStateLookup->setFocus(); };
+    m_route.focusSegmentField = [this, table = &segs](const QString& field) {
+        if (field == QLatin1String("RouteSegment"))
+            RouteSegNumberEdit->setFocus();
+        else
+            ui::focusFieldControl(*this, *table, field);
+    };
     m_route.onSegNumberShown = [this](const QString& text) {
         const QSignalBlocker quiet(RouteSegNumberEdit);
         RouteSegNumberEdit->setText(text);
@@ -148,6 +155,7 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
 TEditRoute::~TEditRoute() {
     m_route.focusRouteKey = nullptr;
     m_route.focusSegmentState = nullptr;
+    m_route.focusSegmentField = nullptr;
     m_route.onSegNumberShown = nullptr;
     m_route.onSegmentsChanged = nullptr;
 }

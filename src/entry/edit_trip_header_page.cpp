@@ -316,6 +316,7 @@ void TripHeaderPage::connectControls() {
     m_header.setNumberEditable = [this](bool on) { m_private->tripNumber->setReadOnly(!on); };
     m_header.focusFirstControl = [this] { focusFirstControl(); };
     m_header.clearTotalMiles = [this] { TotalMiles->clear(); };
+    m_header.focusTripId = [this] { TripIDEdit->setFocus(); };
     m_header.clearOdometerGrid = [this] { host().clearOdometerGrid(); };
     m_crew.onListChanged = [this] {
         setNavigatorEnabled(false);
@@ -376,7 +377,7 @@ void TripHeaderPage::EndDateEditExit() { m_header.checkEndDate(); }
 
 void TripHeaderPage::TripIDEditExit() {
     if (!m_header.checkTripId())
-        QTimer::singleShot(0, TripIDEdit, [this] { TripIDEdit->setFocus(); });  // the ID stays for correction
+        QTimer::singleShot(0, TripIDEdit, [this] { TripIDEdit->setFocus(); });  // for a new ID
 }
 
 void TripHeaderPage::EndOdometerEditExit() {

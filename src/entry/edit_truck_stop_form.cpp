@@ -82,6 +82,9 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     outer->addWidget(tsStatusBar);
 
     m_stops.focusTruckStop = [this] { tsTruckStopEdit->setFocus(); };
+    m_stops.focusField = [this](const QString& field) {
+        ui::focusFieldControl(*this, m_stops.table(), field);
+    };
     m_keys.add = [this] { AddBtnClick(); };
     m_keys.del = [this] { DelBtnClick(); };
     m_keys.edit = [this] { EditBtnClick(); };
@@ -103,7 +106,10 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
         child->installEventFilter(this);
 }
 
-TEditTruckStopForm::~TEditTruckStopForm() { m_stops.focusTruckStop = nullptr; }
+TEditTruckStopForm::~TEditTruckStopForm() {
+    m_stops.focusTruckStop = nullptr;
+    m_stops.focusField = nullptr;
+}
 
 void TEditTruckStopForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -118,8 +124,9 @@ void TEditTruckStopForm::showEvent(QShowEvent* event) {
 
 void TEditTruckStopForm::closeBtnClick() {
     if (!m_closed) {
+        if (!m_stops.close())
+            return;
         m_closed = true;
-        m_stops.close();
     }
     QDialog::reject();
 }

@@ -91,6 +91,8 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
         for (const MileageLine& line : lines)
             appendLine(t, tripKey, line);
         transaction.commit();
+        if (replace)
+            t.first();  // the grids over the lines read them again: the deleted ones go
     } catch (const data::ChangedByOthers& e) {
         ui::showError(data::othersChangedText(check.what, e.message(), check.next));
         return false;

@@ -379,25 +379,33 @@ bool RouteEditor::saveSegment(bool startNext) {
     const std::optional<std::int64_t> number = parseSegmentNumber(m_segNumberText);
     if (!number) {
         ui::showError(QStringLiteral("'") + m_segNumberText + QStringLiteral("' is not a valid integer value"));
+        focusOn(SegmentField);
         return false;
     }
     const bool inserting = segmentInserting();
     const SegmentEntry entry = segmentEntry(*number);
-    const std::pair<ledgrix::Fixed, const char*> miles[] = {{entry.taxableLoaded, "Taxable Loaded"},
-                                                            {entry.taxableEmpty, "Taxable Empty"},
-                                                            {entry.nonTaxableLoaded, "Non-Taxable Loaded"},
-                                                            {entry.nonTaxableEmpty, "Non-Taxable Empty"}};
-    for (const auto& [value, caption] : miles)
-        if (value < ledgrix::Fixed()) {
-            ui::showError(milesRefusedMessage(QString::fromLatin1(caption)));
-            call(focusSegmentState);
+    struct Miles {
+        ledgrix::Fixed value;
+        const char* caption;
+        const char* field;
+    } const miles[] = {{entry.taxableLoaded, "Taxable Loaded", "TaxableMilesLoaded"},
+                       {entry.taxableEmpty, "Taxable Empty", "TaxableMilesEmpty"},
+                       {entry.nonTaxableLoaded, "Non-Taxable Loaded", "NonTaxableMilesLoaded"},
+                       {entry.nonTaxableEmpty, "Non-Taxable Empty", "NonTaxableMilesEmpty"}};
+    for (const Miles& m : miles)
+        if (m.value < ledgrix::Fixed()) {
+            ui::showError(milesRefusedMessage(QString::fromLatin1(m.caption)));
+            focusOn(QString::fromLatin1(m.field));
             return false;
         }
     // New and edited segments alike: a segment without a jurisdiction or
     // without miles would give mileage lines that count nowhere.
     if (!segmentAcceptable(entry)) {
         ui::showError(segmentRefusedMessage());
-        call(focusSegmentState);
+        // The focus goes to the first of the three the message names that is missing.
+        focusOn(entry.segment <= 0                     ? SegmentField
+                : entry.stateId.trimmed().size() != 2 ? QStringLiteral("StateID")
+                                                      : QStringLiteral("TaxableMilesLoaded"));
         return false;
     }
     std::int64_t stored = *number;
@@ -441,6 +449,11 @@ bool RouteEditor::saveSegment(bool startNext) {
     if (inserting && startNext)
         addSegment();
     return true;
+}
+
+void RouteEditor::focusOn(const QString& field) const {
+    if (focusSegmentField)
+        focusSegmentField(field);
 }
 
 bool RouteEditor::segmentTyped() const {

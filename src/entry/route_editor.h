@@ -129,11 +129,15 @@ public:
 
     std::function<void()> focusRouteKey;
     std::function<void()> focusSegmentState;
+    // After a refusal: the focus in the control of the segment field named
+    // ("TaxableMilesLoaded"; "RouteSegment" for the segment number box).
+    std::function<void(const QString& field)> focusSegmentField;
     std::function<void(const QString&)> onSegNumberShown;
     // Stored segments changed (the dialog shows the totals again).
     std::function<void()> onSegmentsChanged;
 
 private:
+    void focusOn(const QString& field) const;
     void filterSegments();
     void unfilterSegments();
     void call(const std::function<void()>& f) const {

@@ -239,7 +239,8 @@ bool TripHeader::save() {
     const std::int32_t tripKey = currentTripKey();
     const QString tripId = t.field(QStringLiteral("TripID")).asString();
     if (!tripId.isEmpty() && tripIdInUse(tripId, tripKey)) {
-        ui::showError(QStringLiteral("Trip ID ") + tripId + QStringLiteral(" is already in use. Please enter a unique Trip ID."));
+        refuseTripId(tripId);
+        call(focusTripId);
         return false;
     }
 
@@ -416,8 +417,13 @@ bool TripHeader::checkTripId() {
     const QString text = t.field(QStringLiteral("TripID")).asString();
     if (text.isEmpty() || !tripIdInUse(text, currentTripKey()))
         return true;
-    ui::showError(QStringLiteral("Trip ID ") + text + QStringLiteral(" is already in use. Please enter a unique Trip ID."));
+    refuseTripId(text);
     return false;
+}
+
+void TripHeader::refuseTripId(const QString& tripId) {
+    ui::showError(QStringLiteral("Trip ID ") + tripId + QStringLiteral(" is already in use. Please enter a unique Trip ID."));
+    trips().field(QStringLiteral("TripID")).setValue(Value());  // the box is emptied for a new ID
 }
 
 bool TripHeader::checkOdometers(bool bothHaveText) {

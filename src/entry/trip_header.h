@@ -103,6 +103,7 @@ public:
     std::function<void(bool)> setNumberEditable;                 // TripNumberEdit writable
     std::function<void()> focusFirstControl;                     // SetActiveControl
     std::function<void()> clearTotalMiles;                       // TotalMiles emptied
+    std::function<void()> focusTripId;                           // TripIDEdit
     std::function<void()> clearOdometerGrid;                     // ClearOdoGrid and OdoGridModified
 
 private:
@@ -112,6 +113,8 @@ private:
     bool pending(bool modifiedOnly) const;
     bool hasChanges() const;
     bool postTrip();
+    // The duplicate Trip ID message; the ID is emptied.
+    void refuseTripId(const QString& tripId);
     // With an automatic number: the trip row takes the next free number when
     // its own is stored already.
     void takeFreeNumber();

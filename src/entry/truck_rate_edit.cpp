@@ -149,10 +149,17 @@ TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
 
     connect(taxQuarter, &QComboBox::currentIndexChanged, this, &TTruckRateEdit::taxQuarterChange);
     connect(taxYear, &QComboBox::currentIndexChanged, this, &TTruckRateEdit::taxQuarterChange);
-    for (QLineEdit* e : {rateEdit, weightEdit, rateEditUnladen, WeightEditUnladen}) {
+    for (QLineEdit* e : {rateEdit, weightEdit, rateEditUnladen, WeightEditUnladen})
         connect(e, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+    for (QLineEdit* e : {rateEdit, rateEditUnladen})
         e->installEventFilter(this);
-    }
+    for (QLineEdit* e : {weightEdit, WeightEditUnladen})
+        new ui::WholeNumberKeys(
+            e,
+            [](QChar key, const QString& text) {
+                return !data::TUtilityProcForm::ValidInt(key, text, TruckRateEditor::WeightBoxDigits).isNull();
+            },
+            [this] { TruckRateEditStatusBar->showMessage(TruckRateEditor::wholeWeightText()); });
     connect(updateBtn, &QPushButton::clicked, this, &TTruckRateEdit::updateBtnClick);
     connect(allTrucksBtn, &QPushButton::clicked, this, &TTruckRateEdit::allTrucksBtnClick);
     connect(btnCancel, &QPushButton::clicked, this, &TTruckRateEdit::btnCancelClick);
@@ -188,13 +195,12 @@ TruckRateBoxes TTruckRateEdit::boxes() const {
 
 bool TTruckRateEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        auto* edit = static_cast<QLineEdit*>(watched);
-        const bool weight = edit == weightEdit || edit == WeightEditUnladen;
-        return ui::filteredKeyPress(*edit, *static_cast<QKeyEvent*>(event), [weight](QChar key, const QString& text) {
-            return !(weight ? data::TUtilityProcForm::ValidInt(key, text, TruckRateEditor::WeightBoxDigits)
-                            : data::TUtilityProcForm::ValidReal(key, text, TruckRateEditor::RateBoxDecimals))
-                        .isNull();
-        });
+        return ui::filteredKeyPress(*static_cast<QLineEdit*>(watched), *static_cast<QKeyEvent*>(event),
+                                    [](QChar key, const QString& text) {
+                                        return !data::TUtilityProcForm::ValidReal(key, text,
+                                                                                   TruckRateEditor::RateBoxDecimals)
+                                                    .isNull();
+                                    });
     }
     return QDialog::eventFilter(watched, event);
 }

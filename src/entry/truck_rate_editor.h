@@ -73,6 +73,11 @@ public:
     static QString ladenWeightRefusedText() {
         return QStringLiteral("Please enter a number for the laden weight. Do not include periods or commas.");
     }
+    // The status bar's word when a weight box refuses a point or comma as it is typed.
+    static QString wholeWeightText() {
+        return QStringLiteral("A weight is a whole number: a point or comma is not taken, nor are the digits typed "
+                              "after it");
+    }
     static QString unladenWeightRefusedText() {
         return QStringLiteral("Please enter a number for the unladen weight. Do not include periods or commas.");
     }

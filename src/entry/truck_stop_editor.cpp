@@ -130,6 +130,11 @@ bool TruckStopEditor::save() {
         const QString name = t.field(NameField).asString().trimmed();
         if (city.isEmpty() || state.isEmpty() || name.isEmpty()) {
             ui::showError(QStringLiteral("You must enter all three fields before you can save the entry."));
+            // The first field missing, in the form's order, takes the focus.
+            if (focusField) {
+                focusField(name.isEmpty() ? NameField : city.isEmpty() ? CityField : StateField);
+                return false;
+            }
         } else {
             try {
                 t.post();
@@ -148,20 +153,15 @@ bool TruckStopEditor::save() {
     return stored;
 }
 
-void TruckStopEditor::close() {
+bool TruckStopEditor::close() {
     db::Table& t = table();
     if (!m_active || !t.active())
-        return;
+        return true;
+    // Yes stores the entry as Save does, or keeps the editor open with Save's refusal shown.
+    if (holdsChange() && ui::confirm(QStringLiteral("Save changes?"), ui::Buttons::YesNo) == ui::Answer::Yes &&
+        !save())
+        return false;
     m_active = false;
-    if (holdsChange()) {
-        if (ui::confirm(QStringLiteral("Save changes?"), ui::Buttons::YesNo) == ui::Answer::Yes) {
-            try {
-                t.post();
-            } catch (const db::DbError& e) {
-                ui::showError(e.message());
-            }
-        }
-    }
     if (editing())
         t.cancel();  // No, a refused post, or an entry without changes
     try {
@@ -169,6 +169,7 @@ void TruckStopEditor::close() {
     } catch (const db::DbError&) {
         t.setIndexName(QString());
     }
+    return true;
 }
 
 void TruckStopEditor::cancelEntry() {

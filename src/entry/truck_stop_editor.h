@@ -36,9 +36,10 @@ public:
     void del();
     // True when the entry was stored.
     bool save();
-    // Close: a change is saved or dropped after "Save changes?", the kept
-    // index is put back.
-    void close();
+    // Close: a change is saved (through Save's checks) or dropped after
+    // "Save changes?", the kept index is put back. False when Save refused
+    // the entry: the editor stays open.
+    bool close();
     // Ctrl+X.
     void cancelEntry();
     void search(const QString& text);
@@ -66,6 +67,8 @@ public:
     static bool refuseTruckStopKey(QChar key);
 
     std::function<void()> focusTruckStop;
+    // Puts the focus in the control of a field ("City", "State").
+    std::function<void(const QString& field)> focusField;
 
 private:
     void startNewEntry();

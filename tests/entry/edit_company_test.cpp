@@ -2,6 +2,7 @@
 
 #include "entry/edit_company.h"
 #include "platform/ui/radio_group_box.h"
+#include "support/key_input.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,6 +79,31 @@ TEST_F(EditCompanyTest, EscSavesTheRowAndClosesWithYes) {
     EXPECT_EQ(QStringLiteral("Acme"), text("Name"));
     EXPECT_EQ(1, company().field(QStringLiteral("CompanyKey")).asInt());
     EXPECT_TRUE(prefs.SkipOdometerOnTrip);  // loaded on close
+}
+
+TEST_F(EditCompanyTest, AnEmptiedNameIsRefusedNamedAndKept) {
+    {
+        TEditCompany& d = open();
+        type(d.CompanyNameEdit, QStringLiteral("Acme"));
+        key(d.CompanyNameEdit, Qt::Key_Escape);
+        ASSERT_FALSE(d.isVisible());
+    }
+    TEditCompany& d = open();
+    ledgrix::test::showActive(d);
+    ledgrix::test::moveFocus(d.CompanyNameEdit);
+    d.CompanyNameEdit->selectAll();
+    key(d.CompanyNameEdit, Qt::Key_Backspace);
+    QWidget* next = ledgrix::test::pressTab(d.CompanyNameEdit);
+    EXPECT_EQ(next, d.Address1Edit);
+    script.expect(MessageKind::Error, QStringLiteral("You must enter a Company Name - enter the name and then click "
+                                                     "Save and Exit, or click Cancel and Exit to keep the name as it "
+                                                     "was"));
+    key(next, Qt::Key_Escape);
+    script.verify();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), d.CompanyNameEdit);
+    d.cancelBtn->click();
+    EXPECT_EQ(QStringLiteral("Acme"), text("Name"));
 }
 
 TEST_F(EditCompanyTest, CancelAndExitDropsTheNewRow) {

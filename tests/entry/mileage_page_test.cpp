@@ -1,6 +1,7 @@
 #include "entry/edit_trip_mileage_page.h"
 
 #include "mileage_fixture.h"
+#include "platform/ui/dataset_model.h"
 #include "platform/ui/tab_order.h"
 #include "support/key_input.h"
 
@@ -246,6 +247,25 @@ TEST_F(MileagePageTest, TabLeavesTheOdometerGridWhenNothingIsLeftToType) {
     grid->setFocus();
     tab(grid);
     EXPECT_NE(QApplication::focusWidget(), grid);
+}
+
+TEST_F(MileagePageTest, OdometerDelEmptiesTheMileageGridAbove) {
+    prefs.DefaultMileageEntryType = 1;
+    open();
+    QTableWidget* grid = page->odoGrid;
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    type(grid, "IA");
+    tab(grid, 6);
+    QTest::mouseClick(page->osSaveBtn, Qt::LeftButton);
+    ASSERT_EQ(storedLines().size(), 1u);
+    ASSERT_EQ(page->MileageGrid->model()->rowCount(), 1);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Delete all mileage entries and start over?"), Answer::Yes);
+    QTest::mouseClick(page->osDelBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_TRUE(storedLines().empty());
+    EXPECT_EQ(page->MileageGrid->model()->rowCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
 TEST_F(MileagePageTest, EndMeterBelowTheStartIsRefusedOnTab) {

@@ -4,6 +4,7 @@
 #include "support/key_input.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -369,6 +370,83 @@ TEST_F(RouteEditorTest, CtrlKeysRunTheStepsOfThePageShown) {
     QTest::keyClick(dialog.RouteKeyEdit, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(count("SELECT count(*) FROM zynroute"), 1);
+}
+
+// The segment page keyed as a clerk does: Ctrl+A, then field by field with Tab.
+class SegmentKeysTest : public RouteEditorTest {
+protected:
+    void SetUp() override {
+        storeRoute("US30");
+        ledgrix::test::showActive(dialog);
+        ctrl(Qt::Key_PageDown);
+        ASSERT_EQ(dialog.RouteEdit->currentIndex(), 1);
+        ctrl(Qt::Key_A);
+        ASSERT_TRUE(dialog.editor().segmentInserting());
+        ASSERT_EQ(focused(), dialog.routeSegStateLookup);
+    }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void ctrl(Qt::Key key) { ledgrix::test::clickKey(focused(), key, Qt::ControlModifier); }
+    static void type(const char* text) { ledgrix::test::clickKeys(focused(), QString::fromLatin1(text)); }
+    static void tab() { ledgrix::test::pressTab(focused()); }
+    std::int64_t stored(const char* state, int taxableLoaded) {
+        return count("SELECT count(*) FROM zynrouteseg WHERE RouteKey = 'US30' AND StateID = ? AND "
+                     "TaxableMilesLoaded = ?",
+                     {state, taxableLoaded});
+    }
+
+    TEditRoute dialog;
+};
+
+TEST_F(SegmentKeysTest, ARefusedMileFieldTakesTheFocusAndTheCorrectionStaysThere) {
+    type("IL");
+    tab();
+    EXPECT_EQ(focused(), dialog.RouteSegDescEdit);
+    tab();
+    ASSERT_EQ(focused(), dialog.TaxableLoadedEdit);
+    type("-8");
+    script.expect(MessageKind::Error, QStringLiteral("You must enter a valid number in the Taxable Loaded field"));
+    ctrl(Qt::Key_S);
+    script.verify();
+    ASSERT_EQ(focused(), dialog.TaxableLoadedEdit);
+    // The clerk's correction goes to the field named, not to the state.
+    ledgrix::test::clickKey(focused(), Qt::Key_End);
+    ledgrix::test::clickKey(focused(), Qt::Key_Home, Qt::ShiftModifier);
+    ledgrix::test::clickKey(focused(), Qt::Key_Backspace);
+    type("80");
+    ctrl(Qt::Key_S);
+    EXPECT_EQ(stored("IL", 80), 1);
+    EXPECT_EQ(segmentsOf("US30"), 1);
+}
+
+TEST_F(SegmentKeysTest, OneLetterIsNoStateAndTheWholeCodeIsTaken) {
+    type("I");
+    tab();
+    EXPECT_EQ(focused(), dialog.RouteSegDescEdit);
+    EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "I");  // not completed to IA
+    EXPECT_EQ(text(module.RouteSegmentTable, "StateID"), "I");
+    tab();
+    type("55");
+    script.expect(MessageKind::Error, Refused);
+    ctrl(Qt::Key_S);
+    script.verify();
+    EXPECT_EQ(segmentsOf("US30"), 0);
+    ASSERT_EQ(focused(), dialog.routeSegStateLookup);
+    type("X");  // no code goes on IX: refused as typed
+    EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "I");
+    type("l");
+    EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "IL");
+    tab();
+    ctrl(Qt::Key_S);
+    EXPECT_EQ(stored("IL", 55), 1);
+    EXPECT_EQ(segmentsOf("US30"), 1);
+}
+
+TEST_F(SegmentKeysTest, AStateChosenFromTheListIsTaken) {
+    type("I");
+    ledgrix::test::clickKey(focused(), Qt::Key_Down);
+    const std::string chosen = dialog.routeSegStateLookup->currentText().toStdString();
+    EXPECT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(text(module.RouteSegmentTable, "StateID"), chosen);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ TEST_F(TripDialogFaultsTest, ANewTripShowsNoTotalMilesOfTheTripBefore) {
     dialog.done(QDialog::Rejected);
 }
 
-TEST_F(TripDialogFaultsTest, ATripIdInUseStaysForCorrectionWithTheCursor) {
+TEST_F(TripDialogFaultsTest, ATripIdInUseIsEmptiedWithTheCursorKeptInItsBox) {
     storeTripWithOdometers();
     TEditTrip dialog;
     open(dialog);
@@ -172,7 +172,7 @@ TEST_F(TripDialogFaultsTest, ATripIdInUseStaysForCorrectionWithTheCursor) {
     press(Qt::Key_Tab);
     QApplication::processEvents();
     script.verify();
-    EXPECT_EQ(trip.TripIDEdit->text(), QStringLiteral("A1"));
+    EXPECT_EQ(trip.TripIDEdit->text(), QString());
     EXPECT_TRUE(trip.TripIDEdit->hasFocus());
     dialog.done(QDialog::Rejected);
 }

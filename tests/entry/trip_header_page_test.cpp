@@ -249,6 +249,57 @@ TEST_F(TripHeaderPageTest, AReversedOdometerPairIsSwappedOnOk) {
     EXPECT_EQ("5300", module.TripTable.field(QStringLiteral("EndOdometer")).asFixed().toString(0));
 }
 
+TEST_F(TripHeaderPageTest, ADuplicateTripIdIsEmptiedWithTheFocusKeptInItsBox) {
+    host.prefs.CreateTripNoAutomatically = true;
+    storeTrip(11, "B11", ymd(2026, 3, 6), ymd(2026, 3, 8));
+    storeTripDriver(102, 11, 2);
+    storeTripTrailer(102, 11, 1);
+    openPage();
+    const QString inUse = QStringLiteral("Trip ID A10 is already in use. Please enter a unique Trip ID.");
+
+    // A new trip: on leaving the box.
+    click(page->AddBtn);
+    typeInto(page->TripIDEdit, "A10");
+    script.expect(MessageKind::Error, inUse);
+    tab(page->TripIDEdit);
+    QApplication::processEvents();
+    script.verify();
+    EXPECT_EQ(QString(), page->TripIDEdit->text());
+    EXPECT_TRUE(module.TripTable.field(QStringLiteral("TripID")).isNull());
+    EXPECT_EQ(page->TripIDEdit, QApplication::focusWidget());
+    page->cancelBtnClick();
+
+    // A stored trip given another trip's ID: at Save, the focus back in the box.
+    ASSERT_TRUE(module.TripTable.findKey({db::Value(11)}));
+    page->loadPickGrids(11);
+    click(page->EditBtn);
+    page->TripIDEdit->selectAll();
+    typeInto(page->TripIDEdit, "A10");
+    tab(page->TripIDEdit);
+    script.expect(MessageKind::Error, inUse);
+    click(page->SaveBtn);
+    script.verify();
+    EXPECT_EQ(QString(), page->TripIDEdit->text());
+    EXPECT_EQ(page->TripIDEdit, QApplication::focusWidget());
+    EXPECT_EQ("B11", textOf("SELECT TripID FROM zyntrip WHERE TripKey = 11").toStdString());
+}
+
+TEST_F(TripHeaderPageTest, ANegativeStartingOdometerIsRefusedNamedAndNotStored) {
+    openPage();
+    click(page->EditBtn);
+    typeInto(page->StartOdometerEdit, "-150");
+    tab(page->StartOdometerEdit);
+    EXPECT_EQ(page->EndOdometerEdit, QApplication::focusWidget());
+    script.expect(MessageKind::Error,
+                  QStringLiteral("The Starting Odometer reading cannot be negative - enter a reading of 0 or more and "
+                                 "then save the trip or press Ctrl-X to cancel the entry"));
+    click(page->SaveBtn);
+    script.verify();
+    EXPECT_EQ(page->StartOdometerEdit, QApplication::focusWidget());
+    EXPECT_NE(Dataset::State::Browse, module.TripTable.state());
+    EXPECT_EQ(0, count("SELECT count(*) FROM zyntrip WHERE StartOdometer IS NOT NULL"));
+}
+
 TEST_F(TripHeaderPageTest, SearchByNumberAndEscMovesToTheTripListed) {
     storeTrip(11, "B11", ymd(2026, 3, 6), ymd(2026, 3, 8));
     storeTripDriver(102, 11, 2);

@@ -141,14 +141,14 @@ TEST_F(TripHeaderTest, ATripIdOfAnotherTripIsRefusedOnEverySave) {
     EXPECT_TRUE(header.save());
 }
 
-TEST_F(TripHeaderTest, LeavingTheTripIdOfANewTripRefusesAnIdInUseAndKeepsItForCorrection) {
+TEST_F(TripHeaderTest, LeavingTheTripIdOfANewTripRefusesAnIdInUseAndEmptiesIt) {
     storeFleetAndTrip();
     prefs.CreateTripNoAutomatically = true;
     ASSERT_EQ(TripHeader::AddResult::Added, header.add());
     set(module.TripTable, "TripID", Value("A10"));
     script.expect(MessageKind::Error, QStringLiteral("Trip ID A10 is already in use. Please enter a unique Trip ID."));
     EXPECT_FALSE(header.checkTripId());
-    EXPECT_EQ("A10", module.TripTable.field(QStringLiteral("TripID")).asString().toStdString());
+    EXPECT_TRUE(module.TripTable.field(QStringLiteral("TripID")).isNull());
 }
 
 TEST_F(TripHeaderTest, AutomaticNumberIsTheHighestPlusOne) {

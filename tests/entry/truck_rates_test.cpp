@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <functional>
 
@@ -377,13 +378,37 @@ TEST_F(TruckRateKeysTest, AllTractorsMeetingAnotherClerksTractorWritesNothing) {
     EXPECT_EQ(2, count(QStringLiteral("StateTruckRate")));
 }
 
+TEST_F(TruckRateKeysTest, APointTypedInAWeightIsRefusedWithTheDigitsAfterIt) {
+    addRate([this](TTruckRateEdit& d) {
+        typeAndTab(QStringLiteral("0.02"));
+        ASSERT_EQ(d.weightEdit, QApplication::focusWidget());
+        ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("80000.5"));
+        EXPECT_EQ(QStringLiteral("80000"), d.weightEdit->text());
+        EXPECT_EQ(TruckRateEditor::wholeWeightText(), d.TruckRateEditStatusBar->currentMessage());
+        // Another key ends the refusal: Backspace, then a digit is taken again.
+        ledgrix::test::clickKey(d.weightEdit, Qt::Key_Backspace);
+        ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("1"));
+        EXPECT_EQ(QStringLiteral("80001"), d.weightEdit->text());
+        ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
+        typeAndTab(QStringLiteral("0.01"));
+        ASSERT_EQ(d.WeightEditUnladen, QApplication::focusWidget());
+        ledgrix::test::clickKeys(d.WeightEditUnladen, QStringLiteral("30,5"));
+        EXPECT_EQ(QStringLiteral("30"), d.WeightEditUnladen->text());
+        d.taxQuarter->setCurrentIndex(0);
+        QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+    });
+    ASSERT_EQ(1, count(QStringLiteral("StateTruckRate")));
+    EXPECT_EQ(80001, scalar(QStringLiteral("SELECT WeightLaden FROM StateTruckRate")).toInt());
+    EXPECT_EQ(30, scalar(QStringLiteral("SELECT WeightUnladen FROM StateTruckRate")).toInt());
+}
+
 TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) {
     addRate([this](TTruckRateEdit& d) {
         // Keys that are no digit, and a seventh digit, do not reach the box.
         ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(d.weightEdit, QApplication::focusWidget());
         ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("30,000.5x"));
-        EXPECT_EQ(QStringLiteral("300005"), d.weightEdit->text());
+        EXPECT_EQ(QStringLiteral("30"), d.weightEdit->text());  // the digits after the comma never join the 30
         d.weightEdit->clear();
         ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("1234567"));
         EXPECT_EQ(QStringLiteral("123456"), d.weightEdit->text());

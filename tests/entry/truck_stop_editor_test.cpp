@@ -2,8 +2,11 @@
 #include "entry/routes_fixture.h"
 #include "entry/truck_stop_editor.h"
 #include "data/tables/table_names.h"
+#include "support/key_input.h"
 #include "support/trip_data_builder.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -179,6 +182,38 @@ TEST_F(TruckStopEditorTest, DialogKeysAddSaveAndClose) {
     EXPECT_EQ(dialog.tsStatusBar->currentMessage().toStdString(), "EditTruckStopForm");
     QTest::keyClick(name, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(TruckStopEditorTest, YesToSaveChangesRunsSavesChecksAndKeepsTheEditorOpen) {
+    TEditTruckStopForm dialog;
+    ledgrix::test::showActive(dialog);
+    const auto focused = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focused(), dialog.tsTruckStopEdit);
+    ledgrix::test::clickKey(focused(), Qt::Key_A, Qt::ControlModifier);
+    ledgrix::test::clickKeys(focused(), QStringLiteral("PILOT"));
+    const QString missing = QStringLiteral("You must enter all three fields before you can save the entry.");
+    script.expect(MessageKind::Error, missing);
+    ledgrix::test::clickKey(focused(), Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(focused(), dialog.tsCityEdit);  // the first field missing
+    script.expect(MessageKind::Confirmation, QStringLiteral("Save changes?"), Answer::Yes);
+    script.expect(MessageKind::Error, missing);
+    ledgrix::test::clickKey(focused(), Qt::Key_Escape);
+    script.verify();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(stops(), 0);
+    ASSERT_EQ(focused(), dialog.tsCityEdit);
+    ledgrix::test::clickKeys(focused(), QStringLiteral("AMES"));
+    ledgrix::test::pressTab(focused());
+    ASSERT_EQ(focused(), dialog.StateEdit);
+    dialog.StateEdit->setCurrentIndex(dialog.StateEdit->findText(QStringLiteral("IA")));
+    ledgrix::test::clickKey(focused(), Qt::Key_Down);
+    ledgrix::test::clickKey(focused(), Qt::Key_Up);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Save changes?"), Answer::Yes);
+    ledgrix::test::clickKey(focused(), Qt::Key_Escape);
+    script.verify();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(stops("TruckStop = 'PILOT' AND City = 'AMES' AND State = 'IA'"), 1);
 }
 
 }  // namespace

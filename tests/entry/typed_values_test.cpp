@@ -91,6 +91,51 @@ TEST_F(TypedValuesTest, ATaxWeightWithALetterIsRefusedNamedAndKeptWithTheCursor)
     module.TruckTable.cancel();
 }
 
+TEST_F(TypedValuesTest, ANegativeTaxWeightIsRefusedNamedAndNotStored) {
+    ledgrix::test::TripDataBuilder().add(data::tables::Truck,
+                                         {{"TruckKey", 5}, {"TruckID", "T5"}, {"TaxWeight", 80000}, {"ActiveFlag", "Y"}});
+    module.TruckTable.first();
+    TEditTruck dialog;
+    ledgrix::test::showActive(dialog);
+    ledgrix::test::moveFocus(dialog.TaxWeightEdit);
+    dialog.TaxWeightEdit->selectAll();
+    ledgrix::test::clickKeys(dialog.TaxWeightEdit, QStringLiteral("-80000"));
+    QWidget* next = ledgrix::test::pressTab(dialog.TaxWeightEdit);
+    ASSERT_NE(next, dialog.TaxWeightEdit);
+    script.expect(MessageKind::Error, QStringLiteral("The Tax Weight cannot be negative - enter a weight of 0 or more "
+                                                     "and then save the record or press Ctrl-X to cancel the entry"));
+    ledgrix::test::clickKey(next, Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.TaxWeightEdit);
+    EXPECT_EQ(module.TruckTable.state(), db::Dataset::State::Edit);
+    module.TruckTable.cancel();
+    EXPECT_EQ(module.TruckTable.field(QStringLiteral("TaxWeight")).asFixed(), *Fixed::parse("80000"));
+}
+
+TEST_F(TypedValuesTest, ATerminateDateBeforeTheStartIsRefusedNamedAndNotStored) {
+    storeDriver(101, "JOHN", "", "SMITH");
+    TEditDriver dialog;
+    ledgrix::test::showActive(dialog);
+    ledgrix::test::moveFocus(dialog.AvailableFromDateEdit);
+    ledgrix::test::clickKeys(dialog.AvailableFromDateEdit, QStringLiteral("03/01/26"));
+    QWidget* to = ledgrix::test::pressTab(dialog.AvailableFromDateEdit);
+    ASSERT_EQ(to, dialog.AvailableToDateEdit);
+    ledgrix::test::clickKeys(to, QStringLiteral("02/27/26"));
+    QWidget* next = ledgrix::test::pressTab(to);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("The Terminate date cannot be before the Start date - enter a later Terminate date and "
+                                 "then save the record or press Ctrl-X to cancel the entry"));
+    ledgrix::test::clickKey(next, Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.AvailableToDateEdit);
+    // Corrected, it is stored as typed.
+    dialog.AvailableToDateEdit->selectAll();
+    ledgrix::test::clickKeys(dialog.AvailableToDateEdit, QStringLiteral("03/27/26"));
+    ledgrix::test::clickKey(dialog.AvailableToDateEdit, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.DriverTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(module.DriverTable.field(QStringLiteral("AvailableToDate")).asDate(), Date::fromYmd(2026, 3, 27));
+}
+
 TEST_F(TypedValuesTest, PhoneDigitsStepOverTheDashes) {
     storeDriver(101, "JOHN", "", "SMITH");
     TEditDriver dialog;

@@ -27,6 +27,22 @@ bool Dataset::Impl::fire(const Handler& h) {
     return true;
 }
 
+bool Dataset::Impl::firePostRule(const Handler& h) {
+    if (!h) return true;
+    const Handler copy = h;
+    try {
+        copy(self);
+    } catch (const Abort& refusal) {
+        if (refusal.field().isEmpty()) return false;
+        const std::vector<DataSource*> list = sources;
+        for (DataSource* src : list)
+            if (std::find(sources.begin(), sources.end(), src) != sources.end() && src->onPostRefused)
+                src->onPostRefused(*src, refusal.field());
+        return false;
+    }
+    return true;
+}
+
 void Dataset::Impl::setState(State s) {
     if (s == state) return;
     state = s;

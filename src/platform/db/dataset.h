@@ -93,6 +93,9 @@ public:
     // text is no value of its field tells the user and throws Abort, and the
     // post is refused (the dataset stays in Edit or Insert).
     std::function<void(DataSource&)> onUpdateRecord;
+    // A BeforePost rule refused the post for the value of `field` (the
+    // Abort named it): the control showing that field takes the focus.
+    std::function<void(DataSource&, const QString& field)> onPostRefused;
 
 private:
     Dataset* m_dataset = nullptr;

@@ -143,6 +143,8 @@ struct Dataset::Impl {
     void requireActive() const;
     // Fires a handler; false when it threw Abort.
     bool fire(const Handler& h);
+    // fire() for BeforePost: a refusal that names a field is told to the sources.
+    bool firePostRule(const Handler& h);
     void setState(State s);
     // Every source's onUpdateRecord; false when one refused the post.
     bool updateRecord();

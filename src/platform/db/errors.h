@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::db {
@@ -121,10 +122,18 @@ QString clerkText(const std::exception& error);
 QString damagedDataSetText();
 
 // Silent abort: thrown by a Before event handler to cancel the operation
-// without any message. The dataset swallows it and stays as it was.
+// without any message. The dataset swallows it and stays as it was. A
+// before-post rule that refuses a field's value (after telling the user)
+// names that field, so that the control showing it can take the focus.
 class Abort : public std::exception {
 public:
+    Abort() = default;
+    explicit Abort(QString field) : m_field(std::move(field)) {}
     const char* what() const noexcept override { return "Operation aborted"; }
+    const QString& field() const { return m_field; }
+
+private:
+    QString m_field;
 };
 
 }  // namespace ledgrix::db

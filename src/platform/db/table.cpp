@@ -997,7 +997,7 @@ struct TableImpl final : Dataset::Impl, Handle {
         requireActive();
         if (state != State::Edit && state != State::Insert) return;
         if (!updateRecord() || (state != State::Edit && state != State::Insert)) return;
-        if (!fire(self.beforePost) || (state != State::Edit && state != State::Insert)) return;
+        if (!firePostRule(self.beforePost) || (state != State::Edit && state != State::Insert)) return;
         const bool inserting = state == State::Insert;
         const bool freshBefore = listValid && seen == version();
         if (inserting && layout->hasAutoInc) {

@@ -1,9 +1,12 @@
 #include "platform/ui/field_binding.h"
 
 #include "platform/ui/field_text.h"
+#include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -81,12 +84,30 @@ FieldBinding::FieldBinding(QObject* control, db::Dataset& dataset, const QString
     m_source.onUpdateRecord = [this](db::DataSource&) {
         if (!updateRecord()) throw db::Abort();
     };
+    m_source.onPostRefused = [this](db::DataSource&, const QString& refused) {
+        if (refused.compare(m_fieldName, Qt::CaseInsensitive) == 0) focusControl();
+    };
 }
 
 FieldBinding::~FieldBinding() {
     m_source.onDataChange = nullptr;
     m_source.onStateChange = nullptr;
     m_source.onUpdateRecord = nullptr;
+    m_source.onPostRefused = nullptr;
+}
+
+void FieldBinding::focusControl() const {
+    auto* control = qobject_cast<QWidget*>(parent());
+    if (control) control->setFocus();
+}
+
+bool focusFieldControl(const QWidget& form, const db::Dataset& dataset, const QString& fieldName) {
+    for (FieldBinding* binding : form.findChildren<FieldBinding*>())
+        if (binding->dataset() == &dataset && binding->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) {
+            binding->focusControl();
+            return true;
+        }
+    return false;
 }
 
 std::optional<db::Field> FieldBinding::field() const {
@@ -427,6 +448,8 @@ void ComboBinding::showField(const db::Field* f) {
     }
     const QSignalBlocker block(m_combo);
     m_combo->setCurrentIndex(index);
+    // A typed text that is no listed code stays shown as the field holds it.
+    if (m_combo->isEditable() && index < 0) m_combo->setEditText(f && !f->isNull() ? f->asString() : QString());
 }
 
 void ComboBinding::applyReadOnly(bool ro) {
@@ -545,6 +568,58 @@ void LookupComboBinding::showField(const db::Field* f) {
     }
     const QSignalBlocker block(m_combo);
     m_combo->setCurrentIndex(index);
+    // A typed text that is no listed code stays shown as the field holds it.
+    if (m_combo->isEditable() && index < 0) m_combo->setEditText(f && !f->isNull() ? f->asString() : QString());
+}
+
+void LookupComboBinding::setTypedCodes() {
+    if (!m_combo) return;
+    m_combo->setEditable(true);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setCompleter(nullptr);
+    // Keys reach the box first (its edit's focus proxy), which hands them to the edit.
+    m_combo->installEventFilter(this);
+    connect(m_combo->lineEdit(), &QLineEdit::textEdited, this, &LookupComboBinding::typed);
+    refresh();
+}
+
+int LookupComboBinding::itemOf(const QString& text) const {
+    return m_combo ? m_combo->findText(text.trimmed(), Qt::MatchFixedString) : -1;
+}
+
+bool LookupComboBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !m_combo || watched != m_combo || !m_combo->lineEdit())
+        return FieldBinding::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const QString typedKey = key->text();
+    if (typedKey.size() != 1 || !typedKey.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    TypedText t = typedText(*m_combo->lineEdit());
+    const QString next = t.text.insert(t.caret, typedKey).toUpper();
+    for (int i = 0; i < m_combo->count(); ++i)
+        if (m_combo->itemText(i).startsWith(next, Qt::CaseInsensitive))
+            return false;
+    QApplication::beep();
+    return true;
+}
+
+void LookupComboBinding::typed(const QString& text) {
+    if (busy() || !m_combo) return;
+    QLineEdit* edit = m_combo->lineEdit();
+    if (text != text.toUpper()) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(cursor);
+    }
+    const QString code = edit->text().trimmed();
+    const int index = itemOf(code);
+    if (index >= 0 && index < itemCount()) {
+        const QSignalBlocker block(m_combo);
+        m_combo->setCurrentIndex(index);
+    }
+    writeValue(index >= 0 && index < itemCount() ? m_keys[static_cast<std::size_t>(index)]
+               : code.isEmpty()                  ? db::Value()
+                                                 : db::Value(code));
 }
 
 void LookupComboBinding::applyReadOnly(bool ro) {

@@ -49,6 +49,9 @@ public:
     void setReadOnly(bool on);
     // Shows the field's current value again.
     void refresh();
+    // Gives the control the focus. A refusal of the post naming the field
+    // (db::Abort with its name) does this itself.
+    void focusControl() const;
 
 Q_SIGNALS:
     // The binding wrote a value the user typed or picked into the field.
@@ -123,6 +126,10 @@ private:
     bool m_reporting = false;  // its box is up: the focus it takes finishes nothing
     std::optional<db::Value> m_valueBeforeTyping;  // the field's value when the typing began
 };
+
+// Focuses the control of `form` bound to `fieldName` of `dataset`, the one a
+// refusal names; false when the form has none.
+bool focusFieldControl(const QWidget& form, const db::Dataset& dataset, const QString& fieldName);
 
 // A line edit of `parent` named `name`, bound to `fieldName` of `dataset`.
 QLineEdit* boundLineEdit(QWidget* parent, const QString& name, db::Dataset& dataset, const QString& fieldName,
@@ -237,12 +244,22 @@ public:
     int itemCount() const { return static_cast<int>(m_keys.size()); }
     db::Value keyAt(int index) const { return m_keys.at(static_cast<std::size_t>(index)); }
 
+    // For a list of codes (the state codes): the box takes a code typed
+    // whole or picked from the list, and never completes a first letter to
+    // the first code that has it. Keys that begin no listed code are refused
+    // with a beep; letters become capitals. A text that is no whole code
+    // ("I") is written as it stands, for the form's own check to refuse.
+    void setTypedCodes();
+
 protected:
     void showField(const db::Field* field) override;
     void applyReadOnly(bool readOnly) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void picked(int index);
+    void typed(const QString& text);
+    int itemOf(const QString& text) const;
 
     QPointer<QComboBox> m_combo;
     db::DataSource m_lookupSource;

@@ -1,5 +1,7 @@
 #include "platform/ui/key_filter.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -53,6 +55,36 @@ bool filteredKeyPress(QLineEdit& edit, const QKeyEvent& event,
     const QChar key = typedKey(event);
     if (key.isNull()) return false;
     return !accept(key, typedText(edit).text);  // the edit replaces a selection itself
+}
+
+WholeNumberKeys::WholeNumberKeys(QLineEdit* edit, std::function<bool(QChar key, const QString& text)> accept,
+                                 std::function<void()> tell)
+    : QObject(edit), m_edit(edit), m_accept(std::move(accept)), m_tell(std::move(tell)) {
+    edit->installEventFilter(this);
+}
+
+bool WholeNumberKeys::refuse() {
+    QApplication::beep();
+    if (m_tell) m_tell();
+    return true;
+}
+
+bool WholeNumberKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_edit) return false;
+    if (event->type() == QEvent::FocusOut) m_afterSeparator = false;
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const QChar typed = typedKey(key);
+    if (typed == u'.' || typed == u',') {
+        m_afterSeparator = true;
+        return refuse();
+    }
+    if (m_afterSeparator && typed.isDigit()) return refuse();
+    if (key.key() == Qt::Key_Shift || key.key() == Qt::Key_Control || key.key() == Qt::Key_Alt ||
+        key.key() == Qt::Key_Meta)
+        return false;  // a modifier going down leaves things as they are
+    m_afterSeparator = false;
+    return filteredKeyPress(*m_edit, key, m_accept);
 }
 
 }  // namespace ledgrix::ui

@@ -6,6 +6,7 @@
 // literal steps over the literal, as masked edits do ("4025550199" in a
 // "000-000-0000" box gives "402-555-0199").
 
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -36,5 +37,28 @@ bool maskedKeyPress(QLineEdit& edit, const QKeyEvent& event, const QString& mask
 // refused. Used for number boxes (ValidReal).
 bool filteredKeyPress(QLineEdit& edit, const QKeyEvent& event,
                       const std::function<bool(QChar key, const QString& text)>& accept);
+
+// The keys of a whole-number box, as an event filter on its edit: printable
+// keys are judged by `accept` (ValidInt) as filteredKeyPress does, but a point
+// or a comma is refused with a beep and `tell` given the reason for the
+// status bar; so are the digits typed right after it, which would otherwise
+// join the whole part ("80000.5" would read 800005). Any other key, or
+// leaving the box, ends that.
+class WholeNumberKeys final : public QObject {
+public:
+    WholeNumberKeys(QLineEdit* edit, std::function<bool(QChar key, const QString& text)> accept,
+                    std::function<void()> tell);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool refuse();
+
+    QLineEdit* m_edit;
+    std::function<bool(QChar, const QString&)> m_accept;
+    std::function<void()> m_tell;
+    bool m_afterSeparator = false;  // a point or comma was refused and only digits came since
+};
 
 }  // namespace ledgrix::ui

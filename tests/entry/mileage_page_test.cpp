@@ -1,6 +1,7 @@
 #include "entry/edit_trip_mileage_page.h"
 
 #include "mileage_fixture.h"
+#include "support/key_input.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -300,6 +301,20 @@ TEST_F(MileagePageTest, AltDLetGoAltFirstStillRemovesARow) {
     // A release whose press the grid did not get removes nothing.
     QTest::keyRelease(grid, Qt::Key_D, Qt::AltModifier);
     EXPECT_EQ(grid->rowCount(), 1);
+}
+
+// Another program saves the trip's end odometer while the page shows its
+// totals: they follow when the page's window becomes active again.
+TEST_F(MileagePageTest, TotalsFollowTheOdometerAnotherProgramSaved) {
+    open();
+    ASSERT_EQ(page->totalMilMiles->text(), QStringLiteral("300"));
+    QWidget elsewhere;
+    ledgrix::test::showActive(elsewhere);
+    db::Database(m_data.dataDir()).execute(QStringLiteral("UPDATE zynTrip SET EndOdometer = 5450 WHERE TripKey = 7"));
+    ledgrix::test::showActive(*page);
+    QApplication::processEvents();
+    EXPECT_EQ(page->totalMilMiles->text(), QStringLiteral("450"));
+    EXPECT_EQ(page->remainingMilMiles->text(), QStringLiteral("450"));
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ public:
     // text is no value of its field tells the user and throws Abort, and the
     // post is refused (the dataset stays in Edit or Insert).
     std::function<void(DataSource&)> onUpdateRecord;
+    // Another program changed the stored rows (Database::catchUp): a list
+    // reads its rows again. The record change follows.
+    std::function<void(DataSource&)> onRowsReread;
 
 private:
     Dataset* m_dataset = nullptr;

@@ -134,9 +134,10 @@ public:
 
     // Catches up with what other programs saved since the last look (SQLite's
     // data_version, one cheap pragma; outside a transaction only): every
-    // table counts as changed, and each table dataset open in Browse reads
-    // its rows again and tells its sources (onRowsReread, then the record
-    // change), as after a write of this program. True when others saved.
+    // table counts as changed, each table dataset open in Browse reads its
+    // rows again and each open query runs again, and they tell their sources
+    // (onRowsReread, then the record change). An edit's buffer is left as it
+    // is. True when others saved.
     bool catchUp();
 
     // Folds the write-ahead log into ledgrix.sqlite, so that the file alone

@@ -124,6 +124,9 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     connect(Mileage, &QTabWidget::currentChanged, this, &MileagePage::schemeTabChanged);
     m_entry.focusFirstControl = [this] { focusFirstControl(); };
     m_entry.totalsChanged = [this] { showTotals(); };
+    m_tripWatch.setDataset(&module().TripTable);
+    m_linesWatch.setDataset(&module().tripMileageTable);
+    m_tripWatch.onRowsReread = m_linesWatch.onRowsReread = [this](db::DataSource&) { othersSaved(); };
     m_entry.focusField = [this](const QString& field) {
         const std::pair<const char*, QLineEdit*> controls[] = {
             {"StateID", mileStateSelect},           {"TaxableMilesLoaded", TMLEdit},
@@ -538,6 +541,11 @@ void MileagePage::closeClick() {
 void MileagePage::showTotals() {
     totalMilMiles->setText(m_entry.totalText());
     remainingMilMiles->setText(m_entry.remainingText());
+}
+
+void MileagePage::othersSaved() {
+    if (isVisible() && m_shown == MileageScheme::Mileage && gbTripMileage->isEnabled())
+        m_entry.refreshTotals();
 }
 
 void MileagePage::msAddBtnClick() {

@@ -8,6 +8,7 @@
 #include "entry/mileage_entry.h"
 #include "entry/odometer_grid.h"
 #include "entry/trip_page.h"
+#include "platform/db/dataset.h"
 #include "platform/ui/control_helpers.h"
 
 #include <memory>
@@ -130,6 +131,8 @@ private:
     void MileageChange(MileageScheme scheme);
     void schemeTabChanged(int index);
     void showTotals();
+    // Another program saved the trip or its lines: the shown totals follow.
+    void othersSaved();
     void showOdoTotal();
     void showOdoRemaining();
     // Odometer grid: the widget shows the model's cells and lock.
@@ -149,6 +152,8 @@ private:
     RouteScheme m_route;
     ui::KeyPresses m_odoPresses;   // keys pressed in the odometer grid, with their modifiers
     MileageScheme m_shown = MileageScheme::Mileage;
+    db::DataSource m_tripWatch;
+    db::DataSource m_linesWatch;
     bool m_showingCells = false;   // the widget is being filled from a model
     bool m_freshCell = true;       // the next typed key replaces the cell's text
 };

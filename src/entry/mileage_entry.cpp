@@ -292,28 +292,35 @@ void MileageEntry::calcMiles() {
         return;
     }
     // The page shows the new texts before any box: none stands behind a stale figure.
-    const auto show = [this] {
-        if (totalsChanged)
-            totalsChanged();
-    };
+    const bool readings = readTotals();
+    if (totalsChanged)
+        totalsChanged();
+    if (!readings)
+        ui::showWarning(
+            QStringLiteral("You must enter both a starting and ending odometer reading before miles can be calculated"));
+}
+
+void MileageEntry::refreshTotals() {
+    readTotals();
+    if (totalsChanged)
+        totalsChanged();
+}
+
+bool MileageEntry::readTotals() {
     // Figures of another trip, or of readings since changed, never stay.
     m_totalText.clear();
     m_remainingText.clear();
     if (m_preferences.SkipOdometerOnTrip)
-        return show();
+        return true;
     db::Table& trip = module().TripTable;
     const bool row = trip.active() && !trip.isEmpty();
     if (!row || trip.field(QStringLiteral("StartOdometer")).isNull() ||
-        trip.field(QStringLiteral("EndOdometer")).isNull()) {
-        show();
-        ui::showWarning(
-            QStringLiteral("You must enter both a starting and ending odometer reading before miles can be calculated"));
-        return;
-    }
+        trip.field(QStringLiteral("EndOdometer")).isNull())
+        return false;
     const ledgrix::Fixed total =
         trip.field(QStringLiteral("EndOdometer")).asFixed() - trip.field(QStringLiteral("StartOdometer")).asFixed();
     if (total <= ledgrix::Fixed::fromInt(1))
-        return show();
+        return true;
     std::vector<MileageLine> stored;
     readTripLines(static_cast<std::int32_t>(trip.field(QStringLiteral("TripKey")).asInt()), stored);
     ledgrix::Fixed entered;
@@ -322,7 +329,7 @@ void MileageEntry::calcMiles() {
             entered += m;
     m_totalText = plainNumber(total);
     m_remainingText = plainNumber(total - entered);
-    show();
+    return true;
 }
 
 // ---- "M" lines

@@ -111,6 +111,9 @@ public:
 
     // Recalc: the totals labels' texts, blank when there is nothing to show.
     void calcMiles();
+    // The same texts again from what is stored, without a box (another
+    // program saved the trip or its lines).
+    void refreshTotals();
     const QString& totalText() const { return m_totalText; }
     const QString& remainingText() const { return m_remainingText; }
 
@@ -141,6 +144,8 @@ private:
     // The line's first value Save refuses (a state no code of the list, a
     // negative mile field), shown as an error with the focus in its control.
     bool lineAcceptable();
+    // The totals' texts from the stored trip and lines; false when a reading is missing.
+    bool readTotals();
     bool postLine();
     void startLine();
 

@@ -21,6 +21,12 @@ const QString OptionsNoteText = QStringLiteral(
     "must change them from the Edit->Company / Preferences option.");
 const QString MissingStateText = QStringLiteral("Unable to position to state record for state ");
 
+QString SetPostedMeanwhileText(std::int32_t id) {
+    return QStringLiteral("Calculation set %1 was posted to history by another user after this list was shown. "
+                          "The list now shows the sets still unposted; nothing was printed.")
+        .arg(id);
+}
+
 namespace {
 
 using data::TUtilityProcForm;
@@ -50,11 +56,12 @@ QString stateColumn(const QString& table, const QString& column) {
 
 std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t id, ledgrix::Date calculationDate) {
     IftaReportData data;
+    const db::ReadTransaction oneMoment(db);
     {
         auto s = sql::prepare(
             db,
             QStringLiteral("SELECT TaxCalculationID, CalculationDate, TaxPeriodNumber, TaxYear, StartDate, EndDate, "
-                           "CalculationType, PeriodType, %1, %2, %3 FROM %4 "
+                           "CalculationType, PeriodType, %1, %2, %3, Posted FROM %4 "
                            "WHERE TaxCalculationID = ? AND CalculationDate = ?")
                 .arg(sql::rawOf(QStringLiteral("IFTATotalMiles")), sql::rawOf(QStringLiteral("IFTATotalGallons")),
                      sql::rawOf(QStringLiteral("FleetMPG")), tables::TaxId.sql()),
@@ -72,6 +79,7 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         h.IFTATotalMiles = sql::rawFixed(*s, 8);
         h.IFTATotalGallons = sql::rawFixed(*s, 9);
         h.FleetMPG = sql::rawFixed(*s, 10);
+        h.Posted = sql::intOr0(*s, 11) != 0;
     }
     {
         auto s = sql::prepare(db, (QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "

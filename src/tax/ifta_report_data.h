@@ -25,7 +25,9 @@ namespace ledgrix::tax {
 extern const QString NoIftaCalculationsText;  // "There are no IFTA tax calculations to display"
 extern const QString NoTaxCalcRecordText;     // "Unable to locate Tax Calculation record"
 extern const QString OptionsNoteText;         // "Note:  Changing these options here affects only ..."
-extern const QString MissingStateText;        // "Unable to position to state record for state "
+extern const QString MissingStateText;
+// The set the list offered was posted by another user since: nothing is printed.
+QString SetPostedMeanwhileText(std::int32_t id);        // "Unable to position to state record for state "
 
 // The set's header row of taxid.db.
 struct IftaSetHeader {
@@ -37,6 +39,7 @@ struct IftaSetHeader {
     QString CalculationType;  // "F" fleet, "G" group
     QString PeriodType;       // "Q", "M"
     ledgrix::Fixed IFTATotalMiles, IFTATotalGallons, FleetMPG;
+    bool Posted = false;      // moved to the history (its lines are gone from taxcalculation.db)
 };
 
 // The company row as the header prints it.
@@ -71,7 +74,8 @@ struct IftaReportData {
     std::vector<IftaSetLine> lines;  // in idxSortOrder order (SortOrder, SeqNo)
 };
 
-// Reads the set of `id` (and `calculationDate`); nullopt when taxid.db has no such row.
+// Reads the set of `id` (and `calculationDate`) in one read transaction, so
+// that every figure comes from one moment; nullopt when taxid.db has no such row.
 std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t id, ledgrix::Date calculationDate);
 
 // The figures of one fuel-tax line.

@@ -158,9 +158,11 @@ void TIFTAReportSetupForm::printBtnClick() {
     m_frame->print([this, set](reports::ReportRun& run) {
         run.busy();
         const std::optional<IftaReportData> chosen = readIftaReportData(sql::database(), set->id, set->calculationDate);
-        if (!chosen) {
+        // A set that another user posted or deleted since the list was shown
+        // prints nothing; the list that follows shows the sets as they are now.
+        if (!chosen || chosen->header.Posted) {
             run.idle();
-            ui::showError(NoTaxCalcRecordText);
+            ui::showError(chosen ? SetPostedMeanwhileText(set->id) : NoTaxCalcRecordText);
             return;
         }
         GroupReport = chosen->GroupReport;

@@ -48,6 +48,15 @@ QString postedText(const PostingCounts& counts) {
            QStringLiteral(" state detail records ");
 }
 
+QString postedMeanwhileText(const std::vector<PostingItem>& sets) {
+    QStringList names;
+    for (const PostingItem& set : sets)
+        names << (set.isStateSet() ? QStringLiteral("%1 (%2)").arg(set.id).arg(set.state) : QString::number(set.id));
+    return QStringLiteral("Another user posted calculation set(s) %1 to history after this list was shown; they "
+                          "were not posted again. The list now shows the sets still unposted.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 QString failureText(const std::exception& error) {
@@ -307,15 +316,17 @@ void TPostTaxForm::postBtnClick() {
         return;
     }
     PostingCounts counts;
+    TaxPosting posting(sql::database());
     try {
         std::optional<ui::BusyCursor> busy(std::in_place);
-        counts = TaxPosting(sql::database()).post(items, postingComments->toPlainText());
+        counts = posting.post(items, postingComments->toPlainText());
     } catch (const std::exception& error) {
         // The post was rolled back: the list still shows what is unposted.
         ui::showError(failureText(error) + QStringLiteral("\r\n") + NothingPostedText);
         return;
     }
     BuildUnpostedList();
+    if (!posting.postedMeanwhile().empty()) ui::showInformation(postedMeanwhileText(posting.postedMeanwhile()));
     ui::showInformation(postedText(counts));
 }
 

@@ -34,6 +34,8 @@ extern const QString PostingCanceledText;  // "Posting canceled."
 extern const QString NothingPostedText;    // added to the reason of a failed post
 // "Tax calculations posted to history. Total detail records posted:" and the three counts.
 QString postedText(const PostingCounts& counts);
+// The ticked sets another user posted since the list was shown (told before the counts).
+QString postedMeanwhileText(const std::vector<PostingItem>& sets);
 
 class TPostTaxForm : public QDialog {
     Q_OBJECT

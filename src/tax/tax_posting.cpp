@@ -187,6 +187,7 @@ bool TaxPosting::isPosted(const QString& table, const QString& where, const db::
 PostingCounts TaxPosting::post(const std::vector<PostingItem>& items, const QString& comment) {
     m_counts = {};
     m_rateSets.clear();
+    m_postedMeanwhile.clear();
     db::Transaction transaction(m_db, db::Transaction::Mode::Immediate);
     for (const PostingItem& item : items) {
         if (item.isStateSet())
@@ -208,7 +209,10 @@ void TaxPosting::postIftaSet(std::int32_t id, const QString& comment) {
                   {db::Value(id)}) == 0) {
         // Another post (another program on the same data set) may have posted
         // the set since the list was read: it is not posted twice.
-        if (isPosted(tables::TaxId.sql(), QStringLiteral("TaxCalculationID = ?"), {db::Value(id)})) return;
+        if (isPosted(tables::TaxId.sql(), QStringLiteral("TaxCalculationID = ?"), {db::Value(id)})) {
+            m_postedMeanwhile.push_back(PostingItem{id, QString()});
+            return;
+        }
         throw eDBTaxPostError(QStringLiteral("Unable to position to the tax id record with id ") + QString::number(id));
     }
 
@@ -297,8 +301,10 @@ void TaxPosting::postStateSet(const PostingItem& item, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
     // The lines of this set only: the set's key is its id and its state.
     const db::Values ofSet{db::Value(item.id), db::Value(item.state)};
-    if (isPosted(tables::StateCalcId.sql(), QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet))
-        return;  // posted meanwhile by another post
+    if (isPosted(tables::StateCalcId.sql(), QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet)) {
+        m_postedMeanwhile.push_back(item);  // posted meanwhile by another post
+        return;
+    }
     auto count = sql::prepare(m_db,
                               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TaxCalculationID = ? AND StateId = ?")
                                   .arg(tables::StateCalculation.sql()),

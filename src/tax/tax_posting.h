@@ -99,10 +99,13 @@ public:
     // Posts the sets in the order given, in one transaction, with `comment`
     // as the posting comment of every history header. A set without lines
     // shows its error box and the post goes on; a set that another post has
-    // posted since the list was read is left as it is. Throws eDBTaxPostError (a
+    // posted since the list was read is left as it is (postedMeanwhile). Throws eDBTaxPostError (a
     // set's header row is missing, or the copy came out incomplete) or
     // db::DbError; then nothing has changed.
     PostingCounts post(const std::vector<PostingItem>& items, const QString& comment);
+    // The sets of the last post that another post had posted since the list
+    // was read: not posted again.
+    const std::vector<PostingItem>& postedMeanwhile() const { return m_postedMeanwhile; }
 
 private:
     void postIftaSet(std::int32_t id, const QString& comment);
@@ -116,6 +119,7 @@ private:
     db::Database& m_db;
     PostingCounts m_counts;
     std::vector<std::int64_t> m_rateSets;  // in the order first met, each once
+    std::vector<PostingItem> m_postedMeanwhile;
 };
 
 }  // namespace ledgrix::tax

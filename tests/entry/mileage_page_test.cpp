@@ -467,5 +467,19 @@ TEST_F(MileagePageTest, AMileageLineSavedByAnotherClerkMeanwhileKeepsItsMiles) {
     EXPECT_EQ(comment->column(0).toString(), QStringLiteral("DETOUR"));
 }
 
+// Another program saves the trip's end odometer while the page shows its
+// totals: they follow when the page's window becomes active again.
+TEST_F(MileagePageTest, TotalsFollowTheOdometerAnotherProgramSaved) {
+    open();
+    ASSERT_EQ(page->totalMilMiles->text(), QStringLiteral("300"));
+    QWidget elsewhere;
+    ledgrix::test::showActive(elsewhere);
+    db::Database(m_data.dataDir()).execute(QStringLiteral("UPDATE zynTrip SET EndOdometer = 5450 WHERE TripKey = 7"));
+    ledgrix::test::showActive(*page);
+    QApplication::processEvents();
+    EXPECT_EQ(page->totalMilMiles->text(), QStringLiteral("450"));
+    EXPECT_EQ(page->remainingMilMiles->text(), QStringLiteral("450"));
+}
+
 }  // namespace
 }  // namespace ledgrix::entry::test

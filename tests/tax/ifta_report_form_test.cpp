@@ -13,11 +13,13 @@
 #include "support/key_input.h"
 #include "support/qt_printers.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <ostream>
 
 
@@ -343,6 +345,30 @@ TEST_F(IftaReportTest, ABalanceThatIsNoNumberIsRefusedAndNothingPrints) {
     script.verify();
     EXPECT_EQ(balanceFromText(" 1,234.50 "), Fixed::parse("1234.5"));
     EXPECT_EQ(balanceFromText(""), Fixed());
+}
+
+// The list shows set 2 unposted; another program posts it; Print then tells
+// the clerk, prints nothing, and the list shows the sets still unposted.
+TEST_F(IftaReportTest, ASetAnotherProgramPostedMeanwhilePrintsNothing) {
+    handSet();
+    header(2);
+    line(2, 1, {"IL", "F", "1000", "0", "0", "0", "135.7", "120.5", "0.455", "6.37", nullptr});
+    TIFTAReportSetupForm form;
+    ledgrix::test::showActive(form);
+    QApplication::processEvents();  // the activation is over before the other program posts
+    ASSERT_EQ(form.chosenSet()->id, 2);
+    {
+        db::Database other(m_data.dataDir());
+        other.execute(QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 2"));
+        other.execute(QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 2"));
+    }
+    script.expect(MessageKind::Error, SetPostedMeanwhileText(2));
+    ledgrix::test::moveFocus(form.printBtn);
+    QTest::keyClick(form.printBtn, Qt::Key_Space);  // no preview
+    script.verify();
+    ASSERT_TRUE(form.CalcIdList->datasetModel());
+    EXPECT_EQ(form.CalcIdList->datasetModel()->rowCount(), 1);
+    EXPECT_EQ(form.chosenSet()->id, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tax/post_tax_form.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
+#include "support/key_input.h"
 #include "support/qt_printers.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTest>
 #include <ostream>
 
 
@@ -356,6 +358,29 @@ TEST_F(PostTaxFormTest, PostReportsTheCountsAndEmptiesTheList) {
     form.selectallBtnClick();
     script.expect(MessageKind::Error, NoItemsToPostText);
     form.postBtnClick();
+}
+
+// Another program posts set 1 while the list shows it: Post tells the clerk,
+// posts only set 2, and the list shows what is still unposted.
+TEST_F(PostTaxFormTest, ASetAnotherProgramPostedMeanwhileIsToldAndNotPostedAgain) {
+    iftaSet(1, 2);
+    iftaSet(2, 1);
+    TPostTaxForm form;
+    ledgrix::test::showActive(form);
+    QApplication::processEvents();  // the activation is over before the other program posts
+    ASSERT_EQ(form.unpostedList->count(), 2);
+    tickAll(form);
+    db::Database(m_data.dataDir()).execute(QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 1"));
+    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
+    script.expect(MessageKind::Information, postedMeanwhileText({PostingItem{1, QString()}}));
+    script.expect(MessageKind::Information,
+                  "Tax calculations posted to history. Total detail records posted:\r\n1 tax detail records \r\n"
+                  "0 tractor detail records \r\n0 state detail records ");
+    ledgrix::test::moveFocus(form.postBtn);
+    QTest::keyClick(form.postBtn, Qt::Key_Space);
+    script.verify();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistory"), 1);
+    EXPECT_EQ(form.unpostedList->count(), 0);
 }
 
 TEST_F(PostTaxFormTest, FailedPostSaysWhyAndNeverSuccess) {

@@ -556,6 +556,7 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
         }
     }
     m_impl->exec("PRAGMA cache_size = -32000; PRAGMA foreign_keys = OFF");
+    m_impl->dataVersion = m_impl->readDataVersion();
 }
 
 
@@ -1044,6 +1045,26 @@ void Database::execute(const QString& sql) { m_impl->exec(resolveTableReferences
 
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_impl->db); }
 
+std::int64_t Database::Impl::readDataVersion() {
+    CachedStmt s(*this, "PRAGMA data_version");
+    s.step();
+    return sqlite3_column_int64(s, 0);
+}
+
+bool Database::catchUp() {
+    Impl& d = *m_impl;
+    if (!sqlite3_get_autocommit(d.db)) return false;  // a transaction sees one moment
+    const std::int64_t version = d.readDataVersion();
+    if (version == d.dataVersion) return false;
+    d.dataVersion = version;
+    ++d.epoch;  // the layouts stay: a table made anew is met by the statements' own re-prepare
+    // A handler may open or close datasets: each handle is told only while it is still registered.
+    const std::vector<Handle*> hs = d.handles;
+    for (Handle* h : hs)
+        if (std::find(d.handles.begin(), d.handles.end(), h) != d.handles.end()) h->othersSaved();
+    return true;
+}
+
 std::uint64_t Database::changeCount(const QString& sqlTable) const {
     QString name = sqlTable;
     std::string schema = "main";
@@ -1091,6 +1112,23 @@ Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
     } else {
         m_savepoint = QStringLiteral("ledgrix_sp%1").arg(++d.savepointSeq);
         d.exec("SAVEPOINT " + utf8(m_savepoint));
+    }
+}
+
+ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
+    Database::Impl& d = db.impl();
+    if (!sqlite3_get_autocommit(d.db)) return;
+    d.exec("BEGIN DEFERRED");
+    m_began = true;
+}
+
+ReadTransaction::~ReadTransaction() {
+    Database::Impl& d = m_db.impl();
+    if (!m_began || sqlite3_get_autocommit(d.db)) return;
+    try {
+        d.exec("COMMIT");
+    } catch (...) {
+        // Ending a read fails only with the connection itself; a destructor never throws.
     }
 }
 

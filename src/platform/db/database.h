@@ -132,6 +132,14 @@ public:
     // for all tables on a rollback or a table re-creation).
     std::uint64_t changeCount(const QString& sqlTable) const;  // "name" or "work.name"
 
+    // Catches up with what other programs saved since the last look (SQLite's
+    // data_version, one cheap pragma; outside a transaction only): every
+    // table counts as changed, each table dataset open in Browse reads its
+    // rows again and each open query runs again, and they tell their sources
+    // (onRowsReread, then the record change). An edit's buffer is left as it
+    // is. True when others saved.
+    bool catchUp();
+
     // Folds the write-ahead log into ledgrix.sqlite, so that the file alone
     // holds the data set (before it is copied or backed up).
     void checkpoint();
@@ -184,6 +192,23 @@ private:
     Database& m_db;
     QString m_savepoint;  // empty for the outermost transaction
     bool m_done = false;
+};
+
+// RAII read transaction: every read inside sees the data set as it stood at
+// the first read, whatever other programs commit meanwhile, so the figures
+// read together come from one moment. Inside an open transaction it adds
+// nothing. For reads only: a write inside would need the write lock, which a
+// read snapshot cannot take once another program has committed since.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db);
+    ~ReadTransaction();  // ends it; never throws
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database& m_db;
+    bool m_began = false;
 };
 
 // A prepared statement with bound parameters. Positional (?) or named (:name)

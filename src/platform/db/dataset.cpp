@@ -69,6 +69,24 @@ void Dataset::Impl::notifyData(const Field* field) {
     }
 }
 
+void Dataset::Impl::notifyRowsReread(bool movedRow) {
+    if (controlsDisabled == 0) {
+        const std::vector<DataSource*> list = sources;
+        for (DataSource* src : list) {
+            if (std::find(sources.begin(), sources.end(), src) == sources.end() || !src->onRowsReread) continue;
+            try {
+                src->onRowsReread(*src);
+            } catch (const Abort&) {
+            }
+        }
+    }
+    if (state != State::Browse) return;  // a handler began an edit
+    if (movedRow)
+        afterScrollEvents();
+    else
+        notifyData(nullptr);
+}
+
 bool Dataset::Impl::updateRecord() {
     const std::vector<DataSource*> list = sources;
     for (DataSource* src : list) {

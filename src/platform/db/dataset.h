@@ -96,6 +96,9 @@ public:
     // A BeforePost rule refused the post for the value of `field` (the
     // Abort named it): the control showing that field takes the focus.
     std::function<void(DataSource&, const QString& field)> onPostRefused;
+    // Another program changed the stored rows (Database::catchUp): a list
+    // reads its rows again. The record change follows.
+    std::function<void(DataSource&)> onRowsReread;
 
 private:
     Dataset* m_dataset = nullptr;

@@ -149,6 +149,10 @@ struct Dataset::Impl {
     // Every source's onUpdateRecord; false when one refused the post.
     bool updateRecord();
     void notifyData(const Field* field);
+    // Other programs saved and the rows were read again: onRowsReread of every
+    // source, then the record change (AfterScroll too when the current row is
+    // another one now).
+    void notifyRowsReread(bool movedRow);
     void afterScrollEvents() { notifyData(nullptr); fire(self.afterScroll); }
 
     int fieldIndex(const QString& name) const;  // -1 when absent

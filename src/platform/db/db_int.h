@@ -145,6 +145,8 @@ public:
     virtual ~Handle() = default;
     // The database is closing: drop every statement and reference to it.
     virtual void databaseClosing() = 0;
+    // Other programs saved: read what the handle shows again.
+    virtual void othersSaved() {}
 };
 
 }  // namespace ledgrix::db::detail
@@ -157,6 +159,7 @@ struct Database::Impl {
     QString workDirectory;
     JournalMode journalMode = JournalMode::WriteAheadLog;
     std::uint64_t epoch = 1;
+    std::int64_t dataVersion = 0;  // PRAGMA data_version as last read: moves when another connection commits
     std::unordered_map<std::string, std::unique_ptr<std::uint64_t>> counters;  // never erased
     // The counter of the table the last written row belonged to, by its
     // schema and name as SQLite reported them: a bulk write bumps one
@@ -212,6 +215,7 @@ struct Database::Impl {
     void bump(const std::string& key) { ++*counterSlot(key); }
     void bumpAll() { ++epoch; layouts.clear(); }
     void finalizeCache();
+    std::int64_t readDataVersion();
 
     // Layout of a stored table (null when missing). Cached until the schema changes.
     std::shared_ptr<const detail::TableLayout> layout(Schema schema, const QString& reference);

@@ -83,6 +83,37 @@ struct QueryImpl final : Dataset::Impl, Handle {
         database = nullptr;
     }
 
+    // A list open in Browse runs its statement again; it stays on the row it
+    // showed when that row is still in the result, else on the same place.
+    void othersSaved() override {
+        if (state != State::Browse || !stmt) return;
+        const Values shown = row;
+        const int place = pos;
+        std::vector<Values> keptRows = rows;
+        std::vector<int> keptVisible = visible;
+        std::vector<FieldDef> keptFields = fields;
+        try {
+            openCursor();
+        } catch (const DbError&) {
+            rows = std::move(keptRows);  // the list keeps what it showed; the next look tries again
+            visible = std::move(keptVisible);
+            fields = std::move(keptFields);
+            pos = place;
+            load();
+            return;
+        }
+        const int count = static_cast<int>(visible.size());
+        pos = count == 0 ? -1 : std::clamp(place, 0, count - 1);
+        for (int i = 0; i < count; ++i)
+            if (rows[static_cast<std::size_t>(visible[static_cast<std::size_t>(i)])] == shown) {
+                pos = i;
+                break;
+            }
+        load();
+        bof = eof = pos < 0;
+        notifyRowsReread(row != shown);
+    }
+
     void bindParams() {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);

@@ -214,6 +214,13 @@ Database& Session::database(const QString& aliasOrDirectory) {
 
 void Session::closeDatabases() { m_impl->databases.clear(); }
 
+bool Session::catchUp() {
+    bool changed = false;
+    for (auto& [directory, database] : m_impl->databases)
+        changed = database->catchUp() || changed;
+    return changed;
+}
+
 void Session::rollBackOpenTransactions() {
     for (auto& [directory, database] : m_impl->databases)
         if (database->inTransaction())

@@ -57,6 +57,8 @@ public:
     // Directory that `aliasOrDirectory` stands for now ("" when unknown alias).
     QString resolveDirectory(const QString& aliasOrDirectory) const;
     void closeDatabases();
+    // Database::catchUp on every open database; true when one had news.
+    bool catchUp();
     // Rolls back every open database left inside a transaction (after a
     // failure no guard is left to end it).
     void rollBackOpenTransactions();

@@ -510,6 +510,27 @@ struct TableImpl final : Dataset::Impl, Handle {
         }
     }
 
+    // An edit's buffer stays as it is (its save compares it with the stored
+    // record); in Browse the cursor is read again and the sources told.
+    void othersSaved() override {
+        const bool browsing = state == State::Browse;
+        const std::int64_t was = current;
+        const Values key = primaryKey();
+        sync();
+        // A row number that a new record took since is another row too.
+        if (browsing && db) notifyRowsReread(current != was || primaryKey() != key);
+    }
+
+    // The current row's primary key values (none for a table without a primary index).
+    Values primaryKey() {
+        Values key;
+        const IndexLayout* primary = layout->index(QString());
+        if (current == 0 || !primary->def.primary) return key;
+        for (const OrderColumn& c : primary->keyColumns)
+            if (c.field >= 0) key.push_back(decodedRow()[static_cast<std::size_t>(c.field)]);
+        return key;
+    }
+
     // The current row is gone or no longer qualifies: go to the next row in
     // order (at or after its old key), else to the last row.
     void reposition() {

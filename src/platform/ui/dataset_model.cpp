@@ -1,5 +1,6 @@
 #include "platform/ui/dataset_model.h"
 
+#include "platform/ui/catch_up.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
 
@@ -57,12 +58,17 @@ DatasetModel::DatasetModel(db::Dataset& dataset, std::vector<GridColumn> columns
     : QAbstractTableModel(parent), m_source(&dataset), m_requested(std::move(columns)) {
     m_source.onStateChange = [this](db::DataSource&) { followState(); };
     m_source.onDataChange = [this](db::DataSource&, const db::Field* f) { followData(f); };
+    m_source.onRowsReread = [this](db::DataSource&) {
+        if (!m_reading) reload();
+    };
+    catchUpOnActivation();
     reload();
 }
 
 DatasetModel::~DatasetModel() {
     m_source.onStateChange = nullptr;
     m_source.onDataChange = nullptr;
+    m_source.onRowsReread = nullptr;
 }
 
 void DatasetModel::setColumns(std::vector<GridColumn> columns) {
@@ -221,6 +227,10 @@ bool DatasetModel::moveTo(int row) {
     if (row < 0 || row >= rowCount()) return false;
     if (row == m_current) return true;
     db::Dataset& ds = dataset();
+    // The row is found again by its bookmark: posting the row being left, or
+    // the rows other programs saved meanwhile, may have put it elsewhere.
+    const bool stored = !(m_insertRow && row == rowCount() - 1);
+    const db::Bookmark b = stored ? m_rows[static_cast<std::size_t>(row)].bookmark : 0;
     try {
         if (editing()) {
             auto* table = dynamic_cast<db::Table*>(&ds);
@@ -231,18 +241,17 @@ bool DatasetModel::moveTo(int row) {
                 table->cancel();
             if (editing()) return false;  // a rule kept the row
         }
-        if (row >= static_cast<int>(m_rows.size())) return false;
-        const db::Bookmark b = m_rows[static_cast<std::size_t>(row)].bookmark;
-        if (!ds.bookmarkValid(b)) {
+        catchUpWithOthers();
+        if (!stored || !m_rowOf.contains(b) || !ds.bookmarkValid(b)) {
             reload();
             return false;
         }
         ds.gotoBookmark(b);
+        return m_current == m_rowOf.value(b, -1);
     } catch (const db::DbError& e) {
         showError(e.message());
         return false;
     }
-    return m_current == row;
 }
 
 bool DatasetModel::columnBound(int column) const {

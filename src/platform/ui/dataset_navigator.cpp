@@ -1,5 +1,6 @@
 #include "platform/ui/dataset_navigator.h"
 
+#include "platform/ui/catch_up.h"
 #include "platform/ui/message_service.h"
 
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@ constexpr ButtonLook Looks[] = {
 }  // namespace
 
 DatasetNavigator::DatasetNavigator(QWidget* parent) : QWidget(parent) {
+    catchUpOnActivation();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -99,13 +101,19 @@ void DatasetNavigator::updateButtons() {
 bool DatasetNavigator::run(Button which) {
     db::Dataset& ds = *dataset();
     auto* table = dynamic_cast<db::Table*>(&ds);
+    const bool moves = which == Button::First || which == Button::Prior || which == Button::Next ||
+                       which == Button::Last || which == Button::Refresh;
+    if (moves) catchUpWithOthers();  // over the rows as they are stored now
     switch (which) {
     case Button::First: ds.first(); break;
     case Button::Prior: ds.prior(); break;
     case Button::Next: ds.next(); break;
     case Button::Last: ds.last(); break;
     case Button::Insert: table->insert(); break;
-    case Button::Edit: table->edit(); break;
+    case Button::Edit:
+        table->edit();
+        catchUpWithOthers();  // the edit has read its record; the lists beside it catch up
+        break;
     case Button::Post: table->post(); break;
     case Button::Cancel: table->cancel(); break;
     case Button::Delete:
@@ -113,7 +121,7 @@ bool DatasetNavigator::run(Button which) {
             return false;
         table->deleteRecord();
         break;
-    case Button::Refresh: break;  // the dataset keeps itself current
+    case Button::Refresh: break;  // caught up above
     }
     return true;
 }

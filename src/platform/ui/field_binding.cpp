@@ -1,5 +1,6 @@
 #include "platform/ui/field_binding.h"
 
+#include "platform/ui/catch_up.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
@@ -87,6 +88,7 @@ FieldBinding::FieldBinding(QObject* control, db::Dataset& dataset, const QString
     m_source.onPostRefused = [this](db::DataSource&, const QString& refused) {
         if (refused.compare(m_fieldName, Qt::CaseInsensitive) == 0) focusControl();
     };
+    catchUpOnActivation();
 }
 
 FieldBinding::~FieldBinding() {
@@ -142,13 +144,18 @@ bool FieldBinding::beginEdit() {
     db::Dataset* ds = dataset();
     if (!ds || !ds->active() || readOnly()) return false;
     if (isEditing(*ds)) return true;
-    FlagScope writing(m_writing);
-    try {
-        static_cast<db::Table*>(ds)->edit();
-    } catch (const db::DbError& e) {
-        showError(e.message());
-        return false;
+    {
+        FlagScope writing(m_writing);
+        try {
+            static_cast<db::Table*>(ds)->edit();
+        } catch (const db::DbError& e) {
+            showError(e.message());
+            return false;
+        }
     }
+    if (!isEditing(*ds)) return false;
+    // The edit has read its record; the lists beside it catch up now.
+    catchUpWithOthers();
     return isEditing(*ds);
 }
 

@@ -480,15 +480,26 @@ QStringList pageProblems(QDialog& dialog) {
     return problems;
 }
 
-// Answers every box safely and checks every dialog shown modally.
-class CheckingMessages final : public ui::MessageService {
+// While it lives, answers every box safely (No or OK); a derived service
+// looks at each dialog shown modally.
+class SafeAnswers : public ui::MessageService {
 public:
-    explicit CheckingMessages(QStatusBar* mainBar) : m_mainBar(mainBar), m_previous(ui::installMessageService(this)) {}
-    ~CheckingMessages() override { ui::installMessageService(m_previous); }
+    SafeAnswers() : m_previous(ui::installMessageService(this)) {}
+    ~SafeAnswers() override { ui::installMessageService(m_previous); }
 
     ui::Answer show(const ui::MessageBox& box) override {
         return box.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
     }
+
+private:
+    ui::MessageService* m_previous;
+};
+
+// Answers every box safely and checks every dialog shown modally.
+class CheckingMessages final : public SafeAnswers {
+public:
+    explicit CheckingMessages(QStatusBar* mainBar) : m_mainBar(mainBar) {}
+
     int showModal(QObject& object, const std::function<int()>&) override {
         auto* dialog = qobject_cast<QDialog*>(&object);
         if (!dialog)
@@ -508,7 +519,6 @@ public:
 
 private:
     QStatusBar* m_mainBar;
-    ui::MessageService* m_previous;
 };
 
 class DialogLayoutTest : public ShellTest {
@@ -556,14 +566,8 @@ TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
 // Shift+Tabs from the opened dialog's first control until one with a hint has
 // the focus (backwards: an editable grid keeps Tab for its cells, and a master
 // editor's grid follows its search box), and records what its status bar reads.
-class TabbingToAHint final : public ui::MessageService {
+class TabbingToAHint final : public SafeAnswers {
 public:
-    TabbingToAHint() : m_previous(ui::installMessageService(this)) {}
-    ~TabbingToAHint() override { ui::installMessageService(m_previous); }
-
-    ui::Answer show(const ui::MessageBox& box) override {
-        return box.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
-    }
     int showModal(QObject& object, const std::function<int()>&) override {
         auto* dialog = qobject_cast<QDialog*>(&object);
         if (!dialog)
@@ -592,9 +596,6 @@ public:
     QString hint;
     QString shown;
     bool readable = false;
-
-private:
-    ui::MessageService* m_previous;
 };
 
 // A clerk keying by Tab reads each control's hint in the dialog's status bar.

@@ -220,6 +220,8 @@ void TEditRoute::RouteEditChange(int index) {
         bindTo(false);
         SetGridColumns(QStringLiteral("route"));
     }
+    // The segment columns widen the grid and so the dialog: it moves back onto the screen.
+    ui::keepOnScreen(*this);
 }
 
 void TEditRoute::rsCloseBtnClick() {

@@ -92,6 +92,13 @@ void TViewTaxRateForm::showEvent(QShowEvent* event) {
     stateLookup->addItems(m_stateIds);
     stateLookup->setCurrentIndex(-1);
     rateGrid->setDataset(&m_viewer.rates(), TaxRateViewer::initialColumns());
+    fitSixColumns();
+}
+
+void TViewTaxRateForm::fitSixColumns() {
+    // Each column as wide as its title and values, so that Rate, the last,
+    // shows in the narrow dialog without a sideways scroll.
+    rateGrid->resizeColumnsToContents();
     rateGrid->setColumnWidth(1, EffectiveDateWidth);
 }
 
@@ -102,6 +109,8 @@ void TViewTaxRateForm::allStatesBtnClick() { m_viewer.showOpenEnded(); }
 void TViewTaxRateForm::viewBtnClick() {
     const TaxRateViewer::ToggleStep step = TaxRateViewer::toggle(viewBtn->text());
     rateGrid->setDataset(&m_viewer.rates(), step.allFields ? m_viewer.allColumns() : TaxRateViewer::someColumns());
+    if (!step.allFields)
+        fitSixColumns();
     viewBtn->setText(step.caption);
     resize(step.width, height());
     centreOnScreen();

@@ -48,6 +48,7 @@ protected:
 
 private:
     void centreOnScreen();
+    void fitSixColumns();
 
     TaxRateViewer m_viewer;
     QStringList m_stateIds;

@@ -3,7 +3,7 @@
 #include "data/utility_proc.h"
 #include "platform/ui/status_bar_target.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -17,20 +17,30 @@ class HintRouter final : public QObject {
 public:
     using QObject::QObject;
 
+    // A control reached by Tab shows its hint as the mouse pointing at it would.
+    static void showFocusHint(QWidget* now) {
+        if (now && !now->statusTip().isEmpty())
+            show(now, now->statusTip());
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::StatusTip) {
-            const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-            // A control's hint goes to its own window's bar; a window without
-            // one (a menu, a bare box) uses the hint status bar.
-            QStatusBar* bar = watched->isWidgetType() ? ui::ownStatusBar(static_cast<QWidget*>(watched)) : nullptr;
-            if (bar)
-                bar->showMessage(data::TUtilityProcForm::longHint(tip));
-            else
-                data::UtilityProcForm().HintHandlerProc(tip);
+            show(watched, static_cast<QStatusTipEvent*>(event)->tip());
             return true;  // shown once, not again by each parent
         }
         return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // A control's hint goes to its own window's bar; a window without one (a
+    // menu, a bare box) uses the hint status bar.
+    static void show(QObject* control, const QString& tip) {
+        QStatusBar* bar = control->isWidgetType() ? ui::ownStatusBar(static_cast<QWidget*>(control)) : nullptr;
+        if (bar)
+            bar->showMessage(data::TUtilityProcForm::longHint(tip));
+        else
+            data::UtilityProcForm().HintHandlerProc(tip);
     }
 };
 
@@ -43,6 +53,9 @@ void installHintRouter() {
         return;
     installed = new HintRouter(app);  // the application owns it
     app->installEventFilter(installed);
+    if (auto* widgets = qobject_cast<QApplication*>(app))
+        QObject::connect(widgets, &QApplication::focusChanged, installed,
+                         [](QWidget*, QWidget* now) { HintRouter::showFocusHint(now); });
 }
 
 }  // namespace ledgrix::shell

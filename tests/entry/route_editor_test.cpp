@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -340,6 +341,31 @@ TEST_F(RouteEditorTest, DialogAddsARouteAndASegment) {
     EXPECT_FALSE(module.RouteSegmentTable.filtered());
     dialog.closeBtnClick();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The segment page's wider grid widens the dialog: standing at the screen's
+// right edge, it moves back so that its right part and buttons stay on the screen.
+TEST_F(RouteEditorTest, TheSegmentPageKeepsTheDialogOnTheScreen) {
+    storeRoute("US30");
+    storeSegment("US30", 10);
+    exec("UPDATE zynrouteseg SET SegmentDesc = 'COUNCIL BLUFFS TO DES MOINES BY WAY OF LINCOLN'");
+    TEditRoute dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const QRect screen = dialog.screen()->availableGeometry();
+    const int routePageWidth = dialog.frameGeometry().width();
+    dialog.move(screen.right() + 1 - routePageWidth, screen.top());
+    QApplication::processEvents();
+
+    QTest::keyClick(dialog.routeGrid, Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(dialog.RouteEdit->currentIndex(), 1);
+    QApplication::processEvents();
+    const QRect frame = dialog.frameGeometry();
+    EXPECT_GT(frame.width(), routePageWidth);  // the page turn widened it
+    EXPECT_GE(frame.left(), screen.left());
+    // On the screen, or as far left as it goes when it is wider than the screen.
+    EXPECT_TRUE(frame.right() <= screen.right() || frame.left() == screen.left())
+        << frame.left() << ".." << frame.right() << " on " << screen.left() << ".." << screen.right();
 }
 
 TEST_F(RouteEditorTest, CtrlKeysRunTheStepsOfThePageShown) {

@@ -4,7 +4,10 @@
 #include "platform/ui/dataset_model.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 
 namespace ledgrix::entry::test {
 
@@ -40,6 +43,14 @@ protected:
         Q_EMIT d.stateLookup->textActivated(text);
     }
 
+    // How far past the grid's visible width the Rate column ends (0: it shows whole).
+    static int rateColumnHiddenBy(const TViewTaxRateForm& d) {
+        const ui::DatasetGrid& grid = *d.rateGrid;
+        const int rate = d.rateGrid->datasetModel()->columnCount() - 1;
+        const int end = grid.horizontalHeader()->sectionPosition(rate) + grid.columnWidth(rate);
+        return std::max(0, end - grid.viewport()->width());
+    }
+
     std::unique_ptr<TViewTaxRateForm> dialog;
 };
 
@@ -71,6 +82,23 @@ TEST_F(ViewTaxRateFormTest, OneJurisdictionsRatesInTheTablesOrder) {
     choose(d, QStringLiteral("OR"));
     d.allStatesBtn->click();  // every OR record has an end date; WA's open one shows
     EXPECT_EQ(1, d.rateGrid->datasetModel()->rowCount());
+}
+
+// The six columns fit the 440-pixel dialog: Rate shows without a sideways scroll,
+// when the dialog opens and when the clerk toggles back to them.
+TEST_F(ViewTaxRateFormTest, TheSixColumnsShowTheRateWithoutScrolling) {
+    TViewTaxRateForm& d = open();
+    QApplication::processEvents();
+    EXPECT_EQ(0, rateColumnHiddenBy(d));
+    EXPECT_EQ(0, d.rateGrid->horizontalScrollBar()->maximum());
+    for (int clicks = 0; clicks < 2; ++clicks) {
+        QTest::keyClick(d.viewBtn, Qt::Key_Space);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(QStringLiteral("View all fields"), d.viewBtn->text());
+    EXPECT_EQ(440, d.width());
+    EXPECT_EQ(0, rateColumnHiddenBy(d));
+    EXPECT_EQ(0, d.rateGrid->horizontalScrollBar()->maximum());
 }
 
 TEST_F(ViewTaxRateFormTest, ToggleSwitchesBetweenEveryFieldAndSixColumns) {

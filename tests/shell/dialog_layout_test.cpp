@@ -17,6 +17,7 @@
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/status_bar_target.h"
 #include "shell/hint_router.h"
 #include "shell/ledgrix_main.h"
 #include "shell/menu_commands.h"
@@ -48,6 +49,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTest>
 #include <QTreeView>
 #include <algorithm>
 
@@ -520,15 +522,26 @@ QStringList pageProblems(QDialog& dialog) {
     return problems;
 }
 
-// Answers every box safely and checks every dialog shown modally.
-class CheckingMessages final : public ui::MessageService {
+// While it lives, answers every box safely (No or OK); a derived service
+// looks at each dialog shown modally.
+class SafeAnswers : public ui::MessageService {
 public:
-    explicit CheckingMessages(QStatusBar* mainBar) : m_mainBar(mainBar), m_previous(ui::installMessageService(this)) {}
-    ~CheckingMessages() override { ui::installMessageService(m_previous); }
+    SafeAnswers() : m_previous(ui::installMessageService(this)) {}
+    ~SafeAnswers() override { ui::installMessageService(m_previous); }
 
     ui::Answer show(const ui::MessageBox& box) override {
         return box.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
     }
+
+private:
+    ui::MessageService* m_previous;
+};
+
+// Answers every box safely and checks every dialog shown modally.
+class CheckingMessages final : public SafeAnswers {
+public:
+    explicit CheckingMessages(QStatusBar* mainBar) : m_mainBar(mainBar) {}
+
     int showModal(QObject& object, const std::function<int()>&) override {
         auto* dialog = qobject_cast<QDialog*>(&object);
         if (!dialog)
@@ -548,7 +561,6 @@ public:
 
 private:
     QStatusBar* m_mainBar;
-    ui::MessageService* m_previous;
 };
 
 class DialogLayoutTest : public ShellTest {
@@ -591,6 +603,59 @@ void checkEveryMenuDialog(shell::TLedgrixMain& main) {
 
 TEST_F(DialogLayoutTest, EveryMenuDialogFitsReadsAndTabsThroughItsInputs) {
     checkEveryMenuDialog(mainWindow());
+}
+
+// Shift+Tabs from the opened dialog's first control until one with a hint has
+// the focus (backwards: an editable grid keeps Tab for its cells, and a master
+// editor's grid follows its search box), and records what its status bar reads.
+class TabbingToAHint final : public SafeAnswers {
+public:
+    int showModal(QObject& object, const std::function<int()>&) override {
+        auto* dialog = qobject_cast<QDialog*>(&object);
+        if (!dialog)
+            return 0;
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::processEvents();
+        for (int tabs = 0; tabs < 80; ++tabs) {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                break;
+            if (QStatusBar* bar = ui::ownStatusBar(focus))
+                readable = bar->height() >= bar->fontMetrics().height();
+            if (!focus->statusTip().isEmpty()) {
+                hint = data::TUtilityProcForm::longHint(focus->statusTip());
+                if (QStatusBar* bar = ui::ownStatusBar(focus))
+                    shown = bar->currentMessage();
+                break;
+            }
+            QTest::keyClick(focus, Qt::Key_Tab, Qt::ShiftModifier);
+        }
+        dialog->hide();
+        return 0;
+    }
+
+    QString hint;
+    QString shown;
+    bool readable = false;
+};
+
+// A clerk keying by Tab reads each control's hint in the dialog's status bar.
+TEST_F(DialogLayoutTest, AControlReachedByTabShowsItsHintInTheDialogsStatusBar) {
+    shell::installHintRouter();
+    // The tractor editor's controls have no hints: its bar only keeps a readable line.
+    const std::pair<const char*, bool> dialogs[] = {{"EditLogsOptionClick", true},
+                                                    {"EditCompanyInformationOptionClick", true},
+                                                    {"EditDriversOptionClick", true},
+                                                    {"EditTrucksOptionClick", false}};
+    for (const auto& [handler, hinted] : dialogs) {
+        SCOPED_TRACE(handler);
+        TabbingToAHint tabbing;
+        mainWindow().runCommand(QString::fromLatin1(handler));
+        EXPECT_EQ(!tabbing.hint.isEmpty(), hinted);
+        EXPECT_EQ(tabbing.shown.toStdString(), tabbing.hint.toStdString());
+        EXPECT_TRUE(tabbing.readable);
+    }
 }
 
 // The main window's menus: no two entries of one menu share an access key.

@@ -8,6 +8,24 @@ namespace ledgrix::db {
 
 using namespace detail;
 
+namespace {
+
+// Calls one handler of each data source that is still attached when its turn
+// comes (a handler may detach others); an Abort ends only that handler.
+template <typename Handler, typename... Args>
+void tellSources(const std::vector<DataSource*>& sources, Handler DataSource::*handler, Args... args) {
+    const std::vector<DataSource*> list = sources;
+    for (DataSource* src : list) {
+        if (std::find(sources.begin(), sources.end(), src) == sources.end() || !(src->*handler)) continue;
+        try {
+            (src->*handler)(*src, args...);
+        } catch (const Abort&) {
+        }
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- Impl
 
 void Dataset::Impl::requireActive() const {
@@ -47,39 +65,17 @@ void Dataset::Impl::setState(State s) {
     if (s == state) return;
     state = s;
     if (controlsDisabled > 0) return;
-    const std::vector<DataSource*> list = sources;
-    for (DataSource* src : list) {
-        if (std::find(sources.begin(), sources.end(), src) == sources.end() || !src->onStateChange) continue;
-        try {
-            src->onStateChange(*src);
-        } catch (const Abort&) {
-        }
-    }
+    tellSources(sources, &DataSource::onStateChange);
 }
 
 void Dataset::Impl::notifyData(const Field* field) {
     if (controlsDisabled > 0) return;
-    const std::vector<DataSource*> list = sources;
-    for (DataSource* src : list) {
-        if (std::find(sources.begin(), sources.end(), src) == sources.end() || !src->onDataChange) continue;
-        try {
-            src->onDataChange(*src, field);
-        } catch (const Abort&) {
-        }
-    }
+    tellSources(sources, &DataSource::onDataChange, field);
 }
 
 void Dataset::Impl::notifyRowsReread(bool movedRow) {
-    if (controlsDisabled == 0) {
-        const std::vector<DataSource*> list = sources;
-        for (DataSource* src : list) {
-            if (std::find(sources.begin(), sources.end(), src) == sources.end() || !src->onRowsReread) continue;
-            try {
-                src->onRowsReread(*src);
-            } catch (const Abort&) {
-            }
-        }
-    }
+    if (controlsDisabled == 0)
+        tellSources(sources, &DataSource::onRowsReread);
     if (state != State::Browse) return;  // a handler began an edit
     if (movedRow)
         afterScrollEvents();

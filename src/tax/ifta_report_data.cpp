@@ -1,4 +1,5 @@
 #include "tax/ifta_report_data.h"
+#include "tax/listed_set_check.h"
 
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
@@ -22,9 +23,7 @@ const QString OptionsNoteText = QStringLiteral(
 const QString MissingStateText = QStringLiteral("Unable to position to state record for state ");
 
 QString SetPostedMeanwhileText(std::int32_t id) {
-    return QStringLiteral("Calculation set %1 was posted to history by another user after this list was shown. "
-                          "The list now shows the sets still unposted; nothing was printed.")
-        .arg(id);
+    return *setChangedMeanwhileText(SetNow::Posted, false, QString::number(id), QStringLiteral("nothing was printed"));
 }
 
 namespace {

@@ -25,9 +25,9 @@ namespace ledgrix::tax {
 extern const QString NoIftaCalculationsText;  // "There are no IFTA tax calculations to display"
 extern const QString NoTaxCalcRecordText;     // "Unable to locate Tax Calculation record"
 extern const QString OptionsNoteText;         // "Note:  Changing these options here affects only ..."
-extern const QString MissingStateText;
+extern const QString MissingStateText;         // "Unable to position to state record for state "
 // The set the list offered was posted by another user since: nothing is printed.
-QString SetPostedMeanwhileText(std::int32_t id);        // "Unable to position to state record for state "
+QString SetPostedMeanwhileText(std::int32_t id);
 
 // The set's header row of taxid.db.
 struct IftaSetHeader {

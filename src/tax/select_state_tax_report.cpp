@@ -14,6 +14,8 @@
 #include "tax/qr_new_mexico_tax_report.h"
 #include "tax/qr_ny_tax_report_form.h"
 #include "tax/qr_oregon_tax_report.h"
+#include "tax/listed_set_check.h"
+#include "tax/tax_sql.h"
 #include "tax/state_tax_return_data.h"
 
 #include <QHBoxLayout>
@@ -170,7 +172,12 @@ void TselectStateTaxReport::printBtnClick() {
     if (!set) return;
     printBtn->setEnabled(false);
     m_lastPrinted = set;
-    if (!readStateSetHeader(set->id, set->stateId)) {
+    if (const std::optional<QString> meanwhile =
+            setChangedMeanwhileText(stateSetNow(sql::database(), set->id, set->stateId), true,
+                                    stateSetName(set->id, set->stateId), QStringLiteral("nothing was printed"))) {
+        ui::showError(*meanwhile);
+        BuildStateQuery(m_listMode == 1);
+    } else if (!readStateSetHeader(set->id, set->stateId)) {
         ui::showError(QStringLiteral("Unable to position to the selected record in the State Tax CalcID table"));
     } else {
         try {
@@ -204,8 +211,13 @@ void TselectStateTaxReport::delBtnClick() {
         return;
     CalcIdList->setDataset(nullptr);
     dm().adhoc.close();
-    deleteStateSet(set->id, set->stateId);
-    ui::showInformation(QStringLiteral("The highlighted state tax calculation was removed."));
+    const std::optional<QString> meanwhile =
+        setChangedMeanwhileText(deleteStateSet(set->id, set->stateId), true, stateSetName(set->id, set->stateId),
+                                QStringLiteral("nothing was deleted"));
+    if (meanwhile)
+        ui::showError(*meanwhile);
+    else
+        ui::showInformation(QStringLiteral("The highlighted state tax calculation was removed."));
     BuildStateQuery(m_listMode == 1);
 }
 

@@ -8,8 +8,10 @@
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_text.h"
+#include "tax/listed_set_check.h"
 #include "tax/setup_all_tax_report_data.h"
 #include "tax/tax_report_lists.h"
+#include "tax/tax_sql.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -270,6 +272,13 @@ void TsetupAllTaxReportForm::printBtnClick() {
     std::optional<AllTaxSet> set;
     if (list.active() && !list.isEmpty()) {
         ChosenCalcId = static_cast<std::int32_t>(list.field(QStringLiteral("ID")).asInt());
+        if (const std::optional<QString> meanwhile =
+                setChangedMeanwhileText(iftaSetNow(sql::database(), ChosenCalcId), false,
+                                        QString::number(ChosenCalcId), QStringLiteral("nothing was printed"))) {
+            ui::showError(*meanwhile);
+            fillGrid();
+            return;
+        }
         ChosenPeriodNumber = static_cast<std::int32_t>(list.field(QStringLiteral("TaxPeriodNumber")).asInt());
         ChosenTaxYear = static_cast<std::int32_t>(list.field(QStringLiteral("TaxYear")).asInt());
         set = readAllTaxSet(ChosenCalcId, list.field(QStringLiteral("CalcDate")).asDate());

@@ -8,7 +8,9 @@
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
+#include "tax/listed_set_check.h"
 #include "tax/qr_mileage_report.h"
+#include "tax/tax_sql.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +155,15 @@ void TSetupMileageReport::printBtnClick() {
     if (sets.empty()) {
         ui::showError(CheckOneStateText);
         return;
+    }
+    for (const auto& [state, id] : sets) {
+        if (const std::optional<QString> meanwhile =
+                setChangedMeanwhileText(stateSetNow(sql::database(), id, state), true, stateSetName(id, state),
+                                        QStringLiteral("nothing was printed"))) {
+            ui::showError(*meanwhile);
+            LoadSelectList();
+            return;
+        }
     }
     m_frame->print([this, &sets](reports::ReportRun& run) {
         run.busy();

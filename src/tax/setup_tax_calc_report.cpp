@@ -10,7 +10,9 @@
 #include "reports/report_selection_page.h"
 #include "reports/report_text.h"
 #include "tax/qr_all_tax.h"
+#include "tax/listed_set_check.h"
 #include "tax/setup_tax_calc_report_data.h"
+#include "tax/tax_sql.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -150,6 +152,19 @@ void TSetupTaxCalcReport::printBtnClick() {
     if (!problem.isEmpty()) {
         ui::showError(problem);
         return;
+    }
+    if (chosen.mode == TaxCalcSelection::Mode::Selected) {
+        for (const std::int32_t id : chosen.ids) {
+            // The list shows posted sets too: only a set deleted since is out of date.
+            if (const std::optional<QString> meanwhile =
+                    setChangedMeanwhileText(iftaSetNow(sql::database(), id), true, QString::number(id),
+                                            QStringLiteral("nothing was printed"))) {
+                ui::showError(*meanwhile);
+                m_activated = false;  // the dates and the list again, from what is stored now
+                FormActivate();
+                return;
+            }
+        }
     }
     m_frame->print([this, &chosen](reports::ReportRun& run) {
         TqrTaxCalcForm form(this);

@@ -168,15 +168,18 @@ void openStateSetList(db::Query& list, bool mostRecent) {
     list.open();
 }
 
-void deleteStateSet(std::int32_t id, const QString& stateId) {
+SetNow deleteStateSet(std::int32_t id, const QString& stateId) {
     db::Database& db = sql::database();
-    db::Transaction unit(db);
+    db::Transaction unit(db, db::Transaction::Mode::Immediate);
+    const SetNow found = stateSetNow(db, id, stateId);
+    if (found == SetNow::Deleted) return found;
     sql::exec(db,
               QStringLiteral("DELETE FROM %1 WHERE TaxCalculationID = ? AND StateId = ?").arg(tables::StateCalculation.sql()),
               {db::Value(id), db::Value(stateId)});
     sql::exec(db, QStringLiteral("DELETE FROM %1 WHERE TaxCalculationID = ? AND StateId = ?").arg(tables::StateCalcId.sql()),
               {db::Value(id), db::Value(stateId)});
     unit.commit();
+    return found;
 }
 
 // ---- the returns

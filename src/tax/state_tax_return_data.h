@@ -8,6 +8,7 @@
 // Rate values so that stored rates keep their fifth decimal, as the
 // calculation writes them.
 
+#include "tax/listed_set_check.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "platform/report/report_definition.h"
@@ -99,8 +100,10 @@ bool anyStateSet();
 // Period, TaxPeriodNumber, ID, CalcDate): only the most recent set of each
 // state with `mostRecent`, otherwise every set.
 void openStateSetList(db::Query& list, bool mostRecent);
-// Removes set `id` of `stateId`, lines and header in one transaction.
-void deleteStateSet(std::int32_t id, const QString& stateId);
+// Removes set `id` of `stateId`, lines and header in one transaction, when
+// the set is still stored then (another program may have deleted it since it
+// was listed). Returns what the set was found to be; Deleted: nothing changed.
+SetNow deleteStateSet(std::int32_t id, const QString& stateId);
 
 // ---- the returns
 

@@ -11,6 +11,7 @@
 #include "tax/calculate_state_taxes_form.h"
 #include "tax/qr_oregon_tax_report.h"
 #include "tax/select_state_tax_report.h"
+#include "tax/setup_mileage_report.h"
 #include "tax/state_tax_return_data.h"
 #include "support/qt_printers.h"
 #include "support/key_input.h"
@@ -26,8 +27,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 
@@ -456,6 +459,85 @@ TEST_F(PickerTest, AltDUnlocksDeleteWhichRemovesTheSetWhole) {
     EXPECT_EQ(listed(), (QStringList{"ID/11", "OR/9"}));
     ledgrix::test::clickKey(&picker, Qt::Key_D, Qt::AltModifier);
     EXPECT_FALSE(picker.delBtn->isEnabled());
+}
+
+// The dialogs that list state sets look the chosen set up again when it is
+// used: set 7 (KY) listed, another program deletes it, and the clerk's key
+// then tells so, prints or deletes nothing, and the list shows what is stored.
+TEST_F(PickerTest, ASetAnotherProgramDeletedMeanwhileIsToldAndNothingIsDone) {
+    const QString deletedMeanwhile = QStringLiteral(
+        "Calculation set 7 (KY) was deleted by another user after this list was shown. The list now shows the sets "
+        "still stored; nothing was %1.");
+    struct Case {
+        const char* name;
+        const char* nothingDone;
+        const char* confirmation;                                        // asked first, answered Yes
+        std::function<std::unique_ptr<QDialog>()> open;                  // shown, set 7 chosen
+        std::function<void(QDialog&)> use;                               // the clerk's keys
+        std::function<QStringList(QDialog&)> listedAfter;                // what the list shows then
+    };
+    auto pressed = [](QPushButton* button) {
+        ledgrix::test::moveFocus(button);
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    auto picker = [] {
+        auto dialog = std::make_unique<TselectStateTaxReport>();
+        ledgrix::test::showActive(*dialog);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(highlight("KY"));
+        return std::unique_ptr<QDialog>(std::move(dialog));
+    };
+    auto pickerList = [](QDialog&) { return listed(); };
+    const std::vector<Case> cases{
+        {"picker's Print", "printed", nullptr, picker,
+         [&](QDialog& d) { pressed(static_cast<TselectStateTaxReport&>(d).printBtn); }, pickerList},
+        {"picker's Delete", "deleted", "Are you certain you want to delete the highlighted state tax calculation",
+         picker,
+         [&](QDialog& d) {
+             auto& form = static_cast<TselectStateTaxReport&>(d);
+             ledgrix::test::clickKey(&form, Qt::Key_D, Qt::AltModifier);
+             pressed(form.delBtn);
+         },
+         pickerList},
+        {"mileage report's Print", "printed", nullptr,
+         [] {
+             auto dialog = std::make_unique<TSetupMileageReport>();
+             ledgrix::test::showActive(*dialog);
+             QCoreApplication::processEvents();
+             for (int i = 0; i < dialog->stateCalcList->count(); ++i)
+                 if (dialog->stateCalcList->item(i)->text().startsWith(QLatin1String("  KY")))
+                     dialog->stateCalcList->item(i)->setCheckState(Qt::Checked);
+             return std::unique_ptr<QDialog>(std::move(dialog));
+         },
+         [&](QDialog& d) { pressed(static_cast<TSetupMileageReport&>(d).printBtn); },
+         [](QDialog& d) {
+             QStringList out;
+             const QListWidget& list = *static_cast<TSetupMileageReport&>(d).stateCalcList;
+             for (int i = 0; i < list.count(); ++i) out << list.item(i)->text().simplified().section(' ', 0, 0);
+             return out;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (count("SELECT COUNT(*) FROM statecalcid WHERE TaxCalculationID = 7") == 0) {  // the case before took it
+            header(7, "KY");
+            line(7, "KY", {101, "100", nullptr, nullptr, nullptr, "0.0285", "2.85"});
+        }
+        std::unique_ptr<QDialog> dialog = c.open();
+        {
+            db::Database other(m_data.dataDir());
+            other.execute(QStringLiteral("DELETE FROM statecalculation WHERE TaxCalculationID = 7"));
+            other.execute(QStringLiteral("DELETE FROM statecalcid WHERE TaxCalculationID = 7"));
+        }
+        if (c.confirmation) script.expect(MessageKind::Confirmation, c.confirmation, Answer::Yes);
+        script.expect(MessageKind::Error, deletedMeanwhile.arg(QLatin1String(c.nothingDone)));
+        c.use(*dialog);
+        script.verify();
+        const QString listedNow = c.listedAfter(*dialog).join(' ');
+        EXPECT_FALSE(listedNow.contains(QLatin1String("KY"))) << listedNow.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM statecalcid"), 3);  // nothing else was deleted
+        dialog->reject();
+    }
 }
 
 TEST_F(StateReturnTest, PickerWithoutSetsCannotPrint) {

@@ -11,8 +11,11 @@
 #include "tax/setup_all_tax_report_form.h"
 #include "support/qt_printers.h"
 #include "support/report_texts.h"
+#include "support/key_input.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -435,6 +438,44 @@ TEST_F(AllTaxDialog, PrintWithoutRadioBuildsTheFleetReport) {
               bandTexts(*previewed, BandKind::Detail));
     EXPECT_EQ(7, dialog->ChosenCalcId);
     EXPECT_EQ(QStringLiteral("6.50"), dialog->fleetMPGValue->text());
+}
+
+// The chosen set is looked up again at Print: posted or deleted by another
+// program since the list was shown, it is told, nothing prints, and the list
+// shows the sets still unposted.
+TEST_F(AllTaxDialog, ASetAnotherProgramPostedOrDeletedMeanwhilePrintsNothing) {
+    const struct {
+        const char* change;
+        const char* told;
+    } cases[] = {
+        {"UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = %1",
+         "Calculation set %1 was posted to history by another user after this list was shown. The list now shows "
+         "the sets still unposted; nothing was printed."},
+        {"DELETE FROM taxid WHERE TaxCalculationID = %1",
+         "Calculation set %1 was deleted by another user after this list was shown. The list now shows the sets "
+         "still stored; nothing was printed."},
+    };
+    line(7, {"IL", 1, "F", "1000", "200", "50", "184.6153", "150.005", "0.455", "15.47", "0", "0", "0", 10});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        taxSet(8);
+        TsetupAllTaxReportForm dialog;
+        ledgrix::test::showActive(dialog);
+        QApplication::processEvents();  // the activation is over before the other program commits
+        db::Query& list = module.adhoc;
+        ASSERT_EQ(list.recordCount(), 2);
+        const int chosen = static_cast<int>(list.field(QStringLiteral("ID")).asInt());
+        db::Database(m_data.dataDir()).execute(QString::fromLatin1(c.change).arg(chosen));
+        script.expect(MessageKind::Error, QString::fromLatin1(c.told).arg(chosen));
+        ledgrix::test::moveFocus(dialog.printBtn);
+        QTest::keyClick(dialog.printBtn, Qt::Key_Space);
+        script.verify();
+        ASSERT_EQ(list.recordCount(), 1);
+        EXPECT_NE(list.field(QStringLiteral("ID")).asInt(), chosen);
+        dialog.reject();
+        sql::exec(database(), QStringLiteral("DELETE FROM taxid WHERE TaxCalculationID = ?"), {db::Value(chosen)});
+        sql::exec(database(), QStringLiteral("UPDATE taxid SET TaxCalculationID = 7"));  // the next case as this one
+    }
 }
 
 TEST_F(AllTaxDialog, TractorRunWithoutTractorCalculation) {

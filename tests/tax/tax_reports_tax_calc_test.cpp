@@ -10,8 +10,11 @@
 #include "tax/setup_tax_calc_report.h"
 #include "support/qt_printers.h"
 #include "support/report_texts.h"
+#include "support/key_input.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
@@ -176,6 +179,30 @@ TEST_F(TaxCalcReport, DialogListsSetsNewestFirstAndFollowsTheLastInput) {
     ASSERT_TRUE(previewed);
     EXPECT_EQ((QStringList{"5", "6"}), itemTexts(*previewed, "TaxCalculationID"));
     EXPECT_TRUE(dialog.printBtn->isEnabled());
+}
+
+// A ticked set that another program deleted after the list was shown is
+// told at Print, nothing prints, and the list shows the sets still stored.
+TEST_F(TaxCalcReport, ATickedSetAnotherProgramDeletedMeanwhilePrintsNothing) {
+    TSetupTaxCalcReport dialog;
+    ledgrix::test::showActive(dialog);
+    QApplication::processEvents();  // the activation is over before the other program commits
+    ASSERT_EQ(3, dialog.calcSelectTree->nodeCount());
+    dialog.calcSelectTree->nodes()[2]->setCheckState(0, Qt::Checked);  // set 5
+    ASSERT_TRUE(dialog.selectedItem->isChecked());
+    {
+        db::Database other(m_data.dataDir());
+        other.execute(QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 5"));
+        other.execute(QStringLiteral("DELETE FROM taxid WHERE TaxCalculationID = 5"));
+    }
+    script.expect(MessageKind::Error,
+                  "Calculation set 5 was deleted by another user after this list was shown. The list now shows the "
+                  "sets still stored; nothing was printed.");
+    ledgrix::test::moveFocus(dialog.printBtn);
+    QTest::keyClick(dialog.printBtn, Qt::Key_Space);
+    script.verify();
+    ASSERT_EQ(2, dialog.calcSelectTree->nodeCount());
+    EXPECT_EQ("6", dialog.calcSelectTree->nodes()[1]->text(0));
 }
 
 TEST_F(TaxCalcReport, DialogWithoutSets) {

@@ -544,8 +544,20 @@ void MileagePage::showTotals() {
 }
 
 void MileagePage::othersSaved() {
-    if (isVisible() && m_shown == MileageScheme::Mileage && gbTripMileage->isEnabled())
+    if (!isVisible())
+        return;
+    if (m_shown == MileageScheme::Mileage && gbTripMileage->isEnabled()) {
         m_entry.refreshTotals();
+    } else if (m_shown == MileageScheme::Odometer) {
+        // The odometer figures work from the trip as it was shown: take in
+        // the odometers another program stored.
+        data::TripRecord& trip = module().CurrentTrip;
+        const db::Table& trips = module().TripTable;
+        trip.StartOdometer = trips.field(QStringLiteral("StartOdometer")).asFixed();
+        trip.EndOdometer = trips.field(QStringLiteral("EndOdometer")).asFixed();
+        showOdoTotal();
+        showOdoRemaining();
+    }
 }
 
 void MileagePage::msAddBtnClick() {

@@ -52,6 +52,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
         page->enterPage();
     }
+    void expectTotalsFollowAnotherProgramsOdometer(QLabel* total, QLabel* remaining);
     void type(QWidget* w, const char* text) { QTest::keyClicks(w, QString::fromLatin1(text)); }
     void tab(QWidget* w, int times = 1) {
         for (int i = 0; i < times; ++i)
@@ -469,16 +470,27 @@ TEST_F(MileagePageTest, AMileageLineSavedByAnotherClerkMeanwhileKeepsItsMiles) {
 
 // Another program saves the trip's end odometer while the page shows its
 // totals: they follow when the page's window becomes active again.
-TEST_F(MileagePageTest, TotalsFollowTheOdometerAnotherProgramSaved) {
-    open();
-    ASSERT_EQ(page->totalMilMiles->text(), QStringLiteral("300"));
+void MileagePageTest::expectTotalsFollowAnotherProgramsOdometer(QLabel* total, QLabel* remaining) {
+    ASSERT_EQ(total->text(), QStringLiteral("300"));
     QWidget elsewhere;
     ledgrix::test::showActive(elsewhere);
     db::Database(m_data.dataDir()).execute(QStringLiteral("UPDATE zynTrip SET EndOdometer = 5450 WHERE TripKey = 7"));
     ledgrix::test::showActive(*page);
     QApplication::processEvents();
-    EXPECT_EQ(page->totalMilMiles->text(), QStringLiteral("450"));
-    EXPECT_EQ(page->remainingMilMiles->text(), QStringLiteral("450"));
+    EXPECT_EQ(total->text(), QStringLiteral("450"));
+    EXPECT_EQ(remaining->text(), QStringLiteral("450"));
+}
+
+TEST_F(MileagePageTest, TotalsFollowTheOdometerAnotherProgramSaved) {
+    open();
+    expectTotalsFollowAnotherProgramsOdometer(page->totalMilMiles, page->remainingMilMiles);
+}
+
+TEST_F(MileagePageTest, OdometerTotalsFollowTheOdometerAnotherProgramSaved) {
+    prefs.DefaultMileageEntryType = 1;
+    open();
+    ASSERT_EQ(page->shownScheme(), MileageScheme::Odometer);
+    expectTotalsFollowAnotherProgramsOdometer(page->totalOdoMiles, page->remainingOdoMiles);
 }
 
 }  // namespace

@@ -449,10 +449,8 @@ TEST_F(MileagePageTest, AMileageLineSavedByAnotherClerkMeanwhileKeepsItsMiles) {
         tab(QApplication::focusWidget());
     ASSERT_EQ(QApplication::focusWidget(), page->mileCommentEdit);
     type(page->mileCommentEdit, "DETOUR");
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("UPDATE zynTripMileage SET TaxableMilesLoaded = 230 WHERE MileKey = 1"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE zynTripMileage SET TaxableMilesLoaded = 230 WHERE MileKey = 1"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed this mileage line while you were editing it: Miles Loaded is "
                                  "now 230. Your changes were not saved. The mileage line now shows what is stored, "
@@ -474,7 +472,8 @@ void MileagePageTest::expectTotalsFollowAnotherProgramsOdometer(QLabel* total, Q
     ASSERT_EQ(total->text(), QStringLiteral("300"));
     QWidget elsewhere;
     ledgrix::test::showActive(elsewhere);
-    db::Database(m_data.dataDir()).execute(QStringLiteral("UPDATE zynTrip SET EndOdometer = 5450 WHERE TripKey = 7"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE zynTrip SET EndOdometer = 5450 WHERE TripKey = 7"));
     ledgrix::test::showActive(*page);
     QApplication::processEvents();
     EXPECT_EQ(total->text(), QStringLiteral("450"));

@@ -42,10 +42,8 @@ TEST_F(TripTwoClerksTest, ATripSavedByAnotherClerkMeanwhileKeepsItsEndOdometer) 
     key(Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(tabTo(trip.EditComment));
     QTest::keyClicks(focus(), QStringLiteral("LATE"));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("UPDATE zyntrip SET EndOdometer = 250950 WHERE TripKey = 1"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE zyntrip SET EndOdometer = 250950 WHERE TripKey = 1"));
 
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed this trip while you were editing it: Ending Odometer is now "

@@ -212,10 +212,8 @@ TEST_F(TwoClerksCompanyTest, TheCompanyRecordSavedByAnotherClerkMeanwhileIsToldA
     ledgrix::test::moveFocus(dialog.CompanyNameEdit);
     ASSERT_TRUE(tabTo(dialog.OwnerNameEdit));
     ledgrix::test::clickKeys(focus(), QStringLiteral("LEE"));
-    {
-        db::Database other(m_data.dataDir());
-        other.execute(QStringLiteral("UPDATE zynCompany SET Phone = '219-555-0142'"));
-    }
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE zynCompany SET Phone = '219-555-0142'"));
     script.expect(MessageKind::Error, changedBox("company record", "Phone is now 219-555-0142"));
     ctrl(Qt::Key_S);
     script.verify();

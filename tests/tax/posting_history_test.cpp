@@ -370,7 +370,8 @@ TEST_F(PostTaxFormTest, ASetAnotherProgramPostedMeanwhileIsToldAndNotPostedAgain
     QApplication::processEvents();  // the activation is over before the other program posts
     ASSERT_EQ(form.unpostedList->count(), 2);
     tickAll(form);
-    db::Database(m_data.dataDir()).execute(QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 1"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 1"));
     script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
     script.expect(MessageKind::Information, postedMeanwhileText({PostingItem{1, QString()}}));
     script.expect(MessageKind::Information,

@@ -465,7 +465,7 @@ TEST_F(AllTaxDialog, ASetAnotherProgramPostedOrDeletedMeanwhilePrintsNothing) {
         db::Query& list = module.adhoc;
         ASSERT_EQ(list.recordCount(), 2);
         const int chosen = static_cast<int>(list.field(QStringLiteral("ID")).asInt());
-        db::Database(m_data.dataDir()).execute(QString::fromLatin1(c.change).arg(chosen));
+        ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromLatin1(c.change).arg(chosen));
         script.expect(MessageKind::Error, QString::fromLatin1(c.told).arg(chosen));
         ledgrix::test::moveFocus(dialog.printBtn);
         QTest::keyClick(dialog.printBtn, Qt::Key_Space);

@@ -39,7 +39,6 @@ ReadOnlyOpenHook& readOnlyOpenHook() {
 void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64 rowid) {
     auto* d = static_cast<Database::Impl*>(p);
     if (!d->ownWriteLogs.empty()) d->noteOwnWrite(dbName, table, rowid);
-    if (!d->rowWatches.empty()) d->noteRowWritten(dbName, table, rowid);
     if (d->lastWrittenCounter && d->lastWrittenTable == table && d->lastWrittenSchema == dbName) {
         ++*d->lastWrittenCounter;
         return;
@@ -58,12 +57,74 @@ void onUpdate(void* p, int, const char* dbName, const char* table, sqlite3_int64
     d->lastWrittenCounter = it->second.get();
 }
 
+// Called by SQLite before this connection changes a row, with the row's old
+// and new values at hand: an update of a row under edit notes the fields it
+// changes. Nothing may throw back into SQLite from here.
+void onPreUpdate(void* p, sqlite3*, int op, const char* dbName, const char* table, sqlite3_int64 rowid,
+                 sqlite3_int64) {
+    auto* d = static_cast<Database::Impl*>(p);
+    if (op != SQLITE_UPDATE || (d->rowWatches.empty() && d->ownWriteLogs.empty())) return;
+    bool noted = !d->ownWriteLogs.empty();
+    for (const Database::Impl::RowWatch* w : d->rowWatches) noted = noted || w->rowid == rowid;
+    if (noted) d->noteUpdate(dbName, table, rowid);
+}
+
+// Two values SQLite hands a hook hold the same: same storage class, same bytes.
+bool sameRaw(sqlite3_value* a, sqlite3_value* b) {
+    const int type = sqlite3_value_type(a);
+    if (type != sqlite3_value_type(b)) return false;
+    switch (type) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: return sqlite3_value_double(a) == sqlite3_value_double(b);
+    default: {
+        const void* x = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+        const void* y = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, static_cast<std::size_t>(n)) == 0);
+    }
+    }
+}
+
 }  // namespace
 
-void Database::Impl::noteRowWritten(const char* schema, const char* table, std::int64_t rowid) {
+bool Database::Impl::RowWatch::wroteValue(std::size_t field, const Value& value) const {
+    if (wholeRow) return true;
+    for (const WrittenValue& w : written)
+        if (w.column == field && sameFieldValue(w.value, value)) return true;
+    return false;
+}
+
+namespace {
+
+// The columns the update under way changes, with their new values read as
+// `types` says; false when they cannot be read column by column.
+bool changedColumns(sqlite3* db, const std::vector<FieldType>& types, std::vector<WrittenValue>& out) {
+    const int columns = sqlite3_preupdate_count(db);
+    if (columns != static_cast<int>(types.size())) return false;
+    try {
+        for (int i = 0; i < columns; ++i) {
+            sqlite3_value* before = nullptr;
+            sqlite3_value* after = nullptr;
+            if (sqlite3_preupdate_old(db, i, &before) != SQLITE_OK || sqlite3_preupdate_new(db, i, &after) != SQLITE_OK)
+                return false;
+            if (!sameRaw(before, after))
+                out.push_back({static_cast<std::size_t>(i), readStoredValue(after, types[static_cast<std::size_t>(i)])});
+        }
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Database::Impl::noteUpdate(const char* schema, const char* table, std::int64_t rowid) {
     const std::string key = lowerAscii(std::string(schema) + "." + table);
     for (RowWatch* w : rowWatches)
-        if (w->rowid == rowid && w->counterKey == key) w->written = true;
+        if (w->rowid == rowid && w->counterKey == key && !changedColumns(db, w->types, w->written)) w->wholeRow = true;
+    for (OwnWriteLog* log : ownWriteLogs)
+        if (log->counterKey == key && !changedColumns(db, log->types, log->updated[rowid])) log->wholeRows.insert(rowid);
 }
 
 namespace {
@@ -524,6 +585,7 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     sqlite3_extended_result_codes(m_impl->db, 1);
     sqlite3_busy_timeout(m_impl->db, 3000);
     sqlite3_update_hook(m_impl->db, onUpdate, m_impl.get());
+    sqlite3_preupdate_hook(m_impl->db, onPreUpdate, m_impl.get());
     sqlite3_rollback_hook(m_impl->db, onRollback, m_impl.get());
     sqlite3_set_authorizer(m_impl->db, onAuthorize, m_impl.get());
     // A data set once opened through a network drive stays in rollback mode

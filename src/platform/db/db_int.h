@@ -76,9 +76,14 @@ Value convertForField(const Value& v, const FieldDef& f, bool checkLength = true
 void bindValue(sqlite3_stmt* s, int pos, const Value& v);  // throws DbError
 Value readColumn(sqlite3_stmt* s, int col, FieldType t);
 Value readColumnUntyped(sqlite3_stmt* s, int col);
+// A value SQLite hands a hook, read as readColumn reads a column.
+Value readStoredValue(sqlite3_value* v, FieldType t);
 // Orders two values of one field as the filters compare them (-1, 0, 1);
 // null first; `nocase` folds ASCII letters as COLLATE NOCASE does.
 int compareValues(const Value& a, const Value& b, bool nocase = false);
+// One field's value as read back from storage against one read before (or
+// held in a buffer): a number is the same number in any kind.
+bool sameFieldValue(const Value& a, const Value& b);
 
 // ---- SQL text of the program
 // Table references as the program writes them (":zyn:zynTrip.db", "zynTrip.db",
@@ -130,14 +135,27 @@ struct Effects {
     bool global = false;              // DDL, rollback, attach/detach
 };
 
+// A value this connection wrote into one column of a row (the pre-update
+// hook reads it as the column's field type).
+struct WrittenValue {
+    std::size_t column;
+    Value value;
+};
+
 // Rows this connection writes to one table (the update hook notes their
-// rowids): LoadedRows takes them in as stored once the statement is done, so
-// that a program's own writes never read as another program's.
+// rowids, the pre-update hook what an update wrote): LoadedRows takes them
+// in once the statement is done, so that a program's own writes never read
+// as another program's, while what others changed before stays told.
 struct OwnWriteLog {
     virtual ~OwnWriteLog() = default;
     virtual void takeInOwnWrites() = 0;  // reads the rows of `written` again
     std::string counterKey;  // "main.zyntrip"
+    std::vector<FieldType> types;  // the table's columns, in order
     std::unordered_set<std::int64_t> written;
+    // Of the rows updated: the columns each update changed, in the order
+    // written; a row missing here is taken in whole.
+    std::unordered_map<std::int64_t, std::vector<WrittenValue>> updated;
+    std::unordered_set<std::int64_t> wholeRows;  // an update not readable column by column
 };
 
 class Handle {
@@ -176,15 +194,27 @@ struct Database::Impl {
     void takeInOwnWrites();
 
     // Rows that datasets of this connection are editing. A write of this
-    // connection to such a row marks its watch, so that the edit takes that
-    // write in at post instead of calling it another user's change.
+    // connection to such a row notes, field by field, the values it stored
+    // (the pre-update hook): at post the edit takes those in, while any other
+    // difference from where the edit began is another program's change.
     struct RowWatch {
         std::string counterKey;  // "main.zyndriver"
         std::int64_t rowid = 0;
-        bool written = false;
+        std::vector<FieldType> types;  // the table's columns, in order
+        std::vector<detail::WrittenValue> written;  // in the order written
+        // A write whose values could not be read field by field (a layout
+        // whose columns are not the fields): every difference counts as ours.
+        bool wholeRow = false;
+        bool wroteValue(std::size_t field, const Value& value) const;
+        void clear() {
+            written.clear();
+            wholeRow = false;
+        }
     };
     std::vector<RowWatch*> rowWatches;
-    void noteRowWritten(const char* schema, const char* table, std::int64_t rowid);
+    // An update of this connection is under way (pre-update hook): the
+    // watches and logs of its row note what it changes.
+    void noteUpdate(const char* schema, const char* table, std::int64_t rowid);
 
     // Checkpoints: a commit only queues one, run when the program is next
     // idle, so that no commit waits for the log to be copied back (see

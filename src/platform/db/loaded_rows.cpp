@@ -55,6 +55,13 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
     std::string selectRow;  // the same for one rowid
     std::vector<LoadedRow> rows;
     std::int64_t version = 0;
+    // Where each column of the table stands in a row: its place among the
+    // key values and among the compared values (-1 where it is not one).
+    struct Slot {
+        int key = -1;
+        int value = -1;
+    };
+    std::vector<Slot> slots;
 
     Database::Impl* connection = nullptr;
 
@@ -98,29 +105,62 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
     void load() {
         // The version first: a commit between the two reads makes the check
         // read the rows again rather than miss it.
-        written.clear();
+        forgetOwnWrites();
         version = dataVersion(*db);
         rows = read();
     }
 
-    // This connection wrote these rows: the screen's rows are now as stored.
-    // Inside a write transaction no other program can have written them in
-    // between; a write outside one committed a moment ago.
+    void forgetOwnWrites() {
+        written.clear();
+        updated.clear();
+        wholeRows.clear();
+    }
+
+    // `loaded` with the values this connection's updates wrote into it; null
+    // when they cannot be told column by column (the row is then taken whole).
+    std::optional<LoadedRow> withOwnUpdates(const LoadedRow& loaded) const {
+        const auto it = updated.find(loaded.rowid);
+        if (it == updated.end() || wholeRows.contains(loaded.rowid))
+            return std::nullopt;
+        LoadedRow merged = loaded;
+        for (const WrittenValue& w : it->second) {
+            const Slot& slot = slots[w.column];
+            if (slot.key >= 0)
+                return std::nullopt;  // the row took another key
+            if (slot.value >= 0)
+                merged.values[static_cast<std::size_t>(slot.value)] = w.value;
+        }
+        return merged;
+    }
+
+    // This connection wrote these rows. A row it inserted, or moved into or
+    // out of the rows read, is taken as stored; in a row it updated only the
+    // values it wrote are taken in, so that what another program changed
+    // there before stays its change.
     void takeInOwnWrites() override {
         if (!db)
             return;
         const std::unordered_set<std::int64_t> rowids = std::move(written);
         written.clear();
         for (std::int64_t rowid : rowids) {
+            const auto at = std::find_if(rows.begin(), rows.end(), [rowid](const LoadedRow& r) { return r.rowid == rowid; });
+            std::optional<LoadedRow> merged = at == rows.end() ? std::nullopt : withOwnUpdates(*at);
+            std::vector<LoadedRow> now = read(rowid);
+            if (merged && now.size() == 1 && now.front().key == merged->key) {
+                *at = std::move(*merged);
+                continue;
+            }
             rows.erase(std::remove_if(rows.begin(), rows.end(), [rowid](const LoadedRow& r) { return r.rowid == rowid; }),
                        rows.end());
-            for (LoadedRow& now : read(rowid)) {
+            for (LoadedRow& row : now) {
                 rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                          [&now](const LoadedRow& r) { return r.key == now.key; }),
+                                          [&row](const LoadedRow& r) { return r.key == row.key; }),
                            rows.end());
-                rows.push_back(std::move(now));
+                rows.push_back(std::move(row));
             }
         }
+        updated.clear();
+        wholeRows.clear();
         std::sort(rows.begin(), rows.end(), [](const LoadedRow& a, const LoadedRow& b) { return KeyLess()(a.key, b.key); });
     }
 };
@@ -155,6 +195,16 @@ LoadedRows::LoadedRows(Database& db, const QString& table, const QString& where,
     m.select = from + (order.empty() ? " order by rowid" : order);
     m.selectRow = from + " and rowid = ?";
     m.counterKey = layout->counterKey;
+    const auto placeIn = [](const QStringList& names, const QString& name) {
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    for (const FieldDef& f : layout->def.fields) {
+        m.types.push_back(f.type);
+        m.slots.push_back(Impl::Slot{placeIn(m.keyFields, f.name), placeIn(m.fields, f.name)});
+    }
     m.db = &db;
     m.connection = &d;
     d.addHandle(&m);

@@ -6,8 +6,9 @@
 // Rows are matched by the table's primary key (by rowid only for a table
 // without one), never by rowid alone: a row deleted by another program whose
 // rowid a new row took counts as deleted, and the new row as added.
-// Writes by this program's own connection are no one else's: the rows they
-// touched are taken as they are stored. When no other connection committed
+// Writes by this program's own connection are no one else's: what they wrote
+// is taken in (a row they updated keeps what another program changed in it
+// before, so that it is still found). When no other connection committed
 // anything since the rows were read (PRAGMA data_version), nothing is read
 // again at all.
 

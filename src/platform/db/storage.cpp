@@ -236,26 +236,51 @@ void bindValue(sqlite3_stmt* s, int pos, const Value& v) {
 
 namespace {
 
-QString columnText(sqlite3_stmt* s, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    return QString::fromUtf8(p, sqlite3_column_bytes(s, col));
+// A stored value to read: a result column of a statement, or a value SQLite
+// hands a hook. Both read the same way.
+struct ColumnSource {
+    sqlite3_stmt* s;
+    int col;
+    int type() const { return sqlite3_column_type(s, col); }
+    sqlite3_int64 int64() const { return sqlite3_column_int64(s, col); }
+    double real() const { return sqlite3_column_double(s, col); }
+    const unsigned char* text() const { return sqlite3_column_text(s, col); }
+    int bytes() const { return sqlite3_column_bytes(s, col); }
+};
+
+struct ValueSource {
+    sqlite3_value* v;
+    int type() const { return sqlite3_value_type(v); }
+    sqlite3_int64 int64() const { return sqlite3_value_int64(v); }
+    double real() const { return sqlite3_value_double(v); }
+    const unsigned char* text() const { return sqlite3_value_text(v); }
+    int bytes() const { return sqlite3_value_bytes(v); }
+};
+
+// text() before bytes(): the length is that of the text form.
+template <class Source>
+QString sourceText(const Source& src) {
+    const auto* p = reinterpret_cast<const char*>(src.text());
+    return QString::fromUtf8(p, src.bytes());
 }
 
-std::string_view columnView(sqlite3_stmt* s, int col) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-    return std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, col)));
+template <class Source>
+std::string_view sourceView(const Source& src) {
+    const auto* p = reinterpret_cast<const char*>(src.text());
+    return std::string_view(p ? p : "", static_cast<std::size_t>(src.bytes()));
 }
 
-// `type`: the column's storage class, as sqlite3_column_type gave it.
-Value fixedFromColumn(sqlite3_stmt* s, int col, int type) {
+// `type`: the value's storage class, as src.type() gave it.
+template <class Source>
+Value fixedFromSource(const Source& src, int type) {
     if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 n = sqlite3_column_int64(s, col);
+        const sqlite3_int64 n = src.int64();
         if (n > std::numeric_limits<std::int64_t>::max() / Fixed::Scale ||
             n < std::numeric_limits<std::int64_t>::min() / Fixed::Scale)
             throw DbError(QStringLiteral("Stored number %1 is out of range").arg(n));
         return Value(Fixed::fromInt(n));
     }
-    const double d = sqlite3_column_double(s, col);
+    const double d = src.real();
     try {
         return Value(Fixed::fromDouble(d));
     } catch (const std::exception&) {
@@ -263,57 +288,67 @@ Value fixedFromColumn(sqlite3_stmt* s, int col, int type) {
     }
 }
 
-}  // namespace
-
-Value readColumn(sqlite3_stmt* s, int col, FieldType t) {
-    const int type = sqlite3_column_type(s, col);
+template <class Source>
+Value readTyped(const Source& src, FieldType t) {
+    const int type = src.type();
     if (type == SQLITE_NULL) return Value();
     switch (t) {
     case FieldType::Alpha:
-    case FieldType::Memo: return Value(columnText(s, col));
+    case FieldType::Memo: return Value(sourceText(src));
     case FieldType::LongInt:
     case FieldType::AutoInc:
     case FieldType::SmallInt:
-        if (type == SQLITE_FLOAT) return Value(roundQuotient(Fixed::fromDouble(sqlite3_column_double(s, col)).raw(),
+        if (type == SQLITE_FLOAT) return Value(roundQuotient(Fixed::fromDouble(src.real()).raw(),
                                                              Fixed::Scale, Rounding::HalfEven));
-        return Value(static_cast<std::int64_t>(sqlite3_column_int64(s, col)));
+        return Value(static_cast<std::int64_t>(src.int64()));
     case FieldType::Number:
     case FieldType::Money:
-    case FieldType::Float: return fixedFromColumn(s, col, type);
+    case FieldType::Float: return fixedFromSource(src, type);
     case FieldType::Date: {
-        if (type == SQLITE_INTEGER) return Value(Date::fromDayCount(sqlite3_column_int(s, col)));
-        std::string_view v = columnView(s, col);
+        if (type == SQLITE_INTEGER) return Value(Date::fromDayCount(static_cast<int>(src.int64())));
+        std::string_view v = sourceView(src);
         if (auto d = Date::fromIso(v.substr(0, 10)); d) return Value(*d);
         return Value();
     }
     case FieldType::Time: {
-        if (auto tm = TimeOfDay::fromText(columnView(s, col)); tm) return Value(*tm);
+        if (auto tm = TimeOfDay::fromText(sourceView(src)); tm) return Value(*tm);
         return Value();
     }
     case FieldType::Timestamp: {
-        if (auto dt = ledgrix::DateTime::fromIso(columnView(s, col)); dt) return Value(*dt);
+        if (auto dt = ledgrix::DateTime::fromIso(sourceView(src)); dt) return Value(*dt);
         return Value();
     }
     case FieldType::Logical:
         if (type == SQLITE_TEXT) {
             try {
-                return Value(Value(columnText(s, col)).toBool());
+                return Value(Value(sourceText(src)).toBool());
             } catch (const std::invalid_argument&) {
                 return Value();
             }
         }
-        return Value(sqlite3_column_int64(s, col) != 0);
+        return Value(src.int64() != 0);
     }
     return Value();
 }
 
+}  // namespace
+
+Value readColumn(sqlite3_stmt* s, int col, FieldType t) { return readTyped(ColumnSource{s, col}, t); }
+
+Value readStoredValue(sqlite3_value* v, FieldType t) { return readTyped(ValueSource{v}, t); }
+
 Value readColumnUntyped(sqlite3_stmt* s, int col) {
-    switch (sqlite3_column_type(s, col)) {
+    const ColumnSource src{s, col};
+    switch (src.type()) {
     case SQLITE_NULL: return Value();
-    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_column_int64(s, col)));
-    case SQLITE_FLOAT: return fixedFromColumn(s, col, SQLITE_FLOAT);
-    default: return Value(columnText(s, col));
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(src.int64()));
+    case SQLITE_FLOAT: return fixedFromSource(src, SQLITE_FLOAT);
+    default: return Value(sourceText(src));
     }
+}
+
+bool sameFieldValue(const Value& a, const Value& b) {
+    return a == b || (!a.isNull() && !b.isNull() && compareValues(a, b) == 0);
 }
 
 int compareValues(const Value& a, const Value& b, bool nocase) {

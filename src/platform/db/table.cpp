@@ -785,7 +785,9 @@ struct TableImpl final : Dataset::Impl, Handle {
     void startWatch(std::int64_t id) {
         watch.counterKey = layout->counterKey;
         watch.rowid = id;
-        watch.written = false;
+        watch.types.clear();
+        for (const auto& f : fields) watch.types.push_back(f.type);
+        watch.clear();
         if (!watching) db->rowWatches.push_back(&watch);
         watching = true;
     }
@@ -819,25 +821,30 @@ struct TableImpl final : Dataset::Impl, Handle {
         return true;
     }
 
-    // One field's value as read back from storage against one read before
-    // (or held in a buffer): a number is the same number in any kind.
-    static bool sameValue(const Value& a, const Value& b) {
-        return a == b || (!a.isNull() && !b.isNull() && compareValues(a, b) == 0);
-    }
-
     // The fields where `stored` no longer holds `base`.
     std::vector<std::size_t> fieldsChanged(const Values& base, const Values& stored) const {
         std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < fields.size(); ++i)
-            if (!sameValue(base[i], stored[i])) changed.push_back(i);
+            if (!sameFieldValue(base[i], stored[i])) changed.push_back(i);
         return changed;
     }
+
+    // The fields another program changed: those where `stored` no longer
+    // holds `base`, but for the values this connection wrote there itself
+    // while `own` watched the row (none without a watch).
+    std::vector<std::size_t> changedByOthers(const Values& base, const Values& stored,
+                                             const Database::Impl::RowWatch* own) const {
+        std::vector<std::size_t> changed = fieldsChanged(base, stored);
+        if (own) std::erase_if(changed, [&](std::size_t i) { return own->wroteValue(i, stored[i]); });
+        return changed;
+    }
+    const Database::Impl::RowWatch* ownWrites() const { return watching ? &watch : nullptr; }
 
     // The edit goes on from `stored` (at rowid `id`): the fields the edit
     // left alone take the stored values, the changed ones stay on top.
     void rebaseEdit(const Values& stored, std::int64_t id) {
         for (std::size_t i = 0; i < fields.size(); ++i)
-            if (sameValue(buffer[i], original[i])) buffer[i] = stored[i];
+            if (sameFieldValue(buffer[i], original[i])) buffer[i] = stored[i];
         original = stored;
         current = id;
         startWatch(id);
@@ -846,15 +853,16 @@ struct TableImpl final : Dataset::Impl, Handle {
     // Another program changed the row since it was read: the refusal names
     // the fields it changed, and the dataset now holds what is stored (the
     // edit's own changes on top while editing).
-    RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting) {
+    RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting,
+                                const Database::Impl::RowWatch* own) {
         Refusal refusal;
         refusal.kind = Refusal::Kind::Changed;
         refusal.table = layout->def.fileName;
         refusal.deleting = deleting;
         const bool editing = state == State::Edit;
-        for (std::size_t i : fieldsChanged(base, stored)) {
+        for (std::size_t i : changedByOthers(base, stored, own)) {
             Refusal::ChangedField c{fields[i].name, stored[i], std::nullopt};
-            if (editing && !sameValue(buffer[i], base[i])) c.typed = buffer[i];
+            if (editing && !sameFieldValue(buffer[i], base[i])) c.typed = buffer[i];
             refusal.changes.push_back(c);
         }
         if (editing) rebaseEdit(stored, id);
@@ -974,29 +982,24 @@ struct TableImpl final : Dataset::Impl, Handle {
     }
 
     // The stored row that `base` stands for, under the write lock: its rowid
-    // when it still holds `base`, or when what changed was written by this
-    // connection (an edit takes that in). Throws the Gone refusal when the
-    // row is gone, RowChanged when another program changed it.
+    // when it still holds `base` but for what this connection wrote there
+    // (an edit takes that in). Throws the Gone refusal when the row is gone,
+    // RowChanged when another program changed it.
     std::int64_t checkedRow(const Values& base, bool deleting) {
         Values stored;
         std::int64_t id = current;
         if (!readStored(base, current, id, stored)) refuseGoneRow();
-        if (fieldsChanged(base, stored).empty()) {
-            if (id != current && state == State::Edit) rebaseEdit(stored, id);
+        if (changedByOthers(base, stored, ownWrites()).empty()) {
+            if (state == State::Edit && (id != current || !fieldsChanged(base, stored).empty())) rebaseEdit(stored, id);
             return id;
         }
-        if (state == State::Edit && watching && watch.written) {
-            rebaseEdit(stored, id);
-            return id;
-        }
-        RowChanged error = changedMeanwhile(base, stored, id, deleting);
+        RowChanged error = changedMeanwhile(base, stored, id, deleting, ownWrites());
         notifyData(nullptr);
         throw error;
     }
 
     // Writes the buffer as a new row or over rowid `id`; returns the row's rowid.
     std::int64_t writeBuffer(bool inserting, std::int64_t id) {
-        const bool written = watch.written;
         try {
             CachedStmt s(*db, inserting ? sqlInsert : sqlUpdate);
             const int next = bindAll(s, buffer);
@@ -1006,7 +1009,6 @@ struct TableImpl final : Dataset::Impl, Handle {
             else if (sqlite3_changes(db->db) == 0)
                 refuseGoneRow();
         } catch (const KeyViolation& e) {
-            watch.written = written;
             const KeyViolation worded = usedValues(e);
             logRefusal(worded);
             throw worded;
@@ -1102,7 +1104,9 @@ struct TableImpl final : Dataset::Impl, Handle {
         if (!fire(self.beforeScroll) || state == State::Inactive || current == 0) return;
         // What the clerk meant to delete: the row the edit began from, or
         // the row shown.
-        const bool ownWrite = state == State::Edit && watching && watch.written;
+        // What this program wrote to the row during the edit is its own.
+        const std::optional<Database::Impl::RowWatch> own =
+            state == State::Edit && watching ? std::optional(watch) : std::nullopt;
         const Values base = state == State::Edit ? original : decodedRow();
         if (state == State::Edit) {
             buffer.clear();
@@ -1125,8 +1129,9 @@ struct TableImpl final : Dataset::Impl, Handle {
             check.emplace(*database, Transaction::Mode::Immediate);
             Values stored;
             there = readStored(base, current, id, stored);
-            if (there && !ownWrite && !fieldsChanged(base, stored).empty()) {
-                RowChanged error = changedMeanwhile(base, stored, id, true);
+            const Database::Impl::RowWatch* ownSeen = own ? &*own : nullptr;
+            if (there && !changedByOthers(base, stored, ownSeen).empty()) {
+                RowChanged error = changedMeanwhile(base, stored, id, true, ownSeen);
                 check.reset();
                 notifyData(nullptr);
                 throw error;

@@ -36,6 +36,12 @@ public:
         other.prepare(sql)->step();
     }
 
+    // A change of this program's own connection that it rolls back.
+    void changeRolledBack(const QString& sql) {
+        Transaction work(database(), Transaction::Mode::Immediate);
+        database().execute(sql);
+    }
+
     // Field `field` of trip `key` as stored, read by another connection;
     // "gone" when there is no such trip.
     QString stored(int key, const QString& field) {
@@ -86,6 +92,27 @@ void changedByThisProgram(EditCheckTest& t) {
     mine->field(QStringLiteral("Miles")).setValue(Value(ledgrix::Fixed::fromInt(77)));
     mine->post();
 }
+// Another window of this program saves trip 3's Trip ID; another program then
+// (or before it) changes its miles: only the miles are told.
+void tripIdSavedByThisProgram(EditCheckTest& t) {
+    auto mine = t.openTrips(QStringLiteral("Other"));
+    ASSERT_TRUE(mine->findKey({Value(3)}));
+    mine->edit();
+    mine->field(QStringLiteral("TripId")).setValue(Value("MINE"));
+    mine->post();
+}
+void changedByThisProgramThenByAnother(EditCheckTest& t) {
+    tripIdSavedByThisProgram(t);
+    changedByAnotherProgram(t);
+}
+void changedByAnotherProgramThenByThis(EditCheckTest& t) {
+    changedByAnotherProgram(t);
+    tripIdSavedByThisProgram(t);
+}
+// This program changed the miles and rolled the change back.
+void changedByThisProgramAndRolledBack(EditCheckTest& t) {
+    t.changeRolledBack(QStringLiteral("UPDATE zynTrip SET Miles = 77 WHERE TripKey = 3"));
+}
 void unchanged(EditCheckTest&) {}
 
 TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
@@ -99,6 +126,12 @@ TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
          QStringLiteral("gone")},
         {"changed by another dataset of this program", changedByThisProgram, Outcome::Saved, QStringLiteral("77"),
          QStringLiteral("JONES")},
+        {"changed by this program, then by another", changedByThisProgramThenByAnother, Outcome::Changed,
+         QStringLiteral("77"), QStringLiteral("SMITH")},
+        {"changed by another program, then by this one", changedByAnotherProgramThenByThis, Outcome::Changed,
+         QStringLiteral("77"), QStringLiteral("SMITH")},
+        {"a change of this program rolled back", changedByThisProgramAndRolledBack, Outcome::Saved,
+         QStringLiteral("100"), QStringLiteral("JONES")},
         {"unchanged", unchanged, Outcome::Saved, QStringLiteral("100"), QStringLiteral("JONES")},
     };
     for (const Case& c : cases) {
@@ -136,6 +169,10 @@ TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
             trips->post();
             EXPECT_EQ(QStringLiteral("77"), stored(3, QStringLiteral("Miles")));
             EXPECT_EQ(QStringLiteral("JONES"), stored(3, QStringLiteral("Driver")));
+        }
+        // What another window of this program saved stays saved.
+        if (std::string_view(c.what).find("by this") != std::string_view::npos) {
+            EXPECT_EQ(QStringLiteral("MINE"), stored(3, QStringLiteral("TripId")));
         }
         // A new row that took the rowid is left alone.
         if (std::string_view(c.what).find("rowid") != std::string_view::npos) {

@@ -54,6 +54,7 @@ struct Case {
     const char* ownSql;    // run on the screen's own connection meanwhile, or nullptr
     const char* otherSql;  // committed by another program meanwhile, or nullptr
     QStringList expected;
+    bool othersFirst = false;  // the other program commits before this one writes
 };
 
 TEST_P(LoadedRowsTest, FindsWhatAnotherProgramDidToTheRowsAndNothingElse) {
@@ -77,18 +78,29 @@ TEST_P(LoadedRowsTest, FindsWhatAnotherProgramDidToTheRowsAndNothingElse) {
          "UPDATE Lines SET Miles = 5 WHERE LineNo = 2", "UPDATE Lines SET Miles = 1 WHERE LineNo = 3", {}},
         {"one changed by this program, another by another program", "UPDATE Lines SET Miles = 5 WHERE LineNo = 2",
          "UPDATE Lines SET State = 'NE' WHERE LineNo = 1", {QStringLiteral("Changed 1 State")}},
+        {"changed by another program, then another field of it by this program",
+         "UPDATE Lines SET Miles = 5 WHERE LineNo = 2", "UPDATE Lines SET State = 'NE' WHERE LineNo = 2",
+         {QStringLiteral("Changed 2 State")}, true},
+        {"changed by this program, then the same field by another program", "UPDATE Lines SET Miles = 5 WHERE LineNo = 2",
+         "UPDATE Lines SET Miles = 6 WHERE LineNo = 2", {QStringLiteral("Changed 2 Miles")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store();
         LoadedRows rows(database(), QStringLiteral("lines.db"), QStringLiteral("TripKey = ?"), {Value(1)});
         ASSERT_EQ(rows.rows().size(), 2u);
-        if (c.ownSql)
-            database().execute(QString::fromLatin1(c.ownSql));
-        if (c.otherSql) {
+        const auto otherProgram = [&] {
+            if (!c.otherSql)
+                return;
             Database other(dataDir());
             other.execute(QString::fromLatin1(c.otherSql));
-        }
+        };
+        if (c.othersFirst)
+            otherProgram();
+        if (c.ownSql)
+            database().execute(QString::fromLatin1(c.ownSql));
+        if (!c.othersFirst)
+            otherProgram();
         {
             Transaction save(database(), Transaction::Mode::Immediate);
             EXPECT_EQ(found(rows), c.expected);

@@ -5,6 +5,7 @@
 #include "data/db_tools.h"
 #include "data/zyn_alias.h"
 #include "data/date_utils.h"
+#include "platform/ui/check_tree.h"
 #include "platform/ui/message_service.h"
 
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace ledgrix::reports {
 
@@ -152,6 +154,16 @@ void ReportOptionsFrame::showNoTrips(std::initializer_list<QWidget*> alsoDisable
         if (w)
             w->setEnabled(false);
     setPrintAvailable(false);
+}
+
+void ReportOptionsFrame::followTree(ui::CheckTree& tree, std::initializer_list<QWidget*> alsoEnable) {
+    connect(&tree, &ui::CheckTree::refilled, this, [this, &tree, buttons = std::vector<QWidget*>(alsoEnable)] {
+        const bool any = tree.nodeCount() > 0;
+        for (QWidget* w : buttons)
+            if (w)
+                w->setEnabled(any);
+        setPrintAvailable(any);
+    });
 }
 
 void ReportOptionsFrame::setPrintAvailable(bool available) {

@@ -28,6 +28,10 @@ class QPushButton;
 class QStatusBar;
 class QWidget;
 
+namespace ledgrix::ui {
+class CheckTree;
+}
+
 namespace ledgrix::reports {
 
 extern const QString PrintHint;      // "Prepare the report for viewing/printing"
@@ -104,6 +108,11 @@ public:
     // information box, then Print and `alsoDisable` (All, None, Invert)
     // disabled. The dialog stays open.
     void showNoTrips(std::initializer_list<QWidget*> alsoDisable = {});
+
+    // After each refill of `tree` (other programs saved), Print and
+    // `alsoEnable` (All, None, Invert) are available while the tree has
+    // nodes, and not while it has none, as when the dialog found nothing.
+    void followTree(ui::CheckTree& tree, std::initializer_list<QWidget*> alsoEnable);
 
     // Print stays disabled after the run (no data to print).
     void setPrintAvailable(bool available);

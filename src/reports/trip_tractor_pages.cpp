@@ -53,8 +53,11 @@ bool TripTractorPages::fill(ReportOptionsFrame& frame, QDateEdit& start, QDateEd
     const DateRange quarter = defaultQuarter();
     start.setDate(toQDate(quarter.start));
     end.setDate(toQDate(quarter.end));
-    fillTractorTree(*tractors.tree);
-    fillTripTree(*trips.tree, tripText ? tripText : tripNodeText);
+    tractors.tree->fillBy(fillTractorTree);
+    trips.tree->fillBy([nodeText = tripText ? tripText : tripNodeText](ui::CheckTree& tree) {
+        fillTripTree(tree, nodeText);
+    });
+    frame.followTree(*trips.tree, {buttons.all, buttons.none, buttons.invert});
     return true;
 }
 

@@ -51,7 +51,8 @@ struct TripTractorPages {
     // Empties both trees. Without trips: the frame's information box, the
     // buttons and Print disabled, false. Otherwise the default quarter into
     // `start` and `end`, both trees filled with every node checked (trip nodes
-    // written by `tripText`), true.
+    // written by `tripText`) and kept filled as stored, true; from then on the
+    // buttons and Print follow whether any trip is left. Once per dialog.
     bool fill(ReportOptionsFrame& frame, QDateEdit& start, QDateEdit& end,
               QString (*tripText)(const QString& tripId, std::int32_t tripKey) = nullptr) const;
 };

@@ -96,8 +96,10 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
         const reports::DateRange range = reports::defaultQuarter();
         beginningDate->setDate(toQDate(range.start));
         endingDate->setDate(toQDate(range.end));
-        for (const QString& truckId : reportTruckIds())
-            TruckSelect->addNode(truckId, truckId);
+        TruckSelect->fillBy([](ui::CheckTree& tree) {
+            for (const QString& truckId : reportTruckIds())
+                tree.addNode(truckId, truckId);
+        });
     } else {
         TruckSelect->clearNodes();
         m_frame->showNoTrips({SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});

@@ -29,6 +29,27 @@
 
 namespace ledgrix::tax {
 
+namespace {
+
+// Every calculation set, newest first, none ticked: one column a value.
+void fillCalcList(ui::CheckTree& list) {
+    list.clearNodes();
+    for (const StoredTaxCalc& calc : readStoredTaxCalcs()) {
+        QTreeWidgetItem* node =
+            list.addNode(calc.idText.trimmed(), QVariant::fromValue<qlonglong>(calc.id), nullptr, false);
+        node->setText(1, calc.periodText.trimmed());
+        node->setText(2, reports::longDate(calc.start));
+        node->setText(3, reports::longDate(calc.end));
+        node->setText(4, reports::longDate(calc.calculated));
+        for (int column : {0, 1})
+            node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (int column = 0; column < list.columnCount(); ++column)
+        list.resizeColumnToContents(column);
+}
+
+}  // namespace
+
 TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("SetupTaxCalcReport"));
     setWindowTitle(QStringLiteral("Tax Calculation Report Options"));
@@ -57,6 +78,8 @@ TSetupTaxCalcReport::TSetupTaxCalcReport(QWidget* owner) : QDialog(owner) {
     connect(SelectAllBtn, &QPushButton::clicked, this, [this] { SelectAllBtnClick(); });
     connect(SelectNoneBtn, &QPushButton::clicked, this, [this] { SelectNoneBtnClick(); });
     connect(tripInvertSelectBtn, &QPushButton::clicked, this, [this] { tripInvertSelectBtnClick(); });
+    // Print with a set to print: the list as stored decides.
+    m_frame->followTree(*calcSelectTree, {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn});
 
     auto* dates = new QGroupBox(QStringLiteral("&Date Range"), this);
     auto* dateGrid = new QGridLayout(dates);
@@ -107,6 +130,7 @@ void TSetupTaxCalcReport::FormActivate() {
     m_activated = true;
     const StoredTaxCalcRange range = readStoredTaxCalcRange();
     if (range.count == 0) {
+        calcSelectTree->clearNodes();
         ui::showInformation(NoTaxCalculationsText);
         m_frame->setPrintAvailable(false);
         SelectAllBtn->setEnabled(false);
@@ -118,21 +142,11 @@ void TSetupTaxCalcReport::FormActivate() {
     reportRangeStart->setDate(toQDate(range.first));
     reportRangeEnd->setDate(toQDate(range.last));
     rangeItem->setChecked(true);
-    calcSelectTree->clearNodes();
-    for (const StoredTaxCalc& calc : readStoredTaxCalcs()) {
-        QTreeWidgetItem* node = calcSelectTree->addNode(calc.idText.trimmed(),
-                                                        QVariant::fromValue<qlonglong>(calc.id), nullptr, false);
-        node->setText(1, calc.periodText.trimmed());
-        node->setText(2, reports::longDate(calc.start));
-        node->setText(3, reports::longDate(calc.end));
-        node->setText(4, reports::longDate(calc.calculated));
-        for (int column : {0, 1})
-            node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    for (int column = 0; column < calcSelectTree->columnCount(); ++column)
-        calcSelectTree->resizeColumnToContents(column);
+    calcSelectTree->fillBy(fillCalcList);
     m_filling = false;
     m_frame->setPrintAvailable(true);
+    for (QPushButton* b : {SelectAllBtn, SelectNoneBtn, tripInvertSelectBtn})
+        b->setEnabled(true);
 }
 
 TaxCalcSelection TSetupTaxCalcReport::selection() const {

@@ -205,6 +205,59 @@ TEST_F(TaxCalcReport, ATickedSetAnotherProgramDeletedMeanwhilePrintsNothing) {
     EXPECT_EQ("6", dialog.calcSelectTree->nodes()[1]->text(0));
 }
 
+// Another program deletes a set and calculates one while the clerk ticks
+// sets: the clerk's next move in the list shows the sets stored with the
+// ticks kept, Print reports the ticked ones, and with every set gone there is
+// nothing left to print.
+TEST_F(TaxCalcReport, TheListFollowsTheSetsAnotherProgramSavesKeepingTheTicks) {
+    TSetupTaxCalcReport dialog;
+    ledgrix::test::showActive(dialog);
+    QApplication::processEvents();  // the activation is over before the other program commits
+    ledgrix::ui::CheckTree* list = dialog.calcSelectTree;
+    for (int i = 0; i < 10 && QApplication::focusWidget() != list; ++i)
+        ledgrix::test::pressTab(QApplication::focusWidget());
+    ASSERT_EQ(list, QApplication::focusWidget());
+    QTest::keyClick(list, Qt::Key_Space);  // set 9
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);  // set 5
+    ASSERT_TRUE(dialog.selectedItem->isChecked());
+
+    ledgrix::test::commitAsAnotherProgram(
+        m_data.dataDir(), QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 9;"
+                                         "DELETE FROM taxid WHERE TaxCalculationID = 9;"
+                                         "INSERT INTO taxid (TaxCalculationID, CalculationDate, TaxPeriodNumber, "
+                                         "StartDate, EndDate) VALUES (12, '2024-05-10', 2, '2024-04-01', "
+                                         "'2024-06-30')"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QStringList ids;
+    for (const QTreeWidgetItem* node : list->nodes()) ids << node->text(0);
+    EXPECT_EQ((QStringList{"12", "6", "5"}), ids);
+    EXPECT_EQ((QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Checked}), list->checkStates());
+    EXPECT_EQ(QStringLiteral("6"), list->currentItem()->text(0));  // up from set 5, as stored now
+    EXPECT_TRUE(dialog.selectedItem->isChecked());
+
+    std::shared_ptr<report::Document> previewed;
+    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&previewed](QObject& object) {
+        previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
+        return 0;
+    });
+    QTest::keyClick(list, Qt::Key_Return);  // the default button, Print
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ((QStringList{"5"}), itemTexts(*previewed, "TaxCalculationID"));
+
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+                                          QStringLiteral("DELETE FROM taxcalculation; DELETE FROM taxid"));
+    QWidget elsewhere;
+    ledgrix::test::showActive(elsewhere);
+    ledgrix::test::showActive(dialog);
+    QApplication::processEvents();
+    EXPECT_EQ(0, list->nodeCount());
+    EXPECT_FALSE(dialog.printBtn->isEnabled());
+    EXPECT_FALSE(dialog.SelectAllBtn->isEnabled());
+    EXPECT_FALSE(dialog.tripInvertSelectBtn->isEnabled());
+}
+
 TEST_F(TaxCalcReport, DialogWithoutSets) {
     sql::exec(database(), QStringLiteral("DELETE FROM taxid"));
     TSetupTaxCalcReport dialog;

@@ -44,11 +44,18 @@ private:
 }  // namespace
 
 void catchUpWithOthers() {
+    bool othersSaved = false;
     try {
-        db::defaultSession().catchUp();
+        othersSaved = db::defaultSession().catchUp();
     } catch (const db::DbError&) {
         // Busy or unreadable this moment: the clerk's next step reads and tells.
     }
+    if (othersSaved) Q_EMIT catchUpNotifier().othersSaved();
+}
+
+CatchUpNotifier& catchUpNotifier() {
+    static CatchUpNotifier notifier;
+    return notifier;
 }
 
 void catchUpOnActivation() {

@@ -1,9 +1,16 @@
 #include "platform/ui/check_tree.h"
 
+#include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace ledgrix::ui {
 
@@ -16,7 +23,41 @@ void collect(QTreeWidgetItem* item, QList<QTreeWidgetItem*>& out) {
     for (int i = 0; i < item->childCount(); ++i) collect(item->child(i), out);
 }
 
+// What makes a node the same node across fills: its data, or its text when it
+// has none.
+QString identity(const QTreeWidgetItem* node) {
+    const QVariant data = CheckTree::nodeData(node);
+    if (!data.isValid()) return QStringLiteral("t:") + node->text(0);
+    return QStringLiteral("d%1:").arg(data.typeId()) + data.toString();
+}
+
+using KeyedNodes = QList<std::pair<QTreeWidgetItem*, QString>>;
+
+// Every node under `parent` depth first, with a key made of the identities
+// along its path; twins among siblings count apart (the second "A" is "A"#1).
+void keyNodes(const QTreeWidgetItem* parent, const QString& parentKey, KeyedNodes& out) {
+    QHash<QString, int> seen;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* node = parent->child(i);
+        const QString id = identity(node);
+        const QString key = parentKey + QChar(0x1f) + id + QChar(0x1e) + QString::number(seen[id]++);
+        out.append({node, key});
+        keyNodes(node, key, out);
+    }
+}
+
 }  // namespace
+
+// The clerk's work on the nodes, by node key.
+struct CheckTree::Kept {
+    QHash<QString, Qt::CheckState> states;  // every node
+    QSet<QString> expanded;
+    QString current;
+    qsizetype currentPlace = -1;  // depth-first place of the current node
+    QString top;                  // the node at the top of the view
+    int vertical = 0;
+    int horizontal = 0;
+};
 
 CheckTree::CheckTree(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
@@ -26,6 +67,8 @@ CheckTree::CheckTree(QWidget* parent) : QTreeWidget(parent) {
         if (m_quiet || column != 0) return;
         Q_EMIT nodeStateChanged(item, item->checkState(0));
     });
+    connect(&catchUpNotifier(), &CatchUpNotifier::othersSaved, this, &CheckTree::refill);
+    catchUpOnActivation();
 }
 
 CheckTree::~CheckTree() = default;
@@ -52,6 +95,106 @@ void CheckTree::clearNodes() {
     m_quiet = true;
     clear();
     m_quiet = old;
+}
+
+void CheckTree::fillBy(Fill fill) {
+    m_fill = std::move(fill);
+    m_stale = false;
+    const bool old = m_quiet;
+    m_quiet = true;
+    m_fill(*this);
+    m_quiet = old;
+}
+
+void CheckTree::refill() {
+    if (!m_fill || m_refilling) return;
+    m_refilling = true;
+    const bool old = m_quiet;
+    m_quiet = true;
+    const Kept kept = keep();
+    const QList<QTreeWidgetItem*> before = invisibleRootItem()->takeChildren();
+    bool read = true;
+    try {
+        m_fill(*this);
+    } catch (const db::DbError&) {
+        read = false;
+    }
+    if (read) {
+        qDeleteAll(before);
+    } else {
+        clear();
+        addTopLevelItems(before);
+    }
+    restore(kept);
+    m_stale = !read;
+    m_quiet = old;
+    m_refilling = false;
+    if (read) Q_EMIT refilled();
+}
+
+CheckTree::Kept CheckTree::keep() const {
+    Kept kept;
+    KeyedNodes keyed;
+    keyNodes(invisibleRootItem(), QString(), keyed);
+    const QTreeWidgetItem* current = currentItem();
+    const QTreeWidgetItem* top = itemAt(0, 0);
+    for (qsizetype i = 0; i < keyed.size(); ++i) {
+        const auto& [node, key] = keyed[i];
+        kept.states.insert(key, node->checkState(0));
+        if (node->isExpanded()) kept.expanded.insert(key);
+        if (node == current) {
+            kept.current = key;
+            kept.currentPlace = i;
+        }
+        if (node == top) kept.top = key;
+    }
+    kept.vertical = verticalScrollBar()->value();
+    kept.horizontal = horizontalScrollBar()->value();
+    return kept;
+}
+
+void CheckTree::restore(const Kept& kept) {
+    KeyedNodes keyed;
+    keyNodes(invisibleRootItem(), QString(), keyed);
+    QTreeWidgetItem* current = nullptr;
+    QTreeWidgetItem* top = nullptr;
+    for (const auto& [node, key] : keyed) {
+        const auto state = kept.states.constFind(key);
+        if (state != kept.states.cend()) {
+            // A parent with children takes its state from them.
+            if (node->childCount() == 0)
+                node->setCheckState(0, *state);
+            else
+                node->setExpanded(kept.expanded.contains(key));
+        }
+        if (key == kept.current) current = node;
+        if (key == kept.top) top = node;
+    }
+    // A current node gone: the one now in its place, so the keys go on from there.
+    if (!current && kept.currentPlace >= 0 && !keyed.isEmpty())
+        current = keyed[std::min(kept.currentPlace, keyed.size() - 1)].first;
+    if (current) setCurrentItem(current);
+    executeDelayedItemsLayout();
+    if (top)
+        scrollToItem(top, QAbstractItemView::PositionAtTop);
+    else
+        verticalScrollBar()->setValue(kept.vertical);
+    horizontalScrollBar()->setValue(kept.horizontal);
+}
+
+void CheckTree::catchUp() {
+    catchUpWithOthers();
+    if (m_stale) refill();
+}
+
+void CheckTree::keyPressEvent(QKeyEvent* event) {
+    catchUp();
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CheckTree::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    catchUp();
 }
 
 QList<QTreeWidgetItem*> CheckTree::nodes() const {

@@ -147,13 +147,14 @@ void TfuelPurchVerificationForm::FormCreate() {
     const DateRange quarter = defaultQuarter();
     reportStartDate->setDate(toQDate(quarter.start));
     reportEndDate->setDate(toQDate(quarter.end));
-    const QSignalBlocker blockTrucks(TruckSelect), blockStates(stateSelect);
-    for (const auto& [key, id] : tractorsByIdIgnoringCase())
-        TruckSelect->addNode(id, static_cast<int>(key));
-    for (const QString& state : fuelVerificationStates())
-        stateSelect->addNode(state);
-    TruckSelect->checkAll();
-    stateSelect->checkAll();
+    TruckSelect->fillBy([](ui::CheckTree& tree) {
+        for (const auto& [key, id] : tractorsByIdIgnoringCase())
+            tree.addNode(id, static_cast<int>(key));
+    });
+    stateSelect->fillBy([](ui::CheckTree& tree) {
+        for (const QString& state : fuelVerificationStates())
+            tree.addNode(state);
+    });
 }
 
 FuelVerificationOptions TfuelPurchVerificationForm::options() const {

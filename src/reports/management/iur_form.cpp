@@ -191,13 +191,15 @@ void TiurForm::FormCreate() {
     yearCombo->setCurrentIndex(yearCombo->count() - 1);
 
     TruckSelect->clearNodes();
-    for (const QString& id : trendTractorIds())
-        TruckSelect->addNode(id);
+    TruckSelect->fillBy([](ui::CheckTree& tree) {
+        for (const QString& id : trendTractorIds())
+            tree.addNode(id);
+    });
     DriverSelect->clearNodes();
-    for (const QString& node : trendDriverNodes())
-        DriverSelect->addNode(node);
-    TruckSelect->checkAll();
-    DriverSelect->checkAll();
+    DriverSelect->fillBy([](ui::CheckTree& tree) {
+        for (const QString& node : trendDriverNodes())
+            tree.addNode(node);
+    });
     const MainReportFields* fields = mainReportFields();
     showKind(fields && fields->reportForDrivers());
 }

@@ -201,13 +201,14 @@ void MoneyDetailSetup::FormCreate() {
             const QSignalBlocker block(beginningDate);
             beginningDate->setDate(toQDate(quarter.start));
         }
-        const QSignalBlocker b1(TruckSelect), b2(DriverSelect);
-        for (const auto& [key, id] : tractorsByIdIgnoringCase())
-            TruckSelect->addNode(id, static_cast<int>(key));
-        for (const auto& [text, key] : moneyDetailDrivers())
-            DriverSelect->addNode(text, static_cast<int>(key));
-        TruckSelect->checkAll();
-        DriverSelect->checkAll();
+        TruckSelect->fillBy([](ui::CheckTree& tree) {
+            for (const auto& [key, id] : tractorsByIdIgnoringCase())
+                tree.addNode(id, static_cast<int>(key));
+        });
+        DriverSelect->fillBy([](ui::CheckTree& tree) {
+            for (const auto& [text, key] : moneyDetailDrivers())
+                tree.addNode(text, static_cast<int>(key));
+        });
     }
     int year = 0, month = 0, day = 0;
     ui::dateFormat().today().toYmd(year, month, day);

@@ -184,9 +184,11 @@ void TProfitabilityReportSetup::FormCreate() {
         beginningDate->setDate(toQDate(quarter.start));
         m_settingDates = false;
         const auto fill = [](ui::CheckTree* tree, bool drivers) {
-            tree->clearNodes();
-            for (const ProfitabilityChoice& choice : profitabilityChoices(drivers))
-                tree->addNode(choice.text, QVariant(static_cast<int>(choice.key)));
+            tree->fillBy([drivers](ui::CheckTree& t) {
+                t.clearNodes();
+                for (const ProfitabilityChoice& choice : profitabilityChoices(drivers))
+                    t.addNode(choice.text, QVariant(static_cast<int>(choice.key)));
+            });
         };
         fill(TruckSelect, false);
         fill(DriverSelect, true);

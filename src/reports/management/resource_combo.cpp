@@ -191,9 +191,11 @@ void TResourceCombo::FormCreate() {
         reportStartDate->setDate(toQDate(quarter.start));
         reportEndDate->setDate(toQDate(quarter.end));
         const auto fill = [](ui::CheckTree* tree, ResourceKind kind) {
-            tree->clearNodes();
-            for (const ResourceEntry& entry : resourceEntries(kind))
-                tree->addNode(entry.text, QVariant(static_cast<int>(entry.key)));
+            tree->fillBy([kind](ui::CheckTree& t) {
+                t.clearNodes();
+                for (const ResourceEntry& entry : resourceEntries(kind))
+                    t.addNode(entry.text, QVariant(static_cast<int>(entry.key)));
+            });
         };
         fill(TruckSelect, ResourceKind::Tractor);
         fill(DriverSelect, ResourceKind::Driver);

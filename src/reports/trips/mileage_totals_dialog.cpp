@@ -191,11 +191,15 @@ void MileageTotalsDialog::FormCreate() {
     const auto [lowestTrip, highestTrip] = lowestAndHighestTripIds();
     tripIDStartEdit->setText(lowestTrip);
     tripIdEndEdit->setText(highestTrip);
-    for (const auto& [key, id] : mileageUnits(m_unit))
-        unitTree->addNode(id, static_cast<int>(key));
+    unitTree->fillBy([unit = m_unit](ui::CheckTree& tree) {
+        for (const auto& [key, id] : mileageUnits(unit))
+            tree.addNode(id, static_cast<int>(key));
+    });
     selectAll(*unitTree);
-    for (const auto& [code, name] : mileageStates())
-        stateCheckTree->addNode(code.left(23) + QStringLiteral(" - ") + name, code.left(2));
+    stateCheckTree->fillBy([](ui::CheckTree& tree) {
+        for (const auto& [code, name] : mileageStates())
+            tree.addNode(code.left(23) + QStringLiteral(" - ") + name, code.left(2));
+    });
     selectAll(*stateCheckTree);
 }
 

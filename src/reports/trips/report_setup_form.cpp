@@ -194,10 +194,14 @@ void TReportSetupForm::FormCreate() {
     const DateRange quarter = defaultQuarter();
     rangeStartDate->setDate(toQDate(quarter.start));
     rangeEndDate->setDate(toQDate(quarter.end));
-    for (const QString& id : statisticsTractorIds())
-        TruckSelect->addNode(id, id);
-    for (const StatisticsDriver& d : statisticsDrivers())
-        DriverSelect->addNode(driverNodeText(d.lastName, d.firstName, d.key), d.key);
+    TruckSelect->fillBy([](ui::CheckTree& tree) {
+        for (const QString& id : statisticsTractorIds())
+            tree.addNode(id, id);
+    });
+    DriverSelect->fillBy([](ui::CheckTree& tree) {
+        for (const StatisticsDriver& d : statisticsDrivers())
+            tree.addNode(driverNodeText(d.lastName, d.firstName, d.key), d.key);
+    });
     cbPrintSelect->setChecked(false);
 }
 

@@ -148,7 +148,8 @@ void TtripSheetSetup::FormShow() {
     const TripKeyBounds bounds = tripKeyBounds();
     rangeStartTrip->setText(QString::number(bounds.lowest));
     rangeEndTrip->setText(QString::number(bounds.highest));
-    fillTripTree(*TripSelect);
+    TripSelect->fillBy([](ui::CheckTree& tree) { fillTripTree(tree); });
+    m_frame->followTree(*TripSelect, {AllBtn, NoneBtn, InvertBtn});
     m_options->choose(cbDateRange);
 }
 

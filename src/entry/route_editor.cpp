@@ -501,8 +501,13 @@ void RouteEditor::cancelEntries() {
         return;
     if (ui::confirm(QStringLiteral("Cancel entry"), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (segmentEditing())
-        segments().cancel();
+    if (segmentEditing()) {
+        db::Table& s = segments();
+        s.cancel();
+        // The segment shown: the one edited, or the one the list went on
+        // to when another program deleted it meanwhile.
+        showSegNumber(s.isEmpty() ? QString() : s.field(SegmentField).asString());
+    }
     if (routeEditing())
         routes().cancel();
     m_originalRouteKey.clear();

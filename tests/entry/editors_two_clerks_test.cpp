@@ -13,8 +13,11 @@
 #include "entry/edit_trailer.h"
 #include "entry/edit_trip.h"
 #include "entry/edit_trip_lines_pages.h"
+#include "entry/edit_truck_rates.h"
 #include "entry/edit_truck_stop_form.h"
+#include "entry/rates_fixture.h"
 #include "entry/trip_dialog_fixture.h"
+#include "entry/truck_rate_edit.h"
 #include "entry/two_clerks.h"
 #include "platform/ui/dataset_model.h"
 #include "support/qt_printers.h"
@@ -24,6 +27,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <functional>
@@ -463,6 +467,132 @@ TEST_P(EditorTwoClerksTest, ADeleteOfARecordChangedMeanwhileIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorTwoClerksTest, ::testing::ValuesIn(editors),
                          [](const ::testing::TestParamInfo<Editor>& p) { return std::string(p.param.name); });
+
+// ---- a tractor's weight-distance rate, in its list and its rate dialog
+
+class TruckRateTwoClerksTest : public RatesTest {
+protected:
+    TruckRateTwoClerksTest() {
+        storeAgency("ID", {}, "T");
+        storeTruck(1, "T1");
+        exec(QStringLiteral("INSERT INTO StateTruckRate (StateId, TruckKey, TruckID, TaxYear, TaxQuarter, "
+                            "EffectiveDate, EffectiveDateEnd, TaxRateLaden, TaxRateUnladen, WeightLaden, "
+                            "WeightUnladen) VALUES ('ID', 1, 'T1', 2026, 1, ?, ?, '0.02', '0.01', 80000, 30000)"),
+             {db::Value(day(2026, 1, 1)), db::Value(day(2026, 3, 31))});
+        module.StateTable.first();
+        module.TruckTable.open();
+        list = std::make_unique<TEditTruckRates>();
+        ledgrix::test::showActive(*list);
+    }
+    ~TruckRateTwoClerksTest() override {
+        if (list && list->isVisible())
+            list->reject();
+        list.reset();
+    }
+    // The stored record: "laden rate / laden weight", or "(none)".
+    QString stored() {
+        db::Database other(m_data.dataDir());
+        auto s = other.prepare(QStringLiteral("SELECT CAST(TaxRateLaden AS TEXT) || ' / ' || WeightLaden FROM "
+                                              "StateTruckRate WHERE StateId = 'ID' AND TruckKey = 1"));
+        return s->step() ? s->column(0).toString() : QStringLiteral("(none)");
+    }
+    void otherProgram(const char* sql) {
+        ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromLatin1(sql));
+    }
+    static constexpr const char* otherWeight =
+        "UPDATE StateTruckRate SET WeightLaden = 90000 WHERE StateId = 'ID' AND TruckKey = 1";
+    // Edit opens the rate dialog on the record, and `keys` keys it: the
+    // clerk types `rate` over the laden rate first.
+    void editRate(const char* rate, const std::function<void(TTruckRateEdit&)>& keys) {
+        script.expectModal(QStringLiteral("ledgrix::entry::TTruckRateEdit"), [rate, keys](QObject& o) {
+            auto& d = static_cast<TTruckRateEdit&>(o);
+            ledgrix::test::showActive(d);
+            ledgrix::test::moveFocus(d.rateEdit);
+            d.rateEdit->selectAll();
+            ledgrix::test::clickKeys(d.rateEdit, QString::fromLatin1(rate));
+            keys(d);
+            return d.result();
+        });
+        QTest::mouseClick(list->EditBtn, Qt::LeftButton);
+        script.verify();
+    }
+    QString listedWeight() {
+        const QStringList weights = listed(*list->scrollRateGrid, QStringLiteral("Weight Laden"));
+        return weights.join(u',');
+    }
+
+    std::unique_ptr<TEditTruckRates> list;
+};
+
+// Another clerk changes the laden weight while this one types a new laden
+// rate: Update writes nothing and tells, the dialog shows the stored weight
+// with the typed rate, and Update again keeps both.
+TEST_F(TruckRateTwoClerksTest, AnUpdateMeetingAnotherClerksChangeKeepsIt) {
+    editRate("0.03", [this](TTruckRateEdit& d) {
+        otherProgram(otherWeight);
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Another user changed this tractor weight-distance rate while you were working "
+                                     "on it: the tractor weight-distance rate of T1 for quarter 1 of 2026: Weight "
+                                     "Laden is now 90000. Your changes were not saved. The dialog now shows the rate "
+                                     "as stored, with your changes on top: press Update again to keep them, or "
+                                     "Cancel to drop them."));
+        QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+        script.verify();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(stored(), QStringLiteral("0.02 / 90000"));
+        EXPECT_EQ(d.rateEdit->text(), QStringLiteral("0.03"));
+        EXPECT_EQ(d.weightEdit->text(), QStringLiteral("90000"));
+        QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(stored(), QStringLiteral("0.03 / 90000"));
+    EXPECT_EQ(count(QStringLiteral("StateTruckRate")), 1);
+    EXPECT_EQ(listedWeight(), QStringLiteral("90000"));
+}
+
+// Another clerk deletes the rate while this one edits it: Update is refused
+// with the existing text and does not write it again.
+TEST_F(TruckRateTwoClerksTest, AnUpdateOfARateDeletedMeanwhileIsRefused) {
+    editRate("0.03", [this](TTruckRateEdit& d) {
+        otherProgram("DELETE FROM StateTruckRate");
+        script.expect(MessageKind::Error, goneBox(QStringLiteral("tractor weight-distance rate")));
+        QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(stored(), QStringLiteral("(none)"));
+    EXPECT_EQ(listedWeight(), QString());
+}
+
+// The list showed the rate before another clerk changed it: Edit opens the
+// dialog on the rate as stored, and the list shows it so too.
+TEST_F(TruckRateTwoClerksTest, AnEditStartsFromTheRateAsStored) {
+    EXPECT_EQ(listedWeight(), QStringLiteral("80000"));
+    otherProgram(otherWeight);
+    editRate("0.03", [this](TTruckRateEdit& d) {
+        EXPECT_EQ(d.weightEdit->text(), QStringLiteral("90000"));
+        EXPECT_EQ(listedWeight(), QStringLiteral("90000"));
+        QTest::mouseClick(d.updateBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(stored(), QStringLiteral("0.03 / 90000"));
+}
+
+// Del of a rate another clerk changed since the list showed it deletes
+// nothing and tells; Del again deletes it.
+TEST_F(TruckRateTwoClerksTest, ADeleteOfARateChangedMeanwhileIsRefused) {
+    ledgrix::test::moveFocus(list->scrollRateGrid);
+    otherProgram(otherWeight);
+    script.expect(MessageKind::Confirmation, TruckRateEditor::deleteConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed this tractor weight-distance rate while it was shown: Weight "
+                                 "Laden is now 90000. It was not deleted. The tractor weight-distance rate now shows "
+                                 "what is stored: press Del again to delete it."));
+    QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(stored(), QStringLiteral("0.02 / 90000"));
+    EXPECT_EQ(listedWeight(), QStringLiteral("90000"));
+    script.expect(MessageKind::Confirmation, TruckRateEditor::deleteConfirmText(), Answer::Yes);
+    QTest::mouseClick(list->DelBtn, Qt::LeftButton);
+    EXPECT_EQ(stored(), QStringLiteral("(none)"));
+}
 
 }  // namespace
 }  // namespace ledgrix::entry::test

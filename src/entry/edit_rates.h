@@ -62,7 +62,11 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void postGridEdit();
+    // Sends a typed rate to its row; false after a refusal (told): another
+    // program changed the row meanwhile (the row shows it as stored, with the
+    // typing on top, for the clerk to press the button again) or deleted it
+    // (the typing is dropped).
+    bool postGridEdit();
     void reloadGrid();
     TaxQuarter chosenQuarter() const;
 

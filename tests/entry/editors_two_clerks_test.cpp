@@ -8,6 +8,7 @@
 // the rows as stored.
 
 #include "entry/edit_item_codes.h"
+#include "entry/edit_rates.h"
 #include "entry/edit_route.h"
 #include "entry/edit_state.h"
 #include "entry/edit_trailer.h"
@@ -16,6 +17,7 @@
 #include "entry/edit_truck_rates.h"
 #include "entry/edit_truck_stop_form.h"
 #include "entry/rates_fixture.h"
+#include "entry/pending_rate_set.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/truck_rate_edit.h"
 #include "entry/two_clerks.h"
@@ -592,6 +594,159 @@ TEST_F(TruckRateTwoClerksTest, ADeleteOfARateChangedMeanwhileIsRefused) {
     script.expect(MessageKind::Confirmation, TruckRateEditor::deleteConfirmText(), Answer::Yes);
     QTest::mouseClick(list->DelBtn, Qt::LeftButton);
     EXPECT_EQ(stored(), QStringLiteral("(none)"));
+}
+
+}  // namespace
+}  // namespace ledgrix::entry::test
+
+namespace ledgrix::entry::test {
+namespace {
+
+using ui::Answer;
+using ui::MessageKind;
+
+// ---- the pending tax rates, in the grid of their dialog
+
+class PendingRatesTwoClerksTest : public RatesTest {
+protected:
+    PendingRatesTwoClerksTest() {
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+        int order = 1;
+        for (const char* id : {"OH", "OR"}) {
+            storeAgency(id, db::Value(1));
+            exec(QStringLiteral("INSERT INTO EditTaxRate (StateId, TaxRate, TaxRateSetNo, IFTASortOrder) VALUES "
+                                "(?, ?, 2, ?)"),
+                 {db::Value(id), db::Value(rate("0.25")), db::Value(order++)});
+        }
+        ledgrix::test::showActive(dialog);
+        QTest::mouseClick(dialog.setDateBtn, Qt::LeftButton);
+    }
+    // OR's rate and surcharge: "rate / surcharge" as stored in `table`.
+    QString stored(const char* table) {
+        db::Database other(m_data.dataDir());
+        auto s = other.prepare(QStringLiteral("SELECT CAST(TaxRate AS TEXT) || ' / ' || coalesce(CAST(FuelSurchargeRate "
+                                              "AS TEXT), '-') FROM %1 WHERE StateId = 'OR'")
+                                   .arg(QString::fromLatin1(table)));
+        return s->step() ? s->column(0).toString() : QStringLiteral("(none)");
+    }
+    // What the grid shows of OR: "rate / surcharge".
+    QString shownOfOregon() {
+        const QStringList states = listed(*dialog.RateGrid, QStringLiteral("State"));
+        const int row = static_cast<int>(states.indexOf(QStringLiteral("OR")));
+        if (row < 0)
+            return QStringLiteral("(none)");
+        return plain(listed(*dialog.RateGrid, QStringLiteral("Rate")).at(row)) + QStringLiteral(" / ") +
+               plain(listed(*dialog.RateGrid, QStringLiteral("Surcharge")).at(row));
+    }
+    // The clerk goes down to OR and types its rate, the cell still open.
+    void typeOregonRate(const char* typed) {
+        ui::DatasetGrid* grid = dialog.RateGrid;
+        ledgrix::test::moveFocus(grid);
+        ledgrix::test::clickKey(grid, Qt::Key_Down);
+        const QString text = QString::fromLatin1(typed);
+        ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, text.left(1));
+        ledgrix::test::clickKeys(QApplication::focusWidget(), text.mid(1));
+    }
+    static QString changedSetBox(const QString& changes) {
+        return QStringLiteral("Another user changed the pending tax rates while you were working on it: %1. Your "
+                              "changes were not saved. The grid now shows the pending rates as stored: check them "
+                              "and press Update again.")
+            .arg(changes);
+    }
+    void update(const char* done) {
+        script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+        script.expect(MessageKind::Information, QString::fromLatin1(done));
+        QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+        script.verify();
+    }
+
+    TEditRates dialog;
+};
+
+// Another clerk changes OR's surcharge while this one types OR's rate:
+// Update writes nothing and tells, the grid shows both, and Update again
+// writes both.
+TEST_F(PendingRatesTwoClerksTest, AnUpdateMeetingAnotherClerksSurchargeKeepsIt) {
+    typeOregonRate("0.31");
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET FuelSurchargeRate = 0.05 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error,
+                  changedBox(QStringLiteral("pending tax rate"), QStringLiteral("Fuel Surcharge Rate is now 0.05")));
+    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("0.25 / 0.05"));
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("(none)"));
+    EXPECT_EQ(shownOfOregon(), QStringLiteral("0.31 / 0.05"));
+    update("Update complete: 2 records updated");
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.31 / 0.05"));
+}
+
+// Another clerk changes OR's rate while this one types over it: the rate
+// typed is not written over the other's unseen; told, the clerk decides.
+TEST_F(PendingRatesTwoClerksTest, ARateTypedOverAnotherClerksRateIsNotWrittenUnseen) {
+    typeOregonRate("0.31");
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error, changedBox(QStringLiteral("pending tax rate"),
+                                                 QStringLiteral("Tax Rate is now 0.27 (you typed 0.31)")));
+    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("0.27 / -"));
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("(none)"));
+    update("Update complete: 2 records updated");
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.31 / -"));
+}
+
+// Another clerk deletes OR's pending rate while this one types it: Update is
+// refused with the existing text, the grid no longer shows OR, and nothing
+// of OR is written.
+TEST_F(PendingRatesTwoClerksTest, AnUpdateOfAPendingRateDeletedMeanwhileIsRefused) {
+    typeOregonRate("0.31");
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QStringLiteral("DELETE FROM EditTaxRate WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error, goneBox(QStringLiteral("pending tax rate")));
+    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("(none)"));
+    EXPECT_EQ(shownOfOregon(), QStringLiteral("(none)"));
+    // The set's own check tells of the removal once more before writing the rest.
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Error, changedSetBox(QStringLiteral("the pending tax rate OR was removed")));
+    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+    script.verify();
+    update("Update complete: 1 records updated");
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("(none)"));
+}
+
+// The grid showed OR's rate before another clerk changed it: the key that
+// opens the cell shows the rate as stored.
+TEST_F(PendingRatesTwoClerksTest, ACellOpenedForTypingShowsTheRateAsStored) {
+    ui::DatasetGrid* grid = dialog.RateGrid;
+    ledgrix::test::moveFocus(grid);
+    ledgrix::test::clickKey(grid, Qt::Key_Down);
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
+    ledgrix::test::clickKey(grid, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(plain(cell->text()), QStringLiteral("0.27"));
+    EXPECT_EQ(shownOfOregon(), QStringLiteral("0.27 / "));
+}
+
+// Update refused for another clerk's rate: the grid then shows the rates as
+// stored, as its box says.
+TEST_F(PendingRatesTwoClerksTest, AnUpdateRefusedForAnotherClerksRateShowsTheRatesAsStored) {
+    EXPECT_EQ(shownOfOregon(), QStringLiteral("0.25 / "));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the pending tax rates while you were working on it: the "
+                                 "pending tax rate OR: Tax Rate is now 0.27. Your changes were not saved. The grid now "
+                                 "shows the pending rates as stored: check them and press Update again."));
+    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(shownOfOregon(), QStringLiteral("0.27 / "));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "entry/edit_truck_stop_form.h"
 #include "entry/rates_fixture.h"
 #include "entry/pending_rate_set.h"
+#include "entry/rate_replicator.h"
+#include "entry/replicate_tax_form.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/truck_rate_edit.h"
 #include "entry/two_clerks.h"
@@ -749,5 +751,45 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateRefusedForAnotherClerksRateShowsTheRat
     EXPECT_EQ(shownOfOregon(), QStringLiteral("0.27 / "));
 }
 
+
+// ---- Replicate, over the rates it shows
+
+class ReplicateTwoClerksTest : public RatesTest {
+protected:
+    ReplicateTwoClerksTest() {
+        storeAgency("OR", db::Value(1));
+        storeAgency("WA", db::Value(1));
+        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
+        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+        ledgrix::test::showActive(dialog);
+    }
+    QString shownRates() {
+        QStringList rates;
+        for (const QString& r : listed(*dialog.RxDBGrid1, QStringLiteral("Tax Rate")))
+            rates << plain(r);
+        return rates.join(u',');
+    }
+    TReplicateTaxForm dialog;
+};
+
+// Another clerk changes a rate the dialog shows: Go replicates nothing, the
+// grid then shows the rates as stored, as its box says, and Go again
+// replicates them.
+TEST_F(ReplicateTwoClerksTest, GoMeetingAnotherClerksRateShowsTheRatesAsStored) {
+    EXPECT_EQ(shownRates(), QStringLiteral("0.24,0.37"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE StateTaxRate SET TaxRate = 0.26 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the tax rates, the state tax agencies or the pending tax "
+                                 "rates while you were working on it: the tax rate OR from 10/01/2008: Tax Rate is now "
+                                 "0.26. Your changes were not saved. Nothing was replicated: check the rates shown "
+                                 "and press Go again."));
+    QTest::mouseClick(dialog.GoBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);
+    EXPECT_EQ(shownRates(), QStringLiteral("0.26,0.37"));
+}
 }  // namespace
 }  // namespace ledgrix::entry::test

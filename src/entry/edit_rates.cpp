@@ -185,9 +185,8 @@ void TEditRates::cbTempRatesClick() {
     }
 }
 
-bool TEditRates::postGridEdit() {
-    RateGrid->commitPendingEdit();
-    db::Table& pending = dm().EditTaxRateTable;
+bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending) {
+    grid.commitPendingEdit();
     if (!pending.active() ||
         (pending.state() != db::Dataset::State::Edit && pending.state() != db::Dataset::State::Insert))
         return true;
@@ -200,11 +199,14 @@ bool TEditRates::postGridEdit() {
         ui::showError(e.message());
         if (pending.state() != db::Dataset::State::Browse)
             pending.cancel();  // gone, or refused: the typing is dropped
-        reloadGrid();
+        if (grid.datasetModel())
+            grid.datasetModel()->reload();
         return false;
     }
     return pending.state() == db::Dataset::State::Browse;
 }
+
+bool TEditRates::postGridEdit() { return sendTypedRate(*RateGrid, dm().EditTaxRateTable); }
 
 void TEditRates::reloadGrid() {
     db::Table& pending = dm().EditTaxRateTable;

@@ -13,6 +13,7 @@
 #include "entry/edit_state.h"
 #include "entry/edit_trailer.h"
 #include "entry/edit_trip.h"
+#include "entry/edit_update_rates.h"
 #include "entry/edit_trip_lines_pages.h"
 #include "entry/edit_truck_rates.h"
 #include "entry/edit_truck_stop_form.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -751,6 +753,35 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateRefusedForAnotherClerksRateShowsTheRat
     EXPECT_EQ(shownOfOregon(), QStringLiteral("0.27 / "));
 }
 
+
+// A stored set copied for correction: another clerk changes the surcharge of
+// the copied OR row while this one types its rate. The write-back writes
+// nothing and tells; pressed again it writes both.
+TEST_F(PendingRatesTwoClerksTest, AWriteBackMeetingAnotherClerksSurchargeKeepsIt) {
+    dialog.reject();
+    exec(QStringLiteral("DELETE FROM EditTaxRate"));
+    storeRate("OR", 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.24", 3);
+    TeditUpdateRates sets;
+    ledgrix::test::showActive(sets);
+    sets.taxSetList->setCurrentRow(0);
+    QTest::mouseClick(sets.editSetBtn, Qt::LeftButton);
+    ui::DatasetGrid* grid = sets.editTaxRateGrid;
+    ledgrix::test::moveFocus(grid);
+    for (int column = 0; column < 4; ++column)  // over to Rate
+        ledgrix::test::clickKey(grid, Qt::Key_Right);
+    ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    ledgrix::test::clickKeys(QApplication::focusWidget(), QStringLiteral(".31"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET FuelSurchargeRate = 0.05 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error,
+                  changedBox(QStringLiteral("pending tax rate"), QStringLiteral("Fuel Surcharge Rate is now 0.05")));
+    QTest::mouseClick(sets.updateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.24 / -"));
+    QTest::mouseClick(sets.updateBtn, Qt::LeftButton);
+    EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.31 / 0.05"));
+    sets.reject();
+}
 
 // ---- Replicate, over the rates it shows
 

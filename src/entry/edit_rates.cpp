@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/zyn_alias.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
@@ -184,12 +185,28 @@ void TEditRates::cbTempRatesClick() {
     }
 }
 
-void TEditRates::postGridEdit() {
-    RateGrid->commitPendingEdit();
-    db::Table& pending = dm().EditTaxRateTable;
-    if (pending.active() && (pending.state() == db::Dataset::State::Edit || pending.state() == db::Dataset::State::Insert))
+bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending) {
+    grid.commitPendingEdit();
+    if (!pending.active() ||
+        (pending.state() != db::Dataset::State::Edit && pending.state() != db::Dataset::State::Insert))
+        return true;
+    try {
         pending.post();
+    } catch (const db::RowChanged& e) {
+        ui::showError(e.message());
+        return false;
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        if (pending.state() != db::Dataset::State::Browse)
+            pending.cancel();  // gone, or refused: the typing is dropped
+        if (grid.datasetModel())
+            grid.datasetModel()->reload();
+        return false;
+    }
+    return pending.state() == db::Dataset::State::Browse;
 }
+
+bool TEditRates::postGridEdit() { return sendTypedRate(*RateGrid, dm().EditTaxRateTable); }
 
 void TEditRates::reloadGrid() {
     db::Table& pending = dm().EditTaxRateTable;
@@ -204,7 +221,8 @@ void TEditRates::setDateBtnClick() {
         ui::showError(PendingRateSet::noDateText());
         return;
     }
-    postGridEdit();
+    if (!postGridEdit())
+        return;
     m_rates.runSetDates(chosenQuarter(), effectiveDate(), EditRatesTemporary);
     reloadGrid();
 }
@@ -212,13 +230,15 @@ void TEditRates::setDateBtnClick() {
 void TEditRates::updateBtnClick() {
     if (EditRatesTemporary)
         return;
-    postGridEdit();
+    if (!postGridEdit())
+        return;
     m_rates.runUpdate();
     reloadGrid();
 }
 
 void TEditRates::BitBtn1Click() {
-    postGridEdit();
+    if (!postGridEdit())
+        return;
     if (m_rates.runClear()) {
         EditRatesTemporary = false;
         updateBtn->setEnabled(true);
@@ -237,9 +257,12 @@ void TEditRates::keyReleaseEvent(QKeyEvent* event) {
 
 void TEditRates::done(int result) {
     if (!m_finished && m_prepared) {
+        // A typed rate another program's change kept back stays shown, for
+        // the clerk to close again (and keep it) or look first.
+        if (!postGridEdit() && dm().EditTaxRateTable.state() != db::Dataset::State::Browse)
+            return;
         m_finished = true;
         data::TzynDataModule& m = dm();
-        postGridEdit();
         RateGrid->setDataset(nullptr);
         if (m.EditTaxRateTable.active()) {
             m.EditTaxRateTable.setIndexName(QString());

@@ -17,11 +17,20 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 
+namespace ledgrix::db {
+class Table;
+}
 namespace ledgrix::ui {
 class DatasetGrid;
 }
 
 namespace ledgrix::entry {
+
+// Sends the rate typed in `grid` to its row of `pending` (the pending rate
+// grids of both dialogs); false after a refusal, told: another program
+// changed the row meanwhile (it now shows what is stored, with the typing on
+// top, for the button again) or deleted it (the typing is dropped).
+bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending);
 
 // The temporary flag of the set being edited, kept for the whole run.
 inline bool EditRatesTemporary = false;
@@ -62,7 +71,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void postGridEdit();
+    // sendTypedRate for RateGrid.
+    bool postGridEdit();
     void reloadGrid();
     TaxQuarter chosenQuarter() const;
 

@@ -267,6 +267,11 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     m_codeBinding = new ui::ComboBinding(ItemCodeLookup, fuel, QStringLiteral("ItemCode"));
     addRow(QStringLiteral("Trip Code"), ItemCodeLookup);
     FuelDriverLookup = codeCombo(this, "FuelDriverLookup");
+    // Bound like the trip code: the list shows the line's driver whenever the
+    // line is read again (an edit, another program's save), and a pick goes
+    // into the line at once, so a save never writes a driver the clerk did
+    // not choose over the one stored.
+    m_driverBinding = new ui::ComboBinding(FuelDriverLookup, fuel, QStringLiteral("DriverKey"));
     addRow(QStringLiteral("Driver"), FuelDriverLookup);
 
     auto* stops = new QVBoxLayout;
@@ -378,22 +383,26 @@ void FuelPage::selectDefaultCodeAndDriver() {
 }
 
 void FuelPage::setFuelDriverItems(const std::vector<std::pair<QString, QString>>& shownAndValue) {
-    FuelDriverLookup->clear();
-    for (const auto& [shown, value] : shownAndValue)
-        FuelDriverLookup->addItem(shown, value);
+    QStringList shown;
+    QStringList values;
+    for (const auto& [text, value] : shownAndValue) {
+        shown << text;
+        values << value;
+    }
+    m_driverBinding->setItems(shown, values);
 }
 
 std::vector<QString> FuelPage::fuelDriverValues() const {
-    std::vector<QString> values;
-    for (int i = 0; i < FuelDriverLookup->count(); ++i)
-        values.push_back(FuelDriverLookup->itemData(i).toString());
-    return values;
+    const QStringList& values = m_driverBinding->values();
+    return {values.begin(), values.end()};
 }
 
 void FuelPage::selectFuelDriver(int index) { FuelDriverLookup->setCurrentIndex(index); }
 
 QString FuelPage::selectedFuelDriverValue() const {
-    return FuelDriverLookup->currentIndex() < 0 ? QString() : FuelDriverLookup->currentData().toString();
+    const int index = FuelDriverLookup->currentIndex();
+    const QStringList& values = m_driverBinding->values();
+    return index < 0 || index >= values.size() ? QString() : values.at(index);
 }
 
 QString FuelPage::selectedItemCodeValue() const {

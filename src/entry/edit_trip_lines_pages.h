@@ -165,6 +165,7 @@ private:
     void setTruckStopEntry(bool on);
 
     ui::ComboBinding* m_codeBinding = nullptr;
+    ui::ComboBinding* m_driverBinding = nullptr;
 };
 
 // "Other Road Expenses" (PageRoadExpense).

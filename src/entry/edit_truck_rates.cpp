@@ -6,6 +6,7 @@
 #include "entry/truck_rate_edit.h"
 #include "entry/truck_rate_editor.h"
 #include "platform/db/session.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
@@ -116,6 +117,7 @@ void TEditTruckRates::showRateDialog(bool editing) {
 void TEditTruckRates::AddBtnClick() { showRateDialog(false); }
 
 void TEditTruckRates::EditBtnClick() {
+    ui::catchUpWithOthers();  // the dialog edits the rate as stored, the list beside it shows it so
     if (dm().TruckRateTable.isEmpty()) {
         ui::showError(TruckRateEditor::noRowToEditText());
         return;
@@ -130,8 +132,15 @@ void TEditTruckRates::DelBtnClick() {
         return;
     }
     scrollRateGrid->setFocus();
-    if (ui::confirm(TruckRateEditor::deleteConfirmText()) == ui::Answer::Yes)
+    if (ui::confirm(TruckRateEditor::deleteConfirmText()) != ui::Answer::Yes)
+        return;
+    try {
         rates.deleteRecord();
+    } catch (const db::DbError& e) {
+        // Changed by another program since it was shown: the list shows it
+        // as stored now, for Del again.
+        ui::showError(e.message());
+    }
 }
 
 void TEditTruckRates::closeBtnClick() {

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/zyn_alias.h"
+#include "entry/edit_rates.h"
 #include "entry/stored_rate_sets.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -137,7 +138,11 @@ void TeditUpdateRates::showEvent(QShowEvent* event) {
                                  {QStringLiteral("FuelSurchargeRate"), QStringLiteral("Surcharge")}});
     editTaxRateGrid->setEditable(true);
     // An edit typed into the grid counts however the focus stands.
-    connect(editTaxRateGrid->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] { RatesEdited = true; });
+    // (A cell opened for typing reads its row again: that alone is no edit.)
+    connect(editTaxRateGrid->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (dm().EditTaxRateTable.modified())
+            RatesEdited = true;
+    });
 }
 
 void TeditUpdateRates::showStatus() {
@@ -174,9 +179,8 @@ void TeditUpdateRates::editSetBtnClick() {
 void TeditUpdateRates::updateBtnClick() {
     if (!RatesEdited)
         return;
-    db::Table& pending = dm().EditTaxRateTable;
-    if (pending.active() && pending.state() == db::Dataset::State::Edit)
-        pending.post();
+    if (!sendTypedRate(*editTaxRateGrid, dm().EditTaxRateTable))
+        return;
     try {
         sets().writeBack();
     } catch (const db::DbError& e) {
@@ -224,8 +228,10 @@ void TeditUpdateRates::keyReleaseEvent(QKeyEvent* event) {
 void TeditUpdateRates::done(int result) {
     if (m_prepared) {
         db::Table& pending = dm().EditTaxRateTable;
-        if (pending.active() && pending.state() != db::Dataset::State::Browse)
-            pending.post();
+        // A typed rate another program's change kept back stays shown, for
+        // the clerk to close again (and keep it) or look first.
+        if (!sendTypedRate(*editTaxRateGrid, pending) && pending.state() != db::Dataset::State::Browse)
+            return;
         editTaxRateGrid->setDataset(nullptr);
         if (pending.active())
             dm().SetDSFilter(pending, QString(), false);

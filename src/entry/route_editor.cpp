@@ -431,7 +431,17 @@ bool RouteEditor::saveSegment(bool startNext) {
         if (segmentEditing())
             s.cancel();
         return false;
+    } catch (const db::RowChanged& e) {
+        // Another program saved the segment meanwhile: the entry now holds
+        // what is stored with the clerk's changes on top, for Save or Cancel.
+        ui::showError(e.message());
+        return false;
     } catch (const db::DbError& e) {
+        if (e.refusal() && e.refusal()->kind == db::Refusal::Kind::Gone) {
+            // Deleted meanwhile: nothing is written, and the clerk cancels the entry.
+            ui::showError(e.message());
+            return false;
+        }
         ui::showError(QStringLiteral("Unknown error attempting to add route segment:") + e.message());
         if (segmentEditing())
             s.cancel();
@@ -491,8 +501,13 @@ void RouteEditor::cancelEntries() {
         return;
     if (ui::confirm(QStringLiteral("Cancel entry"), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    if (segmentEditing())
-        segments().cancel();
+    if (segmentEditing()) {
+        db::Table& s = segments();
+        s.cancel();
+        // The segment shown: the one edited, or the one the list went on
+        // to when another program deleted it meanwhile.
+        showSegNumber(s.isEmpty() ? QString() : s.field(SegmentField).asString());
+    }
     if (routeEditing())
         routes().cancel();
     m_originalRouteKey.clear();

@@ -279,8 +279,15 @@ void TripLines::del() {
     case LineKind::Revenue: what = QStringLiteral("revenue"); break;
     }
     if (ui::showWarning(QStringLiteral("Delete the current %1 record - Are you sure?").arg(what),
-                        ui::Buttons::YesNo) == ui::Answer::Yes)
+                        ui::Buttons::YesNo) != ui::Answer::Yes)
+        return;
+    try {
         t.deleteRecord();
+    } catch (const db::DbError& e) {
+        // Another program changed the line since it was shown: the page now
+        // shows it as stored, and Del again deletes it.
+        ui::showError(e.message());
+    }
 }
 
 bool TripLines::checkFuel(const FuelChoices& fuel) {
@@ -505,7 +512,12 @@ bool TripLines::copyTruckStop() {
             m_state.DetailEntryAllowed = true;
             t.append();
         } else {
-            t.edit();
+            try {
+                t.edit();
+            } catch (const db::DbError& e) {
+                ui::showError(e.message());
+                return false;
+            }
         }
     }
     if (!editing())

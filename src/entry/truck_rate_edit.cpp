@@ -129,12 +129,13 @@ TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
         m_replacing = TruckRateEditor::Key{value("StateId").toString(), static_cast<std::int32_t>(value("TruckKey").toInt()),
                                            static_cast<int>(value("TaxYear").toInt()),
                                            static_cast<int>(value("TaxQuarter").toInt()), value("EffectiveDate").toDate()};
-        // The rates as stored, with their five decimals.
-        const auto [ladenRate, unladenRate] = m_editor.storedRates(*m_replacing);
-        rateEdit->setText(ladenRate ? ladenRate->text() : QString());
-        weightEdit->setText(value("WeightLaden").toString());
-        rateEditUnladen->setText(unladenRate ? unladenRate->text() : QString());
-        WeightEditUnladen->setText(value("WeightUnladen").toString());
+        // The record as stored now, the rates with their five decimals; the
+        // list's row gives the weights only when the record is gone (Update
+        // then says so).
+        m_shown = m_editor.startEdit(*m_replacing)
+                      .value_or(TruckRateBoxes{QString(), value("WeightLaden").toString(), QString(),
+                                               value("WeightUnladen").toString()});
+        showBoxes(m_shown);
         const int yearIndex = taxYear->findData(static_cast<int>(value("TaxYear").toInt()));
         if (yearIndex >= 0)
             taxYear->setCurrentIndex(yearIndex);
@@ -205,9 +206,35 @@ bool TTruckRateEdit::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TTruckRateEdit::showBoxes(const TruckRateBoxes& b) {
+    rateEdit->setText(b.ladenRate);
+    weightEdit->setText(b.ladenWeight);
+    rateEditUnladen->setText(b.unladenRate);
+    WeightEditUnladen->setText(b.unladenWeight);
+}
+
+void TTruckRateEdit::showOthersChanges() {
+    const std::optional<TruckRateBoxes>& stored = m_editor.othersBoxes();
+    if (!stored)
+        return;
+    // A box the clerk left as it was shown takes what is stored; one the
+    // clerk changed keeps the change.
+    const TruckRateBoxes typed = boxes();
+    const auto merged = [](const QString& now, const QString& shown, const QString& storedText) {
+        return now == shown ? storedText : now;
+    };
+    showBoxes({merged(typed.ladenRate, m_shown.ladenRate, stored->ladenRate),
+               merged(typed.ladenWeight, m_shown.ladenWeight, stored->ladenWeight),
+               merged(typed.unladenRate, m_shown.unladenRate, stored->unladenRate),
+               merged(typed.unladenWeight, m_shown.unladenWeight, stored->unladenWeight)});
+    m_shown = *stored;
+}
+
 void TTruckRateEdit::updateBtnClick() {
     if (m_editor.update(target(), boxes(), m_replacing))
         QDialog::reject();
+    else
+        showOthersChanges();
 }
 
 void TTruckRateEdit::allTrucksBtnClick() {
@@ -223,8 +250,10 @@ void TTruckRateEdit::allTrucksBtnClick() {
 void TTruckRateEdit::btnCancelClick() {
     // A weight refused by the save keeps the dialog open to be mended.
     if (m_modified && ui::confirm(TruckRateEditor::saveEntryText()) == ui::Answer::Yes &&
-        !m_editor.save(target(), boxes(), m_replacing))
+        !m_editor.save(target(), boxes(), m_replacing)) {
+        showOthersChanges();
         return;
+    }
     QDialog::reject();
 }
 

@@ -53,11 +53,15 @@ private:
     // The record's jurisdiction, tractor and quarter; the values come from boxes().
     TruckRate target() const;
     TruckRateBoxes boxes() const;
+    void showBoxes(const TruckRateBoxes& boxes);
+    // After a write that met another program's change of the record.
+    void showOthersChanges();
 
     TruckRateEditor m_editor;
     bool m_editing;
     bool m_modified = false;
     std::optional<TruckRateEditor::Key> m_replacing;
+    TruckRateBoxes m_shown;  // the record's boxes as shown when read
 };
 
 inline TTruckRateEdit* TruckRateEdit = nullptr;

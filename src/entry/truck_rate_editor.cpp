@@ -1,10 +1,13 @@
 #include "entry/truck_rate_editor.h"
 
+#include "data/clerk_words.h"
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "entry/pending_rate_set.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
+
+#include <algorithm>
 
 namespace ledgrix::entry {
 
@@ -99,9 +102,87 @@ std::optional<std::int32_t> TruckRateEditor::parseWeight(const QString& text) {
     return t.toInt();
 }
 
+namespace {
+
+// The where clause of one stored rate record, with its values.
+QString keyWhere() {
+    return QStringLiteral("StateId = ? AND TruckKey = ? AND TaxYear IS ? AND TaxQuarter IS ? AND EffectiveDate IS ?");
+}
+
+db::Values keyValues(const TruckRateEditor::Key& key) {
+    return {Value(key.stateId), Value(key.truckKey), key.taxYear ? Value(key.taxYear) : Value(),
+            key.taxQuarter ? Value(key.taxQuarter) : Value(), Value(key.effective)};
+}
+
+// A rate record as the clerk names it: "of T1 for quarter 1 of 2026".
+QString rateName(const db::LoadedRows& rows, const db::LoadedRow& row) {
+    const auto value = [&](const char* field) {
+        return data::loadedValue(rows, row, QString::fromLatin1(field)).toString();
+    };
+    return QStringLiteral("of %1 for quarter %2 of %3").arg(value("TruckID"), value("TaxQuarter"), value("TaxYear"));
+}
+
+bool sameKey(const TruckRateEditor::Key& a, const TruckRateEditor::Key& b) {
+    return a.stateId == b.stateId && a.truckKey == b.truckKey && a.taxYear == b.taxYear &&
+           a.taxQuarter == b.taxQuarter && a.effective == b.effective;
+}
+
+}  // namespace
+
+std::optional<TruckRateBoxes> TruckRateEditor::storedBoxes(const Key& key) const {
+    auto s = m_db.prepare(QStringLiteral("SELECT TaxRateLaden, WeightLaden, TaxRateUnladen, WeightUnladen FROM %1 "
+                                         "WHERE %2")
+                              .arg(data::tables::StateTruckRate.sql(), keyWhere()));
+    const db::Values values = keyValues(key);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        s->bind(static_cast<int>(i) + 1, values[i]);
+    if (!s->step())
+        return std::nullopt;
+    const auto rateText = [&s](int column) {
+        const std::optional<TractorRate> r = storedRate(*s, column);
+        return r ? r->text() : QString();
+    };
+    const auto weightText = [&s](int column) {
+        return s->columnStorage(column) == db::Statement::Storage::Null ? QString()
+                                                                        : QString::number(s->columnInt64(column));
+    };
+    return TruckRateBoxes{rateText(0), weightText(1), rateText(2), weightText(3)};
+}
+
+std::optional<TruckRateBoxes> TruckRateEditor::startEdit(const Key& key) {
+    m_othersBoxes.reset();
+    m_editKey = key;
+    try {
+        m_edited = std::make_unique<db::LoadedRows>(m_db, data::tables::StateTruckRate.sql(), keyWhere(),
+                                                    keyValues(key));
+    } catch (const db::DbError&) {
+        m_edited.reset();  // a table not made yet: nothing to compare with
+    }
+    return storedBoxes(key);
+}
+
+void TruckRateEditor::requireEditedUnchanged() const {
+    if (!m_edited)
+        return;
+    const std::vector<db::RowChange> changes = m_edited->othersChanges();
+    const auto deleted = [](const db::RowChange& c) { return c.kind == db::RowChange::Kind::Deleted; };
+    // Gone before the dialog read it, or since.
+    if (m_edited->rows().empty() || std::any_of(changes.begin(), changes.end(), deleted)) {
+        db::Refusal gone;
+        gone.kind = db::Refusal::Kind::Gone;
+        gone.table = data::tables::StateTruckRate.file();
+        throw db::DbError(gone, QStringLiteral("The rate being edited in %1 no longer exists").arg(gone.table));
+    }
+    if (changes.empty())
+        return;
+    throw data::ChangedByOthers(data::changesText(*m_edited, changes, rateName));
+}
+
 bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error) {
     try {
         db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+        if (replacing && m_editKey && sameKey(*replacing, *m_editKey))
+            requireEditedUnchanged();
         if (replacing) {
             auto del =
                 m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ? AND TruckKey = ? AND TaxYear IS ? AND "
@@ -119,25 +200,15 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
         ins->step();
         tx.commit();
         return true;
+    } catch (const data::ChangedByOthers&) {
+        throw;
     } catch (const db::DbError& e) {
+        if (e.refusal() && e.refusal()->kind == db::Refusal::Kind::Gone)
+            throw;
         if (error)
             *error = e.message();
         return false;
     }
-}
-
-std::pair<std::optional<TractorRate>, std::optional<TractorRate>> TruckRateEditor::storedRates(const Key& key) const {
-    auto s = m_db.prepare(QStringLiteral("SELECT TaxRateLaden, TaxRateUnladen FROM %1 WHERE StateId = ? AND TruckKey = ? "
-                                         "AND TaxYear IS ? AND TaxQuarter IS ? AND EffectiveDate IS ?")
-                              .arg(data::tables::StateTruckRate.sql()));
-    s->bind(1, Value(key.stateId));
-    s->bind(2, Value(key.truckKey));
-    s->bind(3, key.taxYear ? Value(key.taxYear) : Value());
-    s->bind(4, key.taxQuarter ? Value(key.taxQuarter) : Value());
-    s->bind(5, Value(key.effective));
-    if (!s->step())
-        return {};
-    return {storedRate(*s, 0), storedRate(*s, 1)};
 }
 
 bool TruckRateEditor::readWeights(TruckRate& rate, const TruckRateBoxes& boxes) {
@@ -177,8 +248,22 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
         return false;
     rate.rateLaden = parseRate(boxes.ladenRate).value_or(TractorRate());
     rate.rateUnladen = parseRate(boxes.unladenRate).value_or(TractorRate());
-    if (!write(rate, replacing))
-        ui::showError(duplicateText());
+    m_othersBoxes.reset();
+    try {
+        if (!write(rate, replacing))
+            ui::showError(duplicateText());
+    } catch (const data::ChangedByOthers& e) {
+        // Nothing was written: the clerk decides again on what is stored.
+        ui::showError(data::othersChangedText(
+            QStringLiteral("this ") + data::tableWords(data::tables::StateTruckRate.file()).one, e.message(),
+            QStringLiteral("The dialog now shows the rate as stored, with your changes on top: press Update again "
+                           "to keep them, or Cancel to drop them.")));
+        m_edited->reload();
+        m_othersBoxes = storedBoxes(*m_editKey);
+        return !m_othersBoxes;  // deleted since: nothing left to edit
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());  // deleted meanwhile: not written again
+    }
     return true;
 }
 
@@ -205,12 +290,7 @@ int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* ref
     check(m_storedTractors.get(), [](const db::LoadedRows& rows, const db::LoadedRow& row) {
         return data::loadedValue(rows, row, QStringLiteral("TruckID")).toString();
     });
-    check(m_storedRates.get(), [](const db::LoadedRows& rows, const db::LoadedRow& row) {
-        const auto value = [&](const char* field) {
-            return data::loadedValue(rows, row, QString::fromLatin1(field)).toString();
-        };
-        return QStringLiteral("of %1 for quarter %2 of %3").arg(value("TruckID"), value("TaxQuarter"), value("TaxYear"));
-    });
+    check(m_storedRates.get(), rateName);
     if (!changes.isEmpty())
         throw data::ChangedByOthers(changes.join(QStringLiteral("; ")));
     auto trucks = m_db.prepare(

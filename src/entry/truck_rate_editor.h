@@ -105,20 +105,32 @@ public:
         int taxYear = 0, taxQuarter = 0;
         ledgrix::Date effective;
     };
-    // The laden and unladen rates of the stored record `key`, with their five
-    // decimals (empty when the record or the rate is missing).
-    std::pair<std::optional<TractorRate>, std::optional<TractorRate>> storedRates(const Key& key) const;
+
+    // The rate dialog opens to edit the stored record `key`: its boxes as
+    // stored now (nullopt when it is not stored). From here on a write that
+    // replaces `key` first checks, inside its transaction, that no other
+    // program changed or deleted the record meanwhile.
+    std::optional<TruckRateBoxes> startEdit(const Key& key);
+    // The last update or save found the record being edited changed by
+    // another program: nothing was written, and these are its boxes as stored
+    // now (the next write checks against them).
+    const std::optional<TruckRateBoxes>& othersBoxes() const { return m_othersBoxes; }
 
     // "&Update" of the rate dialog: asks about a zero laden rate and weight
     // and refuses a weight that is no whole number; false (nothing written)
     // after a No or a refusal. Otherwise writes `rate` with the boxes' values
     // (replacing the record keyed by `replacing` when editing) and reports a
-    // refused write with the duplicate message; true either way.
+    // refused write with the duplicate message; true either way, except
+    // that a record another program changed since startEdit is not written
+    // and gives false after its box (see othersBoxes). One another program
+    // deleted is not written again: true after its box.
     bool update(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing);
     // The save of Cancel's "Save this entry": no questions; false after a
     // weight refused with its message (nothing written), else as update().
     bool save(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing);
-    // Writes one record; false after a refusal (nothing changed).
+    // Writes one record; false after a refusal (nothing changed). Throws
+    // data::ChangedByOthers, or a db::DbError whose refusal is Gone, when
+    // the record being edited was changed or deleted meanwhile.
     bool write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error = nullptr);
 
     // "&All Tractors": the confirmation, the checks of the four boxes, then
@@ -144,7 +156,16 @@ private:
     // is no whole number, refused with its message.
     static bool readWeights(TruckRate& rate, const TruckRateBoxes& boxes);
 
+    // The boxes of the stored record `key`: the rates with their five decimals.
+    std::optional<TruckRateBoxes> storedBoxes(const Key& key) const;
+    // Throws when another program changed or deleted the record being
+    // edited since it was read; inside the write transaction.
+    void requireEditedUnchanged() const;
+
     db::Database& m_db;
+    std::optional<Key> m_editKey;
+    std::unique_ptr<db::LoadedRows> m_edited;  // the record being edited, as the dialog began from it
+    std::optional<TruckRateBoxes> m_othersBoxes;
     std::unique_ptr<db::LoadedRows> m_storedTractors;
     std::unique_ptr<db::LoadedRows> m_storedRates;  // of the jurisdiction
     bool m_metOthersChanges = false;

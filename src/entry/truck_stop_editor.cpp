@@ -113,6 +113,12 @@ void TruckStopEditor::del() {
                     t.cancel();
                 t.deleteRecord();
             }
+        } catch (const db::RowChanged& e) {
+            // Another program changed the truck stop since it was shown: the
+            // form stays on it as stored, for Del again.
+            ui::showError(e.message());
+            focus();
+            return;
         } catch (const db::DbError& e) {
             ui::showError(e.message());
         }

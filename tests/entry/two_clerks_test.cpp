@@ -8,6 +8,7 @@
 #include "entry/edit_driver.h"
 #include "entry/edit_truck.h"
 #include "entry/editors_fixture.h"
+#include "entry/two_clerks.h"
 #include "support/key_input.h"
 #include "support/trip_data_builder.h"
 
@@ -23,25 +24,6 @@ using ledgrix::test::TripDataBuilder;
 using ui::Answer;
 using ui::MessageKind;
 namespace tables = data::tables;
-
-QWidget* focus() { return QApplication::focusWidget(); }
-
-// Tab from field to field until `target` has the focus.
-bool tabTo(QWidget* target, int limit = 40) {
-    for (int i = 0; i < limit && focus() && focus() != target; ++i)
-        ledgrix::test::pressTab(focus());
-    return focus() == target;
-}
-
-void ctrl(int key) { ledgrix::test::clickKey(focus(), key, Qt::ControlModifier); }
-
-// The box of a save that met another clerk's change to the record.
-QString changedBox(const char* what, const char* changes) {
-    return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
-                          "The %1 now shows what is stored, with your changes on top: press Save again to keep "
-                          "them, or Cancel to drop them.")
-        .arg(QString::fromLatin1(what), QString::fromLatin1(changes));
-}
 
 class TwoClerksTest : public EditorsTest {
 protected:

@@ -254,6 +254,20 @@ bool DatasetModel::moveTo(int row) {
     }
 }
 
+bool DatasetModel::beginEdit(int row) {
+    if (!moveTo(row)) return false;
+    if (editing()) return true;
+    auto* table = dynamic_cast<db::Table*>(&dataset());
+    if (!table) return false;
+    try {
+        table->edit();
+    } catch (const db::DbError& e) {
+        showError(e.message());
+        return false;
+    }
+    return editing();
+}
+
 bool DatasetModel::columnBound(int column) const {
     if (column < 0 || column >= columnCount())
         return false;
@@ -485,6 +499,19 @@ void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
         return;
     }
     m_cursorColumn = current.column();
+}
+
+bool DatasetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const EditTriggers opening = DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed;
+    if (m_model && index.isValid() && state() != EditingState && (trigger & opening & editTriggers()) &&
+        (m_model->flags(index) & Qt::ItemIsEditable)) {
+        if (!m_model->beginEdit(index.row())) return false;
+        // The edit may have read the rows again: the cell is found anew.
+        const QModelIndex cell = m_model->index(m_model->currentRow(), index.column());
+        if (!cell.isValid()) return false;
+        return QTableView::edit(cell, trigger, event);
+    }
+    return QTableView::edit(index, trigger, event);
 }
 
 void DatasetGrid::selectCurrent(int row) {

@@ -64,6 +64,10 @@ public:
     // Makes `row` the dataset's current row. A row being edited is posted
     // first when it changed, else cancelled, as moving off it does.
     bool moveTo(int row);
+    // Makes `row` current and puts it in Edit, as typing into a cell begins:
+    // the edit reads the row again, and a save compares with what it read.
+    // False after a refusal (told), e.g. a row another program deleted.
+    bool beginEdit(int row);
     // Reads every row again.
     void reload();
 
@@ -154,6 +158,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // The key or click that opens a cell's editor first puts its row in Edit
+    // (DatasetModel::beginEdit): the cell shows what is stored before the key
+    // lands in it.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void selectCurrent(int row);

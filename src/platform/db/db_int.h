@@ -192,6 +192,10 @@ struct Database::Impl {
     std::vector<detail::OwnWriteLog*> ownWriteLogs;  // registered by LoadedRows
     void noteOwnWrite(const char* schema, const char* table, std::int64_t rowid);
     void takeInOwnWrites();
+    // A refusal told the clerk what another program stored in this row and
+    // shows it: the row lists over it take it in as stored, so that the same
+    // change is not told twice.
+    void takeInToldRow(const std::string& counterKey, std::int64_t rowid);
 
     // Rows that datasets of this connection are editing. A write of this
     // connection to such a row notes, field by field, the values it stored

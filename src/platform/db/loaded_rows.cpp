@@ -44,6 +44,15 @@ void Database::Impl::takeInOwnWrites() {
             log->takeInOwnWrites();
 }
 
+void Database::Impl::takeInToldRow(const std::string& counterKey, std::int64_t rowid) {
+    for (OwnWriteLog* log : ownWriteLogs)
+        if (log->counterKey == counterKey) {
+            log->written.insert(rowid);
+            log->wholeRows.insert(rowid);
+        }
+    takeInOwnWrites();
+}
+
 struct LoadedRows::Impl final : Handle, OwnWriteLog {
     Database* db = nullptr;
     QString table;

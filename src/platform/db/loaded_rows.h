@@ -8,7 +8,9 @@
 // rowid a new row took counts as deleted, and the new row as added.
 // Writes by this program's own connection are no one else's: what they wrote
 // is taken in (a row they updated keeps what another program changed in it
-// before, so that it is still found). When no other connection committed
+// before, so that it is still found). A row whose change a dataset's save or
+// delete refused and told (RowChanged) is taken as stored: the clerk has read
+// it, and the screen shows it. When no other connection committed
 // anything since the rows were read (PRAGMA data_version), nothing is read
 // again at all.
 

@@ -866,6 +866,7 @@ struct TableImpl final : Dataset::Impl, Handle {
             refusal.changes.push_back(c);
         }
         if (editing) rebaseEdit(stored, id);
+        db->takeInToldRow(layout->counterKey, id);
         dropPending();
         row = stored;
         current = id;

@@ -4,6 +4,8 @@
 // addition); this connection's own writes and rows outside the set are not.
 
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
+#include "platform/db/errors.h"
 #include "platform/db/loaded_rows.h"
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
@@ -121,6 +123,27 @@ TEST_P(LoadedRowsTest, ComparesOnlyTheFieldsItWasGiven) {
     EXPECT_EQ(found(rows), QStringList());
     other.execute(QStringLiteral("UPDATE Lines SET State = 'WI' WHERE LineNo = 3"));
     EXPECT_EQ(found(rows), QStringList{QStringLiteral("Changed 3 State")});
+}
+
+// A screen's grid row whose save met another program's change tells it and
+// shows it: the rows the screen began from take it in, and the screen's
+// save of the whole set is not refused for it a second time.
+TEST_P(LoadedRowsTest, AChangeARefusedSaveToldIsNotFoundAgain) {
+    store();
+    LoadedRows rows(database(), QStringLiteral("Lines"), QStringLiteral("TripKey = ?"), {Value(1)});
+    Table grid(QStringLiteral("Grid"), QStringLiteral("Lines"), ledgrix::test::dataSetAlias());
+    grid.open();
+    ASSERT_TRUE(grid.findKey({Value(2)}));
+    grid.edit();
+    grid.field(QStringLiteral("State")).setValue(Value("WI"));
+    {
+        Database other(dataDir());
+        other.execute(QStringLiteral("UPDATE Lines SET Miles = 250 WHERE LineNo = 2"));
+    }
+    EXPECT_THROW(grid.post(), RowChanged);
+    grid.post();
+    Transaction save(database(), Transaction::Mode::Immediate);
+    EXPECT_EQ(found(rows), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, LoadedRowsTest,

@@ -259,7 +259,7 @@ struct FleetTotals {
 };
 
 struct FleetRun {
-    std::vector<AllTaxLine> lines;
+    const std::vector<AllTaxLine>* lines = nullptr;
     std::size_t next = 0;
     const AllTaxLine* current = nullptr;
     FleetTotals totals;
@@ -268,7 +268,10 @@ struct FleetRun {
 }  // namespace
 
 TqrAllTax::TqrAllTax(AllTaxReportChoice choice, QObject* owner)
-    : ReportForm(QStringLiteral("qrAllTax"), owner), m_choice(std::move(choice)) {}
+    : TqrAllTax(choice, readAllTaxLines(choice), owner) {}
+
+TqrAllTax::TqrAllTax(AllTaxReportChoice choice, std::vector<AllTaxLine> lines, QObject* owner)
+    : ReportForm(QStringLiteral("qrAllTax"), owner), m_choice(std::move(choice)), m_lines(std::move(lines)) {}
 
 TqrAllTax::~TqrAllTax() = default;
 
@@ -277,16 +280,17 @@ report::ReportDefinition TqrAllTax::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("All State Tax Report");
     const AllTaxReportChoice choice = m_choice;
-    def.onStart = [choice](report::RunContext& run) {
+    const std::vector<AllTaxLine>* lines = &m_lines;
+    def.onStart = [lines](report::RunContext& run) {
         FleetRun& r = run.state<FleetRun>();
         r = FleetRun{};
-        r.lines = readAllTaxLines(choice);
+        r.lines = lines;
     };
     def.needData = [](report::RunContext& run) {
         FleetRun& r = run.state<FleetRun>();
-        if (r.next >= r.lines.size())
+        if (r.next >= r.lines->size())
             return false;
-        r.current = &r.lines[r.next++];
+        r.current = &(*r.lines)[r.next++];
         return true;
     };
     const int width = def.contentWidth();

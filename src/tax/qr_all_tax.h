@@ -2,8 +2,10 @@
 // The all-state tax report for a whole IFTA calculation set: every line of the
 // set with its fuel tax (IFTA tax and surcharge) and its mileage tax
 // (weight-distance tax) side by side, the rates, and the total due per
-// jurisdiction. The lines are read with bound SQL when the report starts; the
-// options come from the dialog as an AllTaxReportChoice.
+// jurisdiction. The lines are read with bound SQL before the pages are built
+// (Print reads them with the set, in one read transaction) and every
+// generation prints those; the options come from the dialog as an
+// AllTaxReportChoice.
 //
 // Shared with the by-tractor report: the chosen set's header, the page-header
 // texts and the column captions.
@@ -108,12 +110,16 @@ QString amountText(const QString& mask, ledgrix::Fixed value);
 
 class TqrAllTax final : public reports::ReportForm {
 public:
+    // Reads the set's lines now.
     explicit TqrAllTax(AllTaxReportChoice choice, QObject* owner = nullptr);
+    // Prints `lines`, read for `choice`.
+    TqrAllTax(AllTaxReportChoice choice, std::vector<AllTaxLine> lines, QObject* owner = nullptr);
     ~TqrAllTax() override;
     report::ReportDefinition definition() override;
 
 private:
     AllTaxReportChoice m_choice;
+    std::vector<AllTaxLine> m_lines;
 };
 
 }  // namespace ledgrix::tax

@@ -169,7 +169,7 @@ struct Totals {
 };
 
 struct ByTruckRun {
-    std::vector<TruckTaxLine> lines;
+    const std::vector<TruckTaxLine>* lines = nullptr;
     std::int32_t LastHeaderTruckKey = 0;
     Fixed pageMPG;
     Totals tractor;
@@ -180,9 +180,9 @@ const TruckTaxLine* currentLine(BandPrint& p) {
     const report::FieldValue v = p.value(QStringLiteral("Line"));
     const auto* index = std::get_if<std::int64_t>(&v);
     ByTruckRun& r = p.run().state<ByTruckRun>();
-    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= r.lines.size())
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= r.lines->size())
         return nullptr;
-    return &r.lines[static_cast<std::size_t>(*index)];
+    return &(*r.lines)[static_cast<std::size_t>(*index)];
 }
 
 std::int32_t currentTruckKey(BandPrint& p) {
@@ -229,9 +229,17 @@ void addTotals(Band& band, int y, Totals ByTruckRun::*which, const QString& pref
 }  // namespace
 
 TqrAlltaxByTruck::TqrAlltaxByTruck(AllTaxByTruckChoice choice, QObject* owner)
+    : TqrAlltaxByTruck(choice, readTruckTaxLines(choice), owner) {}
+
+TqrAlltaxByTruck::TqrAlltaxByTruck(AllTaxByTruckChoice choice, std::vector<TruckTaxLine> lines, QObject* owner)
     : ReportForm(QStringLiteral("qrAlltaxByTruck"), owner),
       m_choice(std::move(choice)),
-      m_rows({QStringLiteral("TruckKey"), QStringLiteral("Line")}) {}
+      m_lines(std::move(lines)),
+      m_rows({QStringLiteral("TruckKey"), QStringLiteral("Line")}) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        m_rows.append({report::FieldValue(std::int64_t{m_lines[i].TruckKey}),
+                       report::FieldValue(static_cast<std::int64_t>(i))});
+}
 
 TqrAlltaxByTruck::~TqrAlltaxByTruck() = default;
 
@@ -242,16 +250,12 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
     def.data = &m_rows;
     def.options.summaryOnNewPage = true;
     const AllTaxByTruckChoice choice = m_choice;
-    report::MemoryCursor* rows = &m_rows;
     // QuickRepBeforePrint: every total and the header's tractor start from zero.
-    def.onStart = [choice, rows](report::RunContext& run) {
+    const std::vector<TruckTaxLine>* lines = &m_lines;
+    def.onStart = [lines](report::RunContext& run) {
         ByTruckRun& r = run.state<ByTruckRun>();
         r = ByTruckRun{};
-        r.lines = readTruckTaxLines(choice);
-        rows->clear();
-        for (std::size_t i = 0; i < r.lines.size(); ++i)
-            rows->append({report::FieldValue(std::int64_t{r.lines[i].TruckKey}),
-                          report::FieldValue(static_cast<std::int64_t>(i))});
+        r.lines = lines;
     };
     const int width = def.contentWidth();
     const Font body = Font::sans(7);

@@ -1,7 +1,8 @@
 #pragma once
 // The all-state tax report by tractor: the lines of the tractor calculation
 // that belongs to the chosen IFTA set, one page group per selected tractor with
-// its own totals, and a page of report totals. By default the fuel tax is the
+// its own totals, and a page of report totals. The lines are read before the
+// pages are built (Print reads them with the set, in one read transaction). By default the fuel tax is the
 // one the tractor calculation stored; with the tractor's own miles per gallon
 // the taxable gallons and the fuel tax are worked out again at print time.
 
@@ -72,13 +73,17 @@ TruckTaxFigures truckTaxFigures(const TruckTaxLine& line, std::optional<ledgrix:
 
 class TqrAlltaxByTruck final : public reports::ReportForm {
 public:
+    // Reads the tractors' lines now.
     explicit TqrAlltaxByTruck(AllTaxByTruckChoice choice, QObject* owner = nullptr);
+    // Prints `lines`, read for `choice`.
+    TqrAlltaxByTruck(AllTaxByTruckChoice choice, std::vector<TruckTaxLine> lines, QObject* owner = nullptr);
     ~TqrAlltaxByTruck() override;
     report::ReportDefinition definition() override;
 
 private:
     AllTaxByTruckChoice m_choice;
-    report::MemoryCursor m_rows;
+    std::vector<TruckTaxLine> m_lines;
+    report::MemoryCursor m_rows;  // per line: its tractor and its place in m_lines
 };
 
 }  // namespace ledgrix::tax

@@ -3,6 +3,7 @@
 #include "data/date_utils.h"
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
+#include "platform/db/database.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
@@ -10,6 +11,7 @@
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ledgrix::tax {
@@ -96,6 +98,15 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
         out.push_back(l);
     }
     return out;
+}
+
+MileageReportRead readMileageReport(const std::vector<std::pair<QString, std::int32_t>>& sets) {
+    MileageReportRead read;
+    const db::ReadTransaction oneMoment(sql::database());
+    for (const auto& [state, id] : sets) read.now.push_back(stateSetNow(sql::database(), id, state));
+    if (std::find(read.now.begin(), read.now.end(), SetNow::Deleted) == read.now.end())
+        read.lines = readMileageReportLines(sets);
+    return read;
 }
 
 QString mileagePeriodText(const QString& intervalType, int periodNumber, int taxYear) {

@@ -9,6 +9,7 @@
 #include "platform/core/fixed.h"
 #include "platform/report/cursor.h"
 #include "reports/report_form.h"
+#include "tax/listed_set_check.h"
 #include "tax/tax_rounding.h"
 
 #include <QString>
@@ -36,6 +37,15 @@ struct MileageReportLine {
 // state and tractor id (then tractor key and set). A line whose tractor is gone is kept with a
 // blank tractor id.
 std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pair<QString, std::int32_t>>& sets);
+
+// What Print reads, in one read transaction so that the check of the chosen
+// sets and the printed figures come from one moment: each set as it is now,
+// in the order asked, and (only while every set is still stored) the lines.
+struct MileageReportRead {
+    std::vector<SetNow> now;
+    std::vector<MileageReportLine> lines;
+};
+MileageReportRead readMileageReport(const std::vector<std::pair<QString, std::int32_t>>& sets);
 
 // "For Mar of 2024", "For Quarter 2 of 2024", "For Year 2024", or "Unknown calculation Period".
 QString mileagePeriodText(const QString& intervalType, int periodNumber, int taxYear);

@@ -2,7 +2,10 @@
 
 #include "data/data_module.h"
 #include "data/utility_proc.h"
+#include "platform/db/database.h"
+#include "platform/report/dataset_cursor.h"
 #include "platform/report/run_context.h"
+#include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
 
@@ -16,18 +19,7 @@ using report::Font;
 
 db::Table& states() { return data::zynDataModule().StateTable; }
 
-QString field(const char* name) {
-    db::Table& t = states();
-    if (!t.active() || t.eof())
-        return QString();
-    const std::optional<db::Field> f = t.findField(QString::fromLatin1(name));
-    return f ? f->asString() : QString();
-}
-
-// The walk over the state table: the next request is the first of the run.
-struct Walk {
-    bool first = true;
-};
+QString field(BandPrint& p, const char* name) { return p.text(QString::fromLatin1(name)); }
 
 }  // namespace
 
@@ -40,7 +32,7 @@ QString fuelSurchargeFlagText(const QString& code) {
 }
 
 TqrTaxAgencyDetailForm::TqrTaxAgencyDetailForm(QObject* owner)
-    : ReportForm(QStringLiteral("qrTaxAgencyDetailForm"), owner) {}
+    : ReportForm(QStringLiteral("qrTaxAgencyDetailForm"), owner), m_states(QStringList{}) {}
 
 TqrTaxAgencyDetailForm::~TqrTaxAgencyDetailForm() = default;
 
@@ -66,24 +58,17 @@ report::ReportDefinition TqrTaxAgencyDetailForm::definition() {
     report::ReportDefinition def;
     def.name = QStringLiteral("qrTaxAgencyDetail");
     def.caption = QStringLiteral("State Tax Code Detail Report");
-    def.needData = [](report::RunContext& run) {
-        db::Table& t = states();
-        if (!t.active())
-            return false;
-        Walk& walk = run.state<Walk>();
-        if (walk.first) {
-            walk.first = false;
-            t.first();
-        } else {
-            t.next();
-        }
-        return !t.eof();
+    def.data = &m_states;
+    report::MemoryCursor* rows = &m_states;
+    def.onStart = [rows](report::RunContext&) {
+        const db::ReadTransaction oneMoment(sql::database());
+        *rows = report::readRows(states());
     };
     def.pageHeader = reports::standardHeader(def, QStringLiteral("State Tax Code Detail Report"));
     const int width = def.contentWidth();
     const Font body = Font::sans(9);
     const Font bold = Font::sans(9, true);
-    const auto value = [](const char* name) { return [name](BandPrint&) { return field(name); }; };
+    const auto value = [](const char* name) { return [name](BandPrint& p) { return field(p, name); }; };
 
     Band detail(QStringLiteral("detailBand"), 132);
     detail.add(report::computedText({0, 2, 30, 14}, value("StateId"), Font::sans(11, true)), QStringLiteral("StateId"));
@@ -95,9 +80,9 @@ report::ReportDefinition TqrTaxAgencyDetailForm::definition() {
     }
     detail.add(report::computedText(
                    {36, y, 230, 12},
-                   [](BandPrint&) {
-                       return field("City") + QStringLiteral(", ") + field("State") + QStringLiteral("  ") +
-                              field("Zip") + QStringLiteral("  ") + field("Country");
+                   [](BandPrint& p) {
+                       return field(p, "City") + QStringLiteral(", ") + field(p, "State") + QStringLiteral("  ") +
+                              field(p, "Zip") + QStringLiteral("  ") + field(p, "Country");
                    },
                    body),
                QStringLiteral("cityLine"));
@@ -134,8 +119,8 @@ report::ReportDefinition TqrTaxAgencyDetailForm::definition() {
         const char* name = c.name;
         const auto decode = c.decode;
         detail.add(report::computedText({372, y, 74, 12},
-                                        [name, decode](BandPrint&) {
-                                            const QString code = field(name);
+                                        [name, decode](BandPrint& p) {
+                                            const QString code = field(p, name);
                                             return decode ? decode(code) : code;
                                         },
                                         body),

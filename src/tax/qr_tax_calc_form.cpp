@@ -1,12 +1,14 @@
 #include "tax/qr_tax_calc_form.h"
 
 #include "data/tables/table_names.h"
+#include "platform/db/database.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "platform/ui/app_services.h"
 #include "tax/tax_sql.h"
 
 #include <QStringList>
+#include <map>
 
 namespace ledgrix::tax {
 
@@ -60,7 +62,8 @@ const std::vector<const char*>& lineColumns() {
 }
 
 struct CalcRun {
-    std::vector<CalcLine> lines;
+    std::map<std::int64_t, std::vector<CalcLine>> linesOfSet;  // read with the sets
+    const std::vector<CalcLine>* lines = nullptr;              // the set printing now
     std::size_t next = 0;
     const CalcLine* current = nullptr;
 };
@@ -113,9 +116,13 @@ report::ReportDefinition TqrTaxCalcForm::definition() {
     def.data = &m_sets;
     const TaxCalcSelection chosen = selection;
     report::MemoryCursor* sets = &m_sets;
+    // The sets and all their lines are read before the first page, in one read
+    // transaction: every page shows the sets as they stood at that moment.
     def.onStart = [chosen, sets](report::RunContext& run) {
-        run.state<CalcRun>() = CalcRun{};
+        CalcRun& r = run.state<CalcRun>();
+        r = CalcRun{};
         sets->clear();
+        const db::ReadTransaction oneMoment(sql::database());
         QString text = QStringLiteral(
             "SELECT TaxCalculationID, CalculationDate, TaxYear, PeriodType, TaxPeriodNumber, StartDate, EndDate, %1, %2 "
             "FROM %3 WHERE ")
@@ -145,6 +152,10 @@ report::ReportDefinition TqrTaxCalcForm::definition() {
             };
             sets->append({intOrBlank(0), dateOf(1), intOrBlank(2), FieldValue(sql::text(*s, 3)), intOrBlank(4),
                           dateOf(5), dateOf(6), fixedOrBlank(*s, 7), fixedOrBlank(*s, 8)});
+            if (!s->column(0).isNull()) {
+                const std::int64_t id = sql::intOr0(*s, 0);
+                r.linesOfSet.try_emplace(id, readLines(id));
+            }
         }
     };
     const int width = def.contentWidth();
@@ -221,15 +232,16 @@ report::ReportDefinition TqrTaxCalcForm::definition() {
         CalcRun& r = run.state<CalcRun>();
         const FieldValue id = sets->value(QStringLiteral("TaxCalculationID"));
         const auto* key = std::get_if<std::int64_t>(&id);
-        r.lines = key ? readLines(*key) : std::vector<CalcLine>{};
+        const auto read = key ? r.linesOfSet.find(*key) : r.linesOfSet.end();
+        r.lines = read != r.linesOfSet.end() ? &read->second : nullptr;
         r.next = 0;
         r.current = nullptr;
     };
     lines.needData = [](report::RunContext& run) {
         CalcRun& r = run.state<CalcRun>();
-        if (r.next >= r.lines.size())
+        if (!r.lines || r.next >= r.lines->size())
             return false;
-        r.current = &r.lines[r.next++];
+        r.current = &(*r.lines)[r.next++];
         return true;
     };
     lines.band = Band(QStringLiteral("QRSubDetail1"), 11);

@@ -3,8 +3,10 @@
 // values, then its fuel-tax lines ("F") with the miles, the four kinds of tax,
 // the rate and the gallons the calculation stored. Surcharge lines do not
 // print. The sets are chosen by their ids or by the date of calculation; both
-// reach the SQL as bound values. One form is created at start-up; each run of
-// the options dialog uses a form of its own.
+// reach the SQL as bound values. The sets and their lines are read when the
+// report starts, in one read transaction, and the pages are built from them.
+// One form is created at start-up; each run of the options dialog uses a form
+// of its own.
 
 #include "platform/core/date.h"
 #include "platform/report/cursor.h"

@@ -4,6 +4,8 @@
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "data/zyn_alias.h"
+#include "platform/db/database.h"
+#include "platform/report/dataset_cursor.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
@@ -83,7 +85,7 @@ QString mileageRateText(Rate weightDistanceRate) {
 }
 
 TqrTaxRateReport::TqrTaxRateReport(QObject* owner)
-    : ReportForm(QStringLiteral("qrTaxRateReport"), owner), m_rows(data::zynDataModule().StateTaxRateTable) {}
+    : ReportForm(QStringLiteral("qrTaxRateReport"), owner), m_rows(QStringList{}) {}
 
 TqrTaxRateReport::~TqrTaxRateReport() = default;
 
@@ -92,7 +94,12 @@ report::ReportDefinition TqrTaxRateReport::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("State Tax Rate Report");
     def.data = &m_rows;
-    def.onStart = [](report::RunContext& run) { run.state<StoredRates>() = readStoredRates(); };
+    report::MemoryCursor* rows = &m_rows;
+    def.onStart = [rows](report::RunContext& run) {
+        const db::ReadTransaction oneMoment(sql::database());
+        *rows = report::readRows(data::zynDataModule().StateTaxRateTable);
+        run.state<StoredRates>() = readStoredRates();
+    };
     const Font body = Font::sans(9);
     const Font bold = Font::sans(9, true);
 

@@ -3,9 +3,11 @@
 // filtered to the set and on its index idxTaxRateSetNo by the options dialog),
 // each jurisdiction with its effective dates and its IFTA tax, fuel surcharge
 // and weight-distance rates shown as cents (rate x 100). A new page per set.
+// The rows and rates are read when the report starts, in one read transaction,
+// and the pages are built from that copy.
 
 #include "platform/core/fixed.h"
-#include "platform/report/dataset_cursor.h"
+#include "platform/report/cursor.h"
 #include "reports/report_form.h"
 #include "tax/tax_rounding.h"
 
@@ -24,7 +26,7 @@ public:
     report::ReportDefinition definition() override;
 
 private:
-    report::DatasetCursor m_rows;
+    report::MemoryCursor m_rows;
 };
 
 }  // namespace ledgrix::tax

@@ -51,8 +51,20 @@ StateSetHeader headerOf(std::int32_t id, const QString& stateId, const char* sta
     return *header;
 }
 
-template <class Form, class Data>
-void preview(Data data, QWidget* owner) {
+// The summed return of set `id` of `stateId`, with the state's agency row.
+SummedReturn readSummedReturnOf(std::int32_t id, const QString& stateId, const char* stateName) {
+    const StateSetHeader header = headerOf(id, stateId, stateName);
+    return readSummedReturn(header, *readReturnAgency(stateId));
+}
+
+// Reads the return with `read` in one read transaction, so that all its
+// figures come from one moment, then builds its pages and shows them.
+template <class Form, class Read>
+void preview(const Read& read, QWidget* owner) {
+    auto data = [&read] {
+        const db::ReadTransaction oneMoment(sql::database());
+        return read();
+    }();
     Form form(std::move(data));
     std::shared_ptr<const report::Document> document;
     {
@@ -245,28 +257,26 @@ void TselectStateTaxReport::done(int result) {
 // ---- the returns
 
 void TselectStateTaxReport::DoPrintOregonTaxReport(std::int32_t id) {
-    const StateSetHeader header = headerOf(id, QStringLiteral("OR"), "Oregon");
-    preview<TqrOregonTaxReport>(readOregonReturn(header), this);
+    preview<TqrOregonTaxReport>([id] { return readOregonReturn(headerOf(id, QStringLiteral("OR"), "Oregon")); },
+                                this);
 }
 
 void TselectStateTaxReport::DoPrintIdahoTaxReport(std::int32_t id) {
-    const StateSetHeader header = headerOf(id, QStringLiteral("ID"), "Idaho");
-    preview<TqrIdahoTaxReport>(readSummedReturn(header, *readReturnAgency(QStringLiteral("ID"))), this);
+    preview<TqrIdahoTaxReport>([id] { return readSummedReturnOf(id, QStringLiteral("ID"), "Idaho"); }, this);
 }
 
 void TselectStateTaxReport::DoPrintKentuckyTaxReport(std::int32_t id) {
-    const StateSetHeader header = headerOf(id, QStringLiteral("KY"), "Kentucky");
-    preview<TqrKentuckyTaxReport>(readSummedReturn(header, *readReturnAgency(QStringLiteral("KY"))), this);
+    preview<TqrKentuckyTaxReport>([id] { return readSummedReturnOf(id, QStringLiteral("KY"), "Kentucky"); }, this);
 }
 
 void TselectStateTaxReport::DoPrintNewMexicoTaxReport(std::int32_t id) {
-    const StateSetHeader header = headerOf(id, QStringLiteral("NM"), "New Mexico");
-    preview<TqrNewMexicoTaxReport>(readSummedReturn(header, *readReturnAgency(QStringLiteral("NM"))), this);
+    preview<TqrNewMexicoTaxReport>([id] { return readSummedReturnOf(id, QStringLiteral("NM"), "New Mexico"); },
+                                   this);
 }
 
 void TselectStateTaxReport::DoPrintNewYorkTaxReport(std::int32_t id, int taxYear) {
-    const StateSetHeader header = headerOf(id, QStringLiteral("NY"), nullptr);
-    preview<TqrNYTaxReportForm>(readNewYorkReturn(header, taxYear), this);
+    preview<TqrNYTaxReportForm>(
+        [id, taxYear] { return readNewYorkReturn(headerOf(id, QStringLiteral("NY"), nullptr), taxYear); }, this);
 }
 
 }  // namespace ledgrix::tax

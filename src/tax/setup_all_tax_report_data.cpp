@@ -3,6 +3,7 @@
 #include "tax/tax_sql.h"
 
 #include "data/tables/table_names.h"
+#include "platform/db/database.h"
 
 namespace ledgrix::tax {
 
@@ -50,6 +51,42 @@ std::int32_t truckKeyOf(const QString& truckId) {
                           QStringLiteral("SELECT TruckKey FROM %1 WHERE TruckID = ? ORDER BY TruckKey").arg(tables::Truck.sql()),
                           {db::Value(truckId)});
     return s->step() ? static_cast<std::int32_t>(sql::intOr0(*s, 0)) : -1;
+}
+
+TractorMPGTable tractorMPGTable(std::int32_t truckCalculationId, const QStringList& truckIds) {
+    TractorMPGTable table;
+    for (const QString& id : truckIds) {
+        const std::int32_t key = truckKeyOf(id);
+        table.entries.push_back({key, tractorMPG(truckCalculationId, key)});
+    }
+    return table;
+}
+
+AllTaxPrintData readAllTaxPrint(const AllTaxPrintRequest& request) {
+    AllTaxPrintData data;
+    const db::ReadTransaction oneMoment(sql::database());
+    data.now = iftaSetNow(sql::database(), request.calcId);
+    if (data.now != SetNow::Unposted) return data;
+    data.set = readAllTaxSet(request.calcId, request.calcDate);
+    if (!data.set) return data;
+    if (data.set->CalculationType == QLatin1String("G")) data.groupCode = readSetGroupCode(request.calcId);
+    AllTaxReportChoice choice;
+    choice.set = *data.set;
+    choice.fullStateName = request.fullStateName;
+    choice.iftaOrder = request.iftaOrder;
+    if (!request.byTractor) {
+        data.fleetLines = readAllTaxLines(choice);
+        return data;
+    }
+    data.truckCalcId = truckCalculationOf(request.calcId);
+    if (!data.truckCalcId) return data;
+    if (request.useTruckMPG) data.mpg = tractorMPGTable(*data.truckCalcId, request.listedTruckIds);
+    AllTaxByTruckChoice byTruck;
+    byTruck.base = choice;
+    byTruck.TruckCalcId = *data.truckCalcId;
+    byTruck.truckIds = request.truckIds;
+    data.truckLines = readTruckTaxLines(byTruck);
+    return data;
 }
 
 }  // namespace ledgrix::tax

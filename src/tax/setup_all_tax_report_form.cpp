@@ -7,6 +7,7 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
+#include "reports/report_run.h"
 #include "reports/report_text.h"
 #include "tax/listed_set_check.h"
 #include "tax/setup_all_tax_report_data.h"
@@ -269,32 +270,56 @@ void TsetupAllTaxReportForm::printBtnClick() {
     }
     GroupReport = false;
     db::Query& list = dm().adhoc;
-    std::optional<AllTaxSet> set;
-    if (list.active() && !list.isEmpty()) {
-        ChosenCalcId = static_cast<std::int32_t>(list.field(QStringLiteral("ID")).asInt());
-        if (const std::optional<QString> meanwhile =
-                setChangedMeanwhileText(iftaSetNow(sql::database(), ChosenCalcId), false,
-                                        QString::number(ChosenCalcId), QStringLiteral("nothing was printed"))) {
-            ui::showError(*meanwhile);
-            fillGrid();
-            return;
-        }
-        ChosenPeriodNumber = static_cast<std::int32_t>(list.field(QStringLiteral("TaxPeriodNumber")).asInt());
-        ChosenTaxYear = static_cast<std::int32_t>(list.field(QStringLiteral("TaxYear")).asInt());
-        set = readAllTaxSet(ChosenCalcId, list.field(QStringLiteral("CalcDate")).asDate());
-    }
-    if (!set) {
+    if (!list.active() || list.isEmpty()) {
         ui::showError(TaxCalcRecordMissingText);
         return;
     }
-    ReportFleetMPG = set->FleetMPG;
-    ByTractor = false;
+    ChosenCalcId = static_cast<std::int32_t>(list.field(QStringLiteral("ID")).asInt());
+    ChosenPeriodNumber = static_cast<std::int32_t>(list.field(QStringLiteral("TaxPeriodNumber")).asInt());
+    ChosenTaxYear = static_cast<std::int32_t>(list.field(QStringLiteral("TaxYear")).asInt());
+    const AllTaxPrintRequest request = printRequest(list.field(QStringLiteral("CalcDate")).asDate());
     releaseGrid();
-    if (rbTruck->isChecked())
-        byTractorRun(*set);
-    else
-        fleetRun(*set);
+    m_frame->print([this, &request](reports::ReportRun& run) {
+        run.busy();
+        AllTaxPrintData read = readAllTaxPrint(request);
+        run.idle();
+        // A set another user posted or deleted since the list was shown prints
+        // nothing; the list that follows shows the sets as they are now.
+        if (const std::optional<QString> meanwhile = setChangedMeanwhileText(
+                read.now, false, QString::number(ChosenCalcId), QStringLiteral("nothing was printed"))) {
+            ui::showError(*meanwhile);
+            return;
+        }
+        if (!read.set) {
+            ui::showError(TaxCalcRecordMissingText);
+            return;
+        }
+        ReportFleetMPG = read.set->FleetMPG;
+        ByTractor = false;
+        if (rbTruck->isChecked())
+            byTractorRun(run, read);
+        else
+            fleetRun(run, read);
+    });
     fillGrid();
+}
+
+AllTaxPrintRequest TsetupAllTaxReportForm::printRequest(ledgrix::Date calcDate) const {
+    AllTaxPrintRequest request;
+    request.calcId = ChosenCalcId;
+    request.calcDate = calcDate;
+    request.fullStateName = cbFullStateName->isChecked();
+    request.iftaOrder = cbIFTAOrder->isChecked();
+    request.byTractor = rbTruck->isChecked();
+    request.useTruckMPG = cbUseTruckMPG->isChecked();
+    for (int i = 0; i < truckListBox->count(); ++i) {
+        const QListWidgetItem* item = truckListBox->item(i);
+        // Every tractor of the list, selected or not, has its MPG entry.
+        request.listedTruckIds << item->text();
+        if (item->isSelected())
+            request.truckIds << item->text();
+    }
+    return request;
 }
 
 AllTaxReportChoice TsetupAllTaxReportForm::baseChoice(const AllTaxSet& set) const {
@@ -309,58 +334,43 @@ AllTaxReportChoice TsetupAllTaxReportForm::baseChoice(const AllTaxSet& set) cons
     return choice;
 }
 
-void TsetupAllTaxReportForm::fleetRun(const AllTaxSet& set) {
-    if (set.CalculationType == QLatin1String("G")) {
-        ReportGroupCode = readSetGroupCode(set.TaxCalculationID);
+void TsetupAllTaxReportForm::takeGroup(const AllTaxPrintData& read) {
+    if (read.set->CalculationType == QLatin1String("G")) {
+        ReportGroupCode = read.groupCode;
         GroupReport = true;
     }
-    fleetMPGValue->setText(text::formatNumber(QStringLiteral("#0.00;;zero"), set.FleetMPG));
-    const AllTaxReportChoice choice = baseChoice(set);
-    m_frame->print([this, &choice](reports::ReportRun& run) {
-        TqrAllTax form(choice, this);
-        run.preview(form, this);
-    });
 }
 
-tax::TractorMPGTable TsetupAllTaxReportForm::buildTractorMPGTable(std::int32_t truckCalcId) const {
-    tax::TractorMPGTable table;
-    // Every tractor of the list, selected or not, has its entry.
-    for (int i = 0; i < truckListBox->count(); ++i) {
-        const std::int32_t key = truckKeyOf(truckListBox->item(i)->text());
-        table.entries.push_back({key, tractorMPG(truckCalcId, key)});
-    }
-    return table;
+void TsetupAllTaxReportForm::fleetRun(reports::ReportRun& run, AllTaxPrintData& read) {
+    takeGroup(read);
+    fleetMPGValue->setText(text::formatNumber(QStringLiteral("#0.00;;zero"), read.set->FleetMPG));
+    TqrAllTax form(baseChoice(*read.set), std::move(read.fleetLines), this);
+    run.preview(form, this);
 }
 
-void TsetupAllTaxReportForm::byTractorRun(const AllTaxSet& set) {
+void TsetupAllTaxReportForm::byTractorRun(reports::ReportRun& run, AllTaxPrintData& read) {
     ByTractor = true;
     GroupReport = false;
     TractorMPGTable.entries.clear();
-    if (set.CalculationType == QLatin1String("G")) {
-        ReportGroupCode = readSetGroupCode(set.TaxCalculationID);
-        GroupReport = true;
-    }
-    const std::optional<std::int32_t> truckCalc = truckCalculationOf(ChosenCalcId);
-    if (!truckCalc) {
+    takeGroup(read);
+    if (!read.truckCalcId) {
         ui::showError(NoTractorCalculationText);
         return;
     }
-    TruckCalcId = *truckCalc;
+    TruckCalcId = *read.truckCalcId;
     AllTaxByTruckChoice choice;
-    choice.base = baseChoice(set);
+    choice.base = baseChoice(*read.set);
     choice.TruckCalcId = TruckCalcId;
     choice.useTruckMPG = cbUseTruckMPG->isChecked();
     for (int i = 0; i < truckListBox->count(); ++i)
         if (truckListBox->item(i)->isSelected())
             choice.truckIds << truckListBox->item(i)->text();
     if (choice.useTruckMPG)
-        TractorMPGTable = buildTractorMPGTable(TruckCalcId);
+        TractorMPGTable = read.mpg;
     choice.TractorMPGTable = TractorMPGTable;
-    fleetMPGValue->setText(text::formatNumber(QStringLiteral("#0.00;;zero"), set.FleetMPG));
-    m_frame->print([this, &choice](reports::ReportRun& run) {
-        TqrAlltaxByTruck form(choice, this);
-        run.preview(form, this);
-    });
+    fleetMPGValue->setText(text::formatNumber(QStringLiteral("#0.00;;zero"), read.set->FleetMPG));
+    TqrAlltaxByTruck form(std::move(choice), std::move(read.truckLines), this);
+    run.preview(form, this);
 }
 
 void TsetupAllTaxReportForm::rbFleetClick() { cbUseTruckMPG->setEnabled(false); }

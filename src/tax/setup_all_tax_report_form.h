@@ -4,10 +4,12 @@
 // `adhoc`, newest first; Print previews the chosen set for the fleet
 // (TqrAllTax) or, with "&Tractor", for the selected tractors (TqrAlltaxByTruck).
 
+#include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "reports/report_options_fwd.h"
 #include "tax/qr_all_tax.h"
 #include "tax/qr_alltax_by_truck.h"
+#include "tax/setup_all_tax_report_data.h"
 
 #include <QDialog>
 #include <QString>
@@ -45,8 +47,6 @@ public:
 
     // The options' problem, "" when Print may go on.
     QString optionsProblem() const;
-    // The tractor MPG table of the selected tractors.
-    tax::TractorMPGTable buildTractorMPGTable(std::int32_t truckCalcId) const;
 
     // State the report forms read.
     std::int32_t ChosenCalcId = 0;
@@ -93,8 +93,10 @@ protected:
 private:
     void fillGrid();
     void releaseGrid();
-    void fleetRun(const AllTaxSet& set);
-    void byTractorRun(const AllTaxSet& set);
+    AllTaxPrintRequest printRequest(ledgrix::Date calcDate) const;
+    void takeGroup(const AllTaxPrintData& read);
+    void fleetRun(reports::ReportRun& run, AllTaxPrintData& read);
+    void byTractorRun(reports::ReportRun& run, AllTaxPrintData& read);
     AllTaxReportChoice baseChoice(const AllTaxSet& set) const;
 
     reports::ReportOptionsFrame* m_frame = nullptr;

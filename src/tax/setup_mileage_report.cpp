@@ -10,7 +10,6 @@
 #include "reports/report_run.h"
 #include "tax/listed_set_check.h"
 #include "tax/qr_mileage_report.h"
-#include "tax/tax_sql.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,18 +155,20 @@ void TSetupMileageReport::printBtnClick() {
         ui::showError(CheckOneStateText);
         return;
     }
-    for (const auto& [state, id] : sets) {
-        if (const std::optional<QString> meanwhile =
-                setChangedMeanwhileText(stateSetNow(sql::database(), id, state), true, stateSetName(id, state),
-                                        QStringLiteral("nothing was printed"))) {
-            ui::showError(*meanwhile);
-            LoadSelectList();
-            return;
-        }
-    }
     m_frame->print([this, &sets](reports::ReportRun& run) {
         run.busy();
-        TqrMileageReport form(readMileageReportLines(sets), this);
+        MileageReportRead read = readMileageReport(sets);
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            const auto& [state, id] = sets[i];
+            if (const std::optional<QString> meanwhile = setChangedMeanwhileText(
+                    read.now[i], true, stateSetName(id, state), QStringLiteral("nothing was printed"))) {
+                run.idle();
+                ui::showError(*meanwhile);
+                LoadSelectList();
+                return;
+            }
+        }
+        TqrMileageReport form(std::move(read.lines), this);
         run.preview(form, this);
     });
 }

@@ -34,8 +34,9 @@ public:
     QString text(const QString& field) const { return plainText(value(field)); }
 };
 
-// Rows held in memory: report tests, and reports that gather a short list
-// before they print. Field names match without regard to case.
+// Rows held in memory: reports that read their rows before they print (see
+// readRows in dataset_cursor.h), and report tests. Field names match without
+// regard to case.
 class MemoryCursor final : public Cursor {
 public:
     using Row = std::vector<FieldValue>;

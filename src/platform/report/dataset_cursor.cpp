@@ -31,4 +31,20 @@ FieldValue toFieldValue(const db::Value& value) {
     return {};
 }
 
+MemoryCursor readRows(db::Dataset& dataset) {
+    if (!dataset.active())
+        return MemoryCursor(QStringList{});
+    MemoryCursor rows(dataset.fieldNames());
+    const db::Dataset::ControlsDisabled quiet(dataset);  // its grids redraw once, not per row
+    const int fields = dataset.fieldCount();
+    for (dataset.first(); !dataset.eof(); dataset.next()) {
+        MemoryCursor::Row row;
+        row.reserve(static_cast<std::size_t>(fields));
+        for (int i = 0; i < fields; ++i)
+            row.push_back(toFieldValue(dataset.field(i).value()));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace ledgrix::report

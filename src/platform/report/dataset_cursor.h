@@ -29,4 +29,12 @@ private:
 
 FieldValue toFieldValue(const db::Value& value);
 
+// Every row of the dataset from its first on, in its order and with all its
+// fields, copied into memory (none for a closed dataset). A report built from
+// the copy shows the rows as they stood when they were read, whatever is saved
+// while its pages are built; read them inside a db::ReadTransaction, together
+// with whatever else the report prints, so that it all comes from one moment.
+// The dataset is left at its end.
+MemoryCursor readRows(db::Dataset& dataset);
+
 }  // namespace ledgrix::report

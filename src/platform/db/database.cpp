@@ -1182,6 +1182,11 @@ ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
     if (!sqlite3_get_autocommit(d.db)) return;
     d.exec("BEGIN DEFERRED");
     m_began = true;
+    // Reading data_version takes the moment the transaction sees. When other
+    // programs committed since the last look, rows the datasets read before
+    // are of an earlier moment: they read them again at their next step. The
+    // look itself is left to catchUp, which tells the screens.
+    if (d.readDataVersion() != d.dataVersion) ++d.epoch;
 }
 
 ReadTransaction::~ReadTransaction() {

@@ -194,9 +194,10 @@ private:
     bool m_done = false;
 };
 
-// RAII read transaction: every read inside sees the data set as it stood at
-// the first read, whatever other programs commit meanwhile, so the figures
-// read together come from one moment. Inside an open transaction it adds
+// RAII read transaction: every read inside sees the data set as it stood when
+// it began, whatever other programs commit meanwhile, so the figures read
+// together come from one moment; a dataset that read its rows before reads
+// them again when others saved since. Inside an open transaction it adds
 // nothing. For reads only: a write inside would need the write lock, which a
 // read snapshot cannot take once another program has committed since.
 class ReadTransaction {

@@ -117,4 +117,23 @@ TEST(ReadTransactionTest, EveryReadSeesOneMoment) {
     EXPECT_EQ(total(), 350);
 }
 
+// A table walked before another program saved holds rows of that earlier
+// moment; walked inside a read transaction it shows the moment the
+// transaction sees, as the transaction's queries do.
+TEST_P(CatchUpTest, ADatasetInsideAReadTransactionShowsItsMoment) {
+    Table drivers(QStringLiteral("DriverTable"), QStringLiteral("Driver.db"), ledgrix::test::dataSetAlias());
+    drivers.open();
+    ASSERT_EQ(walk(drivers).size(), 5);
+    {
+        Database other(dataDir());
+        other.execute(QStringLiteral("UPDATE Driver SET LastName = 'BAKERS' WHERE DriverKey = 2"));
+        other.execute(QStringLiteral("DELETE FROM Driver WHERE DriverKey = 5"));
+    }
+    {
+        const ReadTransaction moment(database());
+        EXPECT_EQ(walk(drivers), QStringList({"ADAMS", "BAKERS", "CLARK", "DAVIS"}));
+    }
+    EXPECT_TRUE(database().catchUp());  // the screens are still told
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "entry/edit_update_rates.h"
 
 #include "data/data_module.h"
+#include "data/others_changes.h"
 #include "data/zyn_alias.h"
 #include "entry/edit_rates.h"
 #include "entry/stored_rate_sets.h"
@@ -24,8 +25,6 @@ namespace ledgrix::entry {
 namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
-
-StoredRateSets sets() { return StoredRateSets(db::defaultSession().database(data::zynAlias())); }
 
 }  // namespace
 
@@ -86,6 +85,12 @@ TeditUpdateRates::TeditUpdateRates(QWidget* owner) : QDialog(owner) {
 
 TeditUpdateRates::~TeditUpdateRates() = default;
 
+StoredRateSets& TeditUpdateRates::sets() {
+    if (!m_sets)
+        m_sets = std::make_unique<StoredRateSets>(db::defaultSession().database(data::zynAlias()));
+    return *m_sets;
+}
+
 bool TeditUpdateRates::rateGridIsActiveControl() const {
     const QWidget* focus = focusWidget();
     return focus && (focus == editTaxRateGrid || editTaxRateGrid->isAncestorOf(focus));
@@ -118,6 +123,7 @@ void TeditUpdateRates::showEvent(QShowEvent* event) {
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
     fillSetList();
+    sets().start();
     EditUpdateRatesPendingCount = sets().pendingCount();
     rateLabel->hide();
     RatesEdited = sets().statusModified();
@@ -183,6 +189,10 @@ void TeditUpdateRates::updateBtnClick() {
         return;
     try {
         sets().writeBack();
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(StoredRateSets::writeBackRefusedText(e.message()));
+        reloadGrid();
+        return;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return;
@@ -204,6 +214,11 @@ void TeditUpdateRates::clearBtnClick() {
         pending.cancel();
     try {
         sets().clear();
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(PendingRateSet::clearRefusedText(e.message()));
+        EditUpdateRatesPendingCount = sets().pendingCount();
+        reloadGrid();
+        return;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return;

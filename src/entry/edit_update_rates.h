@@ -8,6 +8,7 @@
 #include "data/dialog_registry.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -19,6 +20,8 @@ class DatasetGrid;
 }
 
 namespace ledgrix::entry {
+
+class StoredRateSets;
 
 // Held by the unit for the whole run.
 inline int EditUpdateRatesPendingCount = 0;
@@ -63,8 +66,11 @@ protected:
 private:
     void fillSetList();
     void reloadGrid();
+    // Made at first use: the instance made at start-up has no data set yet.
+    StoredRateSets& sets();
 
     data::DialogRegistration<data::EditUpdateRatesView> m_registration{this};
+    std::unique_ptr<StoredRateSets> m_sets;
     bool m_prepared = false;
 };
 

@@ -56,6 +56,14 @@ std::vector<PendingRow> pendingRows(db::Database& db) {
 
 }  // namespace
 
+data::RowName rateRecordName() {
+    return [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        const Value from = data::loadedValue(rows, row, QStringLiteral("EffectiveDate"));
+        const QString id = data::loadedValue(rows, row, QStringLiteral("StateId")).toString();
+        return from.isNull() ? id : id + QStringLiteral(" from ") + data::clerkValueText(from);
+    };
+}
+
 const QString& PendingRateSet::noDateText() {
     static const QString t = QStringLiteral("You must set the effective date before you can update these rates");
     return t;
@@ -330,9 +338,23 @@ int PendingRateSet::runUpdate() {
 }
 
 void PendingRateSet::clear() {
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
-    tx.commit();
+    try {
+        db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+        if (m_storedRows)
+            data::requireUnchangedByOthers(*m_storedRows);
+        m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
+        tx.commit();
+    } catch (const data::ChangedByOthers&) {
+        m_storedRows->reload();  // clearing again is the clerk's choice over what is stored now
+        throw;
+    }
+}
+
+QString PendingRateSet::clearRefusedText(const QString& changes) {
+    return data::othersChangedText(
+        QStringLiteral("the pending tax rates"), changes,
+        QStringLiteral("Nothing was removed: the grid now shows the pending rates as stored; press Clear again to "
+                       "remove them."));
 }
 
 bool PendingRateSet::runClear() {
@@ -342,6 +364,9 @@ bool PendingRateSet::runClear() {
     }
     try {
         clear();
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(clearRefusedText(e.message()));
+        return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;

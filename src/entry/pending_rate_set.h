@@ -11,6 +11,7 @@
 // unambiguous: earlier records whose stored end reaches the new effective
 // date are cut back to the day before it.
 
+#include "data/others_changes.h"
 #include "platform/core/date.h"
 #include "platform/db/database.h"
 #include "platform/db/loaded_rows.h"
@@ -21,6 +22,10 @@
 #include <vector>
 
 namespace ledgrix::entry {
+
+// A rate record or pending row as the clerk reads it in a change told:
+// "OR from 10/01/2008"; a row without an effective date by its jurisdiction.
+data::RowName rateRecordName();
 
 struct TaxQuarter {
     int year = 0;
@@ -83,10 +88,10 @@ public:
         QStringList refused;  // one message per refused row, in the pending order
         bool stopped() const { return refused.size() >= MaxRefusals; }
     };
-    // The dialog shows the pending set: Update writes from the rows as stored
-    // now, and refuses them when another program changed, added or deleted
-    // one meanwhile (this program's own writes, the grid's and Set Dates',
-    // are taken in).
+    // The dialog shows the pending set: Update writes and Clear deletes from
+    // the rows as stored now, and refuse them when another program changed,
+    // added or deleted one meanwhile (this program's own writes, the grid's
+    // and Set Dates', are taken in).
     void start();
     // Writes the pending rows into the rate table in the pending order: per
     // row the earlier records are cut back, the record appended, the set
@@ -101,10 +106,15 @@ public:
     // rows written.
     int runUpdate();
 
-    // Deletes every pending row (one transaction).
+    // Deletes every pending row (one transaction). Throws
+    // data::ChangedByOthers, deleting nothing, when another program changed
+    // the pending rows since start(); the rows as stored are then the ones
+    // the next clear() checks against.
     void clear();
     // "&Clear" with its boxes. True when the rows were removed.
     bool runClear();
+    // The box of a clear() refused for another program's changes.
+    static QString clearRefusedText(const QString& changes);
 
 private:
     db::Database& m_db;

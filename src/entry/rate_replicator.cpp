@@ -2,6 +2,7 @@
 
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
+#include "entry/pending_rate_set.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -102,11 +103,7 @@ void RateReplicator::start() {
 
 bool RateReplicator::unchangedByOthers(Result& result) {
     // Rates by jurisdiction and first day, agencies and pending rows by jurisdiction.
-    const data::RowName name = [](const db::LoadedRows& rows, const db::LoadedRow& row) {
-        const db::Value from = data::loadedValue(rows, row, QStringLiteral("EffectiveDate"));
-        const QString id = data::loadedValue(rows, row, QStringLiteral("StateId")).toString();
-        return from.isNull() ? id : id + QStringLiteral(" from ") + data::clerkValueText(from);
-    };
+    const data::RowName name = rateRecordName();
     QStringList changes;
     for (const auto& rows : m_stored)
         if (const auto found = rows->othersChanges(); !found.empty())

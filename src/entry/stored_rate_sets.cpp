@@ -1,7 +1,10 @@
 #include "entry/stored_rate_sets.h"
 
+#include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
+
+#include <QStringList>
 
 namespace ledgrix::entry {
 
@@ -13,6 +16,12 @@ const char* const setFields =
     "StateId, TaxYear, TaxQuarter, EffectiveDate, TaxRate, DefaultRate, RefundRate, AssessmentRate, "
     "WeightDistanceTax, UnloadedHighwayRate, LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, "
     "WeightDistanceTaxRate, TaxRateSetNo, IFTASortOrder, EffectiveDateEnd, FuelSurchargeTaxFlag, FuelSurchargeRate";
+
+// The set's stored records.
+std::unique_ptr<db::LoadedRows> setRecords(db::Database& db, const Value& setNo) {
+    return std::make_unique<db::LoadedRows>(db, data::tables::StateTaxRate.sql(), QStringLiteral("TaxRateSetNo = ?"),
+                                            db::Values{setNo});
+}
 
 // "MM/DD/YY"; the empty date shows as the zero date of the original calendar.
 QString listDate(ledgrix::Date d) {
@@ -83,6 +92,16 @@ bool StoredRateSets::statusModified() const {
     }
 }
 
+void StoredRateSets::start() {
+    m_pending.start();
+    m_copiedSet.reset();
+    auto s = m_db.prepare(QStringLiteral("SELECT TaxRateSetNo FROM %1 WHERE TaxRateSetNo IS NOT NULL "
+                                         "ORDER BY IFTASortOrder, UPPER(StateId) LIMIT 1")
+                              .arg(data::tables::EditTaxRate.sql()));
+    if (s->step())
+        m_copiedSet = setRecords(m_db, s->column(0));
+}
+
 int StoredRateSets::copySet(int setNo) {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     auto s = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 "
@@ -93,12 +112,23 @@ int StoredRateSets::copySet(int setNo) {
     s->bind(1, Value(setNo));
     s->step();
     const int copied = static_cast<int>(s->changes());
+    std::unique_ptr<db::LoadedRows> records = setRecords(m_db, Value(setNo));  // read under the lock: as copied
     tx.commit();
+    m_copiedSet = std::move(records);
     return copied;
 }
 
 int StoredRateSets::writeBack() {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    if (m_copiedSet) {
+        const std::vector<db::RowChange> changes = m_copiedSet->othersChanges();
+        if (!changes.empty()) {
+            takeIntoPending(changes);
+            m_copiedSet->reload();
+            tx.commit();  // the pending rows as they now show; no rate record is written
+            throw data::ChangedByOthers(data::changesText(*m_copiedSet, changes, rateRecordName()));
+        }
+    }
     auto s = m_db.prepare(
         QStringLiteral("UPDATE %1 SET TaxRate = p.TaxRate, DefaultRate = p.DefaultRate, RefundRate = p.RefundRate, "
                        "AssessmentRate = p.AssessmentRate, WeightDistanceTax = p.WeightDistanceTax, "
@@ -117,10 +147,43 @@ int StoredRateSets::writeBack() {
     return changed;
 }
 
+void StoredRateSets::takeIntoPending(const std::vector<db::RowChange>& changes) {
+    const QStringList copied = QString::fromLatin1(setFields).split(QStringLiteral(", "));
+    const QStringList& fields = m_copiedSet->fields();
+    // A pending row holds the copy of the record with the same key fields.
+    QStringList sameKey;
+    for (const QString& key : m_copiedSet->keyFields())
+        sameKey << key + QStringLiteral(" IS ?");
+    for (const db::RowChange& change : changes) {
+        if (change.kind != db::RowChange::Kind::Changed)
+            continue;  // a record gone has nothing to write back over; one added was never copied
+        for (int i : change.changedFields) {
+            const QString& field = fields.at(i);  // the table's own name, never typed
+            if (!copied.contains(field, Qt::CaseInsensitive))
+                continue;
+            auto s = m_db.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 AND %2 IS ?")
+                                      .arg(data::tables::EditTaxRate.sql(), field, sameKey.join(QStringLiteral(" AND "))));
+            const auto at = static_cast<std::size_t>(i);
+            int place = 1;
+            s->bind(place++, change.stored.values.at(at));
+            for (const db::Value& key : change.loaded.key)
+                s->bind(place++, key);
+            s->bind(place, change.loaded.values.at(at));
+            s->step();
+        }
+    }
+}
+
 void StoredRateSets::clear() {
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
-    tx.commit();
+    m_pending.clear();
+    m_copiedSet.reset();
+}
+
+QString StoredRateSets::writeBackRefusedText(const QString& changes) {
+    return data::othersChangedText(
+        QStringLiteral("the rates of this set"), changes,
+        QStringLiteral("Nothing was written: the grid now shows the other user's rates wherever you had not changed "
+                       "them; press Update again to write your rates over the stored ones."));
 }
 
 }  // namespace ledgrix::entry

@@ -4,11 +4,19 @@
 // writing the corrected rows back over the records they came from (matched
 // by StateId, TaxYear, TaxQuarter and EffectiveDate; nothing is appended and
 // no date moves). Copying and writing back each run in one transaction.
+//
+// Two clerks: the set's stored records are kept as they stood when copied;
+// writing back checks them, inside its transaction, for another program's
+// change and then writes nothing. Clearing checks the pending rows the same
+// way (PendingRateSet::clear).
 
+#include "entry/pending_rate_set.h"
 #include "platform/core/date.h"
 #include "platform/db/database.h"
+#include "platform/db/loaded_rows.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace ledgrix::entry {
@@ -20,7 +28,7 @@ public:
     static const QString& nothingToClearText();
     static const QString& clearWarningText();
 
-    explicit StoredRateSets(db::Database& database) : m_db(database) {}
+    explicit StoredRateSets(db::Database& database) : m_db(database), m_pending(database) {}
 
     struct Entry {
         int setNo = 0;
@@ -36,17 +44,36 @@ public:
     // as modified; a missing or unreadable table counts as unmodified.
     bool statusModified() const;
 
+    // The dialog shows the pending set: from here on Clear and Update check
+    // what another program does to the pending rows and, when they hold a
+    // set copied at an earlier show, to that set's records as stored now.
+    void start();
     // Copies every record of the set into the pending set; returns the rows
     // copied. A set that cannot be copied whole (two records of one
     // jurisdiction, a row already pending) copies nothing: db::DbError.
+    // The set's records as copied are what writeBack() checks.
     int copySet(int setNo);
     // Writes every pending row over its stored record; returns the records
-    // changed. Pending rows without a stored match are skipped.
+    // changed. Pending rows without a stored match are skipped. Throws
+    // data::ChangedByOthers, writing no record, when another program changed
+    // the set's records since they were copied: the pending rows then take
+    // in what the other stored in each field they still hold as copied, and
+    // the records as stored become what the next writeBack() checks.
     int writeBack();
+    // Deletes every pending row; throws data::ChangedByOthers as
+    // PendingRateSet::clear() does.
     void clear();
+    // The box of a writeBack() refused for another program's changes.
+    static QString writeBackRefusedText(const QString& changes);
 
 private:
+    // Another program's changes to the set's records, put into the pending
+    // rows wherever the clerk left the copied value.
+    void takeIntoPending(const std::vector<db::RowChange>& changes);
+
     db::Database& m_db;
+    PendingRateSet m_pending;                      // the pending rows as the dialog began from them
+    std::unique_ptr<db::LoadedRows> m_copiedSet;  // the set's stored records as copied
 };
 
 }  // namespace ledgrix::entry

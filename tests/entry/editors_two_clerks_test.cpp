@@ -20,6 +20,7 @@
 #include "entry/rates_fixture.h"
 #include "entry/pending_rate_set.h"
 #include "entry/rate_replicator.h"
+#include "entry/stored_rate_sets.h"
 #include "entry/replicate_tax_form.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/truck_rate_edit.h"
@@ -30,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -782,6 +784,212 @@ TEST_F(PendingRatesTwoClerksTest, AWriteBackMeetingAnotherClerksSurchargeKeepsIt
     EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.31 / 0.05"));
     sets.reject();
 }
+
+// ---- Clear and the stored-set correction's Update, in both rate dialogs
+
+// The pending rates as stored, "OH 0.25,OR 0.27" in jurisdiction order, read
+// through a connection of its own.
+QString storedPendingRates(const QString& dataDir) {
+    db::Database other(dataDir);
+    auto s = other.prepare(QStringLiteral("SELECT StateId, TaxRate FROM EditTaxRate ORDER BY StateId"));
+    QStringList rows;
+    while (s->step())
+        rows << s->column(0).toString() + u' ' + plain(QString::fromStdString(s->column(1).toFixed().toString(4)));
+    return rows.join(u',');
+}
+
+// What a rate grid shows, in the same form.
+QString shownRates(const ui::DatasetGrid& grid) {
+    const QStringList states = listed(grid, QStringLiteral("State"));
+    const QStringList rates = listed(grid, QStringLiteral("Rate"));
+    QStringList rows;
+    for (int i = 0; i < states.size(); ++i)
+        rows << states.at(i) + u' ' + plain(rates.at(i));
+    return rows.join(u',');
+}
+
+QString clearRefusedBox(const QString& changes) {
+    return QStringLiteral("Another user changed the pending tax rates while you were working on it: %1. Your changes "
+                          "were not saved. Nothing was removed: the grid now shows the pending rates as stored; press "
+                          "Clear again to remove them.")
+        .arg(changes);
+}
+
+// Another clerk's change to the pending rates OH and OR (both 0.25) while
+// the dialog shows them.
+struct PendingChange {
+    const char* name;
+    const char* sql;
+    const char* told;  // the changes as the box names them
+    const char* rows;  // the pending rates as stored and shown afterwards
+};
+const PendingChange pendingChanges[] = {
+    {"Added", "INSERT INTO EditTaxRate (StateId, TaxRate, TaxRateSetNo, IFTASortOrder) VALUES ('WA', 0.37, 3, 3)",
+     "the pending tax rate WA was added", "OH 0.25,OR 0.25,WA 0.37"},
+    {"Changed", "UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'",
+     "the pending tax rate OR: Tax Rate is now 0.27", "OH 0.25,OR 0.27"},
+    {"Deleted", "DELETE FROM EditTaxRate WHERE StateId = 'OR'", "the pending tax rate OR was removed", "OH 0.25"},
+};
+std::string changeName(const ::testing::TestParamInfo<PendingChange>& info) { return info.param.name; }
+
+class PendingClearTwoClerksTest : public PendingRatesTwoClerksTest,
+                                  public ::testing::WithParamInterface<PendingChange> {
+protected:
+    void clear(const QString& refused = QString()) {
+        script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::Yes);
+        if (refused.isEmpty())
+            script.expect(MessageKind::Information, PendingRateSet::removedText());
+        else
+            script.expect(MessageKind::Error, refused);
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+        script.verify();
+    }
+};
+
+// Clear meeting another clerk's pending rate removes nothing and tells; the
+// grid shows the rates as stored, and Clear again removes them.
+TEST_P(PendingClearTwoClerksTest, AClearMeetingAnotherClerksRateRemovesNothing) {
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromLatin1(GetParam().sql));
+    clear(clearRefusedBox(QString::fromLatin1(GetParam().told)));
+    EXPECT_EQ(storedPendingRates(m_data.dataDir()), QString::fromLatin1(GetParam().rows));
+    EXPECT_EQ(shownRates(*dialog.RateGrid), QString::fromLatin1(GetParam().rows));
+    clear();
+    EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PendingClearTwoClerksTest, ::testing::ValuesIn(pendingChanges), changeName);
+
+// A clerk alone, with a rate typed and the set dated, meets only the Clear's own boxes.
+TEST_F(PendingRatesTwoClerksTest, AClearAloneRemovesTheRates) {
+    typeOregonRate("0.31");
+    script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Information, PendingRateSet::removedText());
+    QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);
+}
+
+// The stored set 3 (OH and OR at 0.25) copied for correction with "Edit Set".
+class StoredSetTwoClerksTest : public RatesTest {
+protected:
+    StoredSetTwoClerksTest() {
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+        for (const char* id : {"OH", "OR"})
+            storeRate(id, 2008, 1, day(2008, 1, 1), day(2008, 3, 31), "0.25", 3);
+        ledgrix::test::showActive(first);
+        QListWidget* list = first.taxSetList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTest::mouseClick(first.editSetBtn, Qt::LeftButton);
+    }
+    // The dialog closed and shown again over the set it copied.
+    void showAgain() {
+        first.reject();
+        second = std::make_unique<TeditUpdateRates>();  // made now: the latest one made is the one the rules reach
+        dialog = second.get();
+        ledgrix::test::showActive(*second);
+    }
+    // The clerk goes down to the `row`th jurisdiction and types its rate, the cell still open.
+    void typeRate(int row, const char* typed) {
+        ui::DatasetGrid* grid = dialog->editTaxRateGrid;
+        ledgrix::test::moveFocus(grid);
+        ledgrix::test::clickKey(grid, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < row; ++i)
+            ledgrix::test::clickKey(grid, Qt::Key_Down);
+        for (int column = 0; column < 4; ++column)  // over to Rate
+            ledgrix::test::clickKey(grid, Qt::Key_Right);
+        const QString text = QString::fromLatin1(typed);
+        ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, text.left(1));
+        ledgrix::test::clickKeys(QApplication::focusWidget(), text.mid(1));
+    }
+    // The rate record of `id`: "rate / surcharge", read through a connection of its own.
+    QString storedRecord(const char* id) {
+        db::Database other(m_data.dataDir());
+        auto s = other.prepare(QStringLiteral("SELECT CAST(TaxRate AS TEXT) || ' / ' || coalesce(CAST(FuelSurchargeRate "
+                                              "AS TEXT), '-') FROM StateTaxRate WHERE StateId = ?"));
+        s->bind(1, db::Value(QString::fromLatin1(id)));
+        return s->step() ? s->column(0).toString() : QStringLiteral("(none)");
+    }
+
+    TeditUpdateRates first;
+    std::unique_ptr<TeditUpdateRates> second;
+    TeditUpdateRates* dialog = &first;
+};
+
+class StoredSetClearTwoClerksTest : public StoredSetTwoClerksTest,
+                                    public ::testing::WithParamInterface<PendingChange> {};
+
+// The same in the stored-set dialog, whose Clear asks nothing when no rate was typed.
+TEST_P(StoredSetClearTwoClerksTest, AClearMeetingAnotherClerksRateRemovesNothing) {
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromLatin1(GetParam().sql));
+    script.expect(MessageKind::Error, clearRefusedBox(QString::fromLatin1(GetParam().told)));
+    QTest::mouseClick(first.clearBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(storedPendingRates(m_data.dataDir()), QString::fromLatin1(GetParam().rows));
+    EXPECT_EQ(shownRates(*first.editTaxRateGrid), QString::fromLatin1(GetParam().rows));
+    QTest::mouseClick(first.clearBtn, Qt::LeftButton);
+    EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StoredSetClearTwoClerksTest, ::testing::ValuesIn(pendingChanges), changeName);
+
+// A clerk alone who typed a rate meets only the warning of the Clear.
+TEST_F(StoredSetTwoClerksTest, AClearAloneRemovesTheRates) {
+    typeRate(1, "0.31");
+    script.expect(MessageKind::Warning, StoredRateSets::clearWarningText(), Answer::Yes);
+    QTest::mouseClick(first.clearBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);
+}
+
+// Alone, Update writes the rate typed, and again after a second typing,
+// with no box.
+TEST_F(StoredSetTwoClerksTest, AnUpdateAloneWritesTheRateTyped) {
+    typeRate(1, "0.31");
+    QTest::mouseClick(first.updateBtn, Qt::LeftButton);
+    EXPECT_EQ(storedRecord("OR"), QStringLiteral("0.31 / -"));
+    typeRate(1, "0.32");
+    QTest::mouseClick(first.updateBtn, Qt::LeftButton);
+    EXPECT_EQ(storedRecord("OR"), QStringLiteral("0.32 / -"));
+    EXPECT_EQ(first.statusLabel->text(), QStringLiteral("Unmodified"));
+}
+
+// Set copied in this show, or in an earlier show of the dialog.
+class StoredSetUpdateTwoClerksTest : public StoredSetTwoClerksTest, public ::testing::WithParamInterface<bool> {};
+
+// Another clerk changes the stored OH rate and OR's rate and surcharge while
+// this one types OR's rate: Update writes nothing and tells; the grid shows
+// the other's OH rate and this clerk's OR rate; Update again writes this
+// clerk's rate and keeps the other's surcharge and OH rate.
+TEST_P(StoredSetUpdateTwoClerksTest, AnUpdateMeetingAnotherClerksStoredRatesWritesNothing) {
+    if (GetParam())
+        showAgain();
+    typeRate(1, "0.31");
+    ledgrix::test::commitAsAnotherProgram(
+        m_data.dataDir(), QStringLiteral("UPDATE StateTaxRate SET TaxRate = 0.4 WHERE StateId = 'OH'; "
+                                         "UPDATE StateTaxRate SET TaxRate = 0.27, FuelSurchargeRate = 0.05 "
+                                         "WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the rates of this set while you were working on it: the tax "
+                                 "rate OH from 01/01/2008: Tax Rate is now 0.4; the tax rate OR from 01/01/2008: Tax "
+                                 "Rate is now 0.27, Fuel Surcharge Rate is now 0.05. Your changes were not saved. "
+                                 "Nothing was written: the grid now shows the other user's rates wherever you had not "
+                                 "changed them; press Update again to write your rates over the stored ones."));
+    QTest::mouseClick(dialog->updateBtn, Qt::LeftButton);
+    script.verify();
+    EXPECT_EQ(storedRecord("OR"), QStringLiteral("0.27 / 0.05"));
+    EXPECT_EQ(shownRates(*dialog->editTaxRateGrid), QStringLiteral("OH 0.4,OR 0.31"));
+    EXPECT_EQ(dialog->statusLabel->text(), QStringLiteral("Modified"));
+    QTest::mouseClick(dialog->updateBtn, Qt::LeftButton);
+    EXPECT_EQ(storedRecord("OR"), QStringLiteral("0.31 / 0.05"));
+    EXPECT_EQ(storedRecord("OH"), QStringLiteral("0.4 / -"));
+    EXPECT_EQ(dialog->statusLabel->text(), QStringLiteral("Unmodified"));
+}
+
+std::string copiedWhen(const ::testing::TestParamInfo<bool>& copied) {
+    return copied.param ? "InAnEarlierShow" : "InThisShow";
+}
+INSTANTIATE_TEST_SUITE_P(Copied, StoredSetUpdateTwoClerksTest, ::testing::Bool(), copiedWhen);
 
 // ---- Replicate, over the rates it shows
 

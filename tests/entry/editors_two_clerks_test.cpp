@@ -746,10 +746,7 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateRefusedForAnotherClerksRateShowsTheRat
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
     script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
-    script.expect(MessageKind::Error,
-                  QStringLiteral("Another user changed the pending tax rates while you were working on it: the "
-                                 "pending tax rate OR: Tax Rate is now 0.27. Your changes were not saved. The grid now "
-                                 "shows the pending rates as stored: check them and press Update again."));
+    script.expect(MessageKind::Error, changedSetBox(QStringLiteral("the pending tax rate OR: Tax Rate is now 0.27")));
     QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(shownOfOregon(), QStringLiteral("0.27 / "));

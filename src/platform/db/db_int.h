@@ -222,12 +222,18 @@ struct Database::Impl {
 
     // Checkpoints: a commit only queues one, run when the program is next
     // idle, so that no commit waits for the log to be copied back (see
-    // onWalCommit in database.cpp).
+    // onWalCommit in connection_hooks.cpp).
     int walPages = 0;  // frames in the log not yet copied back, as last known
     bool checkpointQueued = false;
     std::unique_ptr<QObject> idle;  // context of the queued checkpoint; goes with the connection
     void walCommitted(int pages);
     void checkpointPassive();
+    // Sets the update, pre-update and rollback hooks and the authorizer.
+    void installHooks();
+    // The log's commit hook, which replaces SQLite's automatic checkpoint.
+    void installCheckpointHook();
+    // Chooses the write-ahead log or the rollback journal for the data set.
+    void chooseJournalMode(Database& owner, bool writable);
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/status_bar_target.h"
-#include "reports/trips/trip_sheet_setup.h"
+#include "reports/trip_sheet_printer.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -338,7 +338,7 @@ void TripRecapPage::showAfterJump(int which) {
 void TripRecapPage::tripSheetBtnClick() {
     data::TzynDataModule& m = data::zynDataModule();
     const std::int32_t tripKey = m_flow.currentTripKey();
-    reports::trips::printTripSheet(tripKey, host().dialogWidget());
+    reports::printTripSheetOf(tripKey, host().dialogWidget());
     if (tripKey > 0)
         m.TripTable.findKey({db::Value(tripKey)});
     if (!m.tripDriverQuery.active())

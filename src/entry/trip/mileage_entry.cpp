@@ -115,10 +115,6 @@ const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QSt
 
 }  // namespace
 
-QString milesRefusedMessage(const QString& caption) {
-    return QStringLiteral("You must enter a valid number in the ") + caption + QStringLiteral(" field");
-}
-
 QString unknownStateMessage(const QString& typed) {
     const QString code = typed.toUpper();
     return (code.size() < 2 ? QStringLiteral("No state or province code begins with '%1'")
@@ -514,13 +510,6 @@ std::vector<std::pair<QString, QString>> RouteScheme::routeList() {
         routes.emplace_back(q.field(0).asString(), q.field(1).asString());
     q.close();
     return routes;
-}
-
-data::RowName routeSegmentName() {
-    return [](const db::LoadedRows& rows, const db::LoadedRow& row) {
-        return data::loadedValue(rows, row, QStringLiteral("RouteSegment")).toString() + QStringLiteral(" of route ") +
-               data::loadedValue(rows, row, QStringLiteral("RouteKey")).toString();
-    };
 }
 
 void RouteScheme::fill(const QString& routeKey) {

@@ -13,6 +13,7 @@
 #include "data/data_module.h"
 #include "data/others_changes.h"
 #include "data/utility_proc.h"
+#include "entry/master/mileage_words.h"
 #include "entry/trip/trip_page.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -33,9 +34,6 @@ ledgrix::Fixed CellToAmount(const QString& text);
 // The shortest plain decimal: no separators, no trailing zeros ("120", "12.5").
 QString plainNumber(ledgrix::Fixed value);
 
-// The refusal of a negative (or unreadable) amount typed into a mile field,
-// named by the caption the clerk sees ("Miles Loaded", "TML").
-QString milesRefusedMessage(const QString& caption);
 // The refusal of a key that no state or province code can follow: `typed` is
 // the code as it would read with the key ("Z", "IZ").
 QString unknownStateMessage(const QString& typed);
@@ -195,8 +193,5 @@ private:
     bool m_copiedDown = false;
     std::unique_ptr<db::LoadedRows> m_storedSegments;  // as the grid was filled
 };
-
-// A route segment for the clerk: "10 of route I80".
-data::RowName routeSegmentName();
 
 }  // namespace ledgrix::entry

@@ -7,7 +7,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 #include "entry/master/master_editor.h"
-#include "entry/trip/mileage_entry.h"
+#include "entry/master/mileage_words.h"
 
 namespace ledgrix::entry {
 

@@ -9,6 +9,7 @@
 #include "entry/trip/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
 #include "entry/trip/trip_recap.h"
+#include "reports/trip_sheet_printer.h"
 #include "support/grid_check.h"
 #include "support/qt_printers.h"
 #include "support/trip_data_builder.h"
@@ -20,6 +21,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -251,6 +255,30 @@ TEST_F(EditTripTest, RecapShowsTheTripsFiguresAndItsJumpButtonsFollowTheTable) {
     EXPECT_TRUE(recap.jumpBOFbtn->isEnabled());
     EXPECT_TRUE(recap.jumpPrevBtn->isEnabled());
     EXPECT_EQ(recap.labelText(QStringLiteral("trRevPerMileLabel")), QStringLiteral("$0.00"));
+    dialog.done(QDialog::Accepted);
+}
+
+// The recap page's Trip Sheet prints the current trip through the printer
+// the program installed in the reports, owned by the dialog.
+TEST_F(EditTripTest, TripSheetPrintsTheCurrentTripThroughTheInstalledPrinter) {
+    storeMasterData();
+    storeTrip(1, "A1", "2026-03-01", "2026-03-05");
+    storeTrip(2, "A2", "2026-04-01", "2026-04-03");
+    std::vector<std::pair<std::int32_t, QWidget*>> printed;
+    reports::installTripSheetPrinter([&printed](std::int32_t tripKey, QWidget* owner) {
+        printed.emplace_back(tripKey, owner);
+        return true;
+    });
+    TEditTrip dialog;
+    open(dialog);
+    module.TripTable.last();
+    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::TripRecap)));
+    QTest::mouseClick(dialog.PageTripRecap->tripSheetBtn, Qt::LeftButton);
+    reports::installTripSheetPrinter({});
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].first, 2);
+    EXPECT_EQ(printed[0].second, &dialog);
+    EXPECT_EQ(module.TripTable.field(QStringLiteral("TripKey")).asInt(), 2);
     dialog.done(QDialog::Accepted);
 }
 

@@ -512,6 +512,34 @@ TEST_F(StartupFaultsTest, AMissingDataDirectoryIsNamedInOneBox) {
     EXPECT_EQ(gone, tools().GetAliasPath(QStringLiteral("zyn")));
 }
 
+// An alias that names a file is told as such, not as a folder that cannot be
+// reached; the file is left as it is.
+TEST_F(StartupFaultsTest, ADataDirectoryThatIsAFileIsSaidToBeAFile) {
+    const QString file = rootDir() + QStringLiteral("/fleet.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    session().closeDatabases();
+    session().deleteAlias(QStringLiteral("zyn"));
+    session().addStandardAlias(QStringLiteral("zyn"), file);
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Error,
+                    QStringLiteral("The data directory ") + QDir::toNativeSeparators(file) +
+                        QStringLiteral(" names a file, not a folder.\r\nThe data set is kept in a folder: choose the "
+                                       "folder that holds it. Click Other Data Set to open another data set, or Quit "
+                                       "to end the program."),
+                    Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(1u, script().log().size());
+    ASSERT_EQ(1u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(12, QFileInfo(file).size());
+}
+
 TEST(EngineConfiguration, AnUnreadableFileIsNamedAndLoadingFails) {
     QTemporaryDir root;
     const QString file = root.filePath(QStringLiteral("engine.ini"));

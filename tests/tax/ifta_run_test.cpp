@@ -607,6 +607,8 @@ TEST_F(IftaRunTest, NoNewMexicoWarningForAFleetWithoutNewMexicoMiles) {
     script.expect(MessageKind::Information, "Tax calculation complete.");
     ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
     EXPECT_EQ(1u, script.log().size());
+    // Nor does it write a New Mexico set, not even its header.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid WHERE StateId = 'NM'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE StateId = 'NM'")), 0);
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'OR' "
                                  "AND SeqNo = 1")),

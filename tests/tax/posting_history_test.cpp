@@ -247,6 +247,20 @@ TEST_F(PostingTest, StateSetTakesItsOwnCodeAndOnlyItsOwnLines) {
               (QStringList{"KY|1", "NY|", "OR|1"}));
 }
 
+// A quarter without New Mexico miles leaves no New Mexico set to post: the
+// post of everything unposted shows no box for one.
+TEST_F(PostingTest, AQuarterWithoutNewMexicoMilesPostsWithoutABox) {
+    state({"NM", "Y", "N", nullptr, "T", "T", "N", 32});
+    truckRate("NY", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0175");  // tractor rates exist for the quarter
+    quarterSet();
+    std::vector<PostingItem> unposted;
+    for (const UnpostedLine& line : TaxPosting(database()).unpostedLines()) unposted.push_back(line.item);
+    EXPECT_EQ(unposted, (std::vector<PostingItem>{ifta(1)}));
+    post(unposted);
+    EXPECT_TRUE(script.log().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM statecalchistory"), 0);
+}
+
 TEST_F(PostingTest, SetOfTheStatesOnlyPostsWithoutATractorSet) {
     iftaSet(1, 2);  // a calculation of the states only: no tractor set
     EXPECT_EQ(post({ifta(1)}), (PostingCounts{2, 0, 0}));

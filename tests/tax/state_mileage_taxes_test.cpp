@@ -173,6 +173,28 @@ TEST_F(StateTaxesTest, NewMexicoWarnsOnlyForATractorWithMilesThere) {
     EXPECT_EQ(lines(set), (std::vector<QString>{"101 0.0 0.0 0.0 0.0 80000.0 0.0153  0.0 "}));
 }
 
+// A quarter in which no tractor drove in New Mexico writes no New Mexico set:
+// neither the zero lines of the tractors with a rate nor, when none has one,
+// the bare header that the set picker and the posting would stumble over.
+TEST_F(StateTaxesTest, NewMexicoWritesNoSetForAPeriodWithoutNewMexicoMiles) {
+    truckRate("NM", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0153");
+    insert("truckcalcid",
+           {"TruckCalculationID", "CalculationDate", "TaxYear", "StartDate", "EndDate", "TaxPeriodNumber",
+            "PeriodType"},
+           {db::Value(7), day(2024, 5, 1), db::Value(2024), day(2024, 1, 1), day(2024, 3, 31), db::Value(1),
+            db::Value("Q")});
+    insert("truckcalculation", {"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxType", "TaxableMilesLoaded"},
+           {db::Value(101), db::Value("OR"), db::Value(1), db::Value(7), db::Value("F"), num("200")});
+    for (const char* basis : {"T", "N"}) {  // tractor 101 has a rate; no tractor has one
+        sql::exec(database(), QStringLiteral("DELETE FROM zynState"));
+        state({"NM", "Y", "N", nullptr, "T", "T", basis});
+        EXPECT_EQ(taxes().DoCalculateNewMexicoTaxes(Q, 1, start, end, false), 0) << basis;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0) << basis;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation")), 0) << basis;
+    }
+    EXPECT_TRUE(script.log().empty());
+}
+
 TEST_F(StateTaxesTest, NoRateBasisWarnsFiveTimesAndKeepsTheHeader) {
     state({"ID", "Y", "N", nullptr, "T", "T", "N"});
     state({"OR", "Y", "N", nullptr, "T", "T", "T"});  // so that tractor rates exist at all

@@ -286,6 +286,50 @@ TEST_F(StateReturnTest, SummedReturnsRefuseTwoRatesAndAMissingStateRow) {
     }
 }
 
+// A rate with five decimals prints with all five beside the tax worked with
+// it, so that the line can be checked by hand: 180 x 0.00285 = 0.51, not
+// 180 x 0.0029 = 0.51; 1,000 x 0.13575 = 135.75, not 1,000 x 0.1358.
+TEST_F(StateReturnTest, ReturnsPrintTheRateTheTaxWasWorkedWith) {
+    agency("KY", "Kentucky");
+    header(7, "KY");
+    line(7, "KY", {101, "180", nullptr, nullptr, nullptr, "0.00285", "0.513"});
+    agency("OR", "Oregon");
+    header(5, "OR");
+    line(5, "OR", {101, "1000", nullptr, nullptr, nullptr, "0.13575", "135.75"});
+    agency("ID", "Idaho");
+    header(6, "ID");
+    line(6, "ID", {101, "1000", nullptr, nullptr, nullptr, "0.00285", "2.85"});
+    header(9, "NY");
+    line(9, "NY", {101, "1000", "200", nullptr, nullptr, "0.01235", "12.35", "0.00285", "0.57", "80000", "30000"});
+    struct Case {
+        std::function<void(TselectStateTaxReport&)> print;
+        QStringList items;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {[](TselectStateTaxReport& p) { p.DoPrintKentuckyTaxReport(7); },
+         {"miles", "rate", "tax"},
+         {"miles= 180 ", "rate= 0.00285 ", "tax= 0.51 "}},
+        {[](TselectStateTaxReport& p) { p.DoPrintOregonTaxReport(5); },
+         {"col8", "col11", "col12"},
+         {"col8= 1,000 ", "col11= 0.13575 ", "col12= 135.75 "}},
+        {[](TselectStateTaxReport& p) { p.DoPrintIdahoTaxReport(6); },
+         {"miles", "rate", "useFee"},
+         {"miles= 1,000 ", "rate= 0.00285 ", "useFee= 2.85 "}},
+        {[](TselectStateTaxReport& p) { p.DoPrintNewYorkTaxReport(9, 2005); },
+         {"d", "e", "f", "g", "h", "i"},
+         {"d= 1,000 ", "e= 0.01235 ", "f= 12.35 ", "g= 200 ", "h= 0.00285 ", "i= 0.57 "}},
+    };
+    for (const Case& c : cases) {
+        previewed.reset();
+        TselectStateTaxReport picker;
+        expectPreview();
+        c.print(picker);
+        ASSERT_TRUE(previewed);
+        EXPECT_EQ(named(*previewed, c.items), c.printed) << previewed->name().toStdString();
+    }
+}
+
 TEST_F(StateReturnTest, NewYorkAddsThePrintedCentsAndPrintsTheSetsDetails) {
     header(9, "NY");
     line(9, "NY", {101, "1000.3", "200", nullptr, nullptr, "0.0175", "17.504", "0.0055", "1.1", "80000", "30000"});

@@ -124,7 +124,7 @@ TEST_F(StateReturnTest, OregonListsEveryTractorAndTotalsThePrintedCents) {
                            "col7= 1,250 ",
                            "col8= 1,200 ",
                            "col9=D",
-                           "col11= 0.0585 ",
+                           "col11= 0.05850 ",
                            "col12= 70.20 ",
                            "col1=OR-102",
                            "col2=T102",
@@ -132,11 +132,11 @@ TEST_F(StateReturnTest, OregonListsEveryTractorAndTotalsThePrintedCents) {
                            "col7= 333 ",
                            "col8= 333 ",
                            "col9=D",
-                           "col11= 0.0499 ",
+                           "col11= 0.04990 ",
                            "col12= 16.63 ",
                            "col7= 10 ",
                            "col8= 10 ",
-                           "col11= 0.0585 ",
+                           "col11= 0.05850 ",
                            "col12= 0.59 ",
                            "total7= 1,593 ",
                            "total8= 1,543 ",
@@ -224,7 +224,7 @@ TEST_F(StateReturnTest, IdahoSumsTheSetAndDueDateIsAMonthAfterTheQuarter) {
     EXPECT_EQ(named(*previewed, {"account1", "fein", "company1", "company2", "company4", "miles", "rate", "useFee",
                                  "penalty", "dueDate", "componentName"}),
               (QStringList{"account1=ID-778", "fein=12-3456789", "company1=Test Freight", "company2=1 Main St",
-                           "company4=Boise, ID  83701", "dueDate=07/30/2005", "miles= 1,735 ", "rate= 0.0225 ",
+                           "company4=Boise, ID  83701", "dueDate=07/30/2005", "miles= 1,735 ", "rate= 0.02250 ",
                            "useFee= 39.03 ", "componentName=qrIdahoTaxReport"}));
 }
 
@@ -249,7 +249,7 @@ TEST_F(StateReturnTest, KentuckyTaxesAllMilesWhenTheStateSaysSoAndPrintsCents) {
     ASSERT_TRUE(previewed);
     EXPECT_EQ(named(*previewed, {"kyuNumber", "date", "quarterEnding", "dueDate", "miles", "rate", "tax"}),
               (QStringList{"kyuNumber=KY-55", "date=05/15/2024", "quarterEnding=06/30/2005", "dueDate=07/31/2005",
-                           "miles= 1,235 ", "rate= 0.0285 ", "tax= 35.18 "}));
+                           "miles= 1,235 ", "rate= 0.02850 ", "tax= 35.18 "}));
 }
 
 TEST_F(StateReturnTest, NewMexicoSplitsPortOfEntryMilesAndPrintsTheTaxTwice) {
@@ -365,20 +365,20 @@ TEST_F(StateReturnTest, NewYorkAddsThePrintedCentsAndPrintsTheSetsDetails) {
                            "b= 80,000 ",
                            "c= 30,000 ",
                            "d= 1,000 ",
-                           "e= 0.0175 ",
+                           "e= 0.01750 ",
                            "f= 17.50 ",
                            "g= 200 ",
-                           "h= 0.0055 ",
+                           "h= 0.00550 ",
                            "i= 1.10 ",
                            "truck=T102",
                            "a=P-102",
                            "b= 60,000 ",
                            "c= 25,000 ",
                            "d= 100 ",
-                           "e= 0.0175 ",
+                           "e= 0.01750 ",
                            "f= 1.75 ",
                            "g= 0 ",
-                           "h= 0.0055 ",
+                           "h= 0.00550 ",
                            "i= 0.00 ",
                            "totalF= 19.25 ",
                            "totalI= 1.10 ",

@@ -87,13 +87,17 @@ TEST_F(ClerkWords, EveryRefusalNamesCaptionsAndWhatTheTableHolds)
         // A filter on a date field against a day count past 31/12/9999, on a
         // table and on a query alike.
         {"day count past the last date in a table filter",
-         [&] { trips.setFilterText(QStringLiteral("StartDate < 66666666")); },
+         [&] {
+             trips.setFiltered(true);
+             trips.setFilterText(QStringLiteral("StartDate < 66666666"));
+         },
          QStringLiteral("\"66666666\" is not a date. Enter a date for the start date."),
          "Filter value '66666666' does not suit field StartDate"},
         {"day count past the last date in a query filter", [&] {
              db::Query q(QStringLiteral("adhoc"), zynAlias());
              q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\""));
              q.open();
+             q.setFiltered(true);
              q.setFilterText(QStringLiteral("StartDate < 66666666"));
          },
          QStringLiteral("\"66666666\" is not a date. Enter a date for the start date."),

@@ -177,6 +177,8 @@ TEST_F(StateTaxesTest, NewMexicoWarnsOnlyForATractorWithMilesThere) {
 // neither the zero lines of the tractors with a rate nor, when none has one,
 // the bare header that the set picker and the posting would stumble over.
 TEST_F(StateTaxesTest, NewMexicoWritesNoSetForAPeriodWithoutNewMexicoMiles) {
+    state({"OR", "Y", "N", nullptr, "T", "T", "T"});  // so that tractor rates exist at all
+    truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
     truckRate("NM", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0153");
     insert("truckcalcid",
            {"TruckCalculationID", "CalculationDate", "TaxYear", "StartDate", "EndDate", "TaxPeriodNumber",
@@ -185,8 +187,8 @@ TEST_F(StateTaxesTest, NewMexicoWritesNoSetForAPeriodWithoutNewMexicoMiles) {
             db::Value("Q")});
     insert("truckcalculation", {"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxType", "TaxableMilesLoaded"},
            {db::Value(101), db::Value("OR"), db::Value(1), db::Value(7), db::Value("F"), num("200")});
-    for (const char* basis : {"T", "N"}) {  // tractor 101 has a rate; no tractor has one
-        sql::exec(database(), QStringLiteral("DELETE FROM zynState"));
+    for (const char* basis : {"T", "F"}) {  // tractor 101 has a rate; no fleet rate: no tractor has one
+        sql::exec(database(), QStringLiteral("DELETE FROM zynState WHERE StateId = 'NM'"));
         state({"NM", "Y", "N", nullptr, "T", "T", basis});
         EXPECT_EQ(taxes().DoCalculateNewMexicoTaxes(Q, 1, start, end, false), 0) << basis;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0) << basis;

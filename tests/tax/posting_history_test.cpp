@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <ostream>
 
 
@@ -251,14 +252,18 @@ TEST_F(PostingTest, StateSetTakesItsOwnCodeAndOnlyItsOwnLines) {
 // post of everything unposted shows no box for one.
 TEST_F(PostingTest, AQuarterWithoutNewMexicoMilesPostsWithoutABox) {
     state({"NM", "Y", "N", nullptr, "T", "T", "N", 32});
-    truckRate("NY", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0175");  // tractor rates exist for the quarter
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, nullptr, 5});
+    for (int truck : {101, 102}) truckRate("OR", truck, day(2024, 1, 1), day(2024, 3, 31), "0.05");
+    miles(20, 1, "OR", day(2024, 1, 8), "90");
     quarterSet();
     std::vector<PostingItem> unposted;
     for (const UnpostedLine& line : TaxPosting(database()).unpostedLines()) unposted.push_back(line.item);
-    EXPECT_EQ(unposted, (std::vector<PostingItem>{ifta(1)}));
-    post(unposted);
+    EXPECT_EQ(unposted.size(), 2u);  // the IFTA set and Oregon's
+    EXPECT_TRUE(std::none_of(unposted.begin(), unposted.end(),
+                             [](const PostingItem& i) { return i.state == QLatin1String("NM"); }));
+    EXPECT_EQ(post(unposted).stateDetails, 1);  // Oregon's line
     EXPECT_TRUE(script.log().empty());
-    EXPECT_EQ(count("SELECT COUNT(*) FROM statecalchistory"), 0);
 }
 
 TEST_F(PostingTest, SetOfTheStatesOnlyPostsWithoutATractorSet) {

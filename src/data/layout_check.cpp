@@ -201,11 +201,16 @@ void TLayoutCheck::checkLostLayout()
     const QStringList lost = database.lostFromLayoutRecord();
     if (lost.isEmpty())
         return;
+    askToRecreateLost(lost);
+    database.recreateLostLayout();
+}
+
+void TLayoutCheck::askToRecreateLost(const QStringList& lost)
+{
     const QString directory = m_tools.GetAliasPath(zynAlias());
     if (ui::showWarning(lostLayoutText(directory, lost), ui::Buttons::YesNo) != ui::Answer::Yes)
         throw eDBUtilError(QStringLiteral("The data set in ") + directory
                            + QStringLiteral(" was left as it is. Restore it from a backup."));
-    database.recreateLostLayout();
 }
 
 QString TLayoutCheck::lostLayoutText(const QString& directory, const QStringList& lost)
@@ -404,8 +409,21 @@ void TLayoutCheck::checkLayouts()
     if (const auto def = storedDef(m_module.StateTable)) {
         const StructureList fields = fieldsOf(*def);
         if (lacksAny(fields, {"MileageTaxType", "TaxWhichMiles", "TaxWhichMilesFuel", "StateIdNumber",
-                              "StateAccountNumber", "IFTAEntity"}))
-            UpdateStateAgencyTable(m_tools, fields);
+                              "StateAccountNumber", "IFTAEntity"})) {
+            // The older layout lacked the IFTA flag together with the fields
+            // that came with it; a recorded layout that has those but not the
+            // flag has lost it. "Y" would then make every state an IFTA member
+            // (Mexico's "N" included): the flag is named as lost and comes
+            // back blank, to be entered again.
+            db::Value iftaEntity(QStringLiteral("Y"));
+            if (!FindField(QStringLiteral("IFTAEntity"), fields)
+                && !lacksAny(fields, {"MileageTaxType", "TaxWhichMiles", "TaxWhichMilesFuel", "StateIdNumber",
+                                      "StateAccountNumber"})) {
+                askToRecreateLost({def->fileName + QStringLiteral(": IFTAEntity")});
+                iftaEntity = db::Value();
+            }
+            UpdateStateAgencyTable(m_tools, fields, iftaEntity);
+        }
     }
 
     if (const auto def = storedDef(m_module.CompanyTable)) {

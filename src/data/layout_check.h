@@ -50,6 +50,9 @@ private:
     void checkTripsKept();
     void rebuildLayoutRecord();
     void checkLostLayout();
+    // Names `lost` and asks whether to recreate it empty; No ends the open
+    // with eDBUtilError, the data set as it was.
+    void askToRecreateLost(const QStringList& lost);
     void ensureTables();
     void openKeyTable();
     void rebuildKeyFieldTables();

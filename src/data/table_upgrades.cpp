@@ -150,7 +150,7 @@ void copySurchargeAndGallons(db::Dataset& saved, db::Table& table, bool oldHasGa
 
 }  // namespace
 
-void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
+void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields, const db::Value& iftaEntity)
 {
     rebuildCopying(tools, tools.module().StateTable, "order by StateId", fields,
                    {.fields = {"StateId", "TaxAgency", "Address1", "Address2", "City", "State", "Zip", "Contact",
@@ -161,7 +161,7 @@ void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields)
                     .optional = {{"MileageTaxType", db::Value("S")},
                                  {"TaxWhichMiles", db::Value("T")},
                                  {"TaxWhichMilesFuel", db::Value("T")},
-                                 {"IFTAEntity", db::Value("Y")}}});
+                                 {"IFTAEntity", iftaEntity}}});
 }
 
 void UpdateCompanyTable(TDBTools& tools, const StructureList& fields)

@@ -11,8 +11,10 @@ namespace ledgrix::data {
 
 class TDBTools;
 
-// `fields` is the field list of the old table.
-void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields);
+// `fields` is the field list of the old table. `iftaEntity` fills the IFTA
+// flag of a table without it: the older layout's "Y", or blank for a flag lost.
+void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields,
+                            const db::Value& iftaEntity = db::Value(QStringLiteral("Y")));
 void UpdateCompanyTable(TDBTools& tools, const StructureList& fields);
 void UpdateStateLookupTable(TDBTools& tools);
 void UpdateTaxCalculationTable(TDBTools& tools, const StructureList& fields);

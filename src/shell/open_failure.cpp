@@ -107,6 +107,11 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
                QStringLiteral(" does not exist or cannot be reached.\r\nIf it is on a drive or a network share "
                               "that is not connected, connect it and start the program again. ") +
                otherOrQuit;
+    case DataSetProblem::DirectoryIsAFile:
+        return QStringLiteral("The data directory ") + where +
+               QStringLiteral(" names a file, not a folder.\r\nThe data set is kept in a folder: choose the folder "
+                              "that holds it. ") +
+               otherOrQuit;
     case DataSetProblem::NoDataSet:
         if (directory.isEmpty())
             return QStringLiteral("No data set was created, and there is none to open.\r\n") + otherOrQuit;
@@ -126,6 +131,7 @@ std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem) {
     case DataSetProblem::ReadOnly:
     case DataSetProblem::Unreadable:
     case DataSetProblem::MissingDirectory:
+    case DataSetProblem::DirectoryIsAFile:
     case DataSetProblem::NoDataSet: break;
     }
     return {WayOut::OtherDataSet, WayOut::Quit};

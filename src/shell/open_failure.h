@@ -26,6 +26,7 @@ enum class DataSetProblem {
     Busy,
     Unreadable,
     MissingDirectory,  // the alias names a directory that is not there
+    DirectoryIsAFile,  // the alias names a file, not a directory
     NoDataSet,         // no data set to open, and the user did not want one made
 };
 

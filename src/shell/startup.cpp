@@ -83,7 +83,10 @@ DataSetProblem problemBeforeOpening(QString& reason) {
     const QString directory = data::DBTools().GetAliasPath(zyn);
     if (directory.isEmpty())
         return DataSetProblem::None;
-    if (!QFileInfo(directory).isDir())
+    const QFileInfo folder(directory);
+    if (folder.exists() && !folder.isDir())
+        return DataSetProblem::DirectoryIsAFile;
+    if (!folder.isDir())
         return DataSetProblem::MissingDirectory;
     const QFileInfo file(QDir(directory).filePath(QString::fromLatin1(db::Database::FileName)));
     // A folder in place of the data file is no new installation: the data set is damaged.

@@ -136,7 +136,9 @@ TruckTaxFigures truckTaxFigures(const TruckTaxLine& line, std::optional<Fixed> m
         f.taxableGallons = line.TaxableGallons.rounded(0, Rounding::TowardZero);
     }
     f.taxPaidGallons = roundHalfUpWhole(line.FuelQuantity);
-    f.netTaxableGallons = f.taxableGallons - f.taxPaidGallons;
+    // A surcharge line prints its taxable gallons as its net: its tax-paid
+    // fuel is the rate line's, counted there.
+    f.netTaxableGallons = f.surcharge ? f.taxableGallons : f.taxableGallons - f.taxPaidGallons;
     const Fixed rate = line.TaxRate;
     if (mpg) {
         const Fixed gallons = f.surcharge ? f.taxableGallons : f.taxableGallons - f.taxPaidGallons;
@@ -161,7 +163,8 @@ struct Totals {
             taxPaidGallons += f.taxPaidGallons;
             taxableGallons += f.taxableGallons;
         }
-        netTaxableGallons += f.taxableGallons - f.taxPaidGallons;
+        // The net column adds up what its lines print.
+        netTaxableGallons += f.netTaxableGallons;
         fuelTax += f.fuelTax;
         mileageTax += f.mileageTax;
         totalDue += f.totalDue;
@@ -326,7 +329,7 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
             p.setText(QStringLiteral("taxMiles"), QString());
             p.setText(QStringLiteral("taxableGallons"), alltax::amountText(WholeMask, f.taxableGallons));
             p.setText(QStringLiteral("taxPaidGallons"), alltax::amountText(WholeMask, Fixed()));
-            p.setText(QStringLiteral("netGallons"), alltax::amountText(WholeMask, f.taxableGallons));
+            p.setText(QStringLiteral("netGallons"), alltax::amountText(WholeMask, f.netTaxableGallons));
         } else {
             p.setText(QStringLiteral("fuelRate"), alltax::amountText(QStringLiteral("#,##0.00;;0.00"), line->TaxRate * 100));
             p.setText(QStringLiteral("mileageRate"),
@@ -359,10 +362,6 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
                              Font::sans(6)),
                 QStringLiteral("note"));
     alltax::addCalculationDetails(summary, 90, base);
-    summary.beforePrint = [](BandPrint& p) {
-        Totals& t = p.run().state<ByTruckRun>().report;
-        t.netTaxableGallons = t.taxableGallons - t.taxPaidGallons;
-    };
     summary.afterPrint = [](BandPrint& p) { p.run().state<ByTruckRun>().LastHeaderTruckKey = 0; };
     def.summary = std::move(summary);
 

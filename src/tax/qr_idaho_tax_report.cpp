@@ -33,7 +33,7 @@ report::ReportDefinition TqrIdahoTaxReport::definition() {
     form::pair(band, 0, 120, 140, QStringLiteral("1. Idaho Miles "),
                returnAmountText(QStringLiteral("#,###,###;; "), d.taxedMiles()), QStringLiteral("miles"), 100, right);
     form::pair(band, 0, 136, 140, QStringLiteral("2. Rate:"),
-               returnRateText(QStringLiteral("#,###,##0.0000;;0.0000"), d.rate), QStringLiteral("rate"), 100, right);
+               returnRateText(QStringLiteral("#,###,##0.00000;;0.0000"), d.rate), QStringLiteral("rate"), 100, right);
     form::pair(band, 0, 152, 140, QStringLiteral("3. Use Fee:"), returnAmountText(amountMask, d.taxDueCents),
                QStringLiteral("useFee"), 100, right);
     form::pair(band, 0, 168, 140, QStringLiteral("4. Penalty:"),

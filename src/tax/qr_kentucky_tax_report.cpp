@@ -39,7 +39,7 @@ report::ReportDefinition TqrKentuckyTaxReport::definition() {
                            Font::sans(9), right),
              QStringLiteral("miles"));
     band.add(report::label({146, 94, 12, 12}, QStringLiteral("x"), Font::sans(9)));
-    band.add(report::label({160, 94, 70, 12}, returnRateText(QStringLiteral("#,###,##0.0000;;0.0000"), d.rate),
+    band.add(report::label({160, 94, 70, 12}, returnRateText(QStringLiteral("#,###,##0.00000;;0.0000"), d.rate),
                            Font::sans(9), right),
              QStringLiteral("rate"));
     band.add(report::label({236, 94, 12, 12}, QStringLiteral("="), Font::sans(9)));

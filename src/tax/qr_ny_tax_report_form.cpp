@@ -18,7 +18,8 @@ using report::Font;
 
 const QString WeightMask = QStringLiteral("###,###");
 const QString MilesMask = QStringLiteral("#,###,##0;;0");
-const QString RateMask = QStringLiteral("#,###,##0.0000;;0.0000");
+// Rates print with the five decimals the tax was worked with.
+const QString RateMask = QStringLiteral("#,###,##0.00000;;0.0000");
 const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");
 
 // Per generation: the line on the detail band and the column totals, which

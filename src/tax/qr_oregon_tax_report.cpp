@@ -21,7 +21,8 @@ using report::Font;
 
 const QString MilesMask = QStringLiteral("#,###,###;; ");
 const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");
-const QString RateMask = QStringLiteral("#,###,##0.0000;; ");
+// Rates print with the five decimals the tax was worked with.
+const QString RateMask = QStringLiteral("#,###,##0.00000;; ");
 
 // Per generation: the line on the detail band and the running totals.
 struct Walk {

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <map>
+#include <string_view>
 
 namespace ledgrix::tax {
 
@@ -73,11 +74,17 @@ FieldValue fixedOrBlank(const db::Statement& s, int column) {
     return v ? FieldValue(*v) : FieldValue();
 }
 
+// The weight-distance tax keeps the decimals of the state routines (five
+// for Kentucky): it prints as stored, so that the column adds up exactly.
+bool keepsItsDecimals(const char* column) { return std::string_view(column) == "WeightDistanceTax"; }
+constexpr int StoredTaxDecimals = 5;
+
 // The fuel-tax lines of a set in jurisdiction-code order.
 std::vector<CalcLine> readLines(std::int64_t setId) {
     QStringList raws;
     for (const char* c : lineColumns())
-        raws << sql::rawOf(QString::fromLatin1(c));
+        raws << (keepsItsDecimals(c) ? QStringLiteral("CAST(ROUND(%1 * 100000) AS INTEGER)").arg(QString::fromLatin1(c))
+                                     : sql::rawOf(QString::fromLatin1(c)));
     auto s = sql::prepare(sql::database(),
                           QStringLiteral("SELECT StateId, TaxType, ") + raws.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM %1 WHERE TaxCalculationID = ? "
@@ -91,8 +98,16 @@ std::vector<CalcLine> readLines(std::int64_t setId) {
             continue;
         CalcLine line;
         line.StateId = sql::text(*s, 0);
-        for (std::size_t i = 0; i < lineColumns().size(); ++i)
-            line.values.push_back(fixedOrBlank(*s, static_cast<int>(i) + 2));
+        for (std::size_t i = 0; i < lineColumns().size(); ++i) {
+            const int column = static_cast<int>(i) + 2;
+            if (!keepsItsDecimals(lineColumns()[i])) {
+                line.values.push_back(fixedOrBlank(*s, column));
+            } else if (const db::Value units = s->column(column); units.isNull()) {
+                line.values.push_back(FieldValue());
+            } else {
+                line.values.push_back(ExactAmount::fromUnits(units.toInt(), StoredTaxDecimals).toText());
+            }
+        }
         lines.push_back(std::move(line));
     }
     return lines;

@@ -51,6 +51,10 @@ constexpr const char* ReplicateText = "You must replicate tax rates before you c
 db::Value exact(std::int64_t units, int decimals) { return db::Value(ExactAmount::fromUnits(units, decimals).toText()); }
 db::Value plain(Rate rate) { return db::Value(rate.toText()); }
 
+bool withoutMiles(const TractorMiles& r) {
+    return r.tml.isZero() && r.tme.isZero() && r.ntml.isZero() && r.ntme.isZero();
+}
+
 // Miles of the period per jurisdiction and trip tractor, with whether the
 // tractor exists and the jurisdiction is listed in States.db. `states`: the
 // jurisdictions wanted.
@@ -273,6 +277,9 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             m.taxWeight = sql::rawFixedOrNull(*trucks, 1);
             rows.push_back(m);
         }
+        // A period in which no tractor drove in New Mexico owes nothing
+        // there: no set is written, not even its header.
+        if (std::all_of(rows.begin(), rows.end(), withoutMiles)) return 0;
     } else {
         rows = tripMiles(levy.code, start, end);
         // A trip without its tractor would drop its miles or tax them for no
@@ -330,8 +337,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         if (which == State::Oregon) found = true;  // a tractor without a rate is taxed at 0
         // New Mexico lists every tractor, but one without miles there owes
         // nothing at any rate: without a rate it needs neither line nor warning.
-        if (!found && which == State::NewMexico && r.tml.isZero() && r.tme.isZero() && r.ntml.isZero() &&
-            r.ntme.isZero())
+        if (!found && which == State::NewMexico && withoutMiles(r))
             continue;
         if (!found) {
             ++warnings;

@@ -3,7 +3,9 @@
 // engine's own text is kept for the log.
 
 #include "data/clerk_words.h"
+#include "data/zyn_alias.h"
 #include "module_fixture.h"
+#include "platform/db/dataset.h"
 
 #include <functional>
 
@@ -82,6 +84,24 @@ TEST_F(ClerkWords, EveryRefusalNamesCaptionsAndWhatTheTableHolds)
          QStringLiteral("\"abc\" is not a number. Enter a number for the quantity."), "for field FuelQuantity"},
         {"out of range", [&] { insert(trips, {{"TripKey", Value(std::int64_t{5000000000})}}); },
          QStringLiteral("The trip number cannot hold 5000000000. Enter a smaller number."), "out of range"},
+        // A filter on a date field against a day count past 31/12/9999, on a
+        // table and on a query alike.
+        {"day count past the last date in a table filter",
+         [&] {
+             trips.setFiltered(true);
+             trips.setFilterText(QStringLiteral("StartDate < 66666666"));
+         },
+         QStringLiteral("\"66666666\" is not a date. Enter a date for the start date."),
+         "Filter value '66666666' does not suit field StartDate"},
+        {"day count past the last date in a query filter", [&] {
+             db::Query q(QStringLiteral("adhoc"), zynAlias());
+             q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\""));
+             q.open();
+             q.setFiltered(true);
+             q.setFilterText(QStringLiteral("StartDate < 66666666"));
+         },
+         QStringLiteral("\"66666666\" is not a date. Enter a date for the start date."),
+         "Filter value '66666666' does not suit field StartDate"},
         {"row changed by another program while edited", [&] {
              ASSERT_TRUE(codes.locate({QStringLiteral("ItemCode")}, {Value("TOLL")}));
              codes.edit();

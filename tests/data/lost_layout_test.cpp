@@ -134,6 +134,31 @@ TEST_F(LostLayout, AFieldTheRecordStillHoldsIsNamedAsLost) {
     }
 }
 
+// The IFTA flag gone from the state table and from its record, in a table
+// that otherwise has the current layout, is named as lost: it does not come
+// back as the older layout's "Y", which would make Mexico an IFTA member.
+TEST_F(LostLayout, AnIftaFlagGoneFromTableAndRecordIsNamedNotFilledWithY) {
+    openDB();
+    insertRow("zynState", {"StateId", "StateName", "IFTAEntity"},
+              {QStringLiteral("IL"), QStringLiteral("Illinois"), QStringLiteral("Y")});
+    insertRow("zynState", {"StateId", "StateName", "IFTAEntity"},
+              {QStringLiteral("MX"), QStringLiteral("Mexico"), QStringLiteral("N")});
+    tools.CloseDB();
+    forgetField(QStringLiteral("zynState"), QStringLiteral("IFTAEntity"));
+    const QString flag = QStringLiteral("select count(*) from pragma_table_info('zynState') where name = 'IFTAEntity'");
+    expectQuestion({QStringLiteral("zynState.db: IFTAEntity")}, Answer::No);
+    EXPECT_THROW(tools.OpenDB(), eDBUtilError);
+    script.verify();
+    EXPECT_EQ(QStringList{QStringLiteral("0")}, rows(flag));
+    expectQuestion({QStringLiteral("zynState.db: IFTAEntity")}, Answer::Yes);
+    openDB();
+    tools.CloseDB();
+    EXPECT_EQ(QStringList{QStringLiteral("1")}, rows(flag));
+    EXPECT_EQ((QStringList{QStringLiteral("IL Illinois "), QStringLiteral("MX Mexico ")}),
+              rows(QStringLiteral("select StateId || ' ' || StateName || ' ' || coalesce(IFTAEntity, '') "
+                                  "from zynState order by StateId")));
+}
+
 // The question names what was lost as the clerk knows it: what a table
 // holds and the caption of a field, never a table's file or a field's name.
 TEST_F(LostLayout, TheQuestionNamesWhatWasLostInTheClerksWords) {

@@ -137,6 +137,20 @@ protected:
         EXPECT_TRUE(mainWindow().terminationRequested());
         EXPECT_FALSE(dm().CompanyTable.active());
     }
+    // With the alias on `path`, start-up shows the one box `text` with Other
+    // Data Set and Quit, and Quit ends the program with no database open.
+    void expectTheOnlyBoxForTheAlias(const QString& path, const QString& text) {
+        session().closeDatabases();
+        session().deleteAlias(QStringLiteral("zyn"));
+        session().addStandardAlias(QStringLiteral("zyn"), path);
+        const ButtonTexts buttons;
+        script().expect(MessageKind::Error, text, Answer::Cancel);
+        mainWindow().FormShow();
+        expectEndedWithoutDatabase();
+        EXPECT_EQ(1u, script().log().size());
+        ASSERT_EQ(1u, buttons.shown.size());
+        EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
+    }
     // Start-up shows the damaged-data-set box once, with its three ways out,
     // and Quit ends the program with no database open.
     void expectTheDamagedBoxAndTheEnd() {
@@ -495,21 +509,30 @@ TEST_F(StartupFaultsTest, ADeclinedNewDataSetGivesWayToAnotherDataSet) {
 // before anything reads or creates there.
 TEST_F(StartupFaultsTest, AMissingDataDirectoryIsNamedInOneBox) {
     const QString gone = rootDir() + QStringLiteral("/share/fleet");
-    session().closeDatabases();
-    session().deleteAlias(QStringLiteral("zyn"));
-    session().addStandardAlias(QStringLiteral("zyn"), gone);
-    const ButtonTexts buttons;
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString()),
-                    Answer::Cancel);
-    mainWindow().FormShow();
-    expectEndedWithoutDatabase();
-    EXPECT_EQ(1u, script().log().size());
-    ASSERT_EQ(1u, buttons.shown.size());
-    EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
+    expectTheOnlyBoxForTheAlias(gone,
+                                shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString()));
     EXPECT_TRUE(shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString())
                     .contains(QDir::toNativeSeparators(gone)));
     EXPECT_FALSE(QFileInfo::exists(gone));
     EXPECT_EQ(gone, tools().GetAliasPath(QStringLiteral("zyn")));
+}
+
+// An alias that names a file is told as such, not as a folder that cannot be
+// reached; the file is left as it is.
+TEST_F(StartupFaultsTest, ADataDirectoryThatIsAFileIsSaidToBeAFile) {
+    const QString file = rootDir() + QStringLiteral("/fleet.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a folder");
+    }
+    expectTheOnlyBoxForTheAlias(
+        file, QStringLiteral("The data directory ") + QDir::toNativeSeparators(file) +
+                  QStringLiteral(" names a file, not a folder.\r\nThe data set is kept in a folder: choose the folder "
+                                 "that holds it. Click Other Data Set to open another data set, or Quit to end the "
+                                 "program."));
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(12, QFileInfo(file).size());
 }
 
 TEST(EngineConfiguration, AnUnreadableFileIsNamedAndLoadingFails) {

@@ -286,13 +286,12 @@ TEST_F(IftaRunTest, WeightDistanceTaxesAreFoldedIn) {
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT), CAST(WDTRate AS TEXT) FROM truckcalculation "
                                  "WHERE StateId = 'NY' AND SeqNo = 1 AND TruckKey = 101")),
               (QStringList{"18.6", "0.0175"}));
-    // New Mexico lists the tractor with no miles there: a zero line; its total of 0 is not folded in.
-    EXPECT_EQ(row(QStringLiteral("SELECT CAST(LadenWeight AS TEXT), CAST(LadenRate AS TEXT), CAST(TaxDue AS TEXT) "
-                                 "FROM statecalculation WHERE StateId = 'NM'")),
-              (QStringList{"80000.0", "0.0123", "0.0"}));
+    // No miles in New Mexico: no New Mexico set (not a zero line), nothing folded in.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE StateId = 'NM'")), 0);
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'NM' AND SeqNo = 1")),
               QStringList{""});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 3);  // OR, NM, NY
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid WHERE StateId = 'NM'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 2);  // OR, NY
 }
 
 TEST_F(IftaRunTest, GroupRunGivesEveryLineTheGroup) {
@@ -607,6 +606,8 @@ TEST_F(IftaRunTest, NoNewMexicoWarningForAFleetWithoutNewMexicoMiles) {
     script.expect(MessageKind::Information, "Tax calculation complete.");
     ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
     EXPECT_EQ(1u, script.log().size());
+    // Nor does it write a New Mexico set, not even its header.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid WHERE StateId = 'NM'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation WHERE StateId = 'NM'")), 0);
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'OR' "
                                  "AND SeqNo = 1")),

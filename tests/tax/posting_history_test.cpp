@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
 #include <ostream>
 
 
@@ -245,6 +246,24 @@ TEST_F(PostingTest, StateSetTakesItsOwnCodeAndOnlyItsOwnLines) {
     EXPECT_EQ(lines("statecalculation", "StateId, ItemKey", "1=1", "StateId"), (QStringList{"NY|100"}));
     EXPECT_EQ(lines("statecalcid", "StateId, CAST(Posted AS INTEGER)", "1=1", "StateId"),
               (QStringList{"KY|1", "NY|", "OR|1"}));
+}
+
+// A quarter without New Mexico miles leaves no New Mexico set to post: the
+// post of everything unposted shows no box for one.
+TEST_F(PostingTest, AQuarterWithoutNewMexicoMilesPostsWithoutABox) {
+    state({"NM", "Y", "N", nullptr, "T", "T", "N", 32});
+    state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
+    rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, nullptr, 5});
+    for (int truck : {101, 102}) truckRate("OR", truck, day(2024, 1, 1), day(2024, 3, 31), "0.05");
+    miles(20, 1, "OR", day(2024, 1, 8), "90");
+    quarterSet();
+    std::vector<PostingItem> unposted;
+    for (const UnpostedLine& line : TaxPosting(database()).unpostedLines()) unposted.push_back(line.item);
+    EXPECT_EQ(unposted.size(), 2u);  // the IFTA set and Oregon's
+    EXPECT_TRUE(std::none_of(unposted.begin(), unposted.end(),
+                             [](const PostingItem& i) { return i.state == QLatin1String("NM"); }));
+    EXPECT_EQ(post(unposted).stateDetails, 1);  // Oregon's line
+    EXPECT_TRUE(script.log().empty());
 }
 
 TEST_F(PostingTest, SetOfTheStatesOnlyPostsWithoutATractorSet) {

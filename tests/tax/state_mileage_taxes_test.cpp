@@ -42,6 +42,17 @@ protected:
         }
         return out;
     }
+    // Tractor set 7 of the first quarter, with one line: `tml` miles of the tractor in `state`.
+    void quarterTractorSet(int truckKey, const char* state, const char* tml) {
+        insert("truckcalcid",
+               {"TruckCalculationID", "CalculationDate", "TaxYear", "StartDate", "EndDate", "TaxPeriodNumber",
+                "PeriodType"},
+               {db::Value(7), day(2024, 5, 1), db::Value(2024), day(2024, 1, 1), day(2024, 3, 31), db::Value(1),
+                db::Value("Q")});
+        insert("truckcalculation",
+               {"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxType", "TaxableMilesLoaded"},
+               {db::Value(truckKey), db::Value(state), db::Value(1), db::Value(7), db::Value("F"), num(tml)});
+    }
     static constexpr QChar Q = QLatin1Char('Q');
     const Date start = d(2024, 1, 1), end = d(2024, 3, 31);
 };
@@ -156,13 +167,7 @@ TEST_F(StateTaxesTest, NewMexicoTakesMilesFromTheTractorSetOfThePeriod) {
 TEST_F(StateTaxesTest, NewMexicoWarnsOnlyForATractorWithMilesThere) {
     state({"NM", "Y", "N", nullptr, "T", "T", "T"});
     truckRate("NM", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0153");
-    insert("truckcalcid",
-           {"TruckCalculationID", "CalculationDate", "TaxYear", "StartDate", "EndDate", "TaxPeriodNumber",
-            "PeriodType"},
-           {db::Value(7), day(2024, 5, 1), db::Value(2024), day(2024, 1, 1), day(2024, 3, 31), db::Value(1),
-            db::Value("Q")});
-    insert("truckcalculation", {"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxType", "TaxableMilesLoaded"},
-           {db::Value(102), db::Value("NM"), db::Value(1), db::Value(7), db::Value("F"), num("200")});
+    quarterTractorSet(102, "NM", "200");
     script.expect(MessageKind::Error,
                   "New Mexico State Tax Calculation: Unable to locate a rate for truck T102.\r\nProcessing will "
                   "continue with the next truck, however this calculation will not be complete and should not be "
@@ -171,6 +176,24 @@ TEST_F(StateTaxesTest, NewMexicoWarnsOnlyForATractorWithMilesThere) {
     const std::int32_t set = taxes().DoCalculateNewMexicoTaxes(Q, 1, start, end, true);
     // T101: no miles, a rate: its zero line. T102: miles, no rate: warned. T103: neither: nothing.
     EXPECT_EQ(lines(set), (std::vector<QString>{"101 0.0 0.0 0.0 0.0 80000.0 0.0153  0.0 "}));
+}
+
+// A quarter in which no tractor drove in New Mexico writes no New Mexico set:
+// neither the zero lines of the tractors with a rate nor, when none has one,
+// the bare header that the set picker and the posting would stumble over.
+TEST_F(StateTaxesTest, NewMexicoWritesNoSetForAPeriodWithoutNewMexicoMiles) {
+    state({"OR", "Y", "N", nullptr, "T", "T", "T"});  // so that tractor rates exist at all
+    truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
+    truckRate("NM", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0153");
+    quarterTractorSet(101, "OR", "200");
+    for (const char* basis : {"T", "F"}) {  // tractor 101 has a rate; no fleet rate: no tractor has one
+        sql::exec(database(), QStringLiteral("DELETE FROM zynState WHERE StateId = 'NM'"));
+        state({"NM", "Y", "N", nullptr, "T", "T", basis});
+        EXPECT_EQ(taxes().DoCalculateNewMexicoTaxes(Q, 1, start, end, false), 0) << basis;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0) << basis;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalculation")), 0) << basis;
+    }
+    EXPECT_TRUE(script.log().empty());
 }
 
 TEST_F(StateTaxesTest, NoRateBasisWarnsFiveTimesAndKeepsTheHeader) {

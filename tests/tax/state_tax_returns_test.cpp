@@ -124,7 +124,7 @@ TEST_F(StateReturnTest, OregonListsEveryTractorAndTotalsThePrintedCents) {
                            "col7= 1,250 ",
                            "col8= 1,200 ",
                            "col9=D",
-                           "col11= 0.0585 ",
+                           "col11= 0.05850 ",
                            "col12= 70.20 ",
                            "col1=OR-102",
                            "col2=T102",
@@ -132,11 +132,11 @@ TEST_F(StateReturnTest, OregonListsEveryTractorAndTotalsThePrintedCents) {
                            "col7= 333 ",
                            "col8= 333 ",
                            "col9=D",
-                           "col11= 0.0499 ",
+                           "col11= 0.04990 ",
                            "col12= 16.63 ",
                            "col7= 10 ",
                            "col8= 10 ",
-                           "col11= 0.0585 ",
+                           "col11= 0.05850 ",
                            "col12= 0.59 ",
                            "total7= 1,593 ",
                            "total8= 1,543 ",
@@ -224,7 +224,7 @@ TEST_F(StateReturnTest, IdahoSumsTheSetAndDueDateIsAMonthAfterTheQuarter) {
     EXPECT_EQ(named(*previewed, {"account1", "fein", "company1", "company2", "company4", "miles", "rate", "useFee",
                                  "penalty", "dueDate", "componentName"}),
               (QStringList{"account1=ID-778", "fein=12-3456789", "company1=Test Freight", "company2=1 Main St",
-                           "company4=Boise, ID  83701", "dueDate=07/30/2005", "miles= 1,735 ", "rate= 0.0225 ",
+                           "company4=Boise, ID  83701", "dueDate=07/30/2005", "miles= 1,735 ", "rate= 0.02250 ",
                            "useFee= 39.03 ", "componentName=qrIdahoTaxReport"}));
 }
 
@@ -249,7 +249,7 @@ TEST_F(StateReturnTest, KentuckyTaxesAllMilesWhenTheStateSaysSoAndPrintsCents) {
     ASSERT_TRUE(previewed);
     EXPECT_EQ(named(*previewed, {"kyuNumber", "date", "quarterEnding", "dueDate", "miles", "rate", "tax"}),
               (QStringList{"kyuNumber=KY-55", "date=05/15/2024", "quarterEnding=06/30/2005", "dueDate=07/31/2005",
-                           "miles= 1,235 ", "rate= 0.0285 ", "tax= 35.18 "}));
+                           "miles= 1,235 ", "rate= 0.02850 ", "tax= 35.18 "}));
 }
 
 TEST_F(StateReturnTest, NewMexicoSplitsPortOfEntryMilesAndPrintsTheTaxTwice) {
@@ -283,6 +283,50 @@ TEST_F(StateReturnTest, SummedReturnsRefuseTwoRatesAndAMissingStateRow) {
         FAIL() << "printed without an Idaho row";
     } catch (const eDBTaxReportError& e) {
         EXPECT_EQ(e.message(), "Unable to position to the Idaho record in the State table");
+    }
+}
+
+// A rate with five decimals prints with all five beside the tax worked with
+// it, so that the line can be checked by hand: 180 x 0.00285 = 0.51, not
+// 180 x 0.0029 = 0.51; 1,000 x 0.13575 = 135.75, not 1,000 x 0.1358.
+TEST_F(StateReturnTest, ReturnsPrintTheRateTheTaxWasWorkedWith) {
+    agency("KY", "Kentucky");
+    header(7, "KY");
+    line(7, "KY", {101, "180", nullptr, nullptr, nullptr, "0.00285", "0.513"});
+    agency("OR", "Oregon");
+    header(5, "OR");
+    line(5, "OR", {101, "1000", nullptr, nullptr, nullptr, "0.13575", "135.75"});
+    agency("ID", "Idaho");
+    header(6, "ID");
+    line(6, "ID", {101, "1000", nullptr, nullptr, nullptr, "0.00285", "2.85"});
+    header(9, "NY");
+    line(9, "NY", {101, "1000", "200", nullptr, nullptr, "0.01235", "12.35", "0.00285", "0.57", "80000", "30000"});
+    struct Case {
+        std::function<void(TselectStateTaxReport&)> print;
+        QStringList items;
+        QStringList printed;
+    };
+    const Case cases[] = {
+        {[](TselectStateTaxReport& p) { p.DoPrintKentuckyTaxReport(7); },
+         {"miles", "rate", "tax"},
+         {"miles= 180 ", "rate= 0.00285 ", "tax= 0.51 "}},
+        {[](TselectStateTaxReport& p) { p.DoPrintOregonTaxReport(5); },
+         {"col8", "col11", "col12"},
+         {"col8= 1,000 ", "col11= 0.13575 ", "col12= 135.75 "}},
+        {[](TselectStateTaxReport& p) { p.DoPrintIdahoTaxReport(6); },
+         {"miles", "rate", "useFee"},
+         {"miles= 1,000 ", "rate= 0.00285 ", "useFee= 2.85 "}},
+        {[](TselectStateTaxReport& p) { p.DoPrintNewYorkTaxReport(9, 2005); },
+         {"d", "e", "f", "g", "h", "i"},
+         {"d= 1,000 ", "e= 0.01235 ", "f= 12.35 ", "g= 200 ", "h= 0.00285 ", "i= 0.57 "}},
+    };
+    for (const Case& c : cases) {
+        previewed.reset();
+        TselectStateTaxReport picker;
+        expectPreview();
+        c.print(picker);
+        ASSERT_TRUE(previewed);
+        EXPECT_EQ(named(*previewed, c.items), c.printed) << previewed->name().toStdString();
     }
 }
 
@@ -321,20 +365,20 @@ TEST_F(StateReturnTest, NewYorkAddsThePrintedCentsAndPrintsTheSetsDetails) {
                            "b= 80,000 ",
                            "c= 30,000 ",
                            "d= 1,000 ",
-                           "e= 0.0175 ",
+                           "e= 0.01750 ",
                            "f= 17.50 ",
                            "g= 200 ",
-                           "h= 0.0055 ",
+                           "h= 0.00550 ",
                            "i= 1.10 ",
                            "truck=T102",
                            "a=P-102",
                            "b= 60,000 ",
                            "c= 25,000 ",
                            "d= 100 ",
-                           "e= 0.0175 ",
+                           "e= 0.01750 ",
                            "f= 1.75 ",
                            "g= 0 ",
-                           "h= 0.0055 ",
+                           "h= 0.00550 ",
                            "i= 0.00 ",
                            "totalF= 19.25 ",
                            "totalI= 1.10 ",

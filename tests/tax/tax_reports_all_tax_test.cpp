@@ -295,9 +295,9 @@ TEST_F(AllTaxByTruckReport, StoredFuelTaxPerTractorWithFooterAndReportTotals) {
     EXPECT_EQ((QStringList{"1|243", "2|(12)"}), itemTexts(*doc, "tractorNetGallons"));
     EXPECT_EQ((QStringList{"1|(5.95)", "2|7.69"}), itemTexts(*doc, "tractorFuelTax"));
     EXPECT_EQ((QStringList{"1|193.55", "2|7.69"}), itemTexts(*doc, "tractorTotalDue"));
-    // Report totals on a page of their own; its net is taxable less tax-paid.
+    // Report totals on a page of their own; its net is the sum of the tractors' (243 - 12).
     EXPECT_EQ((QStringList{"3|10,900"}), itemTexts(*doc, "reportMiles"));
-    EXPECT_EQ((QStringList{"3|(76)"}), itemTexts(*doc, "reportNetGallons"));
+    EXPECT_EQ((QStringList{"3|231"}), itemTexts(*doc, "reportNetGallons"));
     EXPECT_EQ((QStringList{"3|201.24"}), itemTexts(*doc, "reportTotalDue"));
     // The tractor line of each page header; the summary page's.
     EXPECT_EQ((QStringList{"1|for Tractor T101", "2|for Tractor T102", "3|Totals for all tractors"}),
@@ -305,6 +305,21 @@ TEST_F(AllTaxByTruckReport, StoredFuelTaxPerTractorWithFooterAndReportTotals) {
     EXPECT_EQ((QStringList{"1|Fleet MPG", "2|Fleet MPG", "3|Fleet MPG"}), itemTexts(*doc, "mpgCaption"));
     EXPECT_EQ((QStringList{"1|qrAlltaxByTruck", "2|qrAlltaxByTruck", "3|qrAlltaxByTruck"}),
               itemTexts(*doc, "componentName"));
+}
+
+// A surcharge line with tax-paid fuel of its own: the net column prints its
+// taxable gallons, and the footer and the report total add what is printed.
+TEST_F(AllTaxByTruckReport, NetTaxableGallonsTotalsAreTheSumsOfThePrintedLines) {
+    truckLine({101, "IL", 1, "F", "1000", "0", "100", "150", "0.455", "-22.75", "0", "0", "0"});
+    truckLine({101, "IN", 1, "F", "2000", "0", "200", "300", "0.33", "-33", "0", "0", "0"});
+    truckLine({101, "IN", 2, "S", "2000", "0", "59", "96", "0.115", "0", "6.79", "0", "0"});
+    truckLine({102, "TX", 1, "F", "600", "300", "138.4615", "100.004", "0.2", "7.69", "0", "0", "0"});
+    const auto doc = generate(byTruck(false));
+    // (50) + (100) + 59 = (91), not (187) with the surcharge line's 96 gallons taken off again.
+    EXPECT_EQ((QStringList{"1|(50)", "1|(100)", "1|59", "2|38"}), itemTexts(*doc, "netGallons"));
+    EXPECT_EQ((QStringList{"1|(91)", "2|38"}), itemTexts(*doc, "tractorNetGallons"));
+    // (91) + 38 = (53), not the taxable total less the tax-paid total (438 - 550).
+    EXPECT_EQ((QStringList{"3|(53)"}), itemTexts(*doc, "reportNetGallons"));
 }
 
 TEST_F(AllTaxByTruckReport, TractorMpgWorksGallonsAndTaxAgain) {

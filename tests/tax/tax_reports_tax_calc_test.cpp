@@ -102,13 +102,22 @@ TEST_F(TaxCalcReport, DateRangeSetsWithTheirFuelTaxLines) {
                   // gallons, net tax gallons, total tax miles, taxable gallons
                   // (an empty weight-distance tax prints nothing)
                   "IL|1,235|20|0|5|1.50|0.00|-11.38|0.455|150.01|-25.00|1,234.50|125.00",
-                  "OH|600|20|0|5|1.50|1.2346|0.00|-11.38|0.385|150.01|-25.00|600.00|125.00",
+                  "OH|600|20|0|5|1.50|1.23456|0.00|-11.38|0.385|150.01|-25.00|600.00|125.00",
                   "IN|10|20|0|5|1.50|0|0.00|-11.38|0.330|150.01|-25.00|10.00|125.00",
               }),
               bandTexts(*doc, BandKind::SubDetail));
     EXPECT_EQ((QStringList{"Printing tax calcultions performed between 04/02/2024 and 04/20/2024"}),
               itemTexts(*doc, "paramLabel"));
     EXPECT_EQ((QStringList{"qrTaxCalcForm"}), itemTexts(*doc, "componentName"));
+}
+
+// Kentucky's weight-distance tax keeps five decimals: the column prints
+// 10.47945 as stored, not 10.4795.
+TEST_F(TaxCalcReport, WeightDistanceTaxPrintsTheDecimalsItIsStoredWith) {
+    taxSet(10, d(2024, 6, 1), 2, "Q");
+    line(10, "KY", 1, "F", "1234.5", "10.47945", "0.246");
+    line(10, "OR", 1, "F", "400", "24.005", "0");
+    EXPECT_EQ((QStringList{"10.47945", "24.005"}), itemTexts(*generate(ids({10})), "WeightDistanceTax"));
 }
 
 TEST_F(TaxCalcReport, ChosenSetsAndSelectionLines) {

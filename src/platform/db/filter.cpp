@@ -282,10 +282,15 @@ namespace detail {
 
 Value filterLiteral(const Filter::Node& n, const FieldDef& f) {
     if (n.value.isNull()) return n.value;
+    const QString engineText = QStringLiteral("Filter value '%1' does not suit field %2").arg(n.value.toString(), f.name);
     try {
         return convertForField(n.value, f, false);
+    } catch (const FieldValueError& e) {
+        // The value the field refused, said as the field refuses it (by its caption).
+        if (e.refusal()) throw FieldValueError(*e.refusal(), engineText, e.code());
+        throw DbError(engineText);
     } catch (const DbError&) {
-        throw DbError(QStringLiteral("Filter value '%1' does not suit field %2").arg(n.value.toString(), f.name));
+        throw DbError(engineText);
     }
 }
 

@@ -187,7 +187,14 @@ Value convertForField(const Value& v, const FieldDef& f, bool checkLength) {
             return Value(n);
         }
         case Value::Kind::Fixed: return Value(v.toFixed());
-        case Value::Kind::Date: return Value(v.toDate());
+        case Value::Kind::Date: {
+            // A day count is a date from the blank day 0 to 31/12/9999; one past
+            // it (or below 0) is no date a field could hold or be compared with.
+            static const std::int32_t lastDay = Date::fromYmd(9999, 12, 31).dayCount();
+            const Date d = v.toDate();
+            if (d.dayCount() < 0 || d.dayCount() > lastDay) badValue(v, f, "date or time");
+            return Value(d);
+        }
         case Value::Kind::Time: return Value(v.toTime());
         case Value::Kind::DateTime: return Value(v.toDateTime());
         case Value::Kind::Bool: return Value(v.toBool());

@@ -302,6 +302,29 @@ TEST_F(RateDialogsTest, EditRatesKeepsTheCursorInTheRatesAndSendsATypedCellOnClo
                             .toString(4));
 }
 
+// A typed rate is stored as the nearest double to what was typed: plain
+// SQLite reads 0.47 (the double 0.46999999999999997), which other programs
+// show as 0.47.
+TEST_F(RateDialogsTest, ATypedRateIsStoredAsTheNumberTyped) {
+    storePending("OR", "0.25", 2);
+    TEditRates dialog;
+    ledgrix::test::showActive(dialog);
+    ui::DatasetGrid* grid = dialog.RateGrid;
+    ASSERT_EQ(4, grid->currentIndex().column());
+    ledgrix::test::clickKey(grid, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    ASSERT_NE(QApplication::focusWidget(), grid);
+    ledgrix::test::clickKeys(QApplication::focusWidget(), QStringLiteral(".47"));
+    dialog.closeBtn->click();
+    db::Database plain(database().directory());
+    auto rate = plain.prepare(
+        QStringLiteral("SELECT TaxRate = 0.47, quote(TaxRate), typeof(TaxRate), TaxRate FROM EditTaxRate"));
+    ASSERT_TRUE(rate->step());
+    EXPECT_EQ(1, rate->column(0).toInt());
+    EXPECT_EQ(QStringLiteral("0.47"), rate->column(1).toString());
+    EXPECT_EQ(QStringLiteral("real"), rate->column(2).toString());
+    EXPECT_EQ(0.47, rate->columnDouble(3));
+}
+
 // Another clerk changes a pending rate while this one types another and dates
 // the set: Update writes nothing and names the other clerk's rate only (this
 // clerk's own typing and dating are taken in); a second Update writes the set.

@@ -155,3 +155,29 @@ TEST_F(FilterTest, BadFiltersAreRefusedAndLeaveTheOldOne) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("position 13"))) << e.message().toStdString();
     }
 }
+
+// A day count that is no date (past 31/12/9999, or below the blank day 0) is
+// refused by a table and a query alike, naming the field; the last day is a date.
+TEST_F(FilterTest, ADayCountThatIsNoDateIsRefusedByATableAndAQuery) {
+    Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
+    t.open();
+    t.setFiltered(true);
+    Query q(QStringLiteral("adhoc"), dataSetAlias());
+    q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
+    q.open();
+    q.setFiltered(true);
+    for (Dataset* d : std::initializer_list<Dataset*>{&t, &q}) {
+        for (const char* noDate : {"StartDate < 66666666", "StartDate > 2958466", "StartDate >= -1"}) {
+            try {
+                d->setFilterText(QString::fromLatin1(noDate));
+                ADD_FAILURE() << noDate << " was taken";
+            } catch (const FieldValueError& e) {
+                ASSERT_TRUE(e.refusal()) << noDate;
+                EXPECT_EQ(QStringList{QStringLiteral("StartDate")}, e.refusal()->fields) << noDate;
+                EXPECT_EQ(Refusal::Kind::NotValid, e.refusal()->kind) << noDate;
+            }
+        }
+        d->setFilterText(QStringLiteral("StartDate < 2958465"));  // 31/12/9999
+        EXPECT_EQ((Keys{1, 2, 3, 4}), walkInts(*d, "TripKey"));
+    }
+}

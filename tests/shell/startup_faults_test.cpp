@@ -300,6 +300,49 @@ TEST_F(StartupFaultsTest, ARestoreKilledJustAfterItsCommitKeepsTheDataSetItRepla
     EXPECT_EQ(1, trips->columnInt64(1));
 }
 
+// A restore killed with the kept copy already under its name beside the data
+// set, just before its commit, then a start: the data set is the one the
+// restore did not replace, and the stray copy of it goes. A copy that an
+// earlier restore kept stays.
+TEST_F(StartupFaultsTest, ARestoreKilledJustBeforeItsCommitLeavesNoStrayCopy) {
+    const shell::test_support::BackupClock clock;
+    const auto disks = backUpOverThreeDisks();
+    ASSERT_FALSE(HasFailure());
+    sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID) VALUES (2001, 'After')"));
+    session().closeDatabases();
+    const QString earlier = QStringLiteral("ledgrix-replaced-2004-01-02-030405.sqlite");
+    ASSERT_TRUE(QFile::copy(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite")),
+                            QDir(dataDir()).filePath(earlier)));
+    const QString kept = QDir(dataDir()).filePath(QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::DataSetReplacement::setBeforeCommitHook([&kept] {
+            if (QFileInfo::exists(kept))
+                ::raise(SIGKILL);
+        });
+        shell::DataSetRestore restore(dataDir());
+        if (!restore.open(disks->folder(1)))
+            ::_exit(1);
+        for (int disk = 1; disk <= 3; ++disk)
+            if (restore.collect(disk, disks->folder(disk)) != shell::DiskRestore::Result::Restored)
+                ::_exit(2);
+        restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
+        ::_exit(3);  // not killed
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+    ASSERT_TRUE(QFileInfo::exists(kept));
+
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(2001, tripCount());
+    EXPECT_EQ((QStringList{earlier, QStringLiteral("ledgrix.sqlite")}), dataDirEntries());
+}
+
 // A damaged part on disk #2 is found before anything is replaced: the damaged
 // data set stays as it was and the start-up box comes back.
 TEST_F(StartupFaultsTest, ADamagedDiskOfTheBackupIsRefusedAndTheBoxComesBack) {

@@ -1,0 +1,223 @@
+#include "shell/gzip_parts.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace ledgrix::shell {
+
+namespace {
+
+// Input of one gzip member compressed on a thread of its own.
+constexpr qint64 ChunkSize = 1024 * 1024;
+// Smallest block a cut member is cut at, and room kept for the empty block
+// each sync flush adds: a member stays within its disk's space.
+constexpr qint64 MinBlock = 256;
+constexpr qint64 CutBlock = 256 * 1024;
+constexpr qint64 FlushMargin = 64;
+constexpr qint64 ReadBlock = 1024 * 1024;
+
+using Deflater = std::unique_ptr<z_stream, int (*)(z_stream*)>;
+
+// 15 window bits + 16: gzip header and trailer. The fastest level: a data set
+// of 340 MB packs to about a third in a fraction of the default's time.
+bool startDeflate(z_stream& zs) {
+    return deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+// `input` as one whole gzip member; empty when zlib fails.
+QByteArray deflateMember(const QByteArray& input) {
+    z_stream zs{};
+    if (!startDeflate(zs))
+        return {};
+    Deflater guard(&zs, deflateEnd);
+    QByteArray member(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(input.size())) + 64),
+                      Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    zs.avail_in = static_cast<uInt>(input.size());
+    zs.next_out = reinterpret_cast<Bytef*>(member.data());
+    zs.avail_out = static_cast<uInt>(member.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
+        return {};
+    member.resize(static_cast<qsizetype>(zs.total_out));
+    return member;
+}
+
+// Compresses `input` into `out` as members cut where a disk of `layout` is
+// full: each member fills what its disk has left, and the next disk takes
+// the rest.
+std::optional<CompressFailure::Kind> cutIntoMembers(const QByteArray& input, QFile& out, int file, DiskLayout& layout) {
+    z_stream zs{};
+    if (!startDeflate(zs))
+        return CompressFailure::Kind::Write;
+    Deflater guard(&zs, deflateEnd);
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    std::int64_t memberStart = out.pos();
+    std::int64_t memberBytes = 0;
+    bool memberOpen = false;
+    // Runs deflate over what was given it and writes out everything it gives.
+    auto deflateAll = [&](int flush) {
+        int rc = Z_OK;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zs.avail_out = static_cast<uInt>(buffer.size());
+            rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR)
+                return false;
+            const qint64 have = buffer.size() - static_cast<qint64>(zs.avail_out);
+            if (out.write(buffer.constData(), have) != have)
+                return false;
+            memberBytes += have;
+        } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+        return true;
+    };
+    // Ends the member with whatever input deflate still holds.
+    auto endMember = [&] {
+        if (!deflateAll(Z_FINISH))
+            return false;
+        layout.add({file, memberStart, memberBytes});
+        memberStart += memberBytes;
+        memberBytes = 0;
+        memberOpen = false;
+        return deflateReset(&zs) == Z_OK;
+    };
+    // Whether `n` more bytes, flushed, and the member's end fit the disk.
+    auto fits = [&](qint64 n) {
+        return memberBytes + static_cast<std::int64_t>(deflateBound(&zs, static_cast<uLong>(n))) + FlushMargin <=
+               layout.remaining;
+    };
+    const qint64 total = input.size();
+    qint64 done = 0;
+    do {
+        qint64 n = std::min(CutBlock, total - done);
+        while (n > MinBlock && !fits(n))
+            n /= 2;
+        if (!fits(n)) {
+            if (memberOpen) {
+                if (!endMember())
+                    return CompressFailure::Kind::Write;
+            } else if (layout.disks.back().empty()) {
+                return CompressFailure::Kind::DisksTooSmall;
+            }
+            layout.newDisk();
+            continue;
+        }
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData() + done));
+        zs.avail_in = static_cast<uInt>(n);
+        done += n;
+        memberOpen = true;
+        if (done == total) {
+            if (!endMember())
+                return CompressFailure::Kind::Write;
+        } else if (!deflateAll(Z_SYNC_FLUSH)) {
+            return CompressFailure::Kind::Write;
+        }
+    } while (memberOpen || done < total);
+    return std::nullopt;
+}
+
+}  // namespace
+
+void DiskLayout::newDisk() {
+    disks.emplace_back();
+    remaining = diskBytes;
+}
+
+void DiskLayout::add(const BackupPart& part) {
+    auto& disk = disks.back();
+    if (!disk.empty() && disk.back().file == part.file && disk.back().offset + disk.back().length == part.offset)
+        disk.back().length += part.length;
+    else
+        disk.push_back(part);
+    remaining -= part.length;
+}
+
+std::optional<CompressFailure> compressIntoParts(const QString& source, QFile& out, int file, DiskLayout& layout,
+                                                 const std::atomic<bool>& stop) {
+    using Kind = CompressFailure::Kind;
+    const QString writeError = QStringLiteral("Unable to write ") + out.fileName();
+    auto failure = [&](Kind kind) {
+        switch (kind) {
+        case Kind::Read: return CompressFailure{kind, QStringLiteral("Unable to read ") + source};
+        case Kind::Write: return CompressFailure{kind, writeError};
+        case Kind::DisksTooSmall: return CompressFailure{kind, QStringLiteral("The disks are too small for the backup.")};
+        case Kind::Stopped: break;
+        }
+        return CompressFailure{Kind::Stopped, QString()};
+    };
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return failure(Kind::Read);
+    if (layout.lastFull())
+        layout.newDisk();
+
+    // Megabytes compressed side by side, a few ahead of the one laid out.
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    struct Chunk {
+        QByteArray input;
+        std::future<QByteArray> member;
+    };
+    std::deque<Chunk> pending;
+    const qint64 total = in.size();
+    qint64 readAt = 0;
+    bool launchedEmpty = false;
+    auto launch = [&] {
+        QByteArray input(std::min(ChunkSize, total - readAt), Qt::Uninitialized);
+        for (qint64 got = 0; got < input.size();) {
+            const qint64 n = in.read(input.data() + got, std::min(ReadBlock, input.size() - got));
+            if (n <= 0)
+                return false;
+            got += n;
+        }
+        readAt += input.size();
+        pending.push_back({input, std::async(std::launch::async, [input] { return deflateMember(input); })});
+        return true;
+    };
+    for (;;) {
+        while (pending.size() < 2 * threads && (readAt < total || (total == 0 && !launchedEmpty))) {
+            launchedEmpty = true;
+            if (!launch())
+                return failure(Kind::Read);
+        }
+        if (pending.empty())
+            return std::nullopt;
+        if (stop)
+            return failure(Kind::Stopped);
+        Chunk chunk = std::move(pending.front());
+        pending.pop_front();
+        const QByteArray member = chunk.member.get();
+        if (member.isEmpty())
+            return failure(Kind::Write);
+        if (member.size() <= layout.remaining) {
+            const std::int64_t at = out.pos();
+            if (out.write(member) != member.size())
+                return failure(Kind::Write);
+            layout.add({file, at, member.size()});
+        } else if (const std::optional<Kind> cut = cutIntoMembers(chunk.input, out, file, layout)) {
+            return failure(*cut);
+        }
+    }
+}
+
+std::optional<quint32> crcOfRange(const QString& path, std::int64_t offset, std::int64_t length) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(offset))
+        return std::nullopt;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    QByteArray block(ReadBlock, Qt::Uninitialized);
+    std::int64_t left = length;
+    while (left > 0) {
+        const qint64 got = file.read(block.data(), std::min<std::int64_t>(left, block.size()));
+        if (got <= 0)
+            return std::nullopt;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), static_cast<uInt>(got));
+        left -= got;
+    }
+    return static_cast<quint32>(crc);
+}
+
+}  // namespace ledgrix::shell

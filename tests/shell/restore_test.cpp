@@ -665,8 +665,9 @@ TEST_P(LiveRestoreTest, AReaderIsNotTakenForASaver) {
         EXPECT_FALSE(replaced);
         EXPECT_EQ(QStringLiteral("The data set in %1 is in use by another program, so the backup was not restored. "
                                  "Nothing was changed. Try again when the other program has finished with it.")
-                      .arg(dataDir()),
-                  restore.message());
+                      .arg(dataDir())
+                      .toStdString(),
+                  restore.message().toStdString());
         EXPECT_EQ(m_replaced, dump(dataDir()));
         EXPECT_FALSE(QFileInfo::exists(keptPath()));
     } else {

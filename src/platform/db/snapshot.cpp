@@ -428,8 +428,22 @@ struct DataSetReplacement::Impl {
             bringKeptCopyUpToDate();
         scalar(live, "PRAGMA main.user_version");  // reads the data set as it stands now
         const unsigned version = dataVersion(live);
-        execute(holder.get(), "COMMIT");
+        // It wrote nothing: rolled back, it lets go without the commit's
+        // wait for readers (which a rollback journal's commit makes).
+        execute(holder.get(), "ROLLBACK");
         return version;
+    }
+    // Another connection holds the data set's write lock now (a save under way).
+    bool writeLockTaken() const {
+        int rc = SQLITE_OK;
+        Connection probe = openExisting(liveFile, rc);
+        if (rc != SQLITE_OK)
+            return true;
+        sqlite3_busy_timeout(probe.get(), 0);
+        if (sqlite3_exec(probe.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return true;
+        sqlite3_exec(probe.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
     static unsigned dataVersion(sqlite3* db) {
         unsigned version = 0;
@@ -519,9 +533,12 @@ void DataSetReplacement::replace(const QString& file, const QString& keptAs) {
         betweenTheLocks();
     // Copying no page takes the data set's write lock (waiting up to the busy
     // timeout) and holds it to the end of the copy.
+    // With a rollback journal that lock is exclusive: it waits for readers
+    // too, and one that reads on past the busy timeout keeps the restore
+    // out (told apart from a saver by whether the write lock is free).
     rc = sqlite3_backup_step(backup, 0);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw failed(rc);
+        throw failed(rc, !writeAheadLog && !m->writeLockTaken());
     // Another program's save in the moment between the two locks is in no
     // copy: the restore gives way, as to a save that holds the lock.
     if (!writeAheadLog && Impl::dataVersion(live.get()) != copiedVersion)
@@ -539,11 +556,9 @@ void DataSetReplacement::replace(const QString& file, const QString& keptAs) {
     KeptCopyMove moved(m->kept, keptAs);
     if (beforeCommitHook)
         beforeCommitHook();
-    // With a rollback journal the commit waits for readers to let go; one
-    // that reads on past the busy timeout keeps the restore out.
     rc = sqlite3_backup_step(backup, -1);
     if (rc != SQLITE_DONE)
-        throw failed(rc, !writeAheadLog);
+        throw failed(rc);
     moved.committed();  // the last step commits
     rc = sqlite3_backup_finish(running.release());
     if (rc != SQLITE_OK)

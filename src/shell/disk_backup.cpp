@@ -301,7 +301,7 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
                 callbacks.phase(QStringLiteral("Copying the data set..."));
             from = QDir(staging).filePath(QStringLiteral("%1.sqlite").arg(i));
             try {
-                db::snapshotDataSet(options.sourceDir, from);
+                db::snapshotDataSet(options.sourceDir, from, false);
             } catch (const db::DbError& e) {
                 if (db::isDiskFull(e))
                     return noRoom(staging);

@@ -1,6 +1,7 @@
 #include "shell/disk_restore.h"
 
 #include "shell/disk_backup.h"
+#include "shell/gzip_parts.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,10 @@ const QString UnfinishedText = QStringLiteral("This backup is unfinished and can
 // zlib, not of the calls.
 constexpr qint64 BlockSize = 1024 * 1024;
 
-// How copying or unpacking a part ended. A failed write is a full (or
-// refusing) disk of the target, never damage of the backup.
-enum class Copied { Done, BadData, ReadFailed, WriteFailed };
+using Copied = StreamResult;
 
-// Inflates the gzip (or zlib) stream that `parts` hold one after the other
-// into `target`; a stream of several gzip members unpacks to their bytes in order.
+// Inflates the zlib stream of earlier versions' backups, which `parts` hold
+// one after the other (cut anywhere), into `target`.
 Copied inflateParts(const QStringList& parts, const QString& target) {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -286,7 +285,9 @@ DiskRestore::Result DiskRestore::unpack(const QString& workDir, const QString& t
         const QString& name = order[f];
         const QString whole = target.filePath(name + QStringLiteral(".restoring"));
         const QStringList& parts = partsOf[static_cast<std::size_t>(f)];
-        const Copied copied = m_catalog->compressed() ? inflateParts(parts, whole) : joinParts(parts, whole);
+        const Copied copied = m_catalog->compression == BackupCatalog::Compression::Gzip ? unpackGzipParts(parts, whole)
+                              : m_catalog->compressed()                                   ? inflateParts(parts, whole)
+                                                                                          : joinParts(parts, whole);
         if (copied != Copied::Done) {
             QFile::remove(whole);
             if (copied == Copied::WriteFailed)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <future>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -201,6 +202,138 @@ std::optional<CompressFailure> compressIntoParts(const QString& source, QFile& o
             return failure(*cut);
         }
     }
+}
+
+namespace {
+
+// A member inflated from `data` at `offset`: its bytes, and where it ends.
+struct Member {
+    bool ok = false;
+    std::int64_t end = 0;
+    QByteArray bytes;
+};
+
+// Inflates the one gzip member at `offset` of `data`, handing its output to
+// `sink` a block at a time; `cap` bounds the output of a guess (0: none).
+// False when the bytes there are no whole member (or the sink refused).
+template <typename Sink>
+bool inflateMember(const uchar* data, std::int64_t size, std::int64_t offset, std::int64_t& end, Sink&& sink,
+                   std::int64_t cap = 0) {
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK)
+        return false;
+    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
+    zs.next_in = const_cast<Bytef*>(data + offset);
+    zs.avail_in = static_cast<uInt>(std::min<std::int64_t>(size - offset, std::numeric_limits<uInt>::max()));
+    thread_local QByteArray buffer(ReadBlock, Qt::Uninitialized);
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        zs.avail_out = static_cast<uInt>(buffer.size());
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            return false;
+        const qint64 have = buffer.size() - static_cast<qint64>(zs.avail_out);
+        if (!sink(buffer.constData(), have))
+            return false;
+        if (rc == Z_STREAM_END) {
+            end = offset + static_cast<std::int64_t>(zs.total_in);
+            return true;
+        }
+        if (have == 0 && zs.avail_in == 0)
+            return false;  // the input ended inside the member
+        if (cap > 0 && static_cast<std::int64_t>(zs.total_out) > cap)
+            return false;
+    }
+}
+
+// The offsets in `data` where a gzip member as this program writes it may
+// begin: the gzip magic, deflate, no flags, no time.
+std::vector<std::int64_t> memberStarts(const uchar* data, std::int64_t size) {
+    static const uchar header[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::vector<std::int64_t> starts;
+    for (std::int64_t i = 1; i + static_cast<std::int64_t>(sizeof header) <= size; ++i) {
+        i = static_cast<std::int64_t>(std::find(data + i, data + size, header[0]) - data);
+        if (i + static_cast<std::int64_t>(sizeof header) > size)
+            break;
+        if (std::equal(header, header + sizeof header, data + i))
+            starts.push_back(i);
+    }
+    return starts;
+}
+
+}  // namespace
+
+StreamResult unpackGzipParts(const QStringList& parts, const QString& target) {
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return StreamResult::WriteFailed;
+    auto write = [&](const char* bytes, qint64 n) { return out.write(bytes, n) == n; };
+    // Output a guess may hold before it is given up: far above a member's megabyte.
+    constexpr std::int64_t GuessCap = 64 * ChunkSize;
+    const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (const QString& path : parts) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return StreamResult::ReadFailed;
+        const std::int64_t size = in.size();
+        const uchar* data = size > 0 ? in.map(0, size) : nullptr;
+        if (size > 0 && !data)
+            return StreamResult::ReadFailed;
+        if (size == 0)
+            return StreamResult::BadData;
+        const std::vector<std::int64_t> starts = memberStarts(data, size);
+        struct Guess {
+            std::int64_t offset;
+            std::future<Member> member;
+        };
+        std::deque<Guess> guesses;
+        std::size_t next = 0;
+        std::int64_t at = 0;
+        bool writeFailed = false;
+        while (at < size) {
+            while (guesses.size() < 2 * threads && next < starts.size()) {
+                const std::int64_t offset = starts[next++];
+                if (offset <= at)
+                    continue;
+                guesses.push_back({offset, std::async(std::launch::async, [data, size, offset, GuessCap] {
+                                       Member m;
+                                       m.ok = inflateMember(
+                                           data, size, offset, m.end,
+                                           [&m](const char* bytes, qint64 n) {
+                                               m.bytes.append(bytes, n);
+                                               return true;
+                                           },
+                                           GuessCap);
+                                       return m;
+                                   })});
+            }
+            while (!guesses.empty() && guesses.front().offset < at) {
+                guesses.front().member.wait();
+                guesses.pop_front();
+            }
+            if (!guesses.empty() && guesses.front().offset == at) {
+                Member m = guesses.front().member.get();
+                guesses.pop_front();
+                if (m.ok) {
+                    if (!write(m.bytes.constData(), m.bytes.size()))
+                        return StreamResult::WriteFailed;
+                    at = m.end;
+                    continue;
+                }
+            }
+            // The member here was not guessed (the first, or one larger than
+            // a guess may grow): inflated straight into the file.
+            std::int64_t end = 0;
+            if (!inflateMember(data, size, at, end, [&](const char* bytes, qint64 n) {
+                    writeFailed = !write(bytes, n);
+                    return !writeFailed;
+                }))
+                return writeFailed ? StreamResult::WriteFailed : StreamResult::BadData;
+            at = end;
+        }
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError ? StreamResult::Done : StreamResult::WriteFailed;
 }
 
 std::optional<quint32> crcOfRange(const QString& path, std::int64_t offset, std::int64_t length) {

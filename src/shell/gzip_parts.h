@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,17 @@ struct CompressFailure {
 // to `layout` as parts of copy `file`. Nullopt when done.
 std::optional<CompressFailure> compressIntoParts(const QString& source, QFile& out, int file, DiskLayout& layout,
                                                  const std::atomic<bool>& stop);
+
+// How copying or unpacking ended. A failed write is a full (or refusing)
+// disk of the target, never damage of what was read.
+enum class StreamResult { Done, BadData, ReadFailed, WriteFailed };
+
+// Unpacks gzip files (each of one or more whole gzip members), one after the
+// other, into `target`: the members are inflated side by side on several
+// threads and written in order. A member is found by its header and taken
+// only where the member before it ends, so a header's bytes met inside
+// compressed data change nothing.
+StreamResult unpackGzipParts(const QStringList& parts, const QString& target);
 
 // CRC-32 of `length` bytes of `path` from `offset`; nullopt when unreadable.
 std::optional<quint32> crcOfRange(const QString& path, std::int64_t offset, std::int64_t length);

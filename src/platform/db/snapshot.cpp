@@ -78,7 +78,7 @@ std::int64_t scalar(sqlite3* db, const char* sql) {
 // Copies every page of the open database `source` into the database file
 // `target`, which is replaced, in one read transaction of the source (the
 // one it has open, if any). `what` names the source in errors.
-SnapshotStats copyInto(sqlite3* source, const QString& target, const QString& what) {
+SnapshotStats copyInto(sqlite3* source, const QString& target, const QString& what, bool synced = true) {
     QFile::remove(target);
     sqlite3* rawTarget = nullptr;
     int rc = sqlite3_open_v2(utf8(target).c_str(), &rawTarget,
@@ -86,6 +86,12 @@ SnapshotStats copyInto(sqlite3* source, const QString& target, const QString& wh
     Connection copy(rawTarget);
     if (rc != SQLITE_OK)
         throw DbError(QStringLiteral("Cannot create %1: %2").arg(target, errorOf(copy.get(), rc)), rc);
+    // A copy that only this program reads, and checks before use, is not
+    // synced to the disk nor journaled as it is written.
+    if (!synced) {
+        execute(copy.get(), "PRAGMA synchronous = OFF");
+        execute(copy.get(), "PRAGMA journal_mode = OFF");
+    }
 
     sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source, "main");
     if (!backup)
@@ -116,13 +122,13 @@ SnapshotStats copyInto(sqlite3* source, const QString& target, const QString& wh
 
 }  // namespace
 
-SnapshotStats snapshotDataSet(const QString& directory, const QString& target) {
+SnapshotStats snapshotDataSet(const QString& directory, const QString& target, bool synced) {
     const QString sourceFile = QDir(directory).absoluteFilePath(QLatin1String(Database::FileName));
     if (!QFileInfo(sourceFile).isFile())
         throw DbError(QStringLiteral("There is no data set in %1").arg(QDir::toNativeSeparators(directory)),
                       SQLITE_CANTOPEN);
     Connection source = openDataSetFile(sourceFile, directory);
-    return copyInto(source.get(), target, QDir::toNativeSeparators(directory));
+    return copyInto(source.get(), target, QDir::toNativeSeparators(directory), synced);
 }
 
 namespace {

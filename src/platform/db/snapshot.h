@@ -25,7 +25,9 @@ struct SnapshotStats {
 // inconsistent. In the data set's write-ahead-log mode no writer waits for the
 // copy; a data set in rollback mode makes writers wait at most for the copy.
 // Throws DbError (no data set there, busy past the busy timeout, disk full).
-SnapshotStats snapshotDataSet(const QString& directory, const QString& target);
+// Unless `synced`, the copy is written without syncs or a journal: for a
+// private copy that is checked before it is used.
+SnapshotStats snapshotDataSet(const QString& directory, const QString& target, bool synced = true);
 
 // SQLite's integrity check of the database file `file`, as thorough as one
 // `PRAGMA integrity_check` but run as several checks side by side on read

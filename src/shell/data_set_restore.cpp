@@ -74,8 +74,11 @@ bool DataSetRestore::open(const QString& backupFolder) {
     const auto& parts = m_restore.catalog().parts;
     if (std::none_of(parts.begin(), parts.end(), [](const BackupCatalog::Part& p) { return p.name == DataFile; }))
         return fail(QStringLiteral("The backup in %1 holds no data set.").arg(QDir::toNativeSeparators(backupFolder)));
-    // The room the restore takes is looked at before its first write.
+    // What an earlier restore left is settled first: a kept copy still
+    // bearing its mark is told by the data set's mark, which this restore changes.
     WorkFolder::removeAbandoned(m_dataDir);
+    settleKeptCopies(m_dataDir);
+    // The room the restore takes is looked at before its first write.
     m_restore.setRoomNeeded(roomNeeded());
     if (const std::optional<QString> noRoom = m_restore.roomShortIn(m_dataDir))
         return fail(*noRoom);

@@ -7,6 +7,7 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace ledgrix::shell {
@@ -206,45 +207,73 @@ std::optional<CompressFailure> compressIntoParts(const QString& source, QFile& o
 
 namespace {
 
-// A member inflated from `data` at `offset`: its bytes, and where it ends.
+// A member inflated from `data` at `offset` into a buffer of the pool: its
+// bytes, and where it ends.
 struct Member {
     bool ok = false;
     std::int64_t end = 0;
-    QByteArray bytes;
+    std::vector<char> bytes;
+    std::size_t length = 0;
 };
 
-// Inflates the one gzip member at `offset` of `data`, handing its output to
-// `sink` a block at a time; `cap` bounds the output of a guess (0: none).
-// False when the bytes there are no whole member (or the sink refused).
-template <typename Sink>
-bool inflateMember(const uchar* data, std::int64_t size, std::int64_t offset, std::int64_t& end, Sink&& sink,
-                   std::int64_t cap = 0) {
+// Inflates the one gzip member at `offset` of `data` into `buffer`; each time
+// the buffer is full, and at the member's end, `flush(n, atEnd)` takes the
+// `n` bytes it holds (false stops). False when the bytes there are no whole
+// member, or `flush` stopped.
+template <typename Flush>
+bool inflateMember(const uchar* data, std::int64_t size, std::int64_t offset, std::int64_t& end, char* buffer,
+                   std::size_t capacity, Flush&& flush) {
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK)
         return false;
     std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
     zs.next_in = const_cast<Bytef*>(data + offset);
     zs.avail_in = static_cast<uInt>(std::min<std::int64_t>(size - offset, std::numeric_limits<uInt>::max()));
-    thread_local QByteArray buffer(ReadBlock, Qt::Uninitialized);
+    zs.next_out = reinterpret_cast<Bytef*>(buffer);
+    zs.avail_out = static_cast<uInt>(capacity);
     for (;;) {
-        zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
-        zs.avail_out = static_cast<uInt>(buffer.size());
         const int rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END)
             return false;
-        const qint64 have = buffer.size() - static_cast<qint64>(zs.avail_out);
-        if (!sink(buffer.constData(), have))
-            return false;
+        const std::size_t held = capacity - zs.avail_out;
         if (rc == Z_STREAM_END) {
             end = offset + static_cast<std::int64_t>(zs.total_in);
-            return true;
+            return flush(held, true);
         }
-        if (have == 0 && zs.avail_in == 0)
+        if (zs.avail_out == 0) {
+            if (!flush(held, false))
+                return false;
+            zs.next_out = reinterpret_cast<Bytef*>(buffer);
+            zs.avail_out = static_cast<uInt>(capacity);
+        } else if (zs.avail_in == 0) {
             return false;  // the input ended inside the member
-        if (cap > 0 && static_cast<std::int64_t>(zs.total_out) > cap)
-            return false;
+        }
     }
 }
+
+// Output buffers handed from one member's inflation to the next, so that
+// their pages are not asked of the system anew for every member.
+class BufferPool {
+public:
+    explicit BufferPool(std::size_t size) : m_size(size) {}
+    std::vector<char> take() {
+        std::lock_guard lock(m_mutex);
+        if (m_spare.empty())
+            return std::vector<char>(m_size);
+        std::vector<char> buffer = std::move(m_spare.back());
+        m_spare.pop_back();
+        return buffer;
+    }
+    void give(std::vector<char> buffer) {
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(buffer));
+    }
+
+private:
+    std::size_t m_size;
+    std::mutex m_mutex;
+    std::vector<std::vector<char>> m_spare;
+};
 
 // The offsets in `data` where a gzip member as this program writes it may
 // begin: the gzip magic, deflate, no flags, no time.
@@ -268,8 +297,10 @@ StreamResult unpackGzipParts(const QStringList& parts, const QString& target) {
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return StreamResult::WriteFailed;
     auto write = [&](const char* bytes, qint64 n) { return out.write(bytes, n) == n; };
-    // Output a guess may hold before it is given up: far above a member's megabyte.
-    constexpr std::int64_t GuessCap = 64 * ChunkSize;
+    // A guess holds at most twice a member's megabyte; a larger member is
+    // inflated where the chain reaches it.
+    BufferPool pool(2 * ChunkSize);
+    std::vector<char> direct(ReadBlock);
     const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     for (const QString& path : parts) {
         QFile in(path);
@@ -295,28 +326,29 @@ StreamResult unpackGzipParts(const QStringList& parts, const QString& target) {
                 const std::int64_t offset = starts[next++];
                 if (offset <= at)
                     continue;
-                guesses.push_back({offset, std::async(std::launch::async, [data, size, offset, GuessCap] {
+                guesses.push_back({offset, std::async(std::launch::async, [data, size, offset, &pool] {
                                        Member m;
-                                       m.ok = inflateMember(
-                                           data, size, offset, m.end,
-                                           [&m](const char* bytes, qint64 n) {
-                                               m.bytes.append(bytes, n);
-                                               return true;
-                                           },
-                                           GuessCap);
+                                       m.bytes = pool.take();
+                                       m.ok = inflateMember(data, size, offset, m.end, m.bytes.data(), m.bytes.size(),
+                                                            [&m](std::size_t n, bool atEnd) {
+                                                                m.length = n;
+                                                                return atEnd;
+                                                            });
                                        return m;
                                    })});
             }
             while (!guesses.empty() && guesses.front().offset < at) {
-                guesses.front().member.wait();
+                pool.give(guesses.front().member.get().bytes);
                 guesses.pop_front();
             }
             if (!guesses.empty() && guesses.front().offset == at) {
                 Member m = guesses.front().member.get();
                 guesses.pop_front();
+                const bool written = m.ok && write(m.bytes.data(), static_cast<qint64>(m.length));
+                pool.give(std::move(m.bytes));
+                if (m.ok && !written)
+                    return StreamResult::WriteFailed;
                 if (m.ok) {
-                    if (!write(m.bytes.constData(), m.bytes.size()))
-                        return StreamResult::WriteFailed;
                     at = m.end;
                     continue;
                 }
@@ -324,8 +356,8 @@ StreamResult unpackGzipParts(const QStringList& parts, const QString& target) {
             // The member here was not guessed (the first, or one larger than
             // a guess may grow): inflated straight into the file.
             std::int64_t end = 0;
-            if (!inflateMember(data, size, at, end, [&](const char* bytes, qint64 n) {
-                    writeFailed = !write(bytes, n);
+            if (!inflateMember(data, size, at, end, direct.data(), direct.size(), [&](std::size_t n, bool) {
+                    writeFailed = !write(direct.data(), static_cast<qint64>(n));
                     return !writeFailed;
                 }))
                 return writeFailed ? StreamResult::WriteFailed : StreamResult::BadData;

@@ -76,6 +76,26 @@ protected:
         return copy;
     }
     // The data set with its company and 2000 trips, backed up over three disks.
+    // Restores the backup on `disks` in a child process that `armKill` sets
+    // up to kill itself at some moment of the restore; fails unless it was killed.
+    void restoreKilledBy(const shell::test_support::Disks& disks, const std::function<void()>& armKill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            armKill();
+            shell::DataSetRestore restore(dataDir());
+            if (!restore.open(disks.folder(1)))
+                ::_exit(1);
+            for (int disk = 1; disk <= 3; ++disk)
+                if (restore.collect(disk, disks.folder(disk)) != shell::DiskRestore::Result::Restored)
+                    ::_exit(2);
+            restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
+            ::_exit(3);  // not killed
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+    }
     std::unique_ptr<shell::test_support::Disks> backUpOverThreeDisks() {
         makeTables();
         addCompany();
@@ -266,22 +286,8 @@ TEST_F(StartupFaultsTest, ARestoreKilledJustAfterItsCommitKeepsTheDataSetItRepla
     session().closeDatabases();
     const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        db::DataSetReplacement::setCommittedHook([] { ::raise(SIGKILL); });
-        shell::DataSetRestore restore(dataDir());
-        if (!restore.open(disks->folder(1)))
-            ::_exit(1);
-        for (int disk = 1; disk <= 3; ++disk)
-            if (restore.collect(disk, disks->folder(disk)) != shell::DiskRestore::Result::Restored)
-                ::_exit(2);
-        restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
-        ::_exit(3);  // not killed
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+    restoreKilledBy(*disks, [] { db::DataSetReplacement::setCommittedHook([] { ::raise(SIGKILL); }); });
+    ASSERT_FALSE(HasFailure());
 
     mainWindow().FormShow();
     EXPECT_TRUE(mainWindow().DatabaseOpened);
@@ -315,25 +321,13 @@ TEST_F(StartupFaultsTest, ARestoreKilledJustBeforeItsCommitLeavesNoStrayCopy) {
                             QDir(dataDir()).filePath(earlier)));
     const QString kept = QDir(dataDir()).filePath(QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite"));
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    restoreKilledBy(*disks, [&kept] {
         db::DataSetReplacement::setBeforeCommitHook([&kept] {
             if (QFileInfo::exists(kept))
                 ::raise(SIGKILL);
         });
-        shell::DataSetRestore restore(dataDir());
-        if (!restore.open(disks->folder(1)))
-            ::_exit(1);
-        for (int disk = 1; disk <= 3; ++disk)
-            if (restore.collect(disk, disks->folder(disk)) != shell::DiskRestore::Result::Restored)
-                ::_exit(2);
-        restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
-        ::_exit(3);  // not killed
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+    });
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(QFileInfo::exists(kept));
 
     mainWindow().FormShow();

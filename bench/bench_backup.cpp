@@ -5,9 +5,10 @@
 // of each. Target: the copy of a 300 MB data set holds no writer for more
 // than about 1 s. Beside them, in the same run and on the same data set, the
 // plain tools: SQLite's shell `.backup` and `gzip -1` against the backup
-// (goal: within 1.3x), `gunzip` and the shell's `integrity_check` against the
-// restore (goal: within 1.3x). Without the sqlite3 shell or gzip the
-// comparison is left out.
+// (goal: within 1.0x), `gunzip` and the shell's `integrity_check` against the
+// restore (goal: within 1.0x). Without the sqlite3 shell or gzip the
+// comparison is left out. LEDGRIX_BENCH_FLEET=<folder> keeps the generated
+// data set there and takes it from there on the next run.
 #include "bench.h"
 #include "fleet.h"
 
@@ -208,21 +209,49 @@ ProgramTimes programRound(const QString& dataDir, const QString& diskDir) {
     return times;
 }
 
+// The largest trip key of the data set in `dataDir`.
+int lastTripKey(const QString& dataDir) {
+    db::Database db(dataDir);
+    auto statement = db.prepare(QStringLiteral("SELECT MAX(TripKey) FROM zynTrip"));
+    return statement->step() ? static_cast<int>(statement->columnInt64(0)) : 0;
+}
+
 void runBackup(const Options& options) {
     ui::ScriptedMessageService boxes;
     const int tractors = std::clamp(options.rows / 400, 1, 500);
+    // LEDGRIX_BENCH_FLEET names a folder that keeps the generated fleet's
+    // data set between runs: it is copied from there when an earlier run left it.
+    const QString kept = qEnvironmentVariable("LEDGRIX_BENCH_FLEET");
+    const QString keptFile =
+        kept.isEmpty() ? QString() : QDir(kept).filePath(QStringLiteral("fleet-%1.sqlite").arg(tractors));
     const double generateStart = nowMs();
-    auto fleet = std::make_unique<FleetDataSet>(tractors);
-    const QString dataDir = fleet->database().directory();
-    addMoneyLines(fleet->database());
-    fleet->tools.CloseDB();
+    std::unique_ptr<FleetDataSet> fleet;
+    QTemporaryDir copied;
+    QString dataDir;
+    if (!keptFile.isEmpty() && QFileInfo::exists(keptFile)) {
+        dataDir = QDir(copied.path()).filePath(QStringLiteral("data"));
+        QDir().mkpath(dataDir);
+        QFile::copy(keptFile, QDir(dataDir).filePath(QLatin1String(db::Database::FileName)));
+    } else {
+        fleet = std::make_unique<FleetDataSet>(tractors);
+        dataDir = fleet->database().directory();
+        addMoneyLines(fleet->database());
+        fleet->tools.CloseDB();
+        db::defaultSession().closeDatabases();
+        if (!keptFile.isEmpty()) {
+            QDir().mkpath(kept);
+            QFile::copy(QDir(dataDir).filePath(QLatin1String(db::Database::FileName)), keptFile);
+        }
+    }
+    const int lastTrip = lastTripKey(dataDir);
     db::defaultSession().closeDatabases();
     const double dataMb =
         static_cast<double>(QFileInfo(QDir(dataDir).filePath(QLatin1String(db::Database::FileName))).size()) / 1048576.0;
-    note(QStringLiteral("data set: %1 tractors, %2 trips, %3 MB (generated in %4 s)")
+    note(QStringLiteral("data set: %1 tractors, %2 trips, %3 MB (%4 in %5 s)")
              .arg(tractors)
-             .arg(fleet->counts().trips)
+             .arg(lastTrip)
              .arg(dataMb, 0, 'f', 1)
+             .arg(fleet ? QStringLiteral("generated") : QStringLiteral("copied from ") + keptFile)
              .arg((nowMs() - generateStart) / 1000.0, 0, 'f', 1));
 
     QTemporaryDir disk;
@@ -278,9 +307,9 @@ void runBackup(const Options& options) {
             bestProgram.restoreMs = program.restoreMs;
     }
     if (bestPlain.ok()) {
-        report("backup vs sqlite3 .backup + gzip -1 (goal 1.3)", bestProgram.backupMs,
+        report("backup vs sqlite3 .backup + gzip -1 (goal 1.0)", bestProgram.backupMs,
                bestPlain.backupMs + bestPlain.gzipMs);
-        report("restore vs gunzip + integrity_check (goal 1.3)", bestProgram.restoreMs,
+        report("restore vs gunzip + integrity_check (goal 1.0)", bestProgram.restoreMs,
                bestPlain.gunzipMs + bestPlain.checkMs);
     }
 
@@ -288,7 +317,7 @@ void runBackup(const Options& options) {
     const QByteArray savesFile = QFile::encodeName(disk.filePath(QStringLiteral("saves.bin")));
     const pid_t writer = ::fork();
     if (writer == 0)
-        writeTrips(dataDir, fleet->counts().trips + 1,
+        writeTrips(dataDir, lastTrip + 1,
                    ::open(savesFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600));
     ::usleep(200000);  // the writer is under way
 

@@ -10,6 +10,9 @@
 //                data set it replaced is not kept whole
 //   false alarm  the next OpenDB shows any box (the key-table box above all)
 //   refused      a save the writer's logic refused (each is also printed)
+//   strays       after a restore's kill and the next start's clean-up, a
+//                kept copy of a data set that the restore did not replace
+//                (counted in partial as well)
 // "in write" counts the kills that fell before the writer had finished.
 // Usage: ledgrix_crash_campaign [kills per writer = 100] [writer name, or part of names]
 // The random moments come from a seed taken from the clock and printed;
@@ -327,6 +330,9 @@ void backUpOnto(Program& p, const QString& disk) {
 
 void backUp(Program& p) { backUpOnto(p, g_backupDisk); }
 
+// A kept copy of a data set that its restore did not replace, left after the next start.
+const QString StrayProblem = QStringLiteral("stray copy of the data set the restore did not replace");
+
 // The backup the restore writer puts in place (taken once, kept through the kills).
 QString g_restoreDisk;
 
@@ -357,11 +363,16 @@ void restoreBackup(Program& p) {
 // data set it replaced is kept beside it, whole, with its drivers.
 void checkRestore(const QString& dataDir, QStringList& problems) {
     shell::WorkFolder::removeAbandoned(dataDir);
+    shell::DataSetRestore::settleKeptCopies(dataDir);
     const std::int64_t drivers = [&] {
         Database live(dataDir);
         return scalar(live, QStringLiteral("SELECT COUNT(*) FROM zynDriver"));
     }();
-    if (drivers == 20) return;
+    if (drivers == 20) {
+        if (QFileInfo::exists(QDir(dataDir).filePath(keptName())))
+            problems << StrayProblem;
+        return;
+    }
     if (drivers != 0) {
         problems << QStringLiteral("restore left a data set with %1 of 20 drivers").arg(drivers);
         return;
@@ -621,8 +632,8 @@ int main(int argc, char* argv[]) {
     const std::uint32_t seed = campaignSeed();
     std::mt19937 rng(seed);
     std::printf("seed %u (LEDGRIX_CRASH_SEED=%u runs these moments again)\n", seed, seed);
-    std::printf("%-20s %6s %8s %8s %8s %13s %8s\n", "writer", "kills", "in write", "corrupt", "partial",
-                "false alarms", "refused");
+    std::printf("%-20s %6s %8s %8s %8s %13s %8s %7s\n", "writer", "kills", "in write", "corrupt", "partial",
+                "false alarms", "refused", "strays");
     int failures = 0;
     const std::vector<Writer> all = writers();
     // A writer's whole name picks that writer alone; a part of names, every writer it is part of.
@@ -689,7 +700,7 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "%s, uninterrupted: %s\n", w.name, qPrintable(problem));
             std::fprintf(stderr, "%s: the uninterrupted run took %.0f ms\n", w.name, fullMs);
         }
-        int corrupt = 0, partial = 0, alarms = 0, inWrite = 0, refused = 0;
+        int corrupt = 0, partial = 0, alarms = 0, inWrite = 0, refused = 0, strays = 0;
         std::uniform_real_distribution<double> moment(0.0, fullMs * 1.2 + 5.0);
         const QString work = QDir(root.path()).filePath(QStringLiteral("work"));
         for (int k = 0; k < kills; ++k) {
@@ -739,6 +750,7 @@ int main(int argc, char* argv[]) {
                     checkInvariants(p.db(), before, w.untouched, problems);
                     if (p.tools.KeyTableIntegrityIsBad()) problems << QStringLiteral("counter below its highest key");
                     if (w.check) w.check(work, problems);
+                    strays += static_cast<int>(problems.count(StrayProblem));
                     if (!problems.isEmpty()) ++partial;
                     if (!p.tools.OpenDB() || p.messages.shown > 0) ++alarms;
                 } catch (const std::exception& e) {
@@ -748,7 +760,8 @@ int main(int argc, char* argv[]) {
             }
             for (const QString& problem : problems) std::fprintf(stderr, "%s kill %d: %s\n", w.name, k + 1, qPrintable(problem));
         }
-        std::printf("%-20s %6d %8d %8d %8d %13d %8d\n", w.name, kills, inWrite, corrupt, partial, alarms, refused);
+        std::printf("%-20s %6d %8d %8d %8d %13d %8d %7d\n", w.name, kills, inWrite, corrupt, partial, alarms, refused,
+                    strays);
         failures += corrupt + partial + alarms + refused;
     }
     return failures == 0 ? 0 : 1;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <future>
@@ -73,7 +74,14 @@ bool DataSetRestore::open(const QString& backupFolder) {
     const auto& parts = m_restore.catalog().parts;
     if (std::none_of(parts.begin(), parts.end(), [](const BackupCatalog::Part& p) { return p.name == DataFile; }))
         return fail(QStringLiteral("The backup in %1 holds no data set.").arg(QDir::toNativeSeparators(backupFolder)));
+    // What an earlier restore left is settled first: a kept copy still
+    // bearing its mark is told by the data set's mark, which this restore changes.
     WorkFolder::removeAbandoned(m_dataDir);
+    settleKeptCopies(m_dataDir);
+    // The room the restore takes is looked at before its first write.
+    m_restore.setRoomNeeded(roomNeeded());
+    if (const std::optional<QString> noRoom = m_restore.roomShortIn(m_dataDir))
+        return fail(*noRoom);
     m_work = std::make_unique<WorkFolder>(m_dataDir);
     if (!m_work->isValid())
         return fail(QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(m_dataDir));
@@ -86,6 +94,23 @@ DiskRestore::Result DataSetRestore::collect(int disk, const QString& folder) {
     const DiskRestore::Result result = m_restore.collectDisk(disk, folder, m_work->filePath(QStringLiteral("parts")));
     m_message = m_restore.message();
     return result;
+}
+
+std::int64_t DataSetRestore::roomNeeded() const {
+    const BackupCatalog& catalog = m_restore.catalog();
+    const std::int64_t parts = catalog.bytesOnDisks();
+    const std::int64_t unpacked = catalog.dataSize.value_or(catalog.compressed() ? parts * 4 : parts);
+    std::int64_t live = 0;
+    for (const QString& suffix : QStringList{QString()} + Companions)
+        live += QFileInfo(QDir(m_dataDir).filePath(DataFile + suffix)).size();
+    if (live == 0)
+        return parts + unpacked;  // the unpacked files are renamed into place
+    // While the backup is unpacked the data set is kept beside it; then the
+    // parts go, and the restore writes the data set's journal or log (up to
+    // the larger of the two sets) and its growth.
+    const std::int64_t unpacking = parts + unpacked + live;
+    const std::int64_t replacing = unpacked + live + std::max(unpacked, live) + std::max<std::int64_t>(unpacked - live, 0);
+    return std::max(unpacking, replacing);
 }
 
 QString DataSetRestore::keptName(const ledgrix::DateTime& when) {
@@ -104,7 +129,10 @@ bool DataSetRestore::replace(const QString& kept) {
     const QDir from(unpacked);
     const QString restoredFile = from.filePath(DataFile);
     auto unpackAndCheck = [&] {
-        if (m_restore.unpack(m_work->filePath(QStringLiteral("parts")), unpacked) != DiskRestore::Result::Restored)
+        const DiskRestore::Result result = m_restore.unpack(m_work->filePath(QStringLiteral("parts")), unpacked);
+        // The parts are not needed once unpacked: their room goes to the restore.
+        QDir(m_work->filePath(QStringLiteral("parts"))).removeRecursively();
+        if (result != DiskRestore::Result::Restored)
             return fail(m_restore.message() + QStringLiteral(" Nothing was changed."));
         if (const QStringList problems = db::integrityProblems(restoredFile); !problems.isEmpty())
             return fail(QStringLiteral("The data set in this backup does not pass the check (") +
@@ -134,12 +162,14 @@ bool DataSetRestore::replace(const QString& kept) {
     // checked; the copy is brought up to date under the write lock.
     const QString keptCopy = m_work->filePath(QStringLiteral("kept.sqlite"));
     std::optional<QString> keepFailure;
+    bool keptOutOfRoom = false;
     {
         auto keeping = std::async(std::launch::async, [&] {
             try {
                 live->keep(keptCopy);
             } catch (const db::DbError& e) {
-                keepFailure = db::isBusy(e) ? inUseText() : e.message();
+                keptOutOfRoom = db::isDiskFull(e);
+                keepFailure = db::isBusy(e) ? inUseText(false) : e.message();
             }
         });
         const bool sound = unpackAndCheck();
@@ -147,6 +177,8 @@ bool DataSetRestore::replace(const QString& kept) {
         if (!sound)
             return false;
     }
+    if (keptOutOfRoom)
+        return fail(noRoomText() + QStringLiteral(" Nothing was changed."));
     if (keepFailure)
         return fail(QStringLiteral("The data set in %1 could not be kept beside the restored one (%2), so nothing "
                                    "was restored.")
@@ -159,7 +191,9 @@ bool DataSetRestore::replace(const QString& kept) {
         live->replace(restoredFile, keptFile);
     } catch (const db::DbError& e) {
         if (db::isBusy(e))
-            return fail(inUseText());
+            return fail(inUseText(live->blockedByReader()));
+        if (db::isDiskFull(e))
+            return fail(noRoomText() + QStringLiteral(" Nothing was changed."));
         return fail(QStringLiteral("The data set in %1 could not be restored (%2). Nothing was changed.")
                         .arg(where, e.message()));
     }
@@ -168,10 +202,27 @@ bool DataSetRestore::replace(const QString& kept) {
     return putBackOtherFiles(unpacked);
 }
 
-QString DataSetRestore::inUseText() const {
-    return QStringLiteral("The data set in %1 is in use by another program that is saving to it, so the backup was "
-                          "not restored. Nothing was changed. Try again in a moment.")
+QString DataSetRestore::inUseText(bool reading) const {
+    // A program that only reads keeps a restore out with a rollback journal
+    // (the commit waits for readers); it is not saving anything.
+    return (reading ? QStringLiteral("The data set in %1 is in use by another program, so the backup was not "
+                                     "restored. Nothing was changed. Try again when the other program has finished "
+                                     "with it.")
+                    : QStringLiteral("The data set in %1 is in use by another program that is saving to it, so the "
+                                     "backup was not restored. Nothing was changed. Try again in a moment."))
         .arg(QDir::toNativeSeparators(m_dataDir));
+}
+
+QString DataSetRestore::noRoomText() const {
+    return DiskRestore::roomText(m_restore.roomNeeded(), QStorageInfo(m_dataDir).bytesAvailable());
+}
+
+int DataSetRestore::settleKeptCopies(const QString& dataDir) {
+    int removed = 0;
+    const QDir data(dataDir);
+    for (const QString& name : data.entryList({QStringLiteral("ledgrix-replaced-*.sqlite")}, QDir::Files))
+        removed += db::settleKeptCopy(data.filePath(name), dataDir) ? 0 : 1;
+    return removed;
 }
 
 bool DataSetRestore::exchangeFiles(const QString& unpacked, const QString& kept) {

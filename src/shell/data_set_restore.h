@@ -18,8 +18,12 @@
 // nothing in the data directory but the work folder changes, and the work
 // folder goes with the object (or, after a kill, with the next start). The
 // kept copy takes its name in the data directory just before the restore
-// writes the data set, so a kill after the commit never loses it (one in the
-// moment before leaves it beside the data set as it was). The caller closes
+// writes the data set, so a kill after the commit never loses it; it and the
+// restored data set bear one restore mark, by which the next start tells a
+// copy whose restore committed (kept) from one killed before its commit
+// (removed: the data set is still the one copied). The room the restore
+// needs is looked at before its first write, and a write that fails for want
+// of room is told as such, never as damage of the backup. The caller closes
 // this program's own connections to the data set first.
 
 #include "shell/disk_restore.h"
@@ -60,11 +64,18 @@ public:
     // one: "ledgrix-replaced-<yyyy-mm-dd>-<hhmmss>.sqlite" at `when`.
     static QString keptName(const ledgrix::DateTime& when);
     QString keptFile() const { return m_keptFile; }
+    // At the start: a kept copy that a restore killed before its commit left
+    // beside the data set (which it did not replace) is removed; one whose
+    // restore committed stays. Gives how many were removed.
+    static int settleKeptCopies(const QString& dataDir);
     QString message() const { return m_message; }
 
 private:
     bool fail(const QString& message);
-    QString inUseText() const;
+    QString inUseText(bool reading) const;
+    QString noRoomText() const;
+    // What the restore writes in the data directory at most at one time.
+    std::int64_t roomNeeded() const;
     // Moves the data file now in place (with its log) aside as `kept` and the
     // unpacked one in: only where no program can have the data set open.
     bool exchangeFiles(const QString& unpacked, const QString& kept);

@@ -15,9 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
+#include <QStorageInfo>
 #include <QThread>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,12 +32,6 @@ namespace ledgrix::shell {
 namespace {
 
 constexpr qint64 BlockSize = 64 * 1024;
-// Smallest block a gzip member is cut at, and room kept for the empty block
-// each sync flush adds: a member stays within its disk's space.
-constexpr qint64 MinBlock = 256;
-// Input deflated between two sync flushes, where a member may be cut.
-constexpr qint64 CompressBlock = 1024 * 1024;
-constexpr qint64 FlushMargin = 64;
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
@@ -142,75 +135,10 @@ QStringList DiskBackup::foreignEntries(const QString& root) {
     return foreign;
 }
 
-// ---- record of backed-up files
-
-BackupRecord::BackupRecord(QString recordFile, QString sourceDir)
-    : m_file(std::move(recordFile)), m_sourceDir(QDir(sourceDir).absolutePath()) {}
-
-QString BackupRecord::group() const { return QString::fromLatin1(m_sourceDir.toUtf8().toHex()); }
-
-QString BackupRecord::stamp(const QString& path) {
-    const QFileInfo info(path);
-    return QString::number(info.size()) + QLatin1Char(' ')
-           + QString::number(info.lastModified().toMSecsSinceEpoch());
-}
-
-bool BackupRecord::changedSinceBackup(const QString& name) const {
-    if (m_file.isEmpty())
-        return true;
-    QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(group());
-    const QString recorded = settings.value(QString::fromLatin1(name.toUtf8().toHex())).toString();
-    return recorded.isEmpty() || recorded != stamp(QDir(m_sourceDir).filePath(name));
-}
-
-bool BackupRecord::update(const QStringList& names) const {
-    if (m_file.isEmpty())
-        return false;
-    QSettings settings(m_file, QSettings::IniFormat);
-    settings.beginGroup(group());
-    for (const QString& name : names)
-        settings.setValue(QString::fromLatin1(name.toUtf8().toHex()), stamp(QDir(m_sourceDir).filePath(name)));
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
-}
-
-namespace {
-const QString LastPlaceKey = QStringLiteral("LastBackupPlace");
-}
-
-QString lastBackupPlace(const QString& placeFile) {
-    return QSettings(placeFile, QSettings::IniFormat).value(LastPlaceKey).toString();
-}
-
-bool setLastBackupPlace(const QString& placeFile, const QString& place) {
-    QSettings settings(placeFile, QSettings::IniFormat);
-    settings.setValue(LastPlaceKey, place);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
-}
-
 // ---- backup
 
 QString DiskBackup::copyName(const QString& name, bool compressed) {
     return compressed ? name + QStringLiteral(".gz") : name;
-}
-
-std::optional<quint32> DiskBackup::crcOf(const QString& path, std::int64_t offset, std::int64_t length) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
-        return std::nullopt;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    std::int64_t left = length;
-    while (left > 0) {
-        const QByteArray block = file.read(std::min<std::int64_t>(left, BlockSize));
-        if (block.isEmpty())
-            return std::nullopt;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), static_cast<uInt>(block.size()));
-        left -= block.size();
-    }
-    return static_cast<quint32>(crc);
 }
 
 void DiskBackup::removeStaleStaging() {
@@ -304,100 +232,16 @@ std::vector<std::vector<DiskBackup::Part>> DiskBackup::plan(const std::vector<st
     return disks;
 }
 
-void DiskBackup::Layout::newDisk() {
-    disks.emplace_back();
-    remaining = diskBytes;
-}
-
-void DiskBackup::Layout::add(const Part& part) {
-    disks.back().push_back(part);
-    remaining -= part.length;
-}
-
-std::optional<QString> DiskBackup::compressIntoParts(const QString& source, QFile& out, int file, Layout& layout,
-                                                     const std::atomic<bool>& stop) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("Unable to read ") + source;
-    z_stream zs{};
-    // 15 window bits + 16: gzip header and trailer. The fastest level: a data
-    // set of 340 MB packs to about a third in a fraction of the default's time.
-    if (deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return QStringLiteral("Unable to compress ") + source;
-    std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, deflateEnd);
-    QByteArray outBuffer(static_cast<int>(BlockSize), Qt::Uninitialized);
-    const QString writeError = QStringLiteral("Unable to write ") + out.fileName();
-
-    std::int64_t memberStart = out.pos();
-    std::int64_t memberBytes = 0;
-    bool memberOpen = false;
-    // Runs deflate over what was given it and writes out everything it gives.
-    auto deflateAll = [&](int flush) {
-        int rc = Z_OK;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(outBuffer.data());
-            zs.avail_out = static_cast<uInt>(outBuffer.size());
-            rc = deflate(&zs, flush);
-            if (rc == Z_STREAM_ERROR)
-                return false;
-            const qint64 have = outBuffer.size() - static_cast<qint64>(zs.avail_out);
-            if (out.write(outBuffer.constData(), have) != have)
-                return false;
-            memberBytes += have;
-        } while (zs.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-        return true;
-    };
-    // Ends the member with whatever input deflate still holds.
-    auto endMember = [&] {
-        if (!deflateAll(Z_FINISH))
-            return false;
-        layout.add({file, memberStart, memberBytes});
-        memberStart += memberBytes;
-        memberBytes = 0;
-        memberOpen = false;
-        return deflateReset(&zs) == Z_OK;
-    };
-    // Whether `n` more bytes, flushed, and the member's end fit the disk.
-    auto fits = [&](qint64 n) {
-        return memberBytes + static_cast<std::int64_t>(deflateBound(&zs, static_cast<uLong>(n))) + FlushMargin <=
-               layout.remaining;
-    };
-
-    const qint64 total = in.size();
-    qint64 done = 0;
-    do {
-        if (stop)
-            return QString();
-        if (!memberOpen && layout.lastFull())
-            layout.newDisk();
-        qint64 n = std::min(CompressBlock, total - done);
-        while (n > MinBlock && !fits(n))
-            n /= 2;
-        if (!fits(n)) {
-            if (memberOpen) {
-                if (!endMember())
-                    return writeError;
-            } else if (layout.disks.back().empty()) {
-                return QStringLiteral("The disks are too small for the backup.");
-            }
-            layout.newDisk();
-            continue;
-        }
-        QByteArray chunk = in.read(n);
-        if (chunk.size() != n)
-            return QStringLiteral("Unable to read ") + source;
-        done += n;
-        memberOpen = true;
-        zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
-        zs.avail_in = static_cast<uInt>(chunk.size());
-        if (done == total) {
-            if (!endMember())
-                return writeError;
-        } else if (!deflateAll(Z_SYNC_FLUSH)) {
-            return writeError;
-        }
-    } while (memberOpen || done < total);
-    return std::nullopt;
+bool DiskBackup::noRoom(const QString& staging) {
+    constexpr std::int64_t MB = 1024 * 1024;
+    const QStorageInfo disk(staging);
+    const std::int64_t freeMb = disk.isValid() ? std::max<std::int64_t>(disk.bytesAvailable(), 0) / MB : 0;
+    // Never fewer megabytes needed than free: the write that failed wanted more.
+    const std::int64_t neededMb = std::max((m_roomNeeded + MB - 1) / MB, freeMb + 1);
+    return fail(QStringLiteral("There is not enough room on the disk of the data directory to back up the data set "
+                               "(%1 MB needed, %2 MB free).")
+                    .arg(neededMb)
+                    .arg(freeMb));
 }
 
 bool DiskBackup::fail(const QString& reason) {
@@ -441,7 +285,7 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
                              const Callbacks& callbacks) {
     const QDir source(options.sourceDir);
     const QString dataFile = QString::fromLatin1(db::Database::FileName);
-    Layout layout;
+    DiskLayout layout;
     layout.diskBytes = m_diskBytes;
     layout.remaining = m_diskBytes;
     std::vector<std::int64_t> sizes;
@@ -457,8 +301,10 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
                 callbacks.phase(QStringLiteral("Copying the data set..."));
             from = QDir(staging).filePath(QStringLiteral("%1.sqlite").arg(i));
             try {
-                db::snapshotDataSet(options.sourceDir, from);
+                db::snapshotDataSet(options.sourceDir, from, false);
             } catch (const db::DbError& e) {
+                if (db::isDiskFull(e))
+                    return noRoom(staging);
                 return fail(QStringLiteral("Unable to copy the data set: ") + e.message());
             }
             if (callbacks.snapshotTaken)
@@ -491,15 +337,19 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
             file.stagedPath = QDir(staging).filePath(QStringLiteral("%1.gz").arg(i));
             QFile out(file.stagedPath);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return fail(QStringLiteral("Unable to write ") + file.stagedPath);
-            const std::optional<QString> error = compressIntoParts(from, out, i, layout, m_stop);
+                return noRoom(staging);
+            const std::optional<CompressFailure> failure = compressIntoParts(from, out, i, layout, m_stop);
+            const bool written = out.flush() && !failure;
+            out.close();
             if (!checked())
                 return false;
-            if (error)
-                return error->isEmpty() ? false : fail(*error);
-            out.close();
-            if (out.error() != QFileDevice::NoError)
-                return fail(QStringLiteral("Unable to write ") + file.stagedPath);
+            if (failure && failure->kind == CompressFailure::Kind::Stopped)
+                return false;
+            if ((failure && failure->kind == CompressFailure::Kind::Write) || !written ||
+                out.error() != QFileDevice::NoError) {
+                QFile::remove(file.stagedPath);
+                return failure && failure->kind != CompressFailure::Kind::Write ? fail(failure->text) : noRoom(staging);
+            }
         } else if (!checked()) {
             return false;
         } else if (from.startsWith(staging)) {
@@ -508,7 +358,7 @@ bool DiskBackup::stageCopies(const BackupOptions& options, const QStringList& na
             file.stagedPath = QDir(staging).filePath(QString::number(i));
             QString error;
             if (!storeFile(from, file.stagedPath, error))
-                return fail(error);
+                return QFileInfo::exists(from) ? noRoom(staging) : fail(error);
         }
         file.compressedSize = QFileInfo(file.stagedPath).size();
         sizes.push_back(file.compressedSize);
@@ -585,6 +435,18 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
         QFileInfo(options.stagingDir).isDir() ? options.stagingDir : options.sourceDir;
     removeStaleStaging();
     WorkFolder::removeAbandoned(stagingParent);
+    // The work folder holds the copy taken of the data set and the copies
+    // to be written to the disks: compressed, about a third of their files.
+    m_roomNeeded = 0;
+    for (const QString& name : names) {
+        const std::int64_t size = QFileInfo(QDir(options.sourceDir).filePath(name)).size();
+        const bool dataFile = name == QString::fromLatin1(db::Database::FileName);
+        m_roomNeeded += (dataFile ? size : 0) + (m_compressed ? size / 3 : dataFile ? 0 : size);
+    }
+    if (const QStorageInfo disk(stagingParent); disk.isValid() && disk.bytesAvailable() < m_roomNeeded) {
+        noRoom(stagingParent);
+        return Result::Failed;
+    }
     WorkFolder staging(stagingParent);
     if (!staging.isValid())
         return failed(QStringLiteral("Unable to create a work folder in ") + QDir::toNativeSeparators(stagingParent));
@@ -593,7 +455,7 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
     for (auto& disk : m_disks)
         for (Part& part : disk) {
             const std::optional<quint32> crc =
-                crcOf(m_files[static_cast<std::size_t>(part.file)].stagedPath, part.offset, part.length);
+                crcOfRange(m_files[static_cast<std::size_t>(part.file)].stagedPath, part.offset, part.length);
             if (!crc)
                 return failed(QStringLiteral("Unable to read the copy of ") + m_files[static_cast<std::size_t>(part.file)].name);
             part.crc = *crc;
@@ -740,7 +602,7 @@ bool DiskBackup::writePart(const File& file, const Part& part, const QString& ta
     if (!flushed || out.error() != QFileDevice::NoError)
         return fail(QStringLiteral("Unable to write ") + target);
     // Read back: a short or changed part is a failed backup, never a finished one.
-    if (QFileInfo(target).size() != part.length || crcOf(target, 0, part.length) != part.crc)
+    if (QFileInfo(target).size() != part.length || crcOfRange(target, 0, part.length) != part.crc)
         return fail(QStringLiteral("The copy written to ") + target + QStringLiteral(" does not read back as written."));
     return true;
 }

@@ -12,10 +12,10 @@
 // set's own (WorkFolder), never in the system's temporary folder, and the
 // sources are only read.
 //
-// Compressed copies are gzip files: a copy that does not fit the rest of a
-// disk is compressed as one gzip member per disk it reaches, so that every
-// part on every disk is a whole gzip file (gunzip unpacks it to its share of
-// the file, and the parts joined in disk order unpack to the whole file).
+// Compressed copies are gzip files of members made on several threads
+// (gzip_parts.h): every part on every disk is a whole gzip file (gunzip
+// unpacks it to its share of the file, and the parts joined in disk order
+// unpack to the whole file).
 // Stored copies are laid out as they are: a copy that does not fit the rest
 // of a disk starts the next disk, and a copy larger than a whole disk
 // continues from one disk onto the next. Every disk gets the folder
@@ -34,12 +34,15 @@
 // before it is written, and of nothing else: a disk that holds anything but
 // earlier backups is refused and asked for again.
 //
-// Changed files: Linux has no archive attribute, so BackupRecord keeps, per
-// source folder, each file's size and modification time at its last
-// completed backup; a file differing from its record (or without one) counts
-// as "archive set".
+// The work folder's disk (the data directory's) must have room for the copies:
+// it is looked at before the first one is taken, and a write that fails
+// there is told as a disk without room, in the clerk's words.
+//
+// Changed files: see BackupRecord (backup_record.h).
 
 #include "platform/core/date.h"
+#include "shell/backup_record.h"
+#include "shell/gzip_parts.h"
 
 #include <QFile>
 #include <QString>
@@ -56,30 +59,6 @@ class BackupDrive;
 
 // The "&Priority" choices, in the order of the dialog's group.
 enum class BackupPriority { Highest, High, Medium, Low, Lowest };
-
-// Each backed-up file's size and modification time at its last completed
-// backup, for one source folder, kept in an INI file of the installation.
-class BackupRecord {
-public:
-    BackupRecord(QString recordFile, QString sourceDir);
-    // The file (a name in the source folder) differs from its record or has none.
-    bool changedSinceBackup(const QString& name) const;
-    // Records the files as they stand now; false when the file cannot be written.
-    bool update(const QStringList& names) const;
-
-private:
-    QString group() const;
-    static QString stamp(const QString& path);
-
-    QString m_file;
-    QString m_sourceDir;
-};
-
-// Where the last completed backup wrote its first disk (a drive or folder, as
-// chosen), kept in an INI file of the installation; empty when none is kept.
-QString lastBackupPlace(const QString& placeFile);
-// False when the file cannot be written.
-bool setLastBackupPlace(const QString& placeFile, const QString& place);
 
 struct BackupOptions {
     QString sourceDir;           // folder whose files are backed up
@@ -105,7 +84,7 @@ struct BackupOptions {
 
 class DiskBackup {
 public:
-    static constexpr int MaxFilesPerDisk = 1024;
+    static constexpr int MaxFilesPerDisk = DiskLayout::MaxPartsPerDisk;
     static constexpr int MaxFiles = 1025;
     static constexpr std::int64_t ReserveKB = 32;     // kept free on every disk
     static constexpr std::int64_t SmallDiskKB = 2048;  // smaller disks are emptied first
@@ -131,13 +110,8 @@ public:
         std::function<void()> checkDone;
     };
 
-    // Part of a compressed copy on one disk.
-    struct Part {
-        int file = 0;              // index into files()
-        std::int64_t offset = 0;   // within the compressed copy
-        std::int64_t length = 0;
-        quint32 crc = 0;           // CRC-32 of the part's bytes
-    };
+    // Part of a copy on one disk.
+    using Part = BackupPart;
     struct File {
         QString name;
         std::int64_t size = 0;
@@ -164,8 +138,6 @@ public:
     static QStringList matchFiles(const QString& sourceDir, const QString& entry, bool literally);
     // Name of a file's copy on the disks: "<name>.gz" compressed, the name stored.
     static QString copyName(const QString& name, bool compressed);
-    // CRC-32 of `length` bytes of `path` from `offset`; nullopt when unreadable.
-    static std::optional<quint32> crcOf(const QString& path, std::int64_t offset, std::int64_t length);
     // Staging folders that earlier versions left in the system's temporary
     // folder, whose process is gone, are removed.
     static void removeStaleStaging();
@@ -190,22 +162,6 @@ public:
     // Lays compressed sizes out over disks of `diskBytes` each.
     static std::vector<std::vector<Part>> plan(const std::vector<std::int64_t>& compressedSizes,
                                                std::int64_t diskBytes);
-    // Disks being filled while compressed copies are cut into parts.
-    struct Layout {
-        std::vector<std::vector<Part>> disks = std::vector<std::vector<Part>>(1);
-        std::int64_t diskBytes = 0;
-        std::int64_t remaining = 0;  // on the last disk
-        bool lastFull() const { return disks.back().size() >= static_cast<std::size_t>(MaxFilesPerDisk); }
-        void newDisk();
-        void add(const Part& part);
-    };
-    // Appends `source` to the gzip file `out` as one gzip member per disk of
-    // `layout` it reaches, each fitting the space its disk has left, and adds
-    // the members to `layout` as parts of file `file`. Nullopt when done,
-    // else the reason it failed.
-    static std::optional<QString> compressIntoParts(const QString& source, QFile& out, int file, Layout& layout,
-                                                    const std::atomic<bool>& stop);
-
 private:
     bool fail(const QString& reason);
     Result failed(const QString& reason);
@@ -216,6 +172,8 @@ private:
     void pause(bool afterFile) const;
     bool stageCopies(const BackupOptions& options, const QStringList& names, const QString& staging,
                      const Callbacks& callbacks);
+    // Fails with the room text for the work folder's disk.
+    bool noRoom(const QString& staging);
 
     std::vector<File> m_files;
     std::vector<std::vector<Part>> m_disks;
@@ -224,6 +182,7 @@ private:
     QString m_backupDateTime;
     QString m_dataSet;
     std::int64_t m_dataSize = 0;
+    std::int64_t m_roomNeeded = 0;  // in the work folder, estimated
     std::int64_t m_diskBytes = 0;
     bool m_wipe = false;
     bool m_compressed = true;

@@ -1,12 +1,15 @@
 #include "shell/disk_restore.h"
 
 #include "shell/disk_backup.h"
+#include "shell/gzip_parts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,46 +18,56 @@ namespace ledgrix::shell {
 namespace {
 
 const QString UnfinishedText = QStringLiteral("This backup is unfinished and cannot be restored: ");
-constexpr qint64 BlockSize = 64 * 1024;
+// Reads and writes of a whole megabyte: the unpacking runs at the speed of
+// zlib, not of the calls.
+constexpr qint64 BlockSize = 1024 * 1024;
 
-// Inflates the gzip (or zlib) stream that `parts` hold one after the other
-// into `target`; a stream of several gzip members unpacks to their bytes in order.
-bool inflateParts(const QStringList& parts, const QString& target) {
+using Copied = StreamResult;
+
+// Inflates the zlib stream of earlier versions' backups, which `parts` hold
+// one after the other (cut anywhere), into `target`.
+Copied inflateParts(const QStringList& parts, const QString& target) {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return Copied::WriteFailed;
     z_stream zs{};
     // 15 window bits + 32: a gzip or a zlib header, told by the header itself.
     if (inflateInit2(&zs, 15 + 32) != Z_OK)
-        return false;
+        return Copied::BadData;
     std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&zs, inflateEnd);
+    QByteArray input(BlockSize, Qt::Uninitialized);
     QByteArray buffer(BlockSize, Qt::Uninitialized);
     int rc = Z_OK;
     bool started = false;  // a stream has begun and not yet ended
+    auto writeOut = [&] {
+        const qint64 have = buffer.size() - static_cast<qint64>(zs.avail_out);
+        return out.write(buffer.constData(), have) == have;
+    };
     for (const QString& path : parts) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            return false;
+            return Copied::ReadFailed;
         for (;;) {
-            QByteArray chunk = in.read(BlockSize);
-            if (chunk.isEmpty())
+            const qint64 got = in.read(input.data(), input.size());
+            if (got < 0)
+                return Copied::ReadFailed;
+            if (got == 0)
                 break;
-            zs.next_in = reinterpret_cast<Bytef*>(chunk.data());
-            zs.avail_in = static_cast<uInt>(chunk.size());
+            zs.next_in = reinterpret_cast<Bytef*>(input.data());
+            zs.avail_in = static_cast<uInt>(got);
             while (zs.avail_in > 0) {
                 if (rc == Z_STREAM_END) {  // the next gzip member
                     if (inflateReset(&zs) != Z_OK)
-                        return false;
+                        return Copied::BadData;
                 }
                 started = true;
                 zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
                 zs.avail_out = static_cast<uInt>(buffer.size());
                 rc = inflate(&zs, Z_NO_FLUSH);
                 if (rc != Z_OK && rc != Z_STREAM_END)
-                    return false;
-                const qint64 have = buffer.size() - static_cast<qint64>(zs.avail_out);
-                if (out.write(buffer.constData(), have) != have)
-                    return false;
+                    return Copied::BadData;
+                if (!writeOut())
+                    return Copied::WriteFailed;
                 if (rc == Z_STREAM_END)
                     started = false;
             }
@@ -65,46 +78,75 @@ bool inflateParts(const QStringList& parts, const QString& target) {
         zs.next_out = reinterpret_cast<Bytef*>(buffer.data());
         zs.avail_out = static_cast<uInt>(buffer.size());
         rc = inflate(&zs, Z_NO_FLUSH);
-        const qint64 have = buffer.size() - static_cast<qint64>(zs.avail_out);
-        if ((rc != Z_OK && rc != Z_STREAM_END) || out.write(buffer.constData(), have) != have || have == 0)
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        if (!writeOut())
+            return Copied::WriteFailed;
+        if (buffer.size() == static_cast<qint64>(zs.avail_out))
             break;
     }
+    if (rc != Z_STREAM_END)
+        return Copied::BadData;
+    if (!out.flush())
+        return Copied::WriteFailed;
     out.close();
-    return rc == Z_STREAM_END && out.error() == QFileDevice::NoError;
+    return out.error() == QFileDevice::NoError ? Copied::Done : Copied::WriteFailed;
 }
 
-bool joinParts(const QStringList& parts, const QString& target) {
+Copied joinParts(const QStringList& parts, const QString& target) {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return Copied::WriteFailed;
+    QByteArray block(BlockSize, Qt::Uninitialized);
     for (const QString& path : parts) {
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
-            return false;
-        for (QByteArray block = in.read(BlockSize); !block.isEmpty(); block = in.read(BlockSize))
-            if (out.write(block) != block.size())
-                return false;
+            return Copied::ReadFailed;
+        for (qint64 got = in.read(block.data(), block.size()); got != 0; got = in.read(block.data(), block.size())) {
+            if (got < 0)
+                return Copied::ReadFailed;
+            if (out.write(block.constData(), got) != got)
+                return Copied::WriteFailed;
+        }
     }
+    if (!out.flush())
+        return Copied::WriteFailed;
     out.close();
-    return out.error() == QFileDevice::NoError;
+    return out.error() == QFileDevice::NoError ? Copied::Done : Copied::WriteFailed;
 }
 
-// Copies `source` to `target`, giving the CRC-32 of the bytes copied; nullopt when it fails.
-std::optional<quint32> copyWithCrc(const QString& source, const QString& target) {
+// Copies `source` to `target`, giving the CRC-32 of the bytes copied in `crc`.
+Copied copyWithCrc(const QString& source, const QString& target, quint32& crc) {
     QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return Copied::ReadFailed;
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::nullopt;
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (QByteArray block = in.read(BlockSize); !block.isEmpty(); block = in.read(BlockSize)) {
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), static_cast<uInt>(block.size()));
-        if (out.write(block) != block.size())
-            return std::nullopt;
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return Copied::WriteFailed;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    for (qint64 got = in.read(block.data(), block.size()); got != 0; got = in.read(block.data(), block.size())) {
+        if (got < 0)
+            return Copied::ReadFailed;
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(block.constData()), static_cast<uInt>(got));
+        if (out.write(block.constData(), got) != got)
+            return Copied::WriteFailed;
     }
+    if (!out.flush())
+        return Copied::WriteFailed;
     out.close();
-    if (in.error() != QFileDevice::NoError || out.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return static_cast<quint32>(crc);
+    if (out.error() != QFileDevice::NoError)
+        return Copied::WriteFailed;
+    crc = static_cast<quint32>(sum);
+    return Copied::Done;
+}
+
+std::int64_t freeBytesAt(const QString& dir) {
+    QString existing = QDir(dir).absolutePath();
+    while (!QFileInfo(existing).isDir() && QFileInfo(existing).absolutePath() != existing)
+        existing = QFileInfo(existing).absolutePath();
+    QStorageInfo storage(existing);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
 }  // namespace
@@ -114,12 +156,44 @@ DiskRestore::Result DiskRestore::refuse(Result result, const QString& message) {
     return result;
 }
 
+QString DiskRestore::roomText(std::int64_t needed, std::int64_t free) {
+    constexpr std::int64_t MB = 1024 * 1024;
+    // Never fewer megabytes needed than free: the write that failed wanted more.
+    const std::int64_t freeMb = std::max<std::int64_t>(free, 0) / MB;
+    const std::int64_t neededMb = std::max((needed + MB - 1) / MB, freeMb + 1);
+    return QStringLiteral("There is not enough room on the disk of the data directory to restore this backup "
+                          "(%1 MB needed, %2 MB free).")
+        .arg(neededMb)
+        .arg(freeMb);
+}
+
+std::int64_t DiskRestore::roomNeeded() const {
+    if (m_roomNeeded >= 0 || !m_catalog)
+        return std::max<std::int64_t>(m_roomNeeded, 0);
+    // The parts copied in, and the files they unpack to (a catalog of an
+    // earlier version does not tell their size: about four times the parts').
+    const std::int64_t parts = m_catalog->bytesOnDisks();
+    return parts + m_catalog->dataSize.value_or(m_catalog->compressed() ? parts * 4 : parts);
+}
+
+std::optional<QString> DiskRestore::roomShortIn(const QString& dir) const {
+    const std::int64_t free = freeBytesAt(dir);
+    if (free >= 0 && free < roomNeeded())
+        return roomText(roomNeeded(), free);
+    return std::nullopt;
+}
+
+DiskRestore::Result DiskRestore::noRoom(const QString& dir) {
+    return refuse(Result::NoRoom, roomText(roomNeeded(), freeBytesAt(dir)));
+}
+
 QString DiskRestore::partFile(const QString& workDir, std::size_t part) const {
     return QDir(workDir).filePath(QStringLiteral("%1.part").arg(part));
 }
 
 DiskRestore::Result DiskRestore::open(const QString& firstFolder) {
     m_catalog.reset();
+    m_roomNeeded = -1;
     m_collected.clear();
     m_message.clear();
     m_files.clear();
@@ -169,8 +243,13 @@ DiskRestore::Result DiskRestore::collectDisk(int disk, const QString& folder, co
         const QString damaged = QStringLiteral("The copy of %1 on disk #%2 is damaged.").arg(part.name).arg(disk);
         if (QFileInfo(path).size() != part.length || !part.crc)
             return refuse(Result::Damaged, damaged);
-        const std::optional<quint32> crc = copyWithCrc(path, partFile(workDir, i));
-        if (!crc || QFileInfo(partFile(workDir, i)).size() != part.length || *crc != *part.crc) {
+        quint32 crc = 0;
+        const Copied copied = copyWithCrc(path, partFile(workDir, i), crc);
+        if (copied == Copied::WriteFailed) {
+            QFile::remove(partFile(workDir, i));
+            return noRoom(workDir);
+        }
+        if (copied != Copied::Done || QFileInfo(partFile(workDir, i)).size() != part.length || crc != *part.crc) {
             QFile::remove(partFile(workDir, i));
             return refuse(Result::Damaged, damaged);
         }
@@ -206,11 +285,16 @@ DiskRestore::Result DiskRestore::unpack(const QString& workDir, const QString& t
         const QString& name = order[f];
         const QString whole = target.filePath(name + QStringLiteral(".restoring"));
         const QStringList& parts = partsOf[static_cast<std::size_t>(f)];
-        if (m_catalog->compressed() ? !inflateParts(parts, whole) : !joinParts(parts, whole)) {
+        const Copied copied = m_catalog->compression == BackupCatalog::Compression::Gzip ? unpackGzipParts(parts, whole)
+                              : m_catalog->compressed()                                   ? inflateParts(parts, whole)
+                                                                                          : joinParts(parts, whole);
+        if (copied != Copied::Done) {
             QFile::remove(whole);
-            return refuse(m_catalog->compressed() ? Result::Damaged : Result::Failed,
-                          m_catalog->compressed() ? QStringLiteral("The copy of %1 does not decompress.").arg(name)
-                                                  : QStringLiteral("Unable to write ") + whole);
+            if (copied == Copied::WriteFailed)
+                return noRoom(targetDir);
+            if (copied == Copied::ReadFailed)
+                return refuse(Result::Failed, QStringLiteral("Unable to read the copy of %1 in the work folder.").arg(name));
+            return refuse(Result::Damaged, QStringLiteral("The copy of %1 does not decompress.").arg(name));
         }
         QFile::remove(target.filePath(name));
         if (!QFile::rename(whole, target.filePath(name))) {
@@ -239,6 +323,8 @@ DiskRestore::Result DiskRestore::restore(const QStringList& diskFolders, const Q
         if (!marker.exists())
             return refuse(Result::Unfinished, UnfinishedText + QStringLiteral("disk #%1 has no disk marker.").arg(d));
     }
+    if (const std::optional<QString> short_ = roomShortIn(targetDir))
+        return refuse(Result::NoRoom, *short_);
     const QString workDir = QDir(targetDir).filePath(QStringLiteral(".parts"));
     struct RemoveWork {
         QString dir;
@@ -252,7 +338,12 @@ DiskRestore::Result DiskRestore::restore(const QStringList& diskFolders, const Q
             return collected == Result::WrongDisk ? Result::Damaged : collected;
         }
     }
-    return unpack(workDir, targetDir);
+    const Result unpacked = unpack(workDir, targetDir);
+    if (unpacked != Result::Restored) {
+        QDir(workDir).removeRecursively();
+        QDir().rmdir(targetDir);
+    }
+    return unpacked;
 }
 
 }  // namespace ledgrix::shell

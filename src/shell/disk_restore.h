@@ -12,12 +12,14 @@
 // whole gzip file, "Compression gzip"), the single compressed stream of
 // earlier versions ("Compression zlib"), or stored bytes ("Compression
 // none"). Each file is written under a temporary name in the target and
-// renamed into place only once it is whole.
+// renamed into place only once it is whole. A write that fails (a full disk)
+// is told apart from damage of the backup: the result is NoRoom.
 
 #include "shell/backup_catalog.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 namespace ledgrix::shell {
@@ -26,7 +28,9 @@ class DiskRestore {
 public:
     // WrongDisk: the folder given for a disk is missing or belongs to another
     // disk or another backup; the right disk may still be given.
-    enum class Result { Restored, Unfinished, Damaged, WrongDisk, Failed };
+    // NoRoom: a write to the target's disk failed (full, or refused); the
+    // backup may well be sound.
+    enum class Result { Restored, Unfinished, Damaged, WrongDisk, NoRoom, Failed };
 
     // Reads the catalog in the first disk's backup folder.
     Result open(const QString& firstFolder);
@@ -41,16 +45,28 @@ public:
     // in order; the parts are collected in a work folder inside `targetDir`.
     Result restore(const QStringList& diskFolders, const QString& targetDir);
 
+    // Bytes the restore writes beside what is there: by default the parts
+    // copied in and the files they unpack to; a caller that writes more sets it.
+    std::int64_t roomNeeded() const;
+    void setRoomNeeded(std::int64_t bytes) { m_roomNeeded = bytes; }
+    // The message when the disk of `dir` has less room free than needed.
+    std::optional<QString> roomShortIn(const QString& dir) const;
+    // "There is not enough room on the disk of the data directory to restore
+    // this backup (N MB needed, M MB free)."
+    static QString roomText(std::int64_t needed, std::int64_t free);
+
     QString message() const { return m_message; }
     QStringList restoredFiles() const { return m_files; }
     bool compressed() const { return m_catalog && m_catalog->compressed(); }
 
 private:
     Result refuse(Result result, const QString& message);
+    Result noRoom(const QString& dir);
     QString partFile(const QString& workDir, std::size_t part) const;
 
     std::optional<BackupCatalog> m_catalog;
     std::vector<bool> m_collected;  // per disk
+    std::int64_t m_roomNeeded = -1;  // -1: roomNeeded()'s default
     QString m_message;
     QStringList m_files;
 };

@@ -253,6 +253,12 @@ bool TRestoreForm::restoreBtnClick() {
             }
             if (result == DiskRestore::Result::Restored)
                 break;
+            if (result == DiskRestore::Result::NoRoom) {
+                // The backup is not at fault: only the room for it.
+                setStatus(QStringLiteral("Restore failed."));
+                ui::showError(restore.message() + QStringLiteral("\r\n") + nothingChanged, caption);
+                return false;
+            }
             if (result != DiskRestore::Result::WrongDisk || disk == 1)
                 return refuse(restore.message());
             ui::showWarning(restore.message() + QStringLiteral("\r\nInsert disk #%1 of the backup of %2.")

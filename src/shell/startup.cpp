@@ -13,6 +13,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "shell/data_set_restore.h"
 #include "shell/disk_backup.h"
 #include "shell/drives.h"
 #include "shell/engine_config.h"
@@ -169,9 +170,12 @@ void TLedgrixMain::startUp() {
         return;
     }
 
-    // Working copies that a killed backup or restore left go now.
-    if (const QString dataDir = tools.GetAliasPath(zyn); !dataDir.isEmpty() && QFileInfo(dataDir).isDir())
+    // Working copies that a killed backup or restore left go now, and so
+    // does a kept copy of a restore killed before its commit.
+    if (const QString dataDir = tools.GetAliasPath(zyn); !dataDir.isEmpty() && QFileInfo(dataDir).isDir()) {
         WorkFolder::removeAbandoned(dataDir);
+        DataSetRestore::settleKeptCopies(dataDir);
+    }
     DiskBackup::removeStaleStaging();
 
     module.AutoTripFilter = false;

@@ -5,6 +5,7 @@
 #include "platform/ui/app_services.h"
 #include "shell/backup_form.h"
 #include "shell/disk_backup.h"
+#include "shell/disk_restore.h"
 #include "shell/drives.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
@@ -224,6 +225,34 @@ TEST_F(BackupTest, SpansSmallDisksAndRestoresByteForByte) {
     EXPECT_TRUE(readAll(source() + "/zynTrip.db") == trip);
     EXPECT_EQ((QStringList{"other.txt", "zynDriver.db", "zynTrip.db", "zynTrip.px"}),
               QDir(source()).entryList(QDir::Files));
+}
+
+// A copy of several megabytes goes as many gzip members, made side by side
+// and laid over the disks (the member at a disk's end cut to fit it); the
+// restore unpacks them side by side and gives the file back byte for byte,
+// also where the copy holds bytes that look like a member's header.
+TEST_F(BackupTest, ACopyOfManyMembersComesBackByteForByte) {
+    const QByteArray header("\x1f\x8b\x08\x00\x00\x00\x00\x00\x04\x03", 10);
+    QByteArray file;
+    for (int i = 0; i < 60; ++i) {
+        // Noise is stored as it is, the header's bytes with it; the lines pack well.
+        file += noise(50000, static_cast<quint32>(i)) + header + noise(30000, static_cast<quint32>(1000 + i));
+        file += QByteArray("fuel line ").repeated(5000);
+    }
+    writeAll(source() + "/zynTrip.db", file);
+    FolderDisks disks(disksBase(), (32 + 2560) * 1024);
+    DiskBackup backup;
+    BackupOptions options{source(), {"zynTrip.db"}, true, std::nullopt};
+    ASSERT_EQ(DiskBackup::Result::Completed, backup.run(options, disks, acceptingDisks(disks)))
+        << backup.failure().toStdString();
+    ASSERT_EQ(2u, backup.disks().size());
+    QStringList folders;
+    for (int disk = 1; disk <= 2; ++disk)
+        folders << disks.diskRoot(disk) + "/" + backup.backupFolder();
+    DiskRestore restore;
+    ASSERT_EQ(DiskRestore::Result::Restored, restore.restore(folders, m_root.filePath("restored")))
+        << restore.message().toStdString();
+    EXPECT_EQ(file, readAll(m_root.filePath("restored/zynTrip.db")));
 }
 
 TEST_F(BackupTest, CancelAtALaterDiskIsNoSuccess) {

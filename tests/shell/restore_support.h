@@ -3,7 +3,11 @@
 // Restore dialog keyed as a clerk keys it: shared by the restore tests and the
 // start-up tests.
 
+#include "data/data_module.h"
+#include "data/db_tools.h"
 #include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/db/value.h"
 #include "shell/backup_support.h"
 #include "shell/disk_backup.h"
 #include "shell/drives.h"
@@ -13,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +27,73 @@
 #include <memory>
 
 namespace ledgrix::shell::test_support {
+
+// The data set of `dataDir` made by OpenDB (every table), closed again.
+inline void createDataSet() {
+    data::TzynDataModule module;
+    data::TDBTools tools{module};
+    data::setDataModule(&module);
+    data::setDBTools(&tools);
+    test::ScopedMessageScript script;
+    EXPECT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
+    tools.CloseDB();
+    data::setDBTools(nullptr);
+    data::setDataModule(nullptr);
+    db::defaultSession().closeDatabases();
+}
+
+inline std::int64_t scalar(db::Database& db, const QString& sql) {
+    auto statement = db.prepare(sql);
+    return statement->step() ? statement->columnInt64(0) : -1;
+}
+
+// Every row of every table of the database file in `dir`, as text.
+inline QString dump(const QString& dir) {
+    db::Database db(dir);
+    QString text;
+    for (const QString& table : db.tableNames()) {
+        const QString name = db.storedTableName(table);
+        auto statement = db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
+        text += name + QStringLiteral(":\n");
+        while (statement->step()) {
+            for (int c = 0; c < statement->columnCount(); ++c)
+                text += statement->column(c).toString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+// The rows of the database file `file` (closed), read from a copy of it in `dir`.
+inline QString dumpOfFile(const QString& file, const QString& dir) {
+    QDir().mkpath(dir);
+    EXPECT_TRUE(QFile::copy(file, QDir(dir).filePath(QString::fromLatin1(db::Database::FileName))));
+    return dump(dir);
+}
+
+// Trip `key` with its two drivers and its trailer, in one transaction.
+inline void commitTrip(db::Database& db, int key) {
+    db::Transaction transaction(db);
+    auto trip = db.prepare(QStringLiteral(
+        "INSERT INTO zynTrip (TripKey, TripID, TruckNo, StartDate, EndDate) VALUES (?, ?, 1, '2024-01-05', "
+        "'2024-01-09')"));
+    trip->bind(1, db::Value(key));
+    trip->bind(2, db::Value(QStringLiteral("T%1").arg(key)));
+    trip->step();
+    auto driver = db.prepare(QStringLiteral("INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?, ?, ?)"));
+    for (int d = 0; d < 2; ++d) {
+        driver->reset();
+        driver->bind(1, db::Value(2 * key + d));
+        driver->bind(2, db::Value(key));
+        driver->bind(3, db::Value(d + 1));
+        driver->step();
+    }
+    auto trailer = db.prepare(QStringLiteral("INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?, ?, 7)"));
+    trailer->bind(1, db::Value(key));
+    trailer->bind(2, db::Value(key));
+    trailer->step();
+    transaction.commit();
+}
 
 // The backup folder a backup under BackupClock writes.
 inline const QString Folder = QStringLiteral("BKP_03152005_142530");

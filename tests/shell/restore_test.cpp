@@ -59,72 +59,11 @@ using test_support::Folder;
 using test_support::PromptedDrive;
 using test_support::restoreThroughTheDialog;
 
-// The data set of `dataDir` made by OpenDB (every table), closed again.
-void createDataSet() {
-    data::TzynDataModule module;
-    data::TDBTools tools{module};
-    data::setDataModule(&module);
-    data::setDBTools(&tools);
-    test::ScopedMessageScript script;
-    EXPECT_TRUE(tools.OpenDB()) << tools.lastError().toStdString();
-    tools.CloseDB();
-    data::setDBTools(nullptr);
-    data::setDataModule(nullptr);
-    db::defaultSession().closeDatabases();
-}
-
-std::int64_t scalar(db::Database& db, const QString& sql) {
-    auto statement = db.prepare(sql);
-    return statement->step() ? statement->columnInt64(0) : -1;
-}
-
-// Every row of every table of the database file in `dir`, as text.
-QString dump(const QString& dir) {
-    db::Database db(dir);
-    QString text;
-    for (const QString& table : db.tableNames()) {
-        const QString name = db.storedTableName(table);
-        auto statement = db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(name));
-        text += name + QStringLiteral(":\n");
-        while (statement->step()) {
-            for (int c = 0; c < statement->columnCount(); ++c)
-                text += statement->column(c).toString() + QLatin1Char('|');
-            text += QLatin1Char('\n');
-        }
-    }
-    return text;
-}
-
-// The rows of the database file `file` (closed), read from a copy of it in `dir`.
-QString dumpOfFile(const QString& file, const QString& dir) {
-    QDir().mkpath(dir);
-    EXPECT_TRUE(QFile::copy(file, QDir(dir).filePath(QString::fromLatin1(db::Database::FileName))));
-    return dump(dir);
-}
-
-// Trip `key` with its two drivers and its trailer, in one transaction.
-void commitTrip(db::Database& db, int key) {
-    db::Transaction transaction(db);
-    auto trip = db.prepare(QStringLiteral(
-        "INSERT INTO zynTrip (TripKey, TripID, TruckNo, StartDate, EndDate) VALUES (?, ?, 1, '2024-01-05', "
-        "'2024-01-09')"));
-    trip->bind(1, db::Value(key));
-    trip->bind(2, db::Value(QStringLiteral("T%1").arg(key)));
-    trip->step();
-    auto driver = db.prepare(QStringLiteral("INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (?, ?, ?)"));
-    for (int d = 0; d < 2; ++d) {
-        driver->reset();
-        driver->bind(1, db::Value(2 * key + d));
-        driver->bind(2, db::Value(key));
-        driver->bind(3, db::Value(d + 1));
-        driver->step();
-    }
-    auto trailer = db.prepare(QStringLiteral("INSERT INTO zynTripTrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (?, ?, 7)"));
-    trailer->bind(1, db::Value(key));
-    trailer->bind(2, db::Value(key));
-    trailer->step();
-    transaction.commit();
-}
+using test_support::commitTrip;
+using test_support::createDataSet;
+using test_support::dump;
+using test_support::dumpOfFile;
+using test_support::scalar;
 
 class RestoreTest : public ::testing::Test {
 protected:
@@ -707,6 +646,34 @@ TEST_P(LiveRestoreTest, ARestoreRefusedForAHeldWriteLockChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(keptPath()));
     EXPECT_EQ(before, QDir(dataDir()).entryList(QDir::Files));
     EXPECT_TRUE(workFolders().isEmpty());
+}
+
+// Another program only reads the data set through the restore (a report
+// holding its read open). With a rollback journal the restore cannot commit
+// past it and says the data set is in use, not that the program is saving;
+// in write-ahead mode the reader does not stand in the way.
+TEST_P(LiveRestoreTest, AReaderIsNotTakenForASaver) {
+    db::Database other(dataDir());
+    auto reading = other.prepare(QStringLiteral("SELECT TripKey FROM zynTrip ORDER BY TripKey"));
+    ASSERT_TRUE(reading->step());
+    DataSetRestore restore(dataDir());
+    ASSERT_TRUE(restore.open(m_disks.folder(1))) << restore.message().toStdString();
+    ASSERT_EQ(DiskRestore::Result::Restored, restore.collect(1, m_disks.folder(1))) << restore.message().toStdString();
+    const bool replaced = restore.replace(DataSetRestore::keptName(ui::dateFormat().now()));
+    reading.reset();
+    if (GetParam() == db::JournalMode::RollbackJournal) {
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(QStringLiteral("The data set in %1 is in use by another program, so the backup was not restored. "
+                                 "Nothing was changed. Try again when the other program has finished with it.")
+                      .arg(dataDir())
+                      .toStdString(),
+                  restore.message().toStdString());
+        EXPECT_EQ(m_replaced, dump(dataDir()));
+        EXPECT_FALSE(QFileInfo::exists(keptPath()));
+    } else {
+        EXPECT_TRUE(replaced) << restore.message().toStdString();
+        EXPECT_EQ(m_backedUp, dump(dataDir()));
+    }
 }
 
 // A save by another program after the data set was kept aside, before the

@@ -76,6 +76,26 @@ protected:
         return copy;
     }
     // The data set with its company and 2000 trips, backed up over three disks.
+    // Restores the backup on `disks` in a child process that `armKill` sets
+    // up to kill itself at some moment of the restore; fails unless it was killed.
+    void restoreKilledBy(const shell::test_support::Disks& disks, const std::function<void()>& armKill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            armKill();
+            shell::DataSetRestore restore(dataDir());
+            if (!restore.open(disks.folder(1)))
+                ::_exit(1);
+            for (int disk = 1; disk <= 3; ++disk)
+                if (restore.collect(disk, disks.folder(disk)) != shell::DiskRestore::Result::Restored)
+                    ::_exit(2);
+            restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
+            ::_exit(3);  // not killed
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+    }
     std::unique_ptr<shell::test_support::Disks> backUpOverThreeDisks() {
         makeTables();
         addCompany();
@@ -280,22 +300,8 @@ TEST_F(StartupFaultsTest, ARestoreKilledJustAfterItsCommitKeepsTheDataSetItRepla
     session().closeDatabases();
     const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        db::DataSetReplacement::setCommittedHook([] { ::raise(SIGKILL); });
-        shell::DataSetRestore restore(dataDir());
-        if (!restore.open(disks->folder(1)))
-            ::_exit(1);
-        for (int disk = 1; disk <= 3; ++disk)
-            if (restore.collect(disk, disks->folder(disk)) != shell::DiskRestore::Result::Restored)
-                ::_exit(2);
-        restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now()));
-        ::_exit(3);  // not killed
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
+    restoreKilledBy(*disks, [] { db::DataSetReplacement::setCommittedHook([] { ::raise(SIGKILL); }); });
+    ASSERT_FALSE(HasFailure());
 
     mainWindow().FormShow();
     EXPECT_TRUE(mainWindow().DatabaseOpened);
@@ -312,6 +318,37 @@ TEST_F(StartupFaultsTest, ARestoreKilledJustAfterItsCommitKeepsTheDataSetItRepla
     ASSERT_TRUE(trips->step());
     EXPECT_EQ(2001, trips->columnInt64(0));
     EXPECT_EQ(1, trips->columnInt64(1));
+}
+
+// A restore killed with the kept copy already under its name beside the data
+// set, just before its commit, then a start: the data set is the one the
+// restore did not replace, and the stray copy of it goes. A copy that an
+// earlier restore kept stays.
+TEST_F(StartupFaultsTest, ARestoreKilledJustBeforeItsCommitLeavesNoStrayCopy) {
+    const shell::test_support::BackupClock clock;
+    const auto disks = backUpOverThreeDisks();
+    ASSERT_FALSE(HasFailure());
+    sql(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID) VALUES (2001, 'After')"));
+    session().closeDatabases();
+    const QString earlier = QStringLiteral("ledgrix-replaced-2004-01-02-030405.sqlite");
+    ASSERT_TRUE(QFile::copy(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite")),
+                            QDir(dataDir()).filePath(earlier)));
+    const QString kept = QDir(dataDir()).filePath(QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite"));
+
+    restoreKilledBy(*disks, [&kept] {
+        db::DataSetReplacement::setBeforeCommitHook([&kept] {
+            if (QFileInfo::exists(kept))
+                ::raise(SIGKILL);
+        });
+    });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(QFileInfo::exists(kept));
+
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(2001, tripCount());
+    EXPECT_EQ((QStringList{earlier, QStringLiteral("ledgrix.sqlite")}), dataDirEntries());
 }
 
 // A damaged part on disk #2 is found before anything is replaced: the damaged

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 namespace ledgrix::db {
@@ -24,14 +25,34 @@ struct SnapshotStats {
 // inconsistent. In the data set's write-ahead-log mode no writer waits for the
 // copy; a data set in rollback mode makes writers wait at most for the copy.
 // Throws DbError (no data set there, busy past the busy timeout, disk full).
-SnapshotStats snapshotDataSet(const QString& directory, const QString& target);
+// Unless `synced`, the copy is written without syncs or a journal: for a
+// private copy that is checked before it is used.
+SnapshotStats snapshotDataSet(const QString& directory, const QString& target, bool synced = true);
 
-// SQLite's `PRAGMA integrity_check` of the database file `file`: the problems
-// it lists, empty when the file is sound. A file that cannot be read as a
-// database gives the error instead. The check writes nothing to the file.
-// `file` is a private copy (a snapshot or an unpacked backup), never a data
-// set in use: the check reads it through memory mapping.
+// SQLite's integrity check of the database file `file`, as thorough as one
+// `PRAGMA integrity_check` but run as several checks side by side on read
+// connections of their own: the problems they list, empty when the file is
+// sound. A file that cannot be read as a database gives the error instead.
+// The check writes nothing to the file. `file` is a private copy (a snapshot
+// or an unpacked backup), never a data set in use: the check reads it
+// through memory mapping.
 QStringList integrityProblems(const QString& file);
+
+// A write failed for want of room (or was refused): SQLite's "database or
+// disk is full" and its failed writes.
+bool isDiskFull(const std::exception& error);
+
+// The restore mark of a database file (its application id): 0 when it has
+// none or cannot be read.
+std::int32_t restoreMarkOf(const QString& file);
+// Throws DbError.
+void setRestoreMark(const QString& file, std::int32_t mark);
+// A copy that a restore kept of the data set in `directory`, looked at by the
+// start after a restore may have been killed: a copy without a restore mark
+// is left alone; one whose mark the data set bears is kept (the restore
+// committed) and loses the mark; one whose restore did not commit (the data
+// set is still the one copied) is removed. False when it was removed.
+bool settleKeptCopy(const QString& keptFile, const QString& directory);
 
 // Puts a database file in place of the data set in a directory through SQLite
 // itself, while other programs keep the data set open: they read the new rows
@@ -45,7 +66,9 @@ QStringList integrityProblems(const QString& file);
 //                   takes the data set's write lock, brings the kept copy up
 //                   to date when another program saved since it was taken,
 //                   moves it to `keptAs` and copies `file` into the data set
-//                   with SQLite's online backup, as one write transaction
+//                   with SQLite's online backup, as one write transaction;
+//                   the copy and `file` bear a new restore mark for that
+//                   time (see settleKeptCopy)
 //
 // The data set keeps its own journal mode and its network mark (user_version):
 // `file` is given them before it is copied in.
@@ -73,6 +96,11 @@ public:
     static void setBetweenTheLocksHook(std::function<void()> hook);
     // Runs once the restore has committed, for a test that kills it there.
     static void setCommittedHook(std::function<void()> hook);
+    // Runs with the kept copy at `keptAs`, just before the commit.
+    static void setBeforeCommitHook(std::function<void()> hook);
+    // The last replace() was kept out by another program that only reads the
+    // data set (with a rollback journal the commit waits for readers).
+    bool blockedByReader() const;
 
 private:
     struct Impl;

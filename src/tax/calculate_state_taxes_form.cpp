@@ -520,7 +520,8 @@ void TCalculateStateTaxesForm::runState(Levy levy, QChar letter) {
         }
         m_lastCalculation = id;
         if (id == 0) {
-            ui::showWarning(NoDataFitText);
+            if (!taxes.ratesMissing())
+                ui::showWarning(NoDataFitText);
             return;
         }
         ui::showInformation(QStringLiteral("Calculation Complete"));

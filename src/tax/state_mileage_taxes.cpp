@@ -210,6 +210,7 @@ Fixed StateMileageTaxes::GetTruckWeightClass(const std::optional<Fixed>& taxWeig
 
 std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date start, Date end, bool silent) {
     const Levy levy = levyOf(which);
+    m_ratesMissing = false;
     std::optional<ui::BusyCursor> busy;
     if (!silent) busy.emplace();
     data::TzynDataModule& module = data::zynDataModule();
@@ -232,6 +233,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     if (m_truckRateCount == 0 ||
         (which == State::Oregon && !m_rates.hasTruckRateOn(levy.code, start))) {
         if (!silent) ui::showError(QString::fromLatin1(ReplicateText));
+        m_ratesMissing = true;
         return 0;
     }
     bool allMiles = false;

@@ -81,6 +81,9 @@ public:
                                            ledgrix::Date end, bool silent);
     std::int32_t DoCalculateNewYorkTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                                          bool silent);
+    // The last run wrote nothing for want of tractor rates, and said so
+    // unless silent: the clerk needs no second word on it.
+    bool ratesMissing() const { return m_ratesMissing; }
 
     // The tax weight of a tractor: the stored TaxWeight, or `defaultWeight`
     // when it is empty; then, when `showNote` is set, it is cleared and the
@@ -102,6 +105,7 @@ private:
     bool m_truckRatesLoaded = false;
     ledgrix::Date m_truckRatesStart, m_truckRatesEnd;
     int m_truckRateCount = 0;
+    bool m_ratesMissing = false;
     struct Prefetched {
         bool valid = false;
         ledgrix::Date start, end;

@@ -4,9 +4,13 @@
 // shortcuts and Tab handling see them), and a dialog shown as the active
 // window so focus moves as on screen.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace ledgrix::test {
@@ -52,6 +56,45 @@ inline QWidget* pressTab(QWidget* from, bool backwards = false) {
     else
         clickKey(from, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     return QApplication::focusWidget();
+}
+
+// The letter a caption marks as its access key ("A&dd" marks D), or none.
+inline QChar accessLetter(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != u'&')
+            continue;
+        if (caption.at(i + 1) != u'&')
+            return caption.at(i + 1).toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
+// What is wrong with `button`'s access key in its window, "" when nothing:
+// a letter that another caption shown there marks too, or no letter though
+// one of its caption's letters is marked by no caption shown there.
+inline QString accessKeyFault(QAbstractButton* button) {
+    QString marked;  // the letters the other captions shown mark
+    for (QWidget* control : button->window()->findChildren<QWidget*>()) {
+        if (control == button || !control->isVisible())
+            continue;
+        QString caption;
+        if (auto* label = qobject_cast<QLabel*>(control))
+            caption = label->text();
+        else if (auto* other = qobject_cast<QAbstractButton*>(control))
+            caption = other->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            caption = group->title();
+        if (const QChar letter = accessLetter(caption); !letter.isNull())
+            marked += letter;
+    }
+    const QChar own = accessLetter(button->text());
+    if (!own.isNull())
+        return marked.contains(own) ? button->text() + QStringLiteral(": its key is another caption's") : QString();
+    for (const QChar c : button->text())
+        if (c.isLetter() && !marked.contains(c.toUpper()))
+            return button->text() + QStringLiteral(": no key, though ") + c + QStringLiteral(" is free");
+    return QString();
 }
 
 }  // namespace ledgrix::test

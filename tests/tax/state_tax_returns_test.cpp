@@ -760,6 +760,21 @@ TEST_F(StateTaxDialogTest, NoMilesInThePeriodSaysSo) {
     EXPECT_EQ(form.lastCalculation(), 0);
 }
 
+// Without tractor rates the run asks for them, and that is all it says:
+// Calculate pressed from the keyboard shows one box.
+TEST_F(StateTaxDialogTest, MissingTractorRatesAreToldOnce) {
+    sql::exec(database(), QStringLiteral("DELETE FROM StateTruckRate"));
+    TCalculateStateTaxesForm form;
+    form.show();
+    form.FormActivate();
+    ASSERT_TRUE(form.selectState(QStringLiteral("OR")));
+    form.CalculateBtn->setFocus(Qt::TabFocusReason);
+    script.expect(MessageKind::Error, "You must replicate tax rates before you can calculate taxes.");
+    QTest::keyClick(form.CalculateBtn, Qt::Key_Space);
+    script.verify();
+    EXPECT_EQ(form.lastCalculation(), 0);
+}
+
 TEST_F(StateTaxDialogTest, AStateFrequencyFollowsTheIncrementalSearch) {
     sql::exec(database(), QStringLiteral("UPDATE zynState SET Frequency = 'M' WHERE StateId = 'TX'"));
     // The state table's scroll rule sets the period of the dialog.

@@ -3,6 +3,7 @@
 
 #include "data/data_module.h"
 #include "entry/master/phone_box.h"
+#include "entry/master/state_code_box.h"
 #include "platform/db/errors.h"
 #include "platform/ui/radio_group_box.h"
 #include "platform/ui/control_helpers.h"
@@ -63,7 +64,6 @@ TEditCompany::~TEditCompany() = default;
 
 void TEditCompany::buildCompanyPanel(QWidget* panel) {
     db::Table& company = data::zynDataModule().CompanyTable;
-    db::Table& states = data::zynDataModule().StateLookupTable;
     auto* box = new QVBoxLayout(panel);
     box->addWidget(ui::headingLabel(QStringLiteral("Company Information Edit"), panel));
 
@@ -80,8 +80,7 @@ void TEditCompany::buildCompanyPanel(QWidget* panel) {
         control = new QComboBox(panel);
         control->setObjectName(QString::fromLatin1(name));
         ui::setHint(control, QStringLiteral("Select the state in which the company is located"));
-        new ui::LookupComboBinding(control, company, QString::fromLatin1(field), states, QStringLiteral("StateId"),
-                                   QStringLiteral("StateId"));
+        bindStateCodes(control, company, QString::fromLatin1(field));
         return control;
     };
     auto label = [&](const char* text, int row, int column) {
@@ -122,6 +121,7 @@ void TEditCompany::buildCompanyPanel(QWidget* panel) {
     grid->addWidget(edit(ICCNumberEdit, "ICCNumberEdit", "ICCNumber", QStringLiteral("Enter the ICC number")), 8, 1);
     label("Base State", 8, 2);
     grid->addWidget(stateCombo(BaseStateLookupCombo, "BaseStateLookupCombo", "BaseState"), 8, 3);
+    BaseStateLookupCombo->setAccessibleName(QStringLiteral("Base State"));
     box->addStretch(1);
 
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "entry/master/company_editor.h"
 #include "entry/master/phone_box.h"
+#include "entry/master/state_code_box.h"
 #include "platform/ui/field_binding.h"
 
 #include <QComboBox>
@@ -45,8 +46,7 @@ TEditDriver::TEditDriver(QWidget* owner)
     StateLookup = new QComboBox(this);
     StateLookup->setObjectName(QStringLiteral("StateLookup"));
     setHint(StateLookup, QStringLiteral("Select state"));
-    new ui::LookupComboBinding(StateLookup, t, QStringLiteral("State"), data::zynDataModule().StateLookupTable,
-                               QStringLiteral("StateId"), QStringLiteral("StateId"));
+    bindStateCodes(StateLookup, t, QStringLiteral("State"));
     addLine(grid, 3, "&City / State / Zip",
          {boundEdit(CityEdit, t, "CityEdit", "City", true), StateLookup, boundEdit(ZipCodeEdit, t, "ZipCodeEdit", "Zip", true)});
     addLine(grid, 4, "&Phone / Email", {boundEdit(PhoneEdit, t, "PhoneEdit", "Phone", false), boundEdit(EmailEdit, t, "EmailEdit", "Email", true)});

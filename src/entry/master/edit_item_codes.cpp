@@ -44,8 +44,8 @@ TEditItemCodes::TEditItemCodes(QWidget* owner)
                                     {QStringLiteral("ItemCodeDesc"), QStringLiteral("Description")},
                                     {QStringLiteral("ItemCodeCategory"), QStringLiteral("Code Category"),
                                      ui::choiceWords(CategoryWords, CategoryCodes)},
-                                    {QStringLiteral("ItemTaxable"), QStringLiteral("Taxed at pump")},
-                                    {QStringLiteral("TractorFuel"), QStringLiteral("Tractor Fuel")}},
+                                    {QStringLiteral("ItemTaxable"), QStringLiteral("Taxed at pump"), ui::checkWords()},
+                                    {QStringLiteral("TractorFuel"), QStringLiteral("Tractor Fuel"), ui::checkWords()}},
                                    ItemCodeStatusBar, QStringLiteral("ItemCodeStatusBar"));
     using B = ui::DatasetNavigator::Button;
     DBNavigator1->setVisibleButtons(ui::DatasetNavigator::moveButtons() | B::Post | B::Cancel | B::Refresh);

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "entry/master/company_editor.h"
+#include "entry/master/state_code_box.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 
@@ -62,9 +63,7 @@ TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_tru
           boundDate(ExpireDateEdit, t, "ExpireDateEdit", "LicenseExpire")});
     LicenseStateLookup = new QComboBox(this);
     LicenseStateLookup->setObjectName(QStringLiteral("LicenseStateLookup"));
-    new ui::LookupComboBinding(LicenseStateLookup, t, QStringLiteral("LicenseState"),
-                               data::zynDataModule().StateLookupTable, QStringLiteral("StateId"),
-                               QStringLiteral("StateId"));
+    bindStateCodes(LicenseStateLookup, t, QStringLiteral("LicenseState"));
     addLine(grid, 8, "License State", {LicenseStateLookup});
     addLine(grid, 9, "2nd License / Exp",
          {boundEdit(OtherLicenseEdit, t, "OtherLicenseEdit", "OthLicense", true),

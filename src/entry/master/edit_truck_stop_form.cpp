@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "entry/master/company_editor.h"
 #include "entry/master/master_editor_form.h"
+#include "entry/master/state_code_box.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 
@@ -47,8 +48,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     tsCityEdit = ui::boundLineEdit(this, QStringLiteral("tsCityEdit"), t, QStringLiteral("City"));
     StateEdit = new QComboBox(this);
     StateEdit->setObjectName(QStringLiteral("StateEdit"));
-    new ui::LookupComboBinding(StateEdit, t, QStringLiteral("State"), m.StateLookupTable, QStringLiteral("StateId"),
-                               QStringLiteral("StateId"));
+    bindStateCodes(StateEdit, t, QStringLiteral("State"));
     form->addRow(QStringLiteral("&Truck Stop:"), tsTruckStopEdit);
     form->addRow(QStringLiteral("&City"), tsCityEdit);
     form->addRow(QStringLiteral("State:"), StateEdit);
@@ -100,6 +100,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     connect(rebuildBtn, &QPushButton::clicked, this, [this] { rebuildBtnClick(); });
     connect(emptyBtn, &QPushButton::clicked, this, [this] { emptyBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_stops.search(text); });
+    ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

@@ -135,6 +135,7 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 }
 
 void MasterEditorForm::watchKeys() {
+    ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
     ui::setReadingTabOrder(this);
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

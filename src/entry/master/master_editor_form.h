@@ -61,8 +61,9 @@ protected:
     // controls. The status bar comes back through `statusBar`.
     QGridLayout* buildFrame(const Texts& texts, std::vector<ui::GridColumn> columns, QStatusBar*& statusBar,
                             const QString& statusBarName);
-    // Call once every control exists: the dialog sees keys first, and Tab
-    // follows the reading order of the controls.
+    // Call once every control exists: the dialog sees keys first, Tab
+    // follows the reading order of the controls, and Add, Edit, Del and Save
+    // take access keys no label of the dialog holds.
     void watchKeys();
 
     // Controls bound to a field of `table`, named `name` (their object name).

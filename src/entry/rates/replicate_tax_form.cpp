@@ -145,6 +145,8 @@ void TReplicateTaxForm::showEvent(QShowEvent* event) {
     ReplicateProgress->setValue(0);
     StateAgencyGrid->setDataset(&m.StateTable, {{QStringLiteral("StateId"), {}}, {QStringLiteral("TaxAgency"), {}},
                                                 {QStringLiteral("TaxRateSetNo"), {}}});
+    // The agency names and the headings whole, in the room the other panes leave.
+    StateAgencyGrid->setShowsColumnsWhole(true, ui::roomBeside(*this, width() - StateAgencyGrid->width()));
     StateAgencyGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     StateAgencyGrid->clearSelection();
     connect(StateAgencyGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -169,6 +171,7 @@ void TReplicateTaxForm::showEvent(QShowEvent* event) {
                       db::Filter::equals(QStringLiteral("EffectiveDateEnd"), db::Value(end.toDate())), true);
         RxDBGrid1->setDataset(&m.StateTaxRateTable);
     }
+    ui::keepOnScreen(*this);
 }
 
 QStringList TReplicateTaxForm::selectedStates() const {

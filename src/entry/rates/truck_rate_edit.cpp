@@ -7,6 +7,7 @@
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/status_bar_target.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -110,8 +111,8 @@ TTruckRateEdit::TTruckRateEdit(bool editing, QWidget* owner)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    TruckRateEditStatusBar = new QStatusBar(this);
-    TruckRateEditStatusBar->setObjectName(QStringLiteral("TruckRateEditStatusBar"));
+    TruckRateEditStatusBar = ui::newStatusBar(this, QStringLiteral("TruckRateEditStatusBar"));
+    ui::showWholeOnBar(*TruckRateEditStatusBar, TruckRateEditor::wholeWeightText());
     layout->addWidget(TruckRateEditStatusBar);
 
     // Activation: the years, then the record to edit or an empty one to add.

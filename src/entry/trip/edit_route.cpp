@@ -30,6 +30,13 @@ QLineEdit* boundLine(QWidget* parent, db::Table& t, const char* name, const char
                              capitals ? Case::Upper : Case::Normal);
 }
 
+// A segment's miles show in the grid as the clerk typed them.
+ui::GridColumn milesAsTyped(const char* field, const char* title) {
+    ui::GridColumn column{QString::fromLatin1(field), QString::fromLatin1(title)};
+    column.asTyped = true;
+    return column;
+}
+
 }  // namespace
 
 TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferencesTarget()), m_keys(this) {
@@ -146,6 +153,8 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     connect(rsCloseBtn, &QPushButton::clicked, this, [this] { rsCloseBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_route.search(text); });
     connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
+    ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
+    ui::giveAccessKeys({rsAddBtn, rsEditBtn, rsDelBtn, rsSaveBtn});
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
@@ -171,10 +180,10 @@ void TEditRoute::SetGridColumns(const QString& which) {
         routeGrid->setDataset(&m.RouteSegmentTable,
                               {{QStringLiteral("RouteSegment"), QStringLiteral("Segment")},
                                {QStringLiteral("StateID"), QStringLiteral("State")},
-                               {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("Taxable Loaded")},
-                               {QStringLiteral("TaxableMilesEmpty"), QStringLiteral("Taxable Empty")},
-                               {QStringLiteral("NonTaxableMilesLoaded"), QStringLiteral("Non-Tax Loaded")},
-                               {QStringLiteral("NonTaxableMilesEmpty"), QStringLiteral("Non-Tax Empty")},
+                               milesAsTyped("TaxableMilesLoaded", "Taxable Loaded"),
+                               milesAsTyped("TaxableMilesEmpty", "Taxable Empty"),
+                               milesAsTyped("NonTaxableMilesLoaded", "Non-Tax Loaded"),
+                               milesAsTyped("NonTaxableMilesEmpty", "Non-Tax Empty"),
                                {QStringLiteral("SegmentDesc"), QStringLiteral("Description")}});
     } else {
         routeGrid->setDataset(&m.RouteTable, {{QStringLiteral("RouteKey"), QStringLiteral("Route")},
@@ -222,6 +231,18 @@ void TEditRoute::RouteEditChange(int index) {
     }
     // The segment columns widen the grid and so the dialog: it moves back onto the screen.
     ui::keepOnScreen(*this);
+}
+
+// A number typed wrong is refused as its field refuses it, before the
+// save's own checks: one key, one box.
+void TEditRoute::SaveBtnClick() {
+    if (!ui::refuseInvalidTyping(*PageRouteEdit))
+        m_route.saveRoute();
+}
+
+void TEditRoute::rsSaveBtnClick() {
+    if (!ui::refuseInvalidTyping(*PageSegmentEdit))
+        m_route.saveSegment();
 }
 
 void TEditRoute::rsCloseBtnClick() {

@@ -63,12 +63,12 @@ public:
     void AddBtnClick() { m_route.addRoute(); }
     void EditBtnClick() { m_route.editRoute(); }
     void DelBtnClick() { m_route.delRoute(); }
-    void SaveBtnClick() { m_route.saveRoute(); }
+    void SaveBtnClick();
     void closeBtnClick();
     void rsAddBtnClick() { m_route.addSegment(); }
     void rsEditBtnClick() { m_route.editSegment(); }
     void rsDelBtnClick() { m_route.delSegment(); }
-    void rsSaveBtnClick() { m_route.saveSegment(); }
+    void rsSaveBtnClick();
     void rsCloseBtnClick();
     // "route" or "segment".
     void SetGridColumns(const QString& which);

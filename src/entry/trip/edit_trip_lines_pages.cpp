@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/utility_proc.h"
 #include "entry/master/master_editor_form.h"
+#include "entry/master/state_code_box.h"
 #include "entry/trip/mileage_entry.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
@@ -249,8 +250,8 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     db::Table& fuel = m_lines.table();
 
     StateLookup = codeCombo(this, "StateLookup");
-    new ui::LookupComboBinding(StateLookup, fuel, QStringLiteral("StateID"), m.StateLookupTable,
-                               QStringLiteral("StateId"), QStringLiteral("StateId"));
+    connect(bindStateCodes(StateLookup, fuel, QStringLiteral("StateID"), QStringLiteral("You must select a state.")),
+            &ui::FieldBinding::fieldWritten, this, [this] { StateLookupClick(); });
     addRow(QStringLiteral("State"), StateLookup);
     LogDateEdit = dateEdit("LogDateEdit", QStringLiteral("Log Date"));
     FuelQuantityEdit = numberEdit("FuelQuantityEdit", QStringLiteral("FuelQuantity"), 3, QStringLiteral("Quantity"));
@@ -324,7 +325,6 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     fuelGrid = m_grid;
 
     m_lines.lineStarted = [this] { selectDefaultCodeAndDriver(); };
-    connect(StateLookup, &QComboBox::activated, this, [this] { StateLookupClick(); });
     connect(ItemCodeLookup, &QComboBox::activated, this,
             [this] { m_lines.refreshTaxPaid(selectedItemCodeValue()); });
     connect(tsCityGrid, &QAbstractItemView::doubleClicked, this, [this] { tsCityGridDblClick(); });

@@ -3,6 +3,7 @@
 #include "data/date_utils.h"
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
+#include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -117,10 +118,11 @@ const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QSt
 
 QString unknownStateMessage(const QString& typed) {
     const QString code = typed.toUpper();
-    return (code.size() < 2 ? QStringLiteral("No state or province code begins with '%1'")
-                            : QStringLiteral("'%1' is not a state or province code"))
-               .arg(code) +
-           QStringLiteral(": type a code of the state list in the State field");
+    if (code.size() >= 2)
+        return notAStateCodeMessage(code, QStringLiteral("State"));
+    return QStringLiteral("No state or province code begins with '%1': type a code of the state list in the State "
+                          "field")
+        .arg(code);
 }
 
 bool knownState(const QString& code) {
@@ -537,7 +539,8 @@ void RouteScheme::fill(const QString& routeKey) {
         row.description = q.field(1).asString();
         for (int i = 0; i < 4; ++i) {
             const db::Field f = q.field(2 + i);
-            row.miles[static_cast<std::size_t>(i)] = f.isNull() ? QStringLiteral("0.0") : plainNumber(f.asFixed());
+            // A mile field left blank reads as the 0 it counts for, in the form of the others.
+            row.miles[static_cast<std::size_t>(i)] = plainNumber(f.isNull() ? ledgrix::Fixed() : f.asFixed());
         }
         m_rows.push_back(row);
     }

@@ -3,10 +3,15 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGroupBox>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -55,6 +60,75 @@ std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> addEditButton
     QPushButton* del = plainButton(parent, row, prefix + QStringLiteral("DelBtn"), QStringLiteral("Del"));
     QPushButton* save = plainButton(parent, row, prefix + QStringLiteral("SaveBtn"), QStringLiteral("Save"));
     return {add, edit, del, save};
+}
+
+namespace {
+
+// The letter `text` marks as its access key ("Co&mments" marks M), or none.
+QChar accessLetter(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i) != u'&')
+            continue;
+        if (text.at(i + 1) == u'&') {
+            ++i;
+            continue;
+        }
+        return text.at(i + 1).toUpper();
+    }
+    return QChar();
+}
+
+// False when `a` and `b` lie on different pages of one stacked panel (a tab
+// page or a stacked widget's page), so never show together.
+bool shownTogether(const QWidget* a, const QWidget* b) {
+    for (const QWidget* page = a; page && page->parentWidget(); page = page->parentWidget()) {
+        const auto* stack = qobject_cast<const QStackedWidget*>(page->parentWidget());
+        if (stack && stack->isAncestorOf(b) && !page->isAncestorOf(b) && page != b)
+            return false;
+    }
+    return true;
+}
+
+// The letters marked near `button` in its window, but for those of `skip`.
+QSet<QChar> lettersInUse(const QWidget& button, const std::vector<QAbstractButton*>& skip) {
+    QSet<QChar> used;
+    const auto note = [&used](const QString& text) {
+        if (const QChar letter = accessLetter(text); !letter.isNull())
+            used.insert(letter);
+    };
+    for (const QWidget* control : button.window()->findChildren<QWidget*>()) {
+        if (std::find(skip.begin(), skip.end(), control) != skip.end() || !shownTogether(control, &button))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(control))
+            note(label->text());
+        else if (const auto* other = qobject_cast<const QAbstractButton*>(control))
+            note(other->text());
+        else if (const auto* group = qobject_cast<const QGroupBox*>(control))
+            note(group->title());
+        else if (const auto* tabs = qobject_cast<const QTabBar*>(control))
+            for (int i = 0; i < tabs->count(); ++i)
+                note(tabs->tabText(i));
+    }
+    return used;
+}
+
+}  // namespace
+
+void giveAccessKeys(std::initializer_list<QAbstractButton*> buttons) {
+    std::vector<QAbstractButton*> waiting(buttons.begin(), buttons.end());
+    for (QAbstractButton* button : buttons) {
+        waiting.erase(std::find(waiting.begin(), waiting.end(), button));
+        QString caption = button->text();
+        if (!accessLetter(caption).isNull())
+            continue;
+        const QSet<QChar> used = lettersInUse(*button, waiting);
+        for (qsizetype i = 0; i < caption.size(); ++i)
+            if (caption.at(i).isLetter() && !used.contains(caption.at(i).toUpper())) {
+                caption.insert(i, u'&');
+                button->setText(caption);
+                break;
+            }
+    }
 }
 
 QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& caption, const QString& name) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QAbstractItemView;
 
 class QBoxLayout;
@@ -43,6 +44,13 @@ QPushButton* plainButton(QWidget* parent, QBoxLayout* row, const QString& name, 
 // and "SaveBtn".
 std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> addEditButtons(QWidget* parent, QBoxLayout* row,
                                                                                   const QString& prefix);
+
+// Gives each of `buttons`, in turn, the access key of the first letter of its
+// caption that no other control of its window marks (a label, button, check
+// box, group box or tab) where both can be seen at once: controls on another
+// page of a stacked or tabbed panel do not count. A caption without a free
+// letter gets none. Call it once every control of the window exists.
+void giveAccessKeys(std::initializer_list<QAbstractButton*> buttons);
 
 // A search line at the end of `column`: the caption, buddy of the edit
 // named `name` that takes the rest of the line. Returns the edit.

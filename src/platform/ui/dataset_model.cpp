@@ -21,6 +21,12 @@ std::function<QString(const db::Value&)> choiceWords(const QStringList& words, c
     };
 }
 
+std::function<QString(const db::Value&)> checkWords() {
+    return [](const db::Value& value) {
+        return !value.isNull() && value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+    };
+}
+
 QString fieldTitle(const QString& fieldName) { return db::nameWords(fieldName); }
 
 namespace {
@@ -293,7 +299,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
             return col.spec.shows(v);
         // A column of numbers shows each with the same decimals: 4.000 beside 3.899.
         if (isDecimalNumber(col.type) && !v.isNull())
-            return QString::fromStdString(v.toFixed().toString(shownDecimals(col)));
+            return QString::fromStdString(v.toFixed().toString(col.spec.asTyped ? decimalsOf(v) : shownDecimals(col)));
         return valueDisplayText(col.type, v);
     case Qt::EditRole: return col.spec.shows ? col.spec.shows(v) : valueDisplayText(col.type, v);
     case Qt::TextAlignmentRole:

@@ -29,12 +29,19 @@ struct GridColumn {
     // Number columns marked so show the same decimals, the most any of them
     // needs: one trip's miles loaded and empty read alike.
     bool sharesDecimals = false;
+    // A number column so marked shows each value as the clerk typed it, its
+    // own decimals and no more ("105" beside "12.5"), whatever the other rows hold.
+    bool asTyped = false;
 };
 
 // A GridColumn::shows for a field kept as a code of a choice: the word the
 // editor's combo box offers for it ("Diesel" for "D"); a code that is not
 // among `codes` shows as stored.
 std::function<QString(const db::Value&)> choiceWords(const QStringList& words, const QStringList& codes);
+
+// A GridColumn::shows for a logical field its editor shows as a check box:
+// "Yes" for a ticked box, "No" for an unticked one (a blank shows unticked).
+std::function<QString(const db::Value&)> checkWords();
 
 // A column title for a stored field name, its words apart: "TaxRateSetNo"
 // "Tax Rate Set No", "IFTASortOrder" "IFTA Sort Order", "StateID" "State ID".

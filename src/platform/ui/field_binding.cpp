@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -98,17 +99,33 @@ FieldBinding::~FieldBinding() {
     m_source.onPostRefused = nullptr;
 }
 
-void FieldBinding::focusControl() const {
+namespace {
+
+// A control the clerk can type or pick in where it stands: shown with its
+// page, enabled and taking the focus (a label showing the field does not).
+bool takesFocus(const QWidget& control) {
+    return control.isVisibleTo(control.window()) && control.isEnabled() && control.focusPolicy() != Qt::NoFocus;
+}
+
+}  // namespace
+
+bool FieldBinding::focusControl() const {
     auto* control = qobject_cast<QWidget*>(parent());
-    if (control) control->setFocus();
+    if (!control || readOnly() || !takesFocus(*control)) return false;
+    control->setFocus();
+    // Again once the step under way is over: a form that moves the focus on
+    // after a refused save does not take the clerk from the field named.
+    QTimer::singleShot(0, control, [control] {
+        if (takesFocus(*control)) control->setFocus();
+    });
+    return true;
 }
 
 bool focusFieldControl(const QWidget& form, const db::Dataset& dataset, const QString& fieldName) {
     for (FieldBinding* binding : form.findChildren<FieldBinding*>())
-        if (binding->dataset() == &dataset && binding->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) {
-            binding->focusControl();
+        if (binding->dataset() == &dataset && binding->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0 &&
+            binding->focusControl())
             return true;
-        }
     return false;
 }
 
@@ -285,6 +302,8 @@ void EditBinding::userEdited(const QString& typed) {
 
 void EditBinding::editFinished() {
     if (busy() || m_reporting || !m_edit) return;
+    // A box that came up took the focus: the clerk has not left the edit.
+    if (!m_edit->window()->isActiveWindow() && QApplication::activeModalWidget()) return;
     if (m_invalid && m_type) {
         // The typed text stays for correction and the focus with it; the field keeps its value.
         reportInvalidText();
@@ -301,10 +320,18 @@ void EditBinding::reportInvalidText() {
     showError(invalidValueMessage(*m_type, m_edit->text(), captionOf(m_edit)));
 }
 
-bool EditBinding::updateRecord() {
-    if (!m_invalid || !m_type || !m_edit) return true;
+bool EditBinding::refuseInvalidText() {
+    if (!m_invalid || !m_type || !m_edit) return false;
     reportInvalidText();
-    m_edit->setFocus();
+    if (!focusControl()) m_edit->setFocus();
+    return true;
+}
+
+bool EditBinding::updateRecord() { return !refuseInvalidText(); }
+
+bool refuseInvalidTyping(const QWidget& form) {
+    for (EditBinding* binding : form.findChildren<EditBinding*>())
+        if (binding->edit() && binding->edit()->isVisible() && binding->refuseInvalidText()) return true;
     return false;
 }
 
@@ -579,7 +606,8 @@ void LookupComboBinding::showField(const db::Field* f) {
     if (m_combo->isEditable() && index < 0) m_combo->setEditText(f && !f->isNull() ? f->asString() : QString());
 }
 
-void LookupComboBinding::setTypedCodes() {
+void LookupComboBinding::setTypedCodes(CodeRefusal refusal) {
+    m_refusal = std::move(refusal);
     if (!m_combo) return;
     m_combo->setEditable(true);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
@@ -594,7 +622,40 @@ int LookupComboBinding::itemOf(const QString& text) const {
     return m_combo ? m_combo->findText(text.trimmed(), Qt::MatchFixedString) : -1;
 }
 
+bool LookupComboBinding::holdsNoCode() const {
+    if (!m_refusal || !m_combo || !m_combo->lineEdit()) return false;
+    const QString text = m_combo->lineEdit()->text().trimmed();
+    return !text.isEmpty() && itemOf(text) < 0;
+}
+
+void LookupComboBinding::refuseTypedText() {
+    FlagScope reporting(m_reporting);
+    showError(m_refusal(m_combo->lineEdit()->text().trimmed(), captionOf(m_combo)));
+}
+
+bool LookupComboBinding::updateRecord() {
+    if (!holdsNoCode() || m_reporting) return true;
+    refuseTypedText();
+    focusControl();
+    return false;
+}
+
 bool LookupComboBinding::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && m_combo && watched == m_combo) {
+        // The clerk leaving for another control of the window (Tab, a click,
+        // an access key); a box or a pop-up taking the focus, or the form
+        // moving it, is no leaving.
+        const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+        const bool clerkLeaves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                 reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        if (!m_reporting && !busy() && clerkLeaves && m_combo->window()->isActiveWindow() && holdsNoCode()) {
+            refuseTypedText();
+            QTimer::singleShot(0, m_combo, [combo = m_combo] {
+                if (combo) combo->setFocus();
+            });
+        }
+        return FieldBinding::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !m_combo || watched != m_combo || !m_combo->lineEdit())
         return FieldBinding::eventFilter(watched, event);
     const auto* key = static_cast<const QKeyEvent*>(event);

@@ -49,9 +49,11 @@ public:
     void setReadOnly(bool on);
     // Shows the field's current value again.
     void refresh();
-    // Gives the control the focus. A refusal of the post naming the field
-    // (db::Abort with its name) does this itself.
-    void focusControl() const;
+    // Gives the control the focus, now and again once the step under way is
+    // over; false, doing nothing, for a control that takes no typing where it
+    // stands (read-only, disabled, on a page not shown, a label). A refusal
+    // of the post naming the field (db::Abort with its name) does this itself.
+    bool focusControl() const;
 
 Q_SIGNALS:
     // The binding wrote a value the user typed or picked into the field.
@@ -107,6 +109,8 @@ public:
 
     // The control holds typed text that is no value of the field.
     bool invalidText() const { return m_invalid; }
+    // While it does: its error box, the focus back to it, and true.
+    bool refuseInvalidText();
 
 protected:
     void showField(const db::Field* field) override;
@@ -127,8 +131,15 @@ private:
     std::optional<db::Value> m_valueBeforeTyping;  // the field's value when the typing began
 };
 
+// The first edit of `form` holding typed text that is no value of its field
+// refused as leaving it refuses it (its box, the focus to it); false when
+// there is none. A save asks this before its own checks, so that one key
+// shows the field's own refusal alone.
+bool refuseInvalidTyping(const QWidget& form);
+
 // Focuses the control of `form` bound to `fieldName` of `dataset`, the one a
-// refusal names; false when the form has none.
+// refusal names (as FieldBinding::focusControl does); false when the form has
+// none that takes the focus.
 bool focusFieldControl(const QWidget& form, const db::Dataset& dataset, const QString& fieldName);
 
 // A line edit of `parent` named `name`, bound to `fieldName` of `dataset`.
@@ -244,22 +255,32 @@ public:
     int itemCount() const { return static_cast<int>(m_keys.size()); }
     db::Value keyAt(int index) const { return m_keys.at(static_cast<std::size_t>(index)); }
 
+    // The words that refuse `typed`, a text that is no whole code, in the
+    // box captioned `caption` (its label's text; "" without one).
+    using CodeRefusal = std::function<QString(const QString& typed, const QString& caption)>;
     // For a list of codes (the state codes): the box takes a code typed
     // whole or picked from the list, and never completes a first letter to
     // the first code that has it. Keys that begin no listed code are refused
     // with a beep; letters become capitals. A text that is no whole code
-    // ("I") is written as it stands, for the form's own check to refuse.
-    void setTypedCodes();
+    // ("I") is written as it stands. Without `refusal` the form's own check
+    // refuses it; with it, the clerk leaving the box for another control of
+    // the window and a post while the text stands are refused with its box,
+    // and the text and the focus stay for correction.
+    void setTypedCodes(CodeRefusal refusal = {});
 
 protected:
     void showField(const db::Field* field) override;
     void applyReadOnly(bool readOnly) override;
+    bool updateRecord() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void picked(int index);
     void typed(const QString& text);
     int itemOf(const QString& text) const;
+    // The box holds a text that is no listed code and a refusal is set.
+    bool holdsNoCode() const;
+    void refuseTypedText();
 
     QPointer<QComboBox> m_combo;
     db::DataSource m_lookupSource;
@@ -267,6 +288,8 @@ private:
     QString m_listField;
     std::vector<db::Value> m_keys;
     int m_listedRows = -1;
+    CodeRefusal m_refusal;
+    bool m_reporting = false;  // its box is up: the focus it takes is no leaving
 };
 
 }  // namespace ledgrix::ui

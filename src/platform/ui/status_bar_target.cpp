@@ -3,6 +3,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ledgrix::ui {
 
 void StatusBarTarget::showText(const QString& text) {
@@ -33,6 +35,12 @@ QStatusBar* newStatusBar(QWidget* parent, const QString& objectName) {
     bar->setMinimumHeight(bar->fontMetrics().height() + 2 * frame + 4);
     bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return bar;
+}
+
+void showWholeOnBar(QStatusBar& bar, const QString& text) {
+    // The bar draws its message inside its frame with a few pixels on each side.
+    const int frame = bar.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &bar);
+    bar.setMinimumWidth(std::max(bar.minimumWidth(), bar.fontMetrics().horizontalAdvance(text) + 2 * frame + 16));
 }
 
 }  // namespace ledgrix::ui

@@ -35,4 +35,8 @@ QStatusBar* ownStatusBar(QWidget* control);
 // grants, without a size grip.
 QStatusBar* newStatusBar(QWidget* parent, const QString& objectName);
 
+// Makes `bar` at least wide enough to show `text` whole on its one line (its
+// window widens with it): for a window whose longest message is known.
+void showWholeOnBar(QStatusBar& bar, const QString& text);
+
 }  // namespace ledgrix::ui

@@ -203,4 +203,34 @@ TEST_F(EditCompanyTest, UseHighlightedPathFillsThePathBox) {
     EXPECT_EQ(rootDir(), text("TemporaryPath"));
 }
 
+// The company's state boxes take a code only whole: "I" and Tab is refused
+// in words naming the box, the letter and the focus kept.
+TEST_F(EditCompanyTest, StateBoxesTakeOnlyAWholeCode) {
+    TEditCompany& d = open();
+    ledgrix::test::showActive(d);
+    ledgrix::test::moveFocus(d.CityEdit);
+    ASSERT_EQ(ledgrix::test::pressTab(d.CityEdit), d.StateSelect);
+    ledgrix::test::clickKeys(d.StateSelect, QStringLiteral("I"));
+    script.expect(MessageKind::Error, QStringLiteral("'I' is not a state or province code: type a code of the state "
+                                                     "list in the State field"));
+    ledgrix::test::pressTab(d.StateSelect);
+    script.verify();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d.StateSelect);
+    EXPECT_EQ(d.StateSelect->currentText(), QStringLiteral("I"));
+    ledgrix::test::clickKeys(d.StateSelect, QStringLiteral("L"));
+    EXPECT_EQ(ledgrix::test::pressTab(d.StateSelect), d.ZipCodeEdit);
+    EXPECT_EQ(text("State"), QStringLiteral("IL"));
+
+    ledgrix::test::moveFocus(d.BaseStateLookupCombo);
+    ledgrix::test::clickKeys(d.BaseStateLookupCombo, QStringLiteral("N"));
+    script.expect(MessageKind::Error, QStringLiteral("'N' is not a state or province code: type a code of the state "
+                                                     "list in the Base State field"));
+    ledgrix::test::pressTab(d.BaseStateLookupCombo);
+    script.verify();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d.BaseStateLookupCombo);
+    d.cancelBtn->click();
+}
+
 }  // namespace ledgrix::entry::test

@@ -3,9 +3,12 @@
 #include "entry/master/edit_trailer.h"
 #include "entry/master/edit_truck.h"
 #include "entry/editors_fixture.h"
+#include "platform/ui/dataset_model.h"
 #include "support/key_input.h"
 #include "support/trip_data_builder.h"
 
+#include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -184,6 +187,116 @@ TEST_F(EditDriverTest, TripCodesAreEditedOnlyThroughTheEditButton) {
     EXPECT_EQ(text(module.ItemCodeTable, "ItemCodeDesc").toStdString(), "Tractor Fuelx");
     dialog.closeBtn->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A state box keyed "I" and Tab: refused in words naming the box, the letter
+// and the focus kept; "L" then makes the whole code, which is taken.
+TEST_F(EditDriverTest, DriverAndTractorStateBoxesTakeOnlyAWholeCode) {
+    const auto keyOneLetterThenWholeState = [this](QComboBox* box, const QString& caption) {
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        ledgrix::test::clickKeys(box, QStringLiteral("I"));
+        script.expect(MessageKind::Error,
+                      QStringLiteral("'I' is not a state or province code: type a code of the state list in the "
+                                     "%1 field")
+                          .arg(caption));
+        ledgrix::test::pressTab(box);
+        script.verify();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->currentText().toStdString(), "I");
+        ledgrix::test::clickKeys(box, QStringLiteral("L"));
+        EXPECT_NE(ledgrix::test::pressTab(box), box);
+        EXPECT_EQ(box->currentText().toStdString(), "IL");
+    };
+    {
+        TEditDriver dialog;
+        ledgrix::test::showActive(dialog);
+        ledgrix::test::moveFocus(dialog.FirstNameEdit);
+        ledgrix::test::clickKey(dialog.FirstNameEdit, Qt::Key_A, Qt::ControlModifier);
+        ledgrix::test::moveFocus(dialog.CityEdit);
+        ledgrix::test::pressTab(dialog.CityEdit);
+        keyOneLetterThenWholeState(dialog.StateLookup, QStringLiteral("State"));
+        EXPECT_EQ(text(module.DriverTable, "State").toStdString(), "IL");
+        module.DriverTable.cancel();
+        dialog.CloseBtn->click();
+    }
+    {
+        TEditTruck dialog;
+        ledgrix::test::showActive(dialog);
+        ledgrix::test::moveFocus(dialog.TruckIdEdit);
+        ledgrix::test::clickKey(dialog.TruckIdEdit, Qt::Key_A, Qt::ControlModifier);
+        ledgrix::test::moveFocus(dialog.ExpireDateEdit);
+        ledgrix::test::pressTab(dialog.ExpireDateEdit);
+        keyOneLetterThenWholeState(dialog.LicenseStateLookup, QStringLiteral("License State"));
+        EXPECT_EQ(text(module.TruckTable, "LicenseState").toStdString(), "IL");
+        module.TruckTable.cancel();
+        dialog.CloseBtn->click();
+    }
+}
+
+// Add, Edit, Del and Save carry access keys that no other caption of their
+// editor holds, and Alt with the key clicks the button.
+TEST_F(EditDriverTest, EditorButtonsHaveAccessKeysOfTheirOwn) {
+    storeDriver(101, "JOHN", "", "SMITH");
+    const auto ownKeys = [](MasterEditorForm& dialog) {
+        ledgrix::test::showActive(dialog);
+        for (QPushButton* button : {dialog.AddBtn, dialog.EditBtn, dialog.DelBtn, dialog.SaveBtn}) {
+            EXPECT_EQ(ledgrix::test::accessKeyFault(button), QString());
+        }
+    };
+    {
+        TEditDriver dialog;
+        ownKeys(dialog);
+        // The labels hold A and D ("&Alternate Notify", "C&DL Number"): Add has no key.
+        EXPECT_EQ(dialog.AddBtn->text(), QStringLiteral("Add"));
+        EXPECT_EQ(dialog.EditBtn->text(), QStringLiteral("&Edit"));
+        QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
+        QTest::qWait(300);  // a button's access key clicks it as it is drawn pressed and let go
+        EXPECT_EQ(module.DriverTable.state(), db::Dataset::State::Edit);
+        module.DriverTable.cancel();
+        dialog.CloseBtn->click();
+    }
+    {
+        TEditTruck dialog;
+        ownKeys(dialog);
+        dialog.CloseBtn->click();
+    }
+    {
+        TEditTrailer dialog;
+        ownKeys(dialog);
+        dialog.CloseBtn->click();
+    }
+    {
+        TEditItemCodes dialog;
+        ownKeys(dialog);
+        dialog.closeBtn->click();
+    }
+}
+
+// The trip code grid shows the two fuel flags as the editor's check boxes
+// do, Yes for a ticked box and No for an unticked one, row by row.
+TEST_F(EditDriverTest, TheTripCodeGridShowsTheFlagsAsTheCheckBoxes) {
+    TripDataBuilder().add(tables::ItemCode, {{"ItemCode", "NT"},
+                                             {"ItemCodeDesc", "Fuel untaxed"},
+                                             {"ItemCodeCategory", "F"},
+                                             {"ItemTaxable", false},
+                                             {"TractorFuel", true}});
+    toFirstRows();
+    TEditItemCodes dialog;
+    ledgrix::test::showActive(dialog);
+    const QAbstractItemModel& grid = *dialog.RxDBGrid1->model();
+    ASSERT_EQ(grid.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Taxed at pump"));
+    ASSERT_EQ(grid.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Tractor Fuel"));
+    const auto word = [](const QCheckBox* box) { return box->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"); };
+    ASSERT_GE(grid.rowCount(), 3);
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        dialog.RxDBGrid1->setFocus();
+        dialog.RxDBGrid1->setCurrentIndex(grid.index(row, 0));
+        const std::string code = grid.index(row, 0).data().toString().toStdString();
+        EXPECT_EQ(grid.index(row, 3).data().toString(), word(dialog.ItemTaxableEdit)) << code;
+        EXPECT_EQ(grid.index(row, 4).data().toString(), word(dialog.RzDBCheckBox1)) << code;
+    }
+    dialog.closeBtn->click();
 }
 
 }  // namespace

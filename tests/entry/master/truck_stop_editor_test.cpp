@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -214,6 +215,55 @@ TEST_F(TruckStopEditorTest, YesToSaveChangesRunsSavesChecksAndKeepsTheEditorOpen
     script.verify();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stops("TruckStop = 'PILOT' AND City = 'AMES' AND State = 'IA'"), 1);
+}
+
+// The state box takes a code only whole: "I" and Tab is refused in words and
+// kept, as is a save with it; "IA" then goes on and is stored.
+TEST_F(TruckStopEditorTest, TheStateBoxTakesOnlyAWholeCode) {
+    TEditTruckStopForm dialog;
+    ledgrix::test::showActive(dialog);
+    const auto focused = [] { return QApplication::focusWidget(); };
+    ASSERT_EQ(focused(), dialog.tsTruckStopEdit);
+    ledgrix::test::clickKey(focused(), Qt::Key_A, Qt::ControlModifier);
+    ledgrix::test::clickKeys(focused(), QStringLiteral("PILOT"));
+    ledgrix::test::pressTab(focused());
+    ledgrix::test::clickKeys(focused(), QStringLiteral("AMES"));
+    ASSERT_EQ(ledgrix::test::pressTab(focused()), dialog.StateEdit);
+    ledgrix::test::clickKeys(focused(), QStringLiteral("I"));
+    const QString refused =
+        QStringLiteral("'I' is not a state or province code: type a code of the state list in the State field");
+    script.expect(MessageKind::Error, refused);
+    ledgrix::test::pressTab(focused());
+    script.verify();
+    QApplication::processEvents();
+    EXPECT_EQ(focused(), dialog.StateEdit);
+    EXPECT_EQ(dialog.StateEdit->currentText().toStdString(), "I");
+    script.expect(MessageKind::Error, refused);
+    ledgrix::test::clickKey(focused(), Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    QApplication::processEvents();
+    EXPECT_EQ(stops(), 0);
+    EXPECT_EQ(focused(), dialog.StateEdit);
+    ledgrix::test::clickKeys(focused(), QStringLiteral("A"));
+    EXPECT_NE(ledgrix::test::pressTab(focused()), dialog.StateEdit);
+    ledgrix::test::clickKey(focused(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stops("TruckStop = 'PILOT' AND City = 'AMES' AND State = 'IA'"), 1);
+    dialog.closeBtnClick();
+}
+
+// Add, Edit, Del and Save carry access keys that no other caption of the
+// editor holds, and Alt with Add's key starts a truck stop.
+TEST_F(TruckStopEditorTest, ButtonsHaveAccessKeysOfTheirOwn) {
+    TEditTruckStopForm dialog;
+    ledgrix::test::showActive(dialog);
+    for (QPushButton* button : {dialog.AddBtn, dialog.EditBtn, dialog.DelBtn, dialog.SaveBtn}) {
+        EXPECT_EQ(ledgrix::test::accessKeyFault(button), QString());
+    }
+    const QChar add = ledgrix::test::accessLetter(dialog.AddBtn->text());
+    QTest::keyClick(&dialog, static_cast<Qt::Key>(add.unicode()), Qt::AltModifier);
+    QTest::qWait(300);  // a button's access key clicks it as it is drawn pressed and let go
+    EXPECT_EQ(module.tsCityTable.state(), db::Dataset::State::Insert);
+    dialog.closeBtnClick();
 }
 
 }  // namespace

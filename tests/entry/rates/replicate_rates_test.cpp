@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -207,6 +208,26 @@ TEST_F(ReplicateDialogTest, GoMeetingAnotherClerksRateReplicatesNothing) {
                                                             "StateId = 'OR'"))
                                           .toString());
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The state grid shows its agency names and its headings whole, beside the
+// rates on the 1280 pixels wide screen the dialogs are laid out for.
+TEST_F(ReplicateDialogTest, TheStateGridShowsItsAgencyNamesAndHeadingsWhole) {
+    exec(QStringLiteral("UPDATE zynState SET TaxAgency = 'Illinois Department of Revenue' WHERE StateId = 'OR'"));
+    TReplicateTaxForm dialog;
+    ledgrix::test::showActive(dialog);
+    ui::DatasetGrid& grid = *dialog.StateAgencyGrid;
+    const QHeaderView& header = *grid.horizontalHeader();
+    ASSERT_EQ(header.count(), 3);
+    int whole = 0;
+    for (int column = 0; column < header.count(); ++column) {
+        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
+        EXPECT_GE(header.sectionSize(column), static_cast<QAbstractItemView&>(grid).sizeHintForColumn(column))
+            << column;
+        whole += header.sectionSize(column);
+    }
+    EXPECT_GE(grid.viewport()->width(), whole);
+    EXPECT_LE(dialog.width(), 1280);
 }
 
 TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {

@@ -378,6 +378,18 @@ TEST_F(TruckRateKeysTest, AllTractorsMeetingAnotherClerksTractorWritesNothing) {
     EXPECT_EQ(2, count(QStringLiteral("StateTruckRate")));
 }
 
+// The words on the weight refused are read whole on the dialog's status bar.
+TEST_F(TruckRateKeysTest, TheWeightRefusalIsReadWholeOnTheStatusBar) {
+    addRate([](TTruckRateEdit& d) {
+        typeAndTab(QStringLiteral("0.02"));
+        ASSERT_EQ(d.weightEdit, QApplication::focusWidget());
+        ledgrix::test::clickKeys(d.weightEdit, QStringLiteral("80000.5"));
+        const QStatusBar& bar = *d.TruckRateEditStatusBar;
+        ASSERT_EQ(TruckRateEditor::wholeWeightText(), bar.currentMessage());
+        EXPECT_GE(bar.width(), bar.fontMetrics().horizontalAdvance(bar.currentMessage()) + 8);
+    });
+}
+
 TEST_F(TruckRateKeysTest, APointTypedInAWeightIsRefusedWithTheDigitsAfterIt) {
     addRate([this](TTruckRateEdit& d) {
         typeAndTab(QStringLiteral("0.02"));

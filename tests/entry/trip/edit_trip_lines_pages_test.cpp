@@ -145,7 +145,7 @@ TEST_F(TripLinesTest, TaxPaidFollowsTheJurisdictionPicked) {
 QStringList tabOrder(QWidget* first, int count) {
     QStringList names;
     for (QWidget* w = first; names.size() < count; w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus)
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())  // Tab passes a proxied control by, as Qt does
             names << w->objectName();
     return names;
 }

@@ -342,6 +342,26 @@ TEST_F(MileagePageTest, RouteSegmentsSavedWithTheCopiedDate) {
     EXPECT_EQ(storedLines().size(), 2u);
 }
 
+// A route chosen by keyboard lists its segments' miles in one form, a mile
+// field left blank as the 0 it counts for.
+TEST_F(MileagePageTest, RouteSegmentMilesShowInOneForm) {
+    prefs.DefaultMileageEntryType = 2;
+    exec("insert into zynRoute (RouteKey, Description) values ('CHI-DSM', 'Chicago - Des Moines')");
+    exec("insert into zynRouteSeg (RouteKey, RouteSegment, StateID, TaxableMilesLoaded) values ('CHI-DSM', 10, 'IL', "
+         "105)");
+    addSegment("CHI-DSM", 20, "IA", 130);
+    open();
+    ASSERT_EQ(page->shownScheme(), MileageScheme::Route);
+    page->RouteSelect->setFocus();
+    QTest::keyClick(page->RouteSelect, Qt::Key_Down);
+    ASSERT_EQ(page->RouteSegGrid->rowCount(), 2);
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 3; column < 7; ++column)
+            shown << page->RouteSegGrid->item(row, column)->text();
+    EXPECT_EQ(shown, (QStringList{"105", "0", "0", "0", "130", "0", "0", "0"}));
+}
+
 // Another clerk changes a segment of the route between the click that filled
 // the grid and Save: no line is written, the grid shows the stored segment
 // with the date typed, and a second Save writes the stored miles.

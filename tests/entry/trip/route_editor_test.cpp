@@ -3,9 +3,11 @@
 #include "entry/routes_fixture.h"
 #include "support/key_input.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -473,6 +475,67 @@ TEST_F(SegmentKeysTest, AStateChosenFromTheListIsTaken) {
     const std::string chosen = dialog.routeSegStateLookup->currentText().toStdString();
     EXPECT_EQ(chosen.size(), 2u);
     EXPECT_EQ(text(module.RouteSegmentTable, "StateID"), chosen);
+}
+
+// A number typed wrong still in its field: one Ctrl+S shows the field's own
+// refusal and no other box, and the text stays for correction.
+TEST_F(SegmentKeysTest, OneCtrlSOnANumberTypedWrongShowsTheFieldsOwnRefusal) {
+    type("IL");
+    tab();
+    tab();
+    ASSERT_EQ(focused(), dialog.TaxableLoadedEdit);
+    type("7.7.7");
+    script.expect(MessageKind::Error, QStringLiteral("'7.7.7' is not a valid number in the Taxable Loaded field"));
+    ctrl(Qt::Key_S);
+    script.verify();
+    EXPECT_EQ(focused(), dialog.TaxableLoadedEdit);
+    EXPECT_EQ(dialog.TaxableLoadedEdit->text().toStdString(), "7.7.7");
+    EXPECT_EQ(segmentsOf("US30"), 0);
+    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
+    ctrl(Qt::Key_X);
+}
+
+// The segment grid shows the miles as typed, in one form on every row:
+// stored, newly saved and edited alike.
+TEST_F(SegmentKeysTest, TheSegmentGridShowsTheMilesAsTyped) {
+    type("IL");
+    tab();
+    tab();
+    type("105");
+    tab();
+    type("12.5");
+    ctrl(Qt::Key_S);
+    ASSERT_EQ(segmentsOf("US30"), 1);
+    ASSERT_TRUE(dialog.editor().segmentInserting());
+    type("IA");
+    tab();
+    tab();
+    type("7");
+    tab();
+    type("0");
+    ctrl(Qt::Key_S);
+    ASSERT_EQ(segmentsOf("US30"), 2);
+    QAbstractItemModel& grid = *dialog.routeGrid->model();
+    QStringList shown;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        shown << grid.index(row, 2).data().toString() + u' ' + grid.index(row, 3).data().toString();
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{QStringLiteral("105 12.5"), QStringLiteral("7 0")}));
+}
+
+// Add, Edit, Del and Save of both pages carry access keys that no other
+// caption of their page holds.
+TEST_F(SegmentKeysTest, RouteAndSegmentButtonsHaveAccessKeysOfTheirOwn) {
+    for (QPushButton* button : {dialog.rsAddBtn, dialog.rsEditBtn, dialog.rsDelBtn, dialog.rsSaveBtn}) {
+        EXPECT_EQ(ledgrix::test::accessKeyFault(button), QString());
+    }
+    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
+    ctrl(Qt::Key_X);
+    script.verify();
+    ctrl(Qt::Key_PageUp);
+    ASSERT_EQ(dialog.RouteEdit->currentIndex(), 0);
+    for (QPushButton* button : {dialog.AddBtn, dialog.EditBtn, dialog.DelBtn, dialog.SaveBtn}) {
+        EXPECT_EQ(ledgrix::test::accessKeyFault(button), QString());
+    }
 }
 
 }  // namespace

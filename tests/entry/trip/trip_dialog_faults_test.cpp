@@ -5,6 +5,7 @@
 
 #include "entry/trip/edit_trip.h"
 #include "entry/trip/edit_trip_header_page.h"
+#include "entry/trip/edit_trip_lines_pages.h"
 #include "entry/trip/edit_trip_mileage_page.h"
 #include "entry/trip/edit_trip_pages.h"
 #include "entry/trip_dialog_fixture.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/dataset_model.h"
 #include "support/trip_data_builder.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -283,6 +285,33 @@ TEST_F(TripDialogFaultsTest, EscOnTheMileagePageDropsTheUntouchedNewLine) {
     EXPECT_EQ(dialog.activePage(), TripPage::Trip);
     EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
     EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
+    dialog.done(QDialog::Accepted);
+}
+
+// The fuel line's state box takes a code only whole: "I" and Tab is refused
+// with the page's own words, the letter and the focus kept.
+TEST_F(TripDialogFaultsTest, TheFuelLineStateBoxTakesOnlyAWholeCode) {
+    storeTripWithOdometers();
+    TEditTrip dialog;
+    open(dialog);
+    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Fuel)));
+    FuelPage& fuel = *dialog.PageFuelExpense;
+    fuel.StateLookup->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(module.TripFuelTable.state(), db::Dataset::State::Insert);
+    ASSERT_TRUE(fuel.StateLookup->hasFocus());
+    typeHere("i");
+    script.expect(MessageKind::Error, QStringLiteral("You must select a state."));
+    press(Qt::Key_Tab);
+    script.verify();
+    QApplication::processEvents();
+    EXPECT_TRUE(fuel.StateLookup->hasFocus());
+    EXPECT_EQ(fuel.StateLookup->currentText(), QStringLiteral("I"));
+    typeHere("a");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focus(), fuel.LogDateEdit);
+    EXPECT_EQ(module.TripFuelTable.field(QStringLiteral("StateID")).asString(), QStringLiteral("IA"));
+    module.TripFuelTable.cancel();
     dialog.done(QDialog::Accepted);
 }
 

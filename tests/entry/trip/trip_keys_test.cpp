@@ -6,6 +6,7 @@
 #include "entry/trip/edit_trip_header_page.h"
 #include "entry/trip/edit_trip_lines_pages.h"
 #include "entry/trip/edit_trip_mileage_page.h"
+#include "entry/trip/get_trip_number.h"
 #include "entry/trip_dialog_fixture.h"
 #include "support/trip_data_builder.h"
 #include "platform/ui/dataset_model.h"
@@ -247,6 +248,66 @@ TEST_F(TripKeysTest, CtrlXInTheRevenueCodeListDropsAnEmptyLine) {
     EXPECT_EQ(module.TripRevenueTable.state(), db::Dataset::State::Browse);
     EXPECT_EQ(count("SELECT count(*) FROM zynTripRevenue"), 0);
     EXPECT_TRUE(revenue.revItemCodeLookup->hasFocus());
+    dialog.done(QDialog::Accepted);
+}
+
+// A new trip keyed by Tab with a negative Starting Odometer: after the
+// refusal the clerk's correction lands in Starting Odometer, and the trip is
+// saved with it; Trip Number and Trip ID keep what they held.
+TEST_F(TripKeysTest, TheCorrectionAfterARefusalLandsInTheFieldItNames) {
+    storeMasterData();
+    prefs.CreateTripNoAutomatically = false;
+    prefs.SkipOdometerOnTrip = false;
+    TEditTrip dialog;
+    ui::setReadingTabOrder(&dialog);
+    open(dialog);
+    TripHeaderPage& trip = *dialog.PageTripItems;
+    trip.TripIDEdit->setFocus(Qt::TabFocusReason);
+    script.expectModal(QStringLiteral("ledgrix::entry::TGetTripNumber"), [](QObject& o) {
+        auto& numberDialog = static_cast<TGetTripNumber&>(o);
+        numberDialog.FormShow();
+        QTest::keyClick(numberDialog.TripNumberEdit, Qt::Key_Return);
+        return numberDialog.result();
+    });
+    key(Qt::Key_A, Qt::ControlModifier);
+    script.verify();
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
+    ASSERT_EQ(focus(), trip.TripNumberEdit);
+    const QString number = trip.TripNumberEdit->text();
+    tab();
+    ASSERT_EQ(focus(), trip.TripIDEdit);
+    typed("T1");
+    tab();
+    key(Qt::Key_Down);
+    tab();
+    ASSERT_EQ(focus(), trip.StartDateEdit);
+    typed("03/01/2026");
+    tab();
+    typed("03/05/2026");
+    tab();
+    ASSERT_EQ(focus(), trip.StartOdometerEdit);
+    typed("-150");
+    tab();
+    typed("5300");
+    ASSERT_TRUE(tabTo(trip.driverSelect));
+    key(Qt::Key_Space);
+    ASSERT_TRUE(tabTo(trip.trailerSelect));
+    key(Qt::Key_Space);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("The Starting Odometer reading cannot be negative - enter a reading of 0 or more and "
+                                 "then save the trip or press Ctrl-X to cancel the entry"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    ASSERT_EQ(focus(), trip.StartOdometerEdit) << focusName().toStdString();
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Backspace);
+    typed("5000");
+    EXPECT_EQ(trip.TripNumberEdit->text(), number);
+    EXPECT_EQ(trip.TripIDEdit->text(), QStringLiteral("T1"));
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(stored("SELECT TripID || ' ' || StartOdometer || ' ' || EndOdometer FROM zyntrip"),
+              QStringLiteral("T1 5000.0 5300.0"));
     dialog.done(QDialog::Accepted);
 }
 

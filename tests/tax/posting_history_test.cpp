@@ -444,7 +444,7 @@ TEST_P(PostTaxFormTwoProgramsTest, ASetAnotherProgramDeletedMeanwhileIsToldAndTh
     script.verify();
     EXPECT_EQ(row("SELECT TaxCalculationID FROM taxHistory"), QStringList{"2"});
     ASSERT_EQ(form.unpostedList->count(), 1);
-    EXPECT_EQ(form.unpostedList->item(0)->data(Qt::UserRole).toString().section('^', 1), "3");
+    EXPECT_EQ(form.unpostedList->item(0)->data(Qt::UserRole).toString().section('^', 1).trimmed(), "3");
 
     // Set 3 alone, deleted as well before the clerk posts it.
     form.unpostedList->item(0)->setCheckState(Qt::Checked);

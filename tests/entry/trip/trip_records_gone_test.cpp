@@ -11,6 +11,9 @@
 #include "support/file_system_type.h"
 #include "support/trip_data_builder.h"
 
+#include "platform/ui/dataset_model.h"
+
+#include <QComboBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -149,7 +152,10 @@ TEST_P(TripRecordsGoneTest, ARefusedSaveLeavesNothingItRolledBack) {
     typed("R5");
     key(Qt::Key_Space);
     otherProgram("UPDATE zyntrip SET EndDate = '2026-03-09' WHERE TripKey = 1");
-    script.expect(MessageKind::Error, QStringLiteral("END DATE BOX"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed this trip while you were editing it: End Date is now "
+                                 "03/09/2026. Your changes were not saved. The trip now shows what is stored, with "
+                                 "your changes on top: press Save again to keep them, or Cancel to drop them."));
     key(Qt::Key_S, Qt::ControlModifier);
     script.verify();
     EXPECT_EQ(rows("SELECT TrailerKey FROM zyntriptrailer"), QStringList{QStringLiteral("1")});

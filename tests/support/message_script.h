@@ -30,12 +30,6 @@ public:
         m_service.expect(kind, text, answer);
         return *this;
     }
-    // `whileShown` runs while the box is up, before its answer.
-    ScopedMessageScript& expect(ui::MessageKind kind, const QString& text, ui::Answer answer,
-                                std::function<void()> whileShown) {
-        m_service.expect(kind, text, answer, std::move(whileShown));
-        return *this;
-    }
     ScopedMessageScript& expectModal(const QString& className, std::function<int(QObject&)> handler) {
         m_service.expectModal(className, std::move(handler));
         return *this;

@@ -114,7 +114,6 @@ struct ScriptedMessageService::Expected {
     QString text;  // box text, or the dialog's class name
     Answer answer = Answer::Ok;
     std::function<int(QObject&)> handler;
-    std::function<void()> whileShown;
 
     QString describe() const {
         return modal ? QStringLiteral("Modal: ") + text : boxLine(kind, text);
@@ -129,16 +128,10 @@ ScriptedMessageService::~ScriptedMessageService() {
 }
 
 void ScriptedMessageService::expect(MessageKind kind, const QString& text, Answer answer) {
-    expect(kind, text, answer, {});
-}
-
-void ScriptedMessageService::expect(MessageKind kind, const QString& text, Answer answer,
-                                    std::function<void()> whileShown) {
     auto e = std::make_unique<Expected>();
     e->kind = kind;
     e->text = text;
     e->answer = answer;
-    e->whileShown = std::move(whileShown);
     m_expected.push_back(std::move(e));
 }
 
@@ -182,8 +175,6 @@ Answer ScriptedMessageService::show(const MessageBox& box) {
                           .arg(answerName(e->answer), line);
         return safeAnswer(box.buttons);
     }
-    if (e->whileShown)
-        e->whileShown();
     return e->answer;
 }
 

@@ -57,9 +57,6 @@ public:
     ~ScriptedMessageService() override;  // reinstalls the previous service
 
     void expect(MessageKind kind, const QString& text, Answer answer = Answer::Ok);
-    // The same, with `whileShown` run while the box is up (before it is
-    // answered): what another program does while the clerk reads the box.
-    void expect(MessageKind kind, const QString& text, Answer answer, std::function<void()> whileShown);
     void expectModal(const QString& className, std::function<int(QObject&)> handler);
     // Every box and modal show that came, in order, as "Kind: text" / "Modal: Class".
     const std::deque<QString>& log() const { return m_log; }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -216,6 +218,30 @@ const UsedMeanwhileCase usedMeanwhileCases[] = {
      "following trips:\r\nA1"},
 };
 
+// Runs `meanwhile` while the next box is up, before the script answers it:
+// what another program does while the clerk reads the box.
+class WhileTheBoxIsUp final : public ui::MessageService {
+public:
+    explicit WhileTheBoxIsUp(std::function<void()> meanwhile)
+        : m_meanwhile(std::move(meanwhile)), m_script(ui::installMessageService(this)) {}
+    ~WhileTheBoxIsUp() override { ui::installMessageService(m_script); }
+    WhileTheBoxIsUp(const WhileTheBoxIsUp&) = delete;
+    WhileTheBoxIsUp& operator=(const WhileTheBoxIsUp&) = delete;
+
+    ui::Answer show(const ui::MessageBox& box) override {
+        if (const std::function<void()> meanwhile = std::exchange(m_meanwhile, {}))
+            meanwhile();
+        return m_script->show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override {
+        return m_script->showModal(dialog, exec);
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+    ui::MessageService* m_script;
+};
+
 class UsedMeanwhileTest : public ledgrix::test::JournalModeParam, public TwoClerksTest {
 protected:
     // Statements run on the program's own connection; the tables read the rows again.
@@ -233,10 +259,12 @@ TEST_P(UsedMeanwhileTest, ADeleteOfARecordATripTookMeanwhileIsRefused) {
         store(c.record);
         MasterEditorForm* dialog = c.dialog();
         ledgrix::test::moveFocus(dialog->ISearchField);
-        script.expect(MessageKind::Warning, QStringLiteral("Delete the current record - Are you sure?"), Answer::Yes,
-                      [&] { otherProgram(c.tripSql); });
+        script.expect(MessageKind::Warning, QStringLiteral("Delete the current record - Are you sure?"), Answer::Yes);
         script.expect(MessageKind::Error, QString::fromUtf8(c.refusal));
-        ctrl(Qt::Key_D);
+        {
+            WhileTheBoxIsUp confirmation([&] { otherProgram(c.tripSql); });
+            ctrl(Qt::Key_D);
+        }
         script.verify();
         EXPECT_EQ(stored("SELECT (SELECT count(*) FROM zyndriver) + (SELECT count(*) FROM zyntrailer) + "
                          "(SELECT count(*) FROM zyntruck)"),

@@ -7,6 +7,7 @@
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
+#include "tax/listed_set_check.h"
 #include "tax/tax_sql.h"
 
 #include <QFontDatabase>
@@ -326,8 +327,14 @@ void TPostTaxForm::postBtnClick() {
         return;
     }
     BuildUnpostedList();
+    const std::vector<PostingItem>& deleted = posting.deletedMeanwhile();
+    const bool nonePosted = deleted.size() + posting.postedMeanwhile().size() == items.size();
+    for (const PostingItem& set : deleted)
+        ui::showError(*setChangedMeanwhileText(
+            SetNow::Deleted, false, set.isStateSet() ? stateSetName(set.id, set.state) : QString::number(set.id),
+            nonePosted ? QStringLiteral("nothing was posted") : QStringLiteral("the other ticked sets were posted")));
     if (!posting.postedMeanwhile().empty()) ui::showInformation(postedMeanwhileText(posting.postedMeanwhile()));
-    ui::showInformation(postedText(counts));
+    if (!nonePosted || deleted.empty()) ui::showInformation(postedText(counts));
 }
 
 void TPostTaxForm::FormClose() {

@@ -8,6 +8,7 @@
 #include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "tax/listed_set_check.h"
 #include "tax/tax_sql.h"
 
 #include <QStringList>
@@ -177,17 +178,11 @@ std::int64_t TaxPosting::nextCode(const QStringList& tables) const {
     return highest + 1;
 }
 
-bool TaxPosting::isPosted(const QString& table, const QString& where, const db::Values& values) const {
-    auto s = sql::prepare(m_db, QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where +
-                                    QStringLiteral(" AND Posted = 1"),
-                          values);
-    return s->step() && s->column(0).toInt() > 0;
-}
-
 PostingCounts TaxPosting::post(const std::vector<PostingItem>& items, const QString& comment) {
     m_counts = {};
     m_rateSets.clear();
     m_postedMeanwhile.clear();
+    m_deletedMeanwhile.clear();
     db::Transaction transaction(m_db, db::Transaction::Mode::Immediate);
     for (const PostingItem& item : items) {
         if (item.isStateSet())
@@ -209,11 +204,12 @@ void TaxPosting::postIftaSet(std::int32_t id, const QString& comment) {
                   {db::Value(id)}) == 0) {
         // Another post (another program on the same data set) may have posted
         // the set since the list was read: it is not posted twice.
-        if (isPosted(tables::TaxId.sql(), QStringLiteral("TaxCalculationID = ?"), {db::Value(id)})) {
-            m_postedMeanwhile.push_back(PostingItem{id, QString()});
-            return;
-        }
-        throw eDBTaxPostError(QStringLiteral("Unable to position to the tax id record with id ") + QString::number(id));
+        // Another program may have posted or deleted it since the list was read.
+        const SetNow now = iftaSetNow(m_db, id);
+        if (now == SetNow::Unposted)
+            throw eDBTaxPostError(QStringLiteral("Unable to position to the tax id record with id ") + QString::number(id));
+        (now == SetNow::Posted ? m_postedMeanwhile : m_deletedMeanwhile).push_back(PostingItem{id, QString()});
+        return;
     }
 
     const db::Values ofSet{db::Value(id)};
@@ -301,8 +297,9 @@ void TaxPosting::postStateSet(const PostingItem& item, const QString& comment) {
     data::TzynDataModule& module = data::zynDataModule();
     // The lines of this set only: the set's key is its id and its state.
     const db::Values ofSet{db::Value(item.id), db::Value(item.state)};
-    if (isPosted(tables::StateCalcId.sql(), QStringLiteral("TaxCalculationID = ? AND StateId = ?"), ofSet)) {
-        m_postedMeanwhile.push_back(item);  // posted meanwhile by another post
+    // Another program may have posted or deleted it since the list was read.
+    if (const SetNow now = stateSetNow(m_db, item.id, item.state); now != SetNow::Unposted) {
+        (now == SetNow::Posted ? m_postedMeanwhile : m_deletedMeanwhile).push_back(item);
         return;
     }
     auto count = sql::prepare(m_db,

@@ -99,13 +99,17 @@ public:
     // Posts the sets in the order given, in one transaction, with `comment`
     // as the posting comment of every history header. A set without lines
     // shows its error box and the post goes on; a set that another post has
-    // posted since the list was read is left as it is (postedMeanwhile). Throws eDBTaxPostError (a
-    // set's header row is missing, or the copy came out incomplete) or
-    // db::DbError; then nothing has changed.
+    // posted since the list was read is left as it is (postedMeanwhile), and
+    // one another program deleted since is passed over (deletedMeanwhile).
+    // Throws eDBTaxPostError (the copy came out incomplete) or db::DbError;
+    // then nothing has changed.
     PostingCounts post(const std::vector<PostingItem>& items, const QString& comment);
     // The sets of the last post that another post had posted since the list
     // was read: not posted again.
     const std::vector<PostingItem>& postedMeanwhile() const { return m_postedMeanwhile; }
+    // The sets of the last post that another program had deleted since the
+    // list was read.
+    const std::vector<PostingItem>& deletedMeanwhile() const { return m_deletedMeanwhile; }
 
 private:
     void postIftaSet(std::int32_t id, const QString& comment);
@@ -113,13 +117,12 @@ private:
     void postStateSet(const PostingItem& item, const QString& comment);
     void postRateSets();
     std::int64_t nextCode(const QStringList& tables) const;
-    // Whether the header row `where` selects in `table` is marked posted.
-    bool isPosted(const QString& table, const QString& where, const std::vector<db::Value>& values) const;
 
     db::Database& m_db;
     PostingCounts m_counts;
     std::vector<std::int64_t> m_rateSets;  // in the order first met, each once
     std::vector<PostingItem> m_postedMeanwhile;
+    std::vector<PostingItem> m_deletedMeanwhile;
 };
 
 }  // namespace ledgrix::tax

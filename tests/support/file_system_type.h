@@ -44,6 +44,17 @@ private:
     std::optional<ScopedFileSystemType> m_type;
 };
 
+// For a fixture whose members open the data set: listed as its first base,
+// it puts the data set on the file system of the test's journal mode before
+// they do.
+class JournalModeParam : public ::testing::WithParamInterface<db::JournalMode> {
+protected:
+    JournalModeParam() : m_type(GetParam() == db::JournalMode::RollbackJournal ? NfsType : Ext4Type) {}
+
+private:
+    ScopedFileSystemType m_type;
+};
+
 inline std::string journalModeName(const ::testing::TestParamInfo<db::JournalMode>& info) {
     return info.param == db::JournalMode::RollbackJournal ? "RollbackJournal" : "WriteAheadLog";
 }

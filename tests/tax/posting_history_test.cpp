@@ -8,6 +8,7 @@
 #include "tax/post_tax_form.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
+#include "support/file_system_type.h"
 #include "support/key_input.h"
 #include "support/qt_printers.h"
 
@@ -273,17 +274,33 @@ TEST_F(PostingTest, SetOfTheStatesOnlyPostsWithoutATractorSet) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM taxcalculation"), 0);
 }
 
-// A failure anywhere leaves every table and every key counter as it was,
-// also the sets posted before it in the same run.
-TEST_F(PostingTest, MissingHeaderRollsTheWholePostBack) {
+// A set another program deleted since the list was read is passed over and
+// named; the other sets post.
+TEST_F(PostingTest, ASetDeletedMeanwhileIsPassedOverAndTheOthersPost) {
     handSet();
     stateSet(7, "OR", 2);
+    TaxPosting posting(database());
+    EXPECT_EQ(posting.post({ifta(99), ifta(1), stateItem(8, "OR"), stateItem(7, "OR")}, {}), (PostingCounts{3, 4, 2}));
+    EXPECT_EQ(posting.deletedMeanwhile(), (std::vector<PostingItem>{ifta(99), stateItem(8, "OR")}));
+    EXPECT_TRUE(posting.postedMeanwhile().empty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistory"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM statecalchistory"), 1);
+}
+
+// A failure anywhere leaves every table and every key counter as it was,
+// also the sets posted before it in the same run.
+TEST_F(PostingTest, ACopyThatCameOutIncompleteRollsTheWholePostBack) {
+    handSet();
+    stateSet(7, "OR", 2);
+    iftaSet(2, 1);
+    sql::exec(database(), "CREATE TRIGGER skip BEFORE INSERT ON taxHistoryDetail "
+                          "WHEN new.TaxCalculationID = 2 BEGIN SELECT RAISE(IGNORE); END");
     const QStringList before = snapshot();
     try {
-        post({ifta(1), stateItem(7, "OR"), ifta(99)});
+        post({ifta(1), stateItem(7, "OR"), ifta(2)});
         FAIL() << "the post went through";
     } catch (const eDBTaxPostError& error) {
-        EXPECT_EQ(error.message(), "Unable to position to the tax id record with id 99");
+        EXPECT_EQ(error.message(), "Unable to copy a row of taxcalculation to taxHistoryDetail");
     }
     EXPECT_EQ(snapshot(), before);
 }
@@ -408,13 +425,61 @@ TEST_F(PostTaxFormTest, FailedPostSaysWhyAndNeverSuccess) {
     TPostTaxForm form;
     form.FormActivate();
     tickAll(form);
-    sql::exec(database(), "DELETE FROM taxid");  // gone since the list was built
+    sql::exec(database(), "CREATE TRIGGER skip BEFORE INSERT ON taxHistoryDetail BEGIN SELECT RAISE(IGNORE); END");
     script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
-    script.expect(MessageKind::Error, "Unable to position to the tax id record with id 1\r\nNothing was posted to history.");
+    script.expect(MessageKind::Error, "Unable to copy a row of taxcalculation to taxHistoryDetail\r\n"
+                                      "Nothing was posted to history.");
     form.postBtnClick();
     EXPECT_EQ(count("SELECT COUNT(*) FROM taxcalculation"), 1);
     EXPECT_EQ(form.unpostedList->count(), 1);
 }
+
+// Another program deletes set 1 while the list shows it: Post tells the
+// deletion as the report dialogs do, posts the other ticked set and lists
+// what is still unposted; a post of set 1 alone posts nothing.
+class PostTaxFormTwoProgramsTest : public ledgrix::test::JournalModeParam, public PostTaxFormTest {};
+
+TEST_P(PostTaxFormTwoProgramsTest, ASetAnotherProgramDeletedMeanwhileIsToldAndTheOthersPost) {
+    iftaSet(1, 2);
+    iftaSet(2, 1);
+    iftaSet(3, 1);
+    TPostTaxForm form;
+    ledgrix::test::showActive(form);
+    QApplication::processEvents();  // the activation is over before the other program deletes
+    ASSERT_EQ(form.unpostedList->count(), 3);
+    form.unpostedList->item(0)->setCheckState(Qt::Checked);
+    form.unpostedList->item(1)->setCheckState(Qt::Checked);
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 1; "
+                       "DELETE FROM taxid WHERE TaxCalculationID = 1"));
+    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
+    script.expect(MessageKind::Error, "Calculation set 1 was deleted by another user after this list was shown. "
+                                      "The list now shows the sets still stored; the other ticked sets were posted.");
+    script.expect(MessageKind::Information,
+                  "Tax calculations posted to history. Total detail records posted:\r\n1 tax detail records \r\n"
+                  "0 tractor detail records \r\n0 state detail records ");
+    ledgrix::test::moveFocus(form.postBtn);
+    QTest::keyClick(form.postBtn, Qt::Key_Space);
+    script.verify();
+    EXPECT_EQ(row("SELECT TaxCalculationID FROM taxHistory"), QStringList{"2"});
+    ASSERT_EQ(form.unpostedList->count(), 1);
+    EXPECT_EQ(form.unpostedList->item(0)->data(Qt::UserRole).toString().section('^', 1).trimmed(), "3");
+
+    // Set 3 alone, deleted as well before the clerk posts it.
+    form.unpostedList->item(0)->setCheckState(Qt::Checked);
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QStringLiteral("DELETE FROM taxid WHERE TaxCalculationID = 3"));
+    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
+    script.expect(MessageKind::Error, "Calculation set 3 was deleted by another user after this list was shown. "
+                                      "The list now shows the sets still stored; nothing was posted.");
+    QTest::keyClick(form.postBtn, Qt::Key_Space);
+    script.verify();
+    EXPECT_EQ(form.unpostedList->count(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistory"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, PostTaxFormTwoProgramsTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
 
 // Two posts of one list: the second, started before the first one committed
 // (as from another program on the same data set), finds the sets posted and

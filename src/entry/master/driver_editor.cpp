@@ -56,7 +56,7 @@ void DriverEditor::clearId() {
 void DriverEditor::del() {
     if (holdsChange())
         postRow();  // the post rules only, without the name test
-    deleteUnlessOnTrips(data::zynDataModule().TripDriverTable, QStringLiteral("DriverKey"),
+    deleteUnlessOnTrips(data::zynDataModule().TripDriverTable, data::tables::TripDriver, QStringLiteral("DriverKey"),
                         QStringLiteral("This driver has been assigned to one or more trips and cannot be deleted. "
                                        "You must \r\nassign a different driver to those trips and then you may "
                                        "delete this driver.\r\nThis driver has been assigned to the following "

@@ -116,14 +116,15 @@ bool ItemCodeEditor::save() {
 }
 
 void ItemCodeEditor::del() {
+    const QString refusal =
+        QStringLiteral("Note: This Trip Code is used by expense and/or revenue entries and cannot be deleted.");
     if (useCount(text(QStringLiteral("ItemCode"))) > 0) {
-        ui::showError(QStringLiteral("Note: This Trip Code is used by expense and/or revenue entries and cannot be "
-                                     "deleted."));
+        ui::showError(refusal);
         return;
     }
     if (holdsChange())
         post();
-    confirmAndDelete();
+    confirmAndDelete([&] { return useCount(text(QStringLiteral("ItemCode"))) > 0 ? refusal : QString(); });
     if (autoInsert() && !holdsChange()) {
         startNewRow();
         focus();

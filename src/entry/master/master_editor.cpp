@@ -1,6 +1,8 @@
 #include "entry/master/master_editor.h"
 
 #include "data/data_module.h"
+#include "data/stored_references.h"
+#include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -185,16 +187,25 @@ bool MasterEditor::postRow() {
     return !editing();  // a rule that refused the post left the row in its state
 }
 
-void MasterEditor::confirmAndDelete() {
+void MasterEditor::confirmAndDelete(const std::function<QString()>& usedNow) {
     if (!editing() && m_table.isEmpty())
         return;  // nothing to delete
     if (ui::showWarning(deleteConfirmMessage(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
+    QString refusal;
     try {
-        m_table.deleteRecord();
+        db::Transaction transaction(m_table.database(), db::Transaction::Mode::Immediate);
+        refusal = usedNow ? usedNow() : QString();
+        if (refusal.isEmpty()) {
+            m_table.deleteRecord();
+            transaction.commit();
+        }
     } catch (const db::DbError& e) {
         ui::showError(e.message());
+        return;
     }
+    if (!refusal.isEmpty())
+        ui::showError(refusal);
 }
 
 bool MasterEditor::close() { return true; }
@@ -229,13 +240,17 @@ void IdentifiedEditor::watchState() {
     };
 }
 
-void IdentifiedEditor::deleteUnlessOnTrips(db::Table& detail, const QString& keyField, const QString& refusal) {
+void IdentifiedEditor::deleteUnlessOnTrips(db::Table& detail, const data::tables::TableName& rows,
+                                           const QString& keyField, const QString& refusal) {
     const db::Value key = (!editing() && table().isEmpty()) ? db::Value() : table().field(keyField).value();
     const QStringList trips = collectTripIds(detail, keyField, key, data::zynDataModule().TripTable);
     if (!trips.isEmpty())
         ui::showError(refusal + joinTripIds(trips));
     else
-        confirmAndDelete();
+        confirmAndDelete([&] {
+            const QStringList now = key.isNull() ? QStringList() : data::tripIdsNaming(table().database(), rows, keyField, key);
+            return now.isEmpty() ? QString() : refusal + joinTripIds(now);
+        });
     if (autoInsert() && !holdsChange()) {
         startNewRow();
         focus();

@@ -8,6 +8,7 @@
 // editor calls `focusKeyBox` (the first name box, the identifier box, the
 // code box); the dialog connects it.
 
+#include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 
@@ -114,7 +115,11 @@ protected:
     // failure (whose message is shown); the row then stays in its state.
     bool postRow();
     // Yes/No warning "Delete the current record - Are you sure?"; Yes deletes.
-    void confirmAndDelete();
+    // With `usedNow`, the delete's write transaction asks it first whether a
+    // stored row names the record now (another clerk may have saved one since
+    // the clerk's Del looked): its refusal text is shown and nothing is
+    // deleted; "" lets the delete go on.
+    void confirmAndDelete(const std::function<QString()>& usedNow = {});
     void focus();
     QString text(const QString& field) const;
 
@@ -164,7 +169,10 @@ protected:
     // trip holds it, `refusal` is shown with the trips' IDs; otherwise the row
     // goes after the confirmation. Under auto-insert a new row follows unless
     // a change is still held.
-    void deleteUnlessOnTrips(db::Table& detail, const QString& keyField, const QString& refusal);
+    // The check runs again inside the delete's write transaction, over the
+    // stored table `rows` of `detail`.
+    void deleteUnlessOnTrips(db::Table& detail, const data::tables::TableName& rows, const QString& keyField,
+                             const QString& refusal);
 
 private:
     void watchState();

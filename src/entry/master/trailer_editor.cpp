@@ -68,7 +68,7 @@ void TrailerEditor::clearId() { table().field(QStringLiteral("TrailerId")).clear
 void TrailerEditor::del() {
     if (holdsChange())
         save();  // the delete goes on whatever the save did
-    deleteUnlessOnTrips(data::zynDataModule().TripTrailerTable, QStringLiteral("TrailerKey"),
+    deleteUnlessOnTrips(data::zynDataModule().TripTrailerTable, data::tables::TripTrailer, QStringLiteral("TrailerKey"),
                         QStringLiteral("This Trailer has been assigned to one or more trips and cannot be deleted. "
                                        "You must \r\nassign a different trailer to those trips and then you may "
                                        "delete this trailer.\r\nThis trailer has been assigned to the following "

@@ -1,6 +1,7 @@
 #include "entry/master/truck_editor.h"
 
 #include "data/data_module.h"
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/ui/message_service.h"
 
@@ -65,6 +66,10 @@ void TruckEditor::del() {
         used = adhoc.field(0).asInt();
         adhoc.close();
     }
+    const QString refusal = QStringLiteral("This Tractor has been assigned to one or more trips and cannot be deleted. "
+                                           "You must \r\nassign a different tractor to those trips and then you can "
+                                           "delete this tractor.\r\nThis tractor has been assigned to the following "
+                                           "trips:\r\n");
     if (used > 0) {
         QStringList ids;
         db::Table& trips = m.TripTable;
@@ -80,13 +85,14 @@ void TruckEditor::del() {
                 trips.gotoBookmark(last);  // the last trip listed
             }
         }
-        ui::showError(QStringLiteral("This Tractor has been assigned to one or more trips and cannot be deleted. "
-                                     "You must \r\nassign a different tractor to those trips and then you can "
-                                     "delete this tractor.\r\nThis tractor has been assigned to the following "
-                                     "trips:\r\n")
-                      + joinTripIds(ids));
+        ui::showError(refusal + joinTripIds(ids));
     } else {
-        confirmAndDelete();
+        confirmAndDelete([&] {
+            const QStringList now = key.isNull() ? QStringList()
+                                                 : data::tripIdsNaming(table().database(), data::tables::Trip,
+                                                                       QStringLiteral("TruckNo"), key);
+            return now.isEmpty() ? QString() : refusal + joinTripIds(now);
+        });
     }
     if (autoInsert() && !holdsChange()) {
         startNewRow();

@@ -114,7 +114,10 @@ void TEditTruckRates::showRateDialog(bool editing) {
         scrollRateGrid->datasetModel() ? scrollRateGrid->datasetModel()->reload() : void();
 }
 
-void TEditTruckRates::AddBtnClick() { showRateDialog(false); }
+void TEditTruckRates::AddBtnClick() {
+    ui::catchUpWithOthers();  // the new rate is for a jurisdiction as stored: the lists show what others added
+    showRateDialog(false);
+}
 
 void TEditTruckRates::EditBtnClick() {
     ui::catchUpWithOthers();  // the dialog edits the rate as stored, the list beside it shows it so

@@ -1,6 +1,7 @@
 #include "entry/trip/trip_crew.h"
 
 #include "data/others_changes.h"
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
@@ -158,9 +159,29 @@ data::RowName masterName(db::Table& master, const QString& keyField, const QStri
     };
 }
 
+
+// "Driver NEWMAN, TOM" for each row of `rows` whose record `master` no longer holds.
+QStringList deletedRecords(db::Database& db, const PickRows& rows, const data::tables::TableName& master,
+                           const QString& keyField, const QString& kind, int nameColumns) {
+    QStringList records;
+    for (int row = 0; row < rows.tag(); ++row) {
+        if (data::recordStored(db, master, keyField, Value(rows.keyAt(row))))
+            continue;
+        QStringList name;
+        for (int column = 0; column < nameColumns; ++column)
+            if (!rows.cell(column, row).isEmpty())
+                name << rows.cell(column, row);
+        records << kind + QLatin1Char(' ') + name.join(QStringLiteral(", "));
+    }
+    return records;
+}
+
+const QString DriverKeyField = QStringLiteral("DriverKey");
+const QString TrailerKeyField = QStringLiteral("TrailerKey");
+
 }  // namespace
 
-void TripCrew::saveChanged(std::int32_t tripKey) {
+void TripCrew::checkChanged(std::int32_t tripKey) {
     QStringList changes;
     const auto check = [&](bool changed, const LoadedList& list, const data::RowName& name) {
         if (!changed || !list.rows || list.tripKey != tripKey)
@@ -170,14 +191,39 @@ void TripCrew::saveChanged(std::int32_t tripKey) {
             changes << data::changesText(*list.rows, found, name);
     };
     check(m_state.DriversChanged, m_storedDrivers,
-          masterName(m_module.DriverTable, QStringLiteral("DriverKey"), {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
-    check(m_state.TrailersChanged, m_storedTrailers, masterName(m_module.TrailerTable, QStringLiteral("TrailerKey"), {QStringLiteral("TrailerID")}));
+          masterName(m_module.DriverTable, DriverKeyField, {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
+    check(m_state.TrailersChanged, m_storedTrailers, masterName(m_module.TrailerTable, TrailerKeyField, {QStringLiteral("TrailerID")}));
     if (!changes.isEmpty())
         throw data::ChangedByOthers(changes.join(QStringLiteral("; ")));
+    QStringList deleted;
+    db::Database& db = m_module.TripTable.database();
+    if (m_state.DriversChanged)
+        deleted << deletedRecords(db, m_drivers, data::tables::Driver, DriverKeyField, QStringLiteral("Driver"), 2);
+    if (m_state.TrailersChanged)
+        deleted << deletedRecords(db, m_trailers, data::tables::Trailer, TrailerKeyField, QStringLiteral("Trailer"), 1);
+    if (!deleted.isEmpty())
+        throw data::ReferenceGone(data::referenceGoneText(
+            deleted, QStringLiteral("trip"),
+            QStringLiteral("The trip's lists no longer show what was deleted: press Save again to save the trip "
+                           "without it.")));
+}
+
+void TripCrew::writeChanged(std::int32_t tripKey) {
     if (m_state.DriversChanged)
         m_module.SaveDriverList(tripKey, m_drivers);
     if (m_state.TrailersChanged)
         m_module.SaveTrailerList(tripKey, m_trailers);
+}
+
+void TripCrew::dropDeleted() {
+    db::Database& db = m_module.TripTable.database();
+    const auto drop = [&db](PickRows& rows, const data::tables::TableName& master, const QString& keyField) {
+        for (int row = rows.tag() - 1; row >= 0; --row)
+            if (!data::recordStored(db, master, keyField, Value(rows.keyAt(row))))
+                rows.removeRow(row);
+    };
+    drop(m_drivers, data::tables::Driver, DriverKeyField);
+    drop(m_trailers, data::tables::Trailer, TrailerKeyField);
 }
 
 void TripCrew::saved(std::int32_t tripKey) {

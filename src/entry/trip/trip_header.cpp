@@ -3,6 +3,7 @@
 #include "data/date_utils.h"
 #include "data/db_tools.h"
 #include "data/others_changes.h"
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -271,8 +272,11 @@ bool TripHeader::save() {
     return true;
 }
 
-// The lists first, then the trip row, in one transaction: a post the rules
-// refuse (the row stays in its state) or an engine error rolls the lists back.
+// One write transaction: the trip's rows are all checked before any of them
+// is written (the lists, the records they and the trip name, then the trip
+// row as its post checks it), then the trip row and the lists are written. A
+// post the rules refuse (the row stays in its state), a refusal or an engine
+// error rolls everything back.
 bool TripHeader::postTrip() {
     db::Table& t = trips();
     const bool inserting = t.state() == Dataset::State::Insert;
@@ -280,14 +284,20 @@ bool TripHeader::postTrip() {
     const bool numberIsTripId = t.field(QStringLiteral("TripID")).isNull();
     std::int32_t tripKey = 0;
     try {
-        db::Transaction transaction(t.database());
+        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
         takeFreeNumber();
         tripKey = currentTripKey();
-        m_crew.saveChanged(tripKey);
+        m_crew.checkChanged(tripKey);
+        requireTractorStored();
         t.post();
         if (editing(t))
             return false;
+        m_crew.writeChanged(tripKey);
         transaction.commit();
+    } catch (const data::ReferenceGone& e) {
+        ui::showError(e.message());
+        m_crew.dropDeleted();
+        return false;
     } catch (const data::ChangedByOthers& e) {
         ui::showError(data::othersChangedText(
             QStringLiteral("the drivers or trailers of trip %1").arg(tripKey), e.message(),
@@ -317,6 +327,14 @@ bool TripHeader::postTrip() {
                                 .arg(m_automaticNumber)
                                 .arg(tripKey));
     return true;
+}
+
+void TripHeader::requireTractorStored() const {
+    const Value tractor = trips().field(QStringLiteral("TruckNo")).value();
+    if (tractor.isNull() || data::recordStored(trips().database(), data::tables::Truck, QStringLiteral("TruckKey"), tractor))
+        return;
+    throw data::ReferenceGone(data::referenceGoneText({QStringLiteral("The tractor chosen")}, QStringLiteral("trip"),
+                                                      QStringLiteral("Choose another tractor, then press Save again.")));
 }
 
 void TripHeader::takeFreeNumber() {

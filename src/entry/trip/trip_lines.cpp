@@ -2,8 +2,10 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "entry/master/truck_stop_editor.h"
+#include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
@@ -252,10 +254,21 @@ void TripLines::edit() {
     focus(focusFirstControl);
 }
 
+// Under the write lock the line's trip code is looked up first: a line is
+// never stored with a code another clerk deleted meanwhile.
 bool TripLines::postLine() {
     db::Table& t = table();
     try {
+        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
+        const db::Value code = t.field(QStringLiteral("ItemCode")).value();
+        if (!code.isNull() && !code.toString().isEmpty() &&
+            !data::recordStored(t.database(), data::tables::ItemCode, QStringLiteral("ItemCode"), code))
+            throw data::ReferenceGone(data::referenceGoneText(
+                {QStringLiteral("Trip code %1").arg(code.toString())}, QStringLiteral("line"),
+                QStringLiteral("Choose another trip code, then save the line again.")));
         t.post();
+        if (!editing())
+            transaction.commit();
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }

@@ -166,6 +166,15 @@ struct WrittenValue {
 struct OwnWriteLog {
     virtual ~OwnWriteLog() = default;
     virtual void takeInOwnWrites() = 0;  // reads the rows of `written` again
+    // A transaction (or savepoint) began: what was taken in so far is kept,
+    // so that a rollback can put it back.
+    virtual void transactionBegan() = 0;
+    // It ended: committed, what it took in stays; rolled back, the rows are
+    // again as they were when it began (nothing a rolled-back write stored
+    // reads as stored), except rows a refusal told inside it, which are read
+    // again as now stored.
+    virtual void transactionEnded(bool committed) = 0;
+    virtual void noteTold(std::int64_t rowid) = 0;  // a refusal told this row
     std::string counterKey;  // "main.zyntrip"
     std::vector<FieldType> types;  // the table's columns, in order
     std::unordered_set<std::int64_t> written;
@@ -213,6 +222,9 @@ struct Database::Impl {
     // shows it: the row lists over it take it in as stored, so that the same
     // change is not told twice.
     void takeInToldRow(const std::string& counterKey, std::int64_t rowid);
+    // The row lists follow the write transactions (see OwnWriteLog).
+    void ownWritesBegan();
+    void ownWritesEnded(bool committed);
 
     // Rows that datasets of this connection are editing. A write of this
     // connection to such a row notes, field by field, the values it stored

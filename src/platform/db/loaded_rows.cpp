@@ -49,8 +49,20 @@ void Database::Impl::takeInToldRow(const std::string& counterKey, std::int64_t r
         if (log->counterKey == counterKey) {
             log->written.insert(rowid);
             log->wholeRows.insert(rowid);
+            log->noteTold(rowid);
         }
     takeInOwnWrites();
+}
+
+void Database::Impl::ownWritesBegan() {
+    for (OwnWriteLog* log : ownWriteLogs)
+        log->transactionBegan();
+}
+
+void Database::Impl::ownWritesEnded(bool committed) {
+    const std::vector<OwnWriteLog*> logs = ownWriteLogs;
+    for (OwnWriteLog* log : logs)
+        log->transactionEnded(committed);
 }
 
 struct LoadedRows::Impl final : Handle, OwnWriteLog {
@@ -73,6 +85,14 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
     std::vector<Slot> slots;
 
     Database::Impl* connection = nullptr;
+
+    // The rows as each open transaction began, innermost last, and the rows
+    // a refusal told inside it.
+    struct Mark {
+        std::vector<LoadedRow> rows;
+        std::unordered_set<std::int64_t> told;
+    };
+    std::vector<Mark> marks;
 
     ~Impl() override {
         if (connection)
@@ -117,6 +137,33 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
         forgetOwnWrites();
         version = dataVersion(*db);
         rows = read();
+    }
+
+    void transactionBegan() override { marks.push_back({rows, {}}); }
+
+    void transactionEnded(bool committed) override {
+        if (marks.empty())
+            return;  // read inside the transaction: it saw its writes as they were
+        Mark mark = std::move(marks.back());
+        marks.pop_back();
+        if (committed) {
+            if (!marks.empty())
+                marks.back().told.insert(mark.told.begin(), mark.told.end());
+            return;
+        }
+        rows = std::move(mark.rows);
+        forgetOwnWrites();
+        for (std::int64_t rowid : mark.told) {
+            written.insert(rowid);
+            wholeRows.insert(rowid);
+        }
+        if (!written.empty() && db)
+            takeInOwnWrites();
+    }
+
+    void noteTold(std::int64_t rowid) override {
+        if (!marks.empty())
+            marks.back().told.insert(rowid);
     }
 
     void forgetOwnWrites() {

@@ -35,6 +35,7 @@ Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
         m_savepoint = QStringLiteral("ledgrix_sp%1").arg(++d.savepointSeq);
         d.exec("SAVEPOINT " + utf8(m_savepoint));
     }
+    d.ownWritesBegan();
 }
 
 ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
@@ -77,6 +78,7 @@ void Transaction::commit() {
     // savepoint inside it.
     if (sqlite3_get_autocommit(d.db)) {
         m_done = true;
+        d.ownWritesEnded(false);
         throw DbError(QStringLiteral("The change was not saved whole: a failure while it was written undid it."));
     }
     if (m_savepoint.isEmpty()) {
@@ -85,6 +87,7 @@ void Transaction::commit() {
         d.exec("RELEASE " + utf8(m_savepoint));
     }
     m_done = true;
+    d.ownWritesEnded(true);
 }
 
 void Transaction::rollback() {
@@ -93,6 +96,7 @@ void Transaction::rollback() {
     Database::Impl& d = m_db.impl();
     if (sqlite3_get_autocommit(d.db)) {
         d.bumpAll();  // already rolled back by a failure
+        d.ownWritesEnded(false);
         return;
     }
     if (m_savepoint.isEmpty()) {
@@ -102,6 +106,7 @@ void Transaction::rollback() {
         d.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
     }
     d.bumpAll();
+    d.ownWritesEnded(false);
 }
 
 }  // namespace ledgrix::db

@@ -6,9 +6,11 @@
 
 #include "entry/master/edit_company.h"
 #include "entry/master/edit_driver.h"
+#include "entry/master/edit_trailer.h"
 #include "entry/master/edit_truck.h"
 #include "entry/editors_fixture.h"
 #include "entry/two_clerks.h"
+#include "support/file_system_type.h"
 #include "support/key_input.h"
 #include "support/trip_data_builder.h"
 
@@ -16,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -170,6 +174,108 @@ TEST_F(TwoClerksTest, AWriteOfThisProgramToTheDriverUnderEditIsTakenIn) {
     EXPECT_EQ(stored("SELECT City || ' / ' || Address1 FROM zyndriver"), QStringLiteral("HAMMOND / 77 PINE RD"));
     dialog.CloseBtn->click();
 }
+
+// A delete's "is it used" check runs again inside the delete's own write
+// transaction: a trip another clerk saved with the record while this clerk
+// read the delete's confirmation keeps it, and the clerk is told which trips
+// hold it. Both journal modes.
+struct UsedMeanwhileCase {
+    const char* name;
+    MasterEditorForm* (*dialog)();  // the editor's dialog, shown
+    const char* record;    // the record as stored
+    const char* tripSql;   // what the other clerk saves meanwhile: trip A1 naming the record
+    const char* refusal;
+};
+
+template <typename Dialog>
+MasterEditorForm* showEditor() {
+    auto* dialog = new Dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ledgrix::test::showActive(*dialog);
+    return dialog;
+}
+
+const UsedMeanwhileCase usedMeanwhileCases[] = {
+    {"Driver", showEditor<TEditDriver>,
+     "INSERT INTO zyndriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (1, 'TOM', 'NEWMAN', 'Y')",
+     "INSERT INTO zyntrip (TripKey, TripID, TruckNo) VALUES (1, 'A1', 9); "
+     "INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (1, 1, 1)",
+     "This driver has been assigned to one or more trips and cannot be deleted. You must \r\nassign a different "
+     "driver to those trips and then you may delete this driver.\r\nThis driver has been assigned to the following "
+     "trips:\r\nA1"},
+    {"Trailer", showEditor<TEditTrailer>,
+     "INSERT INTO zyntrailer (TrailerKey, TrailerID, ActiveFlag) VALUES (1, 'R502', 'Y')",
+     "INSERT INTO zyntrip (TripKey, TripID, TruckNo) VALUES (1, 'A1', 9); "
+     "INSERT INTO zyntriptrailer (TripTrailerNo, TripKey, TrailerKey) VALUES (1, 1, 1)",
+     "This Trailer has been assigned to one or more trips and cannot be deleted. You must \r\nassign a different "
+     "trailer to those trips and then you may delete this trailer.\r\nThis trailer has been assigned to the "
+     "following trips:\r\nA1"},
+    {"Tractor", showEditor<TEditTruck>,
+     "INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (1, 'T202', 'Y')",
+     "INSERT INTO zyntrip (TripKey, TripID, TruckNo) VALUES (1, 'A1', 1)",
+     "This Tractor has been assigned to one or more trips and cannot be deleted. You must \r\nassign a different "
+     "tractor to those trips and then you can delete this tractor.\r\nThis tractor has been assigned to the "
+     "following trips:\r\nA1"},
+};
+
+// Runs `meanwhile` while the next box is up, before the script answers it:
+// what another program does while the clerk reads the box.
+class WhileTheBoxIsUp final : public ui::MessageService {
+public:
+    explicit WhileTheBoxIsUp(std::function<void()> meanwhile)
+        : m_meanwhile(std::move(meanwhile)), m_script(ui::installMessageService(this)) {}
+    ~WhileTheBoxIsUp() override { ui::installMessageService(m_script); }
+    WhileTheBoxIsUp(const WhileTheBoxIsUp&) = delete;
+    WhileTheBoxIsUp& operator=(const WhileTheBoxIsUp&) = delete;
+
+    ui::Answer show(const ui::MessageBox& box) override {
+        if (const std::function<void()> meanwhile = std::exchange(m_meanwhile, {}))
+            meanwhile();
+        return m_script->show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override {
+        return m_script->showModal(dialog, exec);
+    }
+
+private:
+    std::function<void()> m_meanwhile;
+    ui::MessageService* m_script;
+};
+
+class UsedMeanwhileTest : public ledgrix::test::JournalModeParam, public TwoClerksTest {
+protected:
+    // Statements run on the program's own connection; the tables read the rows again.
+    void store(const char* sql) {
+        m_data.database().execute(QString::fromUtf8(sql));
+        toFirstRows();
+    }
+};
+
+TEST_P(UsedMeanwhileTest, ADeleteOfARecordATripTookMeanwhileIsRefused) {
+    for (const UsedMeanwhileCase& c : usedMeanwhileCases) {
+        SCOPED_TRACE(c.name);
+        store("DELETE FROM zyntripdriver; DELETE FROM zyntriptrailer; DELETE FROM zyntrip; DELETE FROM zyndriver; "
+              "DELETE FROM zyntrailer; DELETE FROM zyntruck");
+        store(c.record);
+        MasterEditorForm* dialog = c.dialog();
+        ledgrix::test::moveFocus(dialog->ISearchField);
+        script.expect(MessageKind::Warning, QStringLiteral("Delete the current record - Are you sure?"), Answer::Yes);
+        script.expect(MessageKind::Error, QString::fromUtf8(c.refusal));
+        {
+            WhileTheBoxIsUp confirmation([&] { otherProgram(c.tripSql); });
+            ctrl(Qt::Key_D);
+        }
+        script.verify();
+        EXPECT_EQ(stored("SELECT (SELECT count(*) FROM zyndriver) + (SELECT count(*) FROM zyntrailer) + "
+                         "(SELECT count(*) FROM zyntruck)"),
+                  QStringLiteral("1"));
+        dialog->CloseBtn->click();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, UsedMeanwhileTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
 
 class TwoClerksCompanyTest : public CompanyTest {
 protected:

@@ -146,6 +146,38 @@ TEST_P(LoadedRowsTest, AChangeARefusedSaveToldIsNotFoundAgain) {
     EXPECT_EQ(found(rows), QStringList());
 }
 
+// What this program wrote in a transaction it rolled back was never stored:
+// the rows keep what they held before it, in a savepoint as in the whole
+// transaction, so that the rolled-back rows never read as another program's
+// deletion or addition; what it committed is taken in.
+TEST_P(LoadedRowsTest, ARolledBackWriteOfThisProgramLeavesTheRowsAsTheyWere) {
+    store();
+    LoadedRows rows(database(), QStringLiteral("Lines"), QStringLiteral("TripKey = ?"), {Value(1)});
+    {
+        Transaction save(database(), Transaction::Mode::Immediate);
+        database().execute(QStringLiteral("INSERT INTO Lines VALUES (5, 1, 'KS', 50)"));
+        {
+            Transaction inner(database(), Transaction::Mode::Immediate);
+            database().execute(QStringLiteral("DELETE FROM Lines WHERE LineNo = 1"));
+        }  // rolled back: line 1 stays
+        EXPECT_EQ(rows.rows().size(), 3u);
+        save.rollback();
+    }
+    EXPECT_EQ(rows.rows().size(), 2u);
+    {
+        Transaction save(database(), Transaction::Mode::Immediate);
+        EXPECT_EQ(found(rows), QStringList());
+    }
+    {
+        Transaction save(database(), Transaction::Mode::Immediate);
+        database().execute(QStringLiteral("INSERT INTO Lines VALUES (6, 1, 'NE', 60)"));
+        save.commit();
+    }
+    Transaction save(database(), Transaction::Mode::Immediate);
+    EXPECT_EQ(rows.rows().size(), 3u);
+    EXPECT_EQ(found(rows), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(JournalModes, LoadedRowsTest,
                          ::testing::Values(JournalMode::WriteAheadLog, JournalMode::RollbackJournal),
                          ledgrix::test::journalModeName);

@@ -682,4 +682,11 @@ TEST_F(IftaRunTest, AGroupRunStopsAtATripOfAnotherGroupWithoutItsTractor) {
 }
 
 }  // namespace
+// The box of a blank figure, word for word.
+TEST(IftaRunBoxTexts, ABlankFigureSaysWhatToEnter) {
+    EXPECT_EQ(blankFigureText(QStringLiteral("the Tractor is blank on trip 2 (trips)")),
+              QStringLiteral("The tax calculation was not made, and nothing was written: the Tractor is blank on "
+                             "trip 2 (trips).\r\nEnter the missing figure, then calculate again."));
+}
+
 }  // namespace ledgrix::tax::test

@@ -562,8 +562,9 @@ TEST(TaxReportsAllTaxBoxTexts, EachBoxSaysItsWords) {
     EXPECT_EQ(QString(GroupRequiredText), QStringLiteral("You must select a group if you want to report by group"));
     EXPECT_EQ(QString(NoTaxCalculationsText), QStringLiteral("There are no tax calculations to display"));
     EXPECT_EQ(QString(NoTractorCalculationText),
-              QStringLiteral("There is not a tractor calculation record associated with the current tax "
-                             "calculation. "));
+              QStringLiteral("There is not a tractor calculation record associated with the current tax calculation. "
+                             "\r\nTo print the All State tax report by tractor you must calculate taxes for both "
+                             "states and tractors"));
     EXPECT_EQ(QString(TractorMPGWarningText),
               QStringLiteral("Note: When Using tractor MPG the report totals will NOT match the report totals\r\n"
                              "for the All State tax report by fleet. Also, the values calculated for taxable "

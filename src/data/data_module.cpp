@@ -1,4 +1,6 @@
 // The data module's services: trip filters, default indexes, trip numbers and
+
+#include "platform/db/dataset_editing.h"
 // dates, the jurisdiction lists, tractor id and key translation, and the trip
 // entry dialog's driver and trailer lists.
 
@@ -473,7 +475,7 @@ void replaceTripRows(std::int32_t tripKey, const PickGrid& grid, db::Table& deta
         }
         transaction.commit();
     } catch (...) {
-        if (detail.state() == db::Dataset::State::Insert || detail.state() == db::Dataset::State::Edit)
+        if (db::isEditing(detail))
             detail.cancel();
         if (detail.filtered())
             m.SetDSFilter(detail, QString(), false);

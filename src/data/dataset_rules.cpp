@@ -418,7 +418,7 @@ void bindMasterRules(const Context& c) {
     };
     m.TrailerDS.onStateChange = [c](db::DataSource&) {
         if (EditTrailerView* editor = c->dialogs.visible<EditTrailerView>())
-            editor->setOriginalTrailerId(editor->trailerIdText());
+            editor->setOriginalTrailerId();
     };
 
     m.ItemCodeDS.onStateChange = [c](db::DataSource&) {

@@ -95,8 +95,8 @@ public:
 // The trailer editor `TEditTrailer`.
 class EditTrailerView : public OpenDialog {
 public:
-    virtual QString trailerIdText() const = 0;
-    virtual void setOriginalTrailerId(const QString& id) = 0;
+    // The trailer ID the record holds as its edit begins is its original ID.
+    virtual void setOriginalTrailerId() = 0;
 };
 
 // The trip code editor `TEditItemCodes`.

@@ -1,5 +1,7 @@
 #include "data/table_rebuild.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
@@ -146,7 +148,7 @@ void CopyTableRecords(db::Dataset& source, db::Table& table)
         } catch (const std::exception&) {
             // The new table refused the row (a key taken, a post rule): it is dropped.
         }
-        if (table.state() == db::Dataset::State::Insert || table.state() == db::Dataset::State::Edit)
+        if (db::isEditing(table))
             table.cancel();
         source.next();
     }
@@ -162,7 +164,7 @@ void rebuildTable(TDBTools& tools, db::Table& table, const RebuildSteps& steps)
 
     auto releaseDatasets = [&] {
         try {
-            if (table.state() == db::Dataset::State::Insert || table.state() == db::Dataset::State::Edit)
+            if (db::isEditing(table))
                 table.cancel();
         } catch (const std::exception&) {
         }

@@ -1,5 +1,7 @@
 #include "data/table_upgrades.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/zyn_alias.h"
@@ -73,7 +75,7 @@ void copyOrFill(db::Dataset& saved, db::Table& table, const StructureList& oldFi
 void storeCopiedRow(db::Table& table)
 {
     table.post();
-    if (table.state() == db::Dataset::State::Insert || table.state() == db::Dataset::State::Edit)
+    if (db::isEditing(table))
         throw db::DbError(QStringLiteral("Unable to store a row copied from ") + savedFileName(table.tableName()));
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/utility_proc.h"
 #include "platform/report/report_types.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 
 #include <algorithm>
 
@@ -26,7 +28,7 @@ std::optional<ledgrix::Fixed> quotient(ledgrix::Fixed a, ledgrix::Fixed b, int d
     return ledgrix::Fixed::fromRaw(q * (ledgrix::Fixed::Scale / scale));
 }
 
-QString longDate(ledgrix::Date date) { return report::formatDate(date, QStringLiteral("mm/dd/yyyy")); }
+QString longDate(ledgrix::Date date) { return ui::longDate(date); }
 
 ledgrix::Date dateOf(const report::FieldValue& value) {
     if (const auto* d = std::get_if<ledgrix::Date>(&value))

@@ -1,5 +1,7 @@
 #include "shell/reminder_editor.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 
@@ -123,8 +125,7 @@ QString ReminderEditor::helpText() {
 }
 
 bool ReminderEditor::editing() const {
-    const db::Dataset::State state = m_table.state();
-    return state == db::Dataset::State::Edit || state == db::Dataset::State::Insert;
+    return db::isEditing(m_table);
 }
 
 std::vector<db::Value> ReminderEditor::rowValues() const {

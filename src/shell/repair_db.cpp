@@ -10,6 +10,7 @@
 #include "platform/db/session.h"
 #include "platform/report/document.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ namespace {
 
 QString stamp() {
     const ledgrix::DateTime now = ui::dateFormat().now();
-    return ui::dateFormat().formatDate(now.date, QStringLiteral("mm/dd/yyyy")) + QLatin1Char(' ')
+    return ui::longDate(now.date) + QLatin1Char(' ')
            + QString::fromStdString(now.time.toText());
 }
 

@@ -7,6 +7,7 @@
 #include "data/db_tools.h"
 #include "data/tables/table_names.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 
 namespace ledgrix::tax {
 
@@ -38,7 +39,7 @@ void FindingList::addLine(const QString& line) {
     if (onLine) onLine(line);
 }
 
-QString shortDate(Date date) { return ui::dateFormat().formatDate(date); }
+QString shortDate(Date date) { return ui::shortDate(date); }
 
 QString checkHeading() {
     const DateTime now = ui::dateFormat().now();

@@ -152,26 +152,31 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no associated truck"), QStringLiteral("Trip"),
                QStringLiteral("Trip"), QLatin1Char('F'));
 
-    // Revenue rows.
-    int revenueRows = 0;
-    {
-        auto s = sql::prepare(
-            db,
-            QStringLiteral("SELECT RevenueKey, ItemDate FROM %1 WHERE TripKey = ? ORDER BY RevenueKey")
-                .arg(tables::TripRevenue.sql()),
-            {Value(key)});
+    // The rows of a dated line table (revenue, expense) of the trip, each
+    // dated outside the trip reported; returns how many there are.
+    const auto datedRows = [&](const tables::TableName& table, const QString& keyColumn, const QString& entry,
+                               const QString& label) {
+        int rows = 0;
+        auto s = sql::prepare(db,
+                              QStringLiteral("SELECT %1, ItemDate FROM %2 WHERE TripKey = ? ORDER BY %1")
+                                  .arg(keyColumn, table.sql()),
+                              {Value(key)});
         while (s->step()) {
             testStop();
-            ++revenueRows;
+            ++rows;
             const Date date = sql::date(*s, 1);
             if (outside(date, t.start, t.end))
-                report(QStringLiteral("For Trip ") + d + QStringLiteral(", revenue entry with date ") + shortDate(date) +
-                           QStringLiteral(" (") + keyText(s->column(0)) +
-                           QStringLiteral(") date is outside trip dates"),
-                       QStringLiteral("TripRevenue"), QStringLiteral("TripRevenue"), QLatin1Char('F'),
-                       s->column(0).toInt());
+                report(QStringLiteral("For Trip ") + d + QStringLiteral(", ") + entry +
+                           QStringLiteral(" entry with date ") + shortDate(date) + QStringLiteral(" (") +
+                           keyText(s->column(0)) + QStringLiteral(") date is outside trip dates"),
+                       label, label, QLatin1Char('F'), s->column(0).toInt());
         }
-    }
+        return rows;
+    };
+
+    // Revenue rows.
+    const int revenueRows = datedRows(tables::TripRevenue, QStringLiteral("RevenueKey"), QStringLiteral("revenue"),
+                                      QStringLiteral("TripRevenue"));
     if (revenueRows == 0 && notes)
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no associated revenue"), QStringLiteral("TripRevenue"),
                QStringLiteral("Trip"), QLatin1Char('I'));
@@ -215,25 +220,8 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
                QStringLiteral("TripFuel"), QStringLiteral("Trip"), QLatin1Char('W'));
 
     // Expense rows.
-    int expenseRows = 0;
-    {
-        auto s = sql::prepare(
-            db,
-            QStringLiteral("SELECT ItemEntryKey, ItemDate FROM %1 WHERE TripKey = ? ORDER BY ItemEntryKey")
-                .arg(tables::TripExpense.sql()),
-            {Value(key)});
-        while (s->step()) {
-            testStop();
-            ++expenseRows;
-            const Date date = sql::date(*s, 1);
-            if (outside(date, t.start, t.end))
-                report(QStringLiteral("For Trip ") + d + QStringLiteral(", expense entry with date ") + shortDate(date) +
-                           QStringLiteral(" (") + keyText(s->column(0)) +
-                           QStringLiteral(") date is outside trip dates"),
-                       QStringLiteral("TripExpense"), QStringLiteral("TripExpense"), QLatin1Char('F'),
-                       s->column(0).toInt());
-        }
-    }
+    const int expenseRows = datedRows(tables::TripExpense, QStringLiteral("ItemEntryKey"), QStringLiteral("expense"),
+                                      QStringLiteral("TripExpense"));
     if (expenseRows == 0 && notes)
         report(QStringLiteral("Trip ") + d + QStringLiteral(" has no expenses"), QStringLiteral("TripExpense"),
                QStringLiteral("TripExpense"), QLatin1Char('I'));

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "tax/ifta_tax.h"
 #include "tax/tax_rounding.h"
@@ -40,9 +41,7 @@ const QString HeaderMask = QStringLiteral("#,###,###;;");
 
 QString paren(const QString& mask, ledgrix::Fixed value) { return TUtilityProcForm::ParenAround(mask, value); }
 
-QString longDate(ledgrix::Date date) {
-    return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy"));
-}
+QString longDate(ledgrix::Date date) { return ui::longDate(date); }
 
 // The jurisdiction columns of a line, by code without regard to case.
 QString stateColumn(const QString& table, const QString& column) {

@@ -45,6 +45,13 @@ std::vector<db::Table*> supportTables(data::TzynDataModule& m) {
             &m.TaxIDGroupTable,    &m.EditTaxRateTable};
 }
 
+// Shows the boxes the passes kept, in order; a Cancel where a box offers it stops the run.
+void tellPasses(IftaTotals& totals) {
+    for (const ui::MessageBox& box : totals.takeTold())
+        if (ui::messages().show(box) == ui::Answer::Cancel && box.buttons == ui::Buttons::OkCancel)
+            throw eDBTaxCalcError(box.text);
+}
+
 }  // namespace
 
 Date EntryDates::earliest() const {
@@ -249,10 +256,19 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         const QString firstBlank =
             totals.firstBlankFigure(start, end, q.Group, q.UseTemporaryRates);
         if (!firstBlank.isEmpty()) throw eBlankFigure(firstBlank);
-        totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
-        if (tractors)
-            totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
-        totals.writeMarks();
+        // The boxes of each pass come when it has ended, before its failure if it failed.
+        try {
+            totals.CalculateTaxesByState(result.TaxCalculationID, start, end, q.Group);
+            tellPasses(totals);
+            if (tractors) {
+                totals.CalculateTaxesByTruck(result.TruckCalculationID, result.TaxCalculationID, start, end, q.Group);
+                tellPasses(totals);
+            }
+            totals.writeMarks();
+        } catch (...) {
+            tellPasses(totals);
+            throw;
+        }
         if (q.PeriodType == QLatin1Char('Q')) {
             IftaComputationRequest c;
             c.TaxCalculationID = result.TaxCalculationID;

@@ -21,15 +21,24 @@
 // update per table: by the tractor pass while it walks, else by writeMarks();
 // call it after the passes.
 //
-// Failures (no trip in the period, a Cancel on a missing mileage rate, a
-// tractor record that is missing, a line or mark that cannot be stored) show
-// their message and throw eDBTaxCalcError; database errors pass as db::DbError.
+// The passes show no box. What they have to tell the clerk on the way they
+// keep, in order, for the caller to show (takeTold()); a box with OK and
+// Cancel (a missing mileage rate) stops the run on Cancel. Failures (no trip
+// in the period, a tractor record that is missing, a line or mark that cannot
+// be stored) throw eDBTaxCalcError with their message not yet shown, after
+// what was kept to tell before them; database errors pass as db::DbError.
 // Either way the caller rolls the run back.
+//
+// The units of the run: the period's rows (ifta_period_activity.h), the
+// state pass (ifta_state_pass.h), the tractor pass (ifta_truck_pass.h) and
+// the marks (ifta_marks.h).
 
 #include "tax/ifta_common.h"
+#include "tax/ifta_truck_pass.h"
 #include "tax/state_mileage_taxes.h"
 
 #include "platform/core/date.h"
+#include "platform/ui/message_service.h"
 
 #include <cstdint>
 #include <functional>
@@ -95,19 +104,19 @@ public:
     // only then, before the passes).
     void whileFuelIsRead(std::function<void()> work) { m_whileFuelIsRead = std::move(work); }
 
+    // The boxes the passes run so far have to show, in order; they are kept no longer.
+    std::vector<ui::MessageBox> takeTold();
+
 private:
     const PeriodActivity& activity(ledgrix::Date start, ledgrix::Date end, const GroupChoice& group);
     // Writes the marks due and returns the failure message of one that could not be written.
     std::optional<QString> markRows();
-    QString groupCodeOfTrip(std::int32_t tripKey, std::int32_t truckNo);
 
     db::Database& m_db;
     const TaxRateArrays& m_rates;
     ProgressStep m_progress;
     StateTableInfo m_states;
     std::unique_ptr<PeriodActivity> m_activity;
-    QString m_groupCodeFrom;
-    bool m_companyRead = false;
     std::optional<std::vector<CalcLine>> m_truckLines;
     std::int32_t m_truckCalculationId = 0;
     std::int32_t m_taxCalculationId = 0;
@@ -115,13 +124,7 @@ private:
     bool m_markTruckCalc = false;
     bool m_fuelBeside = false;
     std::function<void()> m_whileFuelIsRead;
+    std::vector<ui::MessageBox> m_told;
 };
-
-// Stores tractor lines of the set `truckCalculationId`: a new line with every
-// column; with `someStored`, a line already stored takes the columns the line
-// holds (the others stay). A line that cannot be stored shows the message of
-// the step that gave it its values and throws.
-void storeTruckLines(db::Database& db, std::int32_t truckCalculationId, std::int32_t taxCalculationId,
-                     const std::vector<CalcLine>& lines, bool someStored);
 
 }  // namespace ledgrix::tax

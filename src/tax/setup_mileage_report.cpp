@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
@@ -39,7 +40,7 @@ QString stateCalcListLine(const StateCalcListEntry& e) {
     return QString::asprintf("%4s     %1s    %4s      %5s %-12s  %4d", qPrintable(e.StateId),
                              qPrintable(e.IntervalType), qPrintable(QString::number(e.TaxPeriodNumber)),
                              qPrintable(QString::number(e.TaxYear)),
-                             qPrintable(ui::dateFormat().formatDate(e.CalculationDate, QStringLiteral("mm/dd/yyyy"))),
+                             qPrintable(ui::longDate(e.CalculationDate)),
                              static_cast<int>(e.TaxCalculationID));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "tax/listed_set_check.h"
 #include "tax/tax_sql.h"
@@ -49,9 +50,7 @@ const QString RateColumns = QStringLiteral(
     "WeightDistanceTax, UnloadedHighwayRate, LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, "
     "WeightDistanceTaxRate, TaxRateSetNo, IFTASortOrder, EffectiveDateEnd");
 
-QString longDate(ledgrix::Date date) {
-    return ui::dateFormat().formatDate(date, QStringLiteral("mm/dd/yyyy"));
-}
+QString longDate(ledgrix::Date date) { return ui::longDate(date); }
 
 // Copies the rows of `from` that `where` selects, in `orderBy` order, to
 // `to`, each with a new DetailKey of `keyed` and, when given, `postingCode`;

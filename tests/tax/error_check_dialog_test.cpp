@@ -325,4 +325,19 @@ TEST_F(ErrorCheckDialogTest, TheFindingsListIsReadOnlyAndTabLeavesIt) {
 }
 
 }  // namespace
+// The error list's help box, word for word.
+TEST(ErrorCheckBoxTexts, TheHelpNamesTheThreeCategories) {
+    EXPECT_EQ(TckExceptionForm::helpText(),
+              QStringLiteral(
+                  "Data errors are broken into three categories:\r\n\r\n"
+                  "* Notes * indicate a potential problem, such as a trip with no associated revenue entries.\r\n\r\n"
+                  "* Warnings * indicate a problem that may cause calculations or reports to be inaccurate or "
+                  "incomplete, such as a mileage entry with a date that is outside its associated trip dates.\r\n\r\n"
+                  "* Fatal Errors * indicate a problem that will cause calculations or reports to be inaccurate or "
+                  "incomplete, such as a fuel purchase with no associated state.\r\n\r\n"
+                  "The error messages show the category, a brief description of the problem, and the associated table "
+                  "name.\r\n\r\n"
+                  "You should correct all Errors and evaluate all Warnings prior to calculating taxes."));
+}
+
 }  // namespace ledgrix::tax::test

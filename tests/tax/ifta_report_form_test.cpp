@@ -372,4 +372,13 @@ TEST_F(IftaReportTest, ASetAnotherProgramPostedMeanwhilePrintsNothing) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(IftaReportFormBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(NoIftaCalculationsText), QStringLiteral("There are no IFTA tax calculations to display"));
+    EXPECT_EQ(QString(OptionsNoteText),
+              QStringLiteral("Note:  Changing these options here affects only the current report.  To change "
+                             "these options permanently you "
+                             "must change them from the Edit->Company / Preferences option."));
+}
+
 }  // namespace ledgrix::tax::test

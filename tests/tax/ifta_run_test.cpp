@@ -179,6 +179,34 @@ TEST_F(IftaRunTest, PassesAndComputationDrivenAloneReadTheStoredLines) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 8);
 }
 
+// The passes show no box themselves: they keep what the clerk is to be told,
+// in order, and the run shows it.
+TEST_F(IftaRunTest, ThePassesKeepTheirBoxesForTheRunToShow) {
+    quarter();
+    rate({"NV", day(2024, 1, 1), day(2024, 3, 31), "0.27"});
+    miles(10, 1, "NV", day(2024, 1, 8), "120");
+    miles(11, 1, "WI", day(2024, 1, 9), "40");
+    insert("taxid", {"TaxCalculationID", "CalculationDate", "TaxPeriodNumber", "TaxYear", "StartDate", "EndDate",
+                     "PeriodType"},
+           {db::Value(7), day(2024, 5, 15), db::Value(1), db::Value(2024), day(2024, 1, 1), day(2024, 3, 31),
+            db::Value("Q")});
+    ASSERT_GT(rateArrays().LoadRateArray(database(), false, d(2024, 1, 1), d(2024, 3, 31)), 0);
+    IftaTotals totals(database(), rateArrays());
+    totals.CalculateTaxesByState(7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
+    EXPECT_TRUE(script.log().empty());
+    const std::vector<ui::MessageBox> told = totals.takeTold();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].kind, MessageKind::Information);
+    EXPECT_EQ(told[0].text, QStringLiteral("Unable to locate state tax record for state NV. Fuel surcharge cannot be "
+                                           "determined for this state"));
+    EXPECT_EQ(told[0].buttons, ui::Buttons::Ok);
+    EXPECT_EQ(told[1].kind, MessageKind::Error);
+    EXPECT_EQ(told[1].text, QStringLiteral("Unable to locate a tax rate for state WI corresponding to date 01/09/2024 "
+                                           "(mileage).  Entry skipped. CTBS/M"));
+    EXPECT_EQ(told[1].buttons, ui::Buttons::OkCancel);
+    EXPECT_TRUE(totals.takeTold().empty());
+}
+
 TEST_F(IftaRunTest, AFailingWeightDistanceRoutineRemovesTheWholeRun) {
     quarter();
     state({"OR", "Y", "N", nullptr, "T", "T", "T", 30});
@@ -655,4 +683,11 @@ TEST_F(IftaRunTest, AGroupRunStopsAtATripOfAnotherGroupWithoutItsTractor) {
 }
 
 }  // namespace
+// The box of a blank figure, word for word.
+TEST(IftaRunBoxTexts, ABlankFigureSaysWhatToEnter) {
+    EXPECT_EQ(blankFigureText(QStringLiteral("the Tractor is blank on trip 2 (trips)")),
+              QStringLiteral("The tax calculation was not made, and nothing was written: the Tractor is blank on "
+                             "trip 2 (trips).\r\nEnter the missing figure, then calculate again."));
+}
+
 }  // namespace ledgrix::tax::test

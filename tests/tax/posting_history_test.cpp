@@ -541,4 +541,17 @@ TEST_F(PostTaxFormTest, TheHeadingStandsOverTheColumnsOfTheLines) {
     }
 }
 
+// The boxes above, word for word as the clerk reads them.
+TEST(PostingHistoryBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(ConfirmPostText),
+              QStringLiteral("This will delete the data from the calculation tables after it is posted to the "
+                             "history tables. Are you "
+                             "certain you want to post the selected calculation set(s) to history."));
+    EXPECT_EQ(QString(NoItemsInListText), QStringLiteral("There are no items in the list."));
+    EXPECT_EQ(QString(NoItemsToPostText), QStringLiteral("There are no items to post."));
+    EXPECT_EQ(QString(NoTaxRecordsText), QStringLiteral("There are no tax records to post to history"));
+    EXPECT_EQ(QString(NothingTickedText), QStringLiteral("You must check at least one state to report"));
+    EXPECT_EQ(QString(PostingCanceledText), QStringLiteral("Posting canceled."));
+}
+
 }  // namespace ledgrix::tax::test

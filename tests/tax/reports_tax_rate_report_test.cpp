@@ -110,4 +110,10 @@ TEST(TaxRateTexts, RatesAsCents) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(ReportsTaxRateReportBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(tax::NoRatesText),
+              QStringLiteral("No rates have been entered. You must replicate rates before this report is available."));
+}
+
 }  // namespace ledgrix::test

@@ -160,4 +160,10 @@ TEST_F(MileageReportTest, DialogWithoutSetsCannotPrint) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(StateTaxMileageReportBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(CheckOneStateText), QStringLiteral("You must check at least one state to report"));
+    EXPECT_EQ(QString(NoMileageCalculationsText), QStringLiteral("There are no mileage calculations to report"));
+}
+
 }  // namespace ledgrix::tax::test

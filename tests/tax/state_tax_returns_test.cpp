@@ -794,4 +794,17 @@ TEST_F(StateTaxDialogTest, AStateFrequencyFollowsTheIncrementalSearch) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(StateTaxReturnsBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(FrequencyMismatchText),
+              QStringLiteral("The calculation frequency you have selected does not match the value stored in "
+                             "the state table for this "
+                             "state. Are you sure?"));
+    EXPECT_EQ(QString(NoDataFitText), QStringLiteral("No data fit the criteria you specified."));
+    EXPECT_EQ(QString(NoStateCalculationsText),
+              QStringLiteral("There are no calculated state taxes.  You must calculate state taxes first."));
+    EXPECT_EQ(QString(NoStateTaxesText), QStringLiteral("No taxes were calculated for that state"));
+    EXPECT_EQ(QString(StartBeforeEndText), QStringLiteral("The start date must be prior to the end date"));
+}
+
 }  // namespace ledgrix::tax::test

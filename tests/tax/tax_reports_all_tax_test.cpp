@@ -568,4 +568,25 @@ TEST_F(AllTaxDialog, GroupListFromTheCompanysSourceAndSingleSelection) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(TaxReportsAllTaxBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(FullStateNameNoteText),
+              QStringLiteral("Note:  Changing this options here affects only the current report.  To change "
+                             "this option "
+                             "permanently you must change it from the Edit->Company / Preferences option."));
+    EXPECT_EQ(QString(GroupRequiredText), QStringLiteral("You must select a group if you want to report by group"));
+    EXPECT_EQ(QString(NoTaxCalculationsText), QStringLiteral("There are no tax calculations to display"));
+    EXPECT_EQ(QString(NoTractorCalculationText),
+              QStringLiteral("There is not a tractor calculation record associated with the current tax calculation. "
+                             "\r\nTo print the All State tax report by tractor you must calculate taxes for both "
+                             "states and tractors"));
+    EXPECT_EQ(QString(TractorMPGWarningText),
+              QStringLiteral("Note: When Using tractor MPG the report totals will NOT match the report totals\r\n"
+                             "for the All State tax report by fleet. Also, the values calculated for taxable "
+                             "gallons, \r\n"
+                             "fuel tax due, and total tax due are not stored in the database.  They are "
+                             "calculated at \r\n"
+                             "the time the report is printed."));
+}
+
 }  // namespace ledgrix::tax::test

@@ -216,4 +216,11 @@ TEST_F(ProrateReport, DialogWithoutTrips) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(TaxReportsProrateBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(ProrateDateOrderText),
+              QStringLiteral("The beginning date must be earlier than the ending date of the report."));
+    EXPECT_EQ(QString(ProrateFutureText), QStringLiteral("The report dates cannot be in the future."));
+}
+
 }  // namespace ledgrix::tax::test

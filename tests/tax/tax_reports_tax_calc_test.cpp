@@ -278,4 +278,11 @@ TEST_F(TaxCalcReport, DialogWithoutSets) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(TaxReportsTaxCalcBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(NothingToPrintText),
+              QStringLiteral("You must either select one or more tax calculations from the list or select to print "
+                             "calculations between the start and end dates"));
+}
+
 }  // namespace ledgrix::tax::test

@@ -1,5 +1,7 @@
 #include "entry/master/company_editor.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -80,8 +82,7 @@ bool CompanyEditor::fieldBool(const QString& name) const {
 }
 
 bool CompanyEditor::editing() const {
-    const db::Dataset::State state = m_company.state();
-    return state == db::Dataset::State::Edit || state == db::Dataset::State::Insert;
+    return db::isEditing(m_company);
 }
 
 bool CompanyEditor::holdsChange() const { return editing() && m_company.modified(); }

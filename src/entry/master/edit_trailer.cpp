@@ -80,10 +80,7 @@ TEditTrailer::TEditTrailer(QWidget* owner)
 
 TEditTrailer::~TEditTrailer() = default;
 
-QString TEditTrailer::trailerIdText() const { return TrailerIdEdit->text(); }
-
-void TEditTrailer::setOriginalTrailerId(const QString& id) {
-    (void)id;
+void TEditTrailer::setOriginalTrailerId() {
     m_trailer.setOriginalId(m_trailer.currentId());
 }
 

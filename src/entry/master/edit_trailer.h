@@ -45,9 +45,8 @@ public:
 
     // data::EditTrailerView
     bool isVisible() const override { return QDialog::isVisible(); }
-    QString trailerIdText() const override;
     // Taken from the row, which at a state change still holds the stored ID.
-    void setOriginalTrailerId(const QString& id) override;
+    void setOriginalTrailerId() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,7 @@
 #include "entry/master/truck_stop_editor.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "data/data_module.h"
 #include "data/tables/table_names.h"
 #include "entry/master/master_editor.h"
@@ -37,8 +39,7 @@ TruckStopEditor::TruckStopEditor(const data::GlobalPreferences* preferences) : m
 db::Table& TruckStopEditor::table() const { return data::zynDataModule().tsCityTable; }
 
 bool TruckStopEditor::editing() const {
-    const db::Dataset::State s = table().state();
-    return s == db::Dataset::State::Edit || s == db::Dataset::State::Insert;
+    return db::isEditing(table());
 }
 
 bool TruckStopEditor::inserting() const { return table().state() == db::Dataset::State::Insert; }

@@ -1,5 +1,8 @@
 #include "entry/rates/edit_rates.h"
 
+#include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
+
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/zyn_alias.h"
@@ -39,12 +42,7 @@ ledgrix::Date today() {
     return ledgrix::Date::fromYmd(d.year(), d.month(), d.day());
 }
 
-QString longDate(ledgrix::Date d) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.year(), 4, 10, QLatin1Char('0'));
-}
+QString longDate(ledgrix::Date d) { return ui::longDate(d); }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
     QPushButton* b = ui::plainButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption));

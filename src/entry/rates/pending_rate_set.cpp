@@ -1,5 +1,7 @@
 #include "entry/rates/pending_rate_set.h"
 
+#include "platform/ui/app_services.h"
+
 #include "data/date_utils.h"
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
@@ -20,14 +22,8 @@ const char* const copiedFields =
     "AssessmentRate, UnloadedHighwayRate, LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, IFTASortOrder, "
     "WeightDistanceTax, WeightDistanceTaxRate, TaxRateSetNo, FuelSurchargeTaxFlag, FuelSurchargeRate";
 
-QString shortDate(ledgrix::Date d) {
-    if (d.isEmpty())
-        return QString();
-    return QStringLiteral("%1/%2/%3")
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
-}
+// Always with a two-digit year, whatever the short date format.
+QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d, QStringLiteral("mm/dd/yy")); }
 
 struct PendingRow {
     QString stateId;

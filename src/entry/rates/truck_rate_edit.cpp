@@ -1,5 +1,8 @@
 #include "entry/rates/truck_rate_edit.h"
 
+#include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
+
 #include "data/data_module.h"
 #include "data/utility_proc.h"
 #include "data/zyn_alias.h"
@@ -27,12 +30,7 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QString longDate(ledgrix::Date d) {
-    return QStringLiteral("%1/%2/%3")
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.year(), 4, 10, QLatin1Char('0'));
-}
+QString longDate(ledgrix::Date d) { return ui::longDate(d); }
 
 ledgrix::Date today() {
     const QDate d = QDate::currentDate();

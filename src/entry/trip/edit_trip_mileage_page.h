@@ -4,6 +4,12 @@
 // (one line at a time), "Odometer" (the odometer grid) and "Route" (a stored
 // route's segments). The page binds controls and asks; MileageEntry,
 // RouteScheme and OdometerGrid do the reading, writing and checking.
+//
+// This file and edit_trip_mileage_page.cpp hold the page itself: entering,
+// switching between the schemes, the key table and the keys. Each scheme's
+// controls and handlers are in a unit of their own:
+// edit_trip_mileage_scheme.cpp, edit_trip_odometer_scheme.cpp and
+// edit_trip_route_scheme.cpp.
 
 #include "entry/trip/mileage_entry.h"
 #include "entry/trip/odometer_grid.h"

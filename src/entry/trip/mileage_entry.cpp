@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
 #include <map>
@@ -107,7 +108,7 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     return true;
 }
 
-QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d); }
+QString shortDate(ledgrix::Date d) { return ui::shortDate(d); }
 
 // The captions of the Mileage page's four mile edits, in MileFields' order.
 const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QStringLiteral("Miles Empty"),

@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
 #include <QRegularExpression>
@@ -42,7 +43,7 @@ std::optional<Fixed> fixedOf(const db::Table& t, const QString& name) {
     return f.asFixed();
 }
 
-QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d); }
+QString shortDate(ledgrix::Date d) { return ui::shortDate(d); }
 
 // Fuel purchases before this day are refused.
 const ledgrix::Date EarliestPurchase = ledgrix::Date::fromYmd(1990, 12, 26);

@@ -1,5 +1,7 @@
 #include "platform/ui/dataset_model.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "platform/ui/catch_up.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
@@ -83,8 +85,7 @@ void DatasetModel::setColumns(std::vector<GridColumn> columns) {
 }
 
 bool DatasetModel::editing() const {
-    const auto s = dataset().state();
-    return s == db::Dataset::State::Edit || s == db::Dataset::State::Insert;
+    return db::isEditing(dataset());
 }
 
 void DatasetModel::resolveColumns() {

@@ -1,5 +1,7 @@
 #include "platform/ui/dataset_navigator.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "platform/ui/catch_up.h"
 #include "platform/ui/message_service.h"
 
@@ -74,8 +76,7 @@ QToolButton* DatasetNavigator::button(Button which) const {
 bool DatasetNavigator::canRun(Button which) const {
     db::Dataset* ds = dataset();
     if (!ds || !ds->active()) return false;
-    const bool editing =
-        ds->state() == db::Dataset::State::Edit || ds->state() == db::Dataset::State::Insert;
+    const bool editing = db::isEditing(*ds);
     const bool table = dynamic_cast<db::Table*>(ds) != nullptr;
     switch (which) {
     case Button::First:

@@ -1,5 +1,7 @@
 #include "platform/ui/field_binding.h"
 
+#include "platform/db/dataset_editing.h"
+
 #include "platform/ui/catch_up.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/key_filter.h"
@@ -26,10 +28,6 @@
 namespace ledgrix::ui {
 
 namespace {
-
-bool isEditing(const db::Dataset& ds) {
-    return ds.state() == db::Dataset::State::Edit || ds.state() == db::Dataset::State::Insert;
-}
 
 // Sets a flag for a scope and puts back its old value.
 class FlagScope {

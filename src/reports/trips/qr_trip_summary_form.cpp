@@ -1,5 +1,7 @@
 #include "reports/trips/qr_trip_summary_form.h"
 
+#include "platform/ui/app_services.h"
+
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -84,7 +86,8 @@ std::array<QString, 10> figureTexts(const Sums& s, const QString& miles, const Q
             formatNumber(PriceMask, pricePerGallon(s))};
 }
 
-QString shortDate(ledgrix::Date d) { return report::formatDate(d, QStringLiteral("mm/dd/yy")); }
+// Always with a two-digit year, whatever the short date format.
+QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d, QStringLiteral("mm/dd/yy")); }
 
 Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
 

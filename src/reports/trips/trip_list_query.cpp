@@ -1,10 +1,16 @@
 #include "reports/trips/trip_list_query.h"
+#include "reports/trips/trips_query_sql.h"
 
 #include "data/tables/table_names.h"
 #include "data/zyn_alias.h"
 #include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
+
+// The report's orders are the trips query's, in the same order.
+static_assert(static_cast<int>(TripListSort::TractorDate) == static_cast<int>(TripsOrder::TractorDate) &&
+              static_cast<int>(TripListSort::TractorTrip) == static_cast<int>(TripsOrder::TractorTrip) &&
+              static_cast<int>(TripListSort::Trip) == static_cast<int>(TripsOrder::Trip));
 
 namespace {
 
@@ -30,23 +36,11 @@ QString firstOfTrip(const QString& sql, std::int32_t tripKey, F text) {
 }  // namespace
 
 void setTripListQuery(db::Query& query, const TripListOptions& o) {
-    QString sql = QStringLiteral(
-        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
-        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
-        "t.ItemGroup as ItemGroup, t.Comment as Comment, t.TaxCalculatedFlag as TaxCalculatedFlag, "
-        "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID "
-        "from \"%1\" t left join \"%2\" tr on tr.TruckKey = t.TruckNo where 1 = 1")
-                      .arg(tables::Trip.aliased(), tables::Truck.aliased());
-    if (o.dateRange)
-        sql += QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end");
-    if (o.selectedOnly)
-        sql += o.tractorPage ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
-    switch (o.sort) {
-    case TripListSort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
-    case TripListSort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
-    case TripListSort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
-    }
-    query.setSql(sql);
+    const QString conditions =
+        o.dateRange ? QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end") : QString();
+    query.setSql(tripsSql(QStringLiteral("t.TaxCalculatedFlag as TaxCalculatedFlag, "
+                                         "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID"),
+                          conditions, o.selectedOnly, o.tractorPage, static_cast<TripsOrder>(o.sort)));
     query.clearParams();
     if (o.dateRange) {
         query.setParam(QStringLiteral("start"), o.start);

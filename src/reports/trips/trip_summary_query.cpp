@@ -1,4 +1,5 @@
 #include "reports/trips/trip_summary_query.h"
+#include "reports/trips/trips_query_sql.h"
 
 #include "data/tables/table_names.h"
 #include "data/zyn_alias.h"
@@ -6,28 +7,22 @@
 
 namespace ledgrix::reports::trips {
 
+// The report's orders are the trips query's, in the same order.
+static_assert(static_cast<int>(TripSummarySort::TractorDate) == static_cast<int>(TripsOrder::TractorDate) &&
+              static_cast<int>(TripSummarySort::TractorTrip) == static_cast<int>(TripsOrder::TractorTrip) &&
+              static_cast<int>(TripSummarySort::Trip) == static_cast<int>(TripsOrder::Trip));
+
 namespace tables = data::tables;
 
 void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
-    QString sql = QStringLiteral(
-        "select t.TripKey as TripKey, t.TripID as TripID, t.StartDate as StartDate, t.StartOdometer as StartOdometer, "
-        "t.EndDate as EndDate, t.EndOdometer as EndOdometer, t.TruckNo as TruckNo, t.ItemCommodity as ItemCommodity, "
-        "t.ItemGroup as ItemGroup, t.Comment as Comment, tr.TruckID as TruckId "
-        "from \"%1\" t left join \"%2\" tr on tr.TruckKey = t.TruckNo where 1 = 1")
-                      .arg(tables::Trip.aliased(), tables::Truck.aliased());
+    QString conditions;
     if (o.dateRange)
-        sql += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
-                              "(t.EndDate >= :start and t.EndDate <= :end))");
+        conditions += QStringLiteral(" and ((t.StartDate >= :start and t.StartDate <= :end) or "
+                                     "(t.EndDate >= :start and t.EndDate <= :end))");
     if (o.tripRange)
-        sql += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
-    if (o.selectedOnly)
-        sql += o.tractorPage ? QStringLiteral(" and t.TruckNo in (:keys)") : QStringLiteral(" and t.TripKey in (:keys)");
-    switch (o.sort) {
-    case TripSummarySort::TractorDate: sql += QStringLiteral(" order by tr.TruckID, t.StartDate, t.TripKey"); break;
-    case TripSummarySort::TractorTrip: sql += QStringLiteral(" order by tr.TruckID, t.TripID, t.TripKey"); break;
-    case TripSummarySort::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
-    }
-    query.setSql(sql);
+        conditions += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
+    query.setSql(tripsSql(QStringLiteral("tr.TruckID as TruckId"), conditions, o.selectedOnly, o.tractorPage,
+                          static_cast<TripsOrder>(o.sort)));
     query.clearParams();
     if (o.dateRange) {
         query.setParam(QStringLiteral("start"), o.start);

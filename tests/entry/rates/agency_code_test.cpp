@@ -45,4 +45,10 @@ TEST_F(AgencyCodeTest, ACodeOutsideTheJurisdictionListIsRefused) {
 }
 
 }  // namespace
+// The box of an unknown code, word for word.
+TEST(AgencyCodeBoxTexts, AnUnknownCodeIsNamed) {
+    EXPECT_EQ(StateAgencyEditor::unknownCodeText(QStringLiteral("ZZ")),
+              QStringLiteral("'ZZ' is not a state or province code. Enter a code of the jurisdiction list."));
+}
+
 }  // namespace ledgrix::entry::test

@@ -4,7 +4,9 @@
 #include "entry/rates/edit_rates.h"
 #include "entry/rates/edit_update_rates.h"
 #include "entry/rates/pending_rate_set.h"
+#include "entry/rates/rate_replicator.h"
 #include "entry/rates/stored_rate_sets.h"
+#include "entry/rates/truck_rate_editor.h"
 #include "platform/ui/dataset_model.h"
 #include "support/key_input.h"
 #include "tax/tax_rates.h"
@@ -454,6 +456,65 @@ TEST_F(RateDialogsTest, UpdateReportsEachRefusalAndStopsAtTheFifth) {
     EXPECT_TRUE(scalar(QStringLiteral("SELECT StateId FROM EditTaxRate WHERE StateId = 'OR'")).isNull());
     EXPECT_EQ(6, dialog.RateGrid->model()->rowCount());
     dialog.reject();
+}
+
+// The boxes of the rate editors, word for word as the clerk reads them (the
+// tests above expect them through the units' own texts).
+TEST(RateBoxTexts, EachBoxSaysItsWords) {
+    const struct {
+        QString shown;
+        const char* words;
+    } boxes[] = {
+        {PendingRateSet::noDateText(), "You must set the effective date before you can update these rates"},
+        {PendingRateSet::updateConfirmText(),
+         "This will update the state tax rate table with these new rates. Are you sure?"},
+        {PendingRateSet::notUpdatedText(),
+         "The state tax table was not updated.  You can still do this at a later date."},
+        {PendingRateSet::temporaryConfirmText(),
+         "Temporary rates cannot be updated - they are for special-purpose tax calculations only. \r\n"
+         "If you answer \"Yes\" to this question these rates cannot be updated and must be cleared before any "
+         "other rates can be replicated. \r\nAre you sure?"},
+        {PendingRateSet::clearConfirmText(), "Remove all pending tax rate records - are you sure?"},
+        {PendingRateSet::notRemovedText(), "Data was NOT removed"},
+        {PendingRateSet::removedText(), "Pending Rate Data was removed"},
+        {PendingRateSet::fiveWarningsText(),
+         "Five warnings have occurred - no more warnings will be shown, although it is likely that all the tax "
+         "records will have the same dates."},
+        {PendingRateSet::terminatedText(), "Update terminated by errors."},
+        {PendingRateSet::fiveErrorsText(), "Five errors have occurred - no more processing will be done"},
+        {PendingRateSet::temporaryRefusedText(),
+         "Temporary rates cannot be updated - they are for special-purpose tax calculations only."},
+        {StoredRateSets::pendingExistsText(),
+         "You already have a pending set - you must first clear or update the current set."},
+        {StoredRateSets::noChoiceText(), "You must first select a tax rate set to edit."},
+        {StoredRateSets::nothingToClearText(), "There is nothing to clear."},
+        {StoredRateSets::clearWarningText(),
+         "Warning! This data has been modified but not saved. If you clear it now you will lose any changes you "
+         "have made. Are you certain you want to clear this data?"},
+        {RateReplicator::noSelectionText(),
+         "You must select at least one record if you choose to process selected records"},
+        {RateReplicator::fromAgenciesText(),
+         "One tax rate entry will be created for each state / province.  Be sure to set the rates before "
+         "calculating taxes!"},
+        {RateReplicator::notInEffectText(),
+         "Don't forget to edit the rates. At this point these newly replicated rates are NOT in effect"},
+        {RateReplicator::replicatedText(), "Tax rates replicated"},
+        {RateReplicator::notReplicatedText(), "No tax rates were replicated."},
+        {TruckRateEditor::noRowToEditText(), "There are no records to edit - you must add a record first"},
+        {TruckRateEditor::noRowToDeleteText(), "There are no rate records to delete"},
+        {TruckRateEditor::deleteConfirmText(), "Delete the current rate record?"},
+        {TruckRateEditor::zeroRateText(), "Ok for rate to be 0.0?"},
+        {TruckRateEditor::zeroWeightText(), "Ok for weight to be 0.0?"},
+        {TruckRateEditor::duplicateText(),
+         "You have entered a duplicate truck for the same time period. Click Ok to cancel this entry"},
+        {TruckRateEditor::allTrucksConfirmText(), "Create an entry for all trucks at this weight and rate?"},
+        {TruckRateEditor::saveEntryText(), "Save this entry"},
+        {TruckRateEditor::ladenWeightRefusedText(),
+         "Please enter a number for the laden weight. Do not include periods or commas."},
+        {TruckRateEditor::unladenWeightRefusedText(),
+         "Please enter a number for the unladen weight. Do not include periods or commas."},
+    };
+    for (const auto& box : boxes) EXPECT_EQ(box.shown, QString::fromUtf8(box.words));
 }
 
 }  // namespace ledgrix::entry::test

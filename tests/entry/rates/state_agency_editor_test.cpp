@@ -198,4 +198,16 @@ TEST_F(StateAgencyEditorTest, FinishGivesTheRateTableAndOrderBack) {
     EXPECT_EQ(QString(), module.StateTaxRateTable.filterText());
 }
 
+// The agency editor's boxes, word for word as the clerk reads them.
+TEST(StateAgencyBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(StateAgencyEditor::missingIdText(),
+              QStringLiteral("You must enter at least the Agency ID and Agency Name before you can save the record."));
+    EXPECT_EQ(StateAgencyEditor::usedAgencyText(),
+              QStringLiteral("This State/Agency has been used in one or more detail tables. You cannot delete\r\n"
+                             "this State/agency.\r\n"
+                             "This agency has been used in the following detail tables:\r\n"));
+    EXPECT_EQ(StateAgencyEditor::deleteConfirmText(), QStringLiteral("Delete the current record - Are you sure?"));
+    EXPECT_EQ(StateAgencyEditor::wdtIgnoredText(), QStringLiteral("WDT Rate is ignored when WDT is set to None"));
+}
+
 }  // namespace ledgrix::entry::test

@@ -237,4 +237,11 @@ TEST_F(RouteSchemeTest, ARowMatchingNoSegmentIsRefused) {
 }
 
 }  // namespace
+// The route scheme's date box, word for word.
+TEST(RouteSchemeBoxTexts, InvalidDatesAskForACorrection) {
+    EXPECT_EQ(RouteScheme::datesInvalidMessage(),
+              QStringLiteral("One or more of the segment dates is invalid or outside the trip beginning and ending "
+                             "dates - please correct the date and press Save"));
+}
+
 }  // namespace ledgrix::entry::test

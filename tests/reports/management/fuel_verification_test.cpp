@@ -246,4 +246,14 @@ TEST_F(FuelVerification, DialogOptionRules) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(FuelVerificationBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(mgmt::FuelAllDatesConfirmText),
+              QStringLiteral("This will print all fuel purchases. Are you sure?"));
+    EXPECT_EQ(QString(mgmt::FuelSortNeedsDetailText),
+              QStringLiteral("This sort option requires that you print report details."));
+    EXPECT_EQ(QString(mgmt::FuelTotalsNeedLastSortsText),
+              QStringLiteral("The totals reports require that you select either of the last two sort options."));
+}
+
 }  // namespace ledgrix::test

@@ -302,4 +302,13 @@ TEST_F(EmptyTripTable, DialogsOfferOnlyClose) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(PerformanceTrendsBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(mgmt::FutureBeginningText),
+              QStringLiteral("You cannot select a future date for this report. Select a date at least 12 weeks "
+                             "in the past."));
+    EXPECT_EQ(QString(reports::StopReportConfirmText),
+              QStringLiteral("Stop report creation? Are you sure?"));
+}
+
 }  // namespace ledgrix::test

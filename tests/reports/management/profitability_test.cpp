@@ -420,4 +420,11 @@ TEST_F(Profitability, OptionsChecksAndPeriodButtons) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(ProfitabilityBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(reports::management::NoDriversSelectedText),
+              QStringLiteral("Note:  You have selected to print only selected drivers. However, there are no "
+                             "drivers selected.  "));
+}
+
 }  // namespace ledgrix::test

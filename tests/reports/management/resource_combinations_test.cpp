@@ -224,4 +224,16 @@ TEST_F(ResourceCombinations, DialogPagesSelectionAndEmptySelectionNote) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(ResourceCombinationsBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(reports::management::AllowPageChangeText),
+              QStringLiteral("Note: You have made changes to the resources on this page. If you leave this page "
+                             "these selections will be "
+                             "ignored. \r\nYou can only select the primary resource.  For example, if you chose "
+                             "to print Driver / Trailer "
+                             "combinations you can \r\nyou can only select drivers.  Any selection you make on "
+                             "the other resource pages will "
+                             "be ignored. Continue?"));
+}
+
 }  // namespace ledgrix::test

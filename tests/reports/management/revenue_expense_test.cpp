@@ -253,4 +253,16 @@ TEST_F(RevenueExpense, ExpenseDialogPrintsTheChosenRange) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(RevenueExpenseBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(mgmt::NoTripCodeChosenText),
+              QStringLiteral("You must select a Trip Code from the list"));
+    EXPECT_EQ(QString(mgmt::PageBreakInfoText),
+              QStringLiteral("The first item in the selected sort list (i.e. Driver / Tractor / Trip Code) will "
+                             "be item which forces the "
+                             "page break.\r\nFor example, if you select to sort by Driver / Date / Code, each "
+                             "new driver will force a page "
+                             "break if the option is checked."));
+}
+
 }  // namespace ledgrix::test

@@ -290,4 +290,13 @@ TEST_F(StatReports, SelectedTractorsOnlySortedByMileage) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(StatReportsBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(reports::trips::NoStatisticsDataText),
+              QStringLiteral("There was no data in the date range you specified"));
+    EXPECT_EQ(QString(reports::trips::YtdSpansYearsText),
+              QStringLiteral("YTD Comparison is meaningless when the report spans years. YTD Comparison will "
+                             "not be done."));
+}
+
 }  // namespace ledgrix::test

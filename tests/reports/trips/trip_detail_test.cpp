@@ -226,4 +226,10 @@ TEST_F(TripDetail, TripAnalysisFormListsEveryTripsMileageLines) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(TripDetailBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(TripNumberNotWholeText),
+              QStringLiteral("Enter a trip number as a number without commas or periods"));
+}
+
 }  // namespace ledgrix::test

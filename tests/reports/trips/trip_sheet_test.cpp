@@ -476,4 +476,14 @@ TEST(TripSheetRecap, DifferenceMilesPerGallonAndPerMileFigures) {
 }
 
 }  // namespace
+// The boxes above, word for word as the clerk reads them.
+TEST(TripSheetBoxTexts, EachBoxSaysItsWords) {
+    EXPECT_EQ(QString(reports::trips::NoDetailRecordsText),
+              QStringLiteral("There were no detail records (fuel, mileage, expense, revenue) associated with "
+                             "the selected trip(s) therefore "
+                             "no tripsheet will be displayed."));
+    EXPECT_EQ(QString(reports::trips::NoTripsInRangeText),
+              QStringLiteral("There were no trips in the trip number range you specified."));
+}
+
 }  // namespace ledgrix::test

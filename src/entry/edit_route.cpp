@@ -146,6 +146,8 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     connect(rsCloseBtn, &QPushButton::clicked, this, [this] { rsCloseBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_route.search(text); });
     connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
+    m_route.setConflictWords(data::FieldWords(ui::formFields(*this, m_route.routes())),
+                            data::FieldWords(ui::formFields(*this, m_route.segments())));
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

@@ -100,6 +100,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     connect(rebuildBtn, &QPushButton::clicked, this, [this] { rebuildBtnClick(); });
     connect(emptyBtn, &QPushButton::clicked, this, [this] { emptyBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_stops.search(text); });
+    m_stops.setConflictWords(data::FieldWords(ui::formFields(*this, m_stops.table())));
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

@@ -177,7 +177,8 @@ void MasterEditor::edit() {
 
 bool MasterEditor::postRow() {
     try {
-        m_table.post();
+        if (!m_save.post(m_table))
+            return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
@@ -191,7 +192,7 @@ void MasterEditor::confirmAndDelete() {
     if (ui::showWarning(deleteConfirmMessage(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     try {
-        m_table.deleteRecord();
+        m_save.remove(m_table);
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }

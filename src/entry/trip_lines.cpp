@@ -255,7 +255,7 @@ void TripLines::edit() {
 bool TripLines::postLine() {
     db::Table& t = table();
     try {
-        t.post();
+        return m_save.post(t);
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }
@@ -282,10 +282,10 @@ void TripLines::del() {
                         ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     try {
-        t.deleteRecord();
+        // Another program's change to the line since it was shown is told:
+        // the page then shows it as stored, and Del again deletes it.
+        m_save.remove(t);
     } catch (const db::DbError& e) {
-        // Another program changed the line since it was shown: the page now
-        // shows it as stored, and Del again deletes it.
         ui::showError(e.message());
     }
 }

@@ -52,6 +52,12 @@ public:
     // Gives the control the focus. A refusal of the post naming the field
     // (db::Abort with its name) does this itself.
     void focusControl() const;
+    // The label the form shows for the field (the control's buddy label, a
+    // check box's own text), without its accelerator mark; "" when none.
+    virtual QString caption() const;
+    // A value of the field as the control shows it: "Yes" for "Y" in a
+    // drop-down of Yes and No; "" for a blank value.
+    virtual QString shownText(const db::Value& value) const;
 
 Q_SIGNALS:
     // The binding wrote a value the user typed or picked into the field.
@@ -179,6 +185,8 @@ class CheckBinding final : public FieldBinding {
 public:
     CheckBinding(QCheckBox* box, db::Dataset& dataset, const QString& fieldName);
     void setValues(const QString& checked, const QString& unchecked);
+    QString caption() const override;
+    QString shownText(const db::Value& value) const override;  // "Yes" checked, "No" not
 
 protected:
     void showField(const db::Field* field) override;
@@ -201,6 +209,7 @@ public:
     void setItems(const QStringList& items, const QStringList& values = {});
     const QStringList& items() const { return m_items; }
     const QStringList& values() const { return m_values; }
+    QString shownText(const db::Value& value) const override;
 
 protected:
     void showField(const db::Field* field) override;
@@ -209,6 +218,7 @@ protected:
 private:
     void picked(int index);
     QString storedValue(int index) const;
+    int itemOf(const db::Value& value) const;  // -1: no listed value
 
     QPointer<QComboBox> m_combo;
     QStringList m_items;
@@ -221,6 +231,7 @@ class RadioGroupBinding final : public FieldBinding {
 public:
     RadioGroupBinding(QButtonGroup* group, db::Dataset& dataset, const QString& fieldName,
                       const QStringList& values);
+    QString shownText(const db::Value& value) const override;  // the button's text
 
 protected:
     void showField(const db::Field* field) override;
@@ -243,6 +254,7 @@ public:
     void reloadList();
     int itemCount() const { return static_cast<int>(m_keys.size()); }
     db::Value keyAt(int index) const { return m_keys.at(static_cast<std::size_t>(index)); }
+    QString shownText(const db::Value& value) const override;  // the listed text of the key
 
     // For a list of codes (the state codes): the box takes a code typed
     // whole or picked from the list, and never completes a first letter to
@@ -260,6 +272,7 @@ private:
     void picked(int index);
     void typed(const QString& text);
     int itemOf(const QString& text) const;
+    int keyIndex(const db::Value& value) const;  // -1: no listed key
 
     QPointer<QComboBox> m_combo;
     db::DataSource m_lookupSource;

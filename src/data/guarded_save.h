@@ -5,19 +5,19 @@
 // by the label the clerk sees on this form with its value as the form shows
 // it, and what to do next in this dialog's own terms.
 //
-// A form's save:
-//   data::GuardedSave save(data::FieldWords(ui::formFields(*this, table)));  // Save and Cancel
-//   data::GuardedSave save(data::FieldWords(ui::gridFields(*grid)), data::RetryWords::leaveRowAgain());
-//   if (!save.post(table)) return;  // told: the row is stored with the clerk's changes on top
-// A list save (rows replaced from a screen, checked against db::LoadedRows
-// read when the screen was filled):
-//   save.forList("the mileage lines of trip 12", "The grid now shows ...");
-//   if (!save.run(db, [&] { data::GuardedSave::check(*loaded); ...writes...; return true; },
-//                 [&] { loaded->reload(); }))
-//       return;
-// Post, delete or run again after a refusal writes the clerk's version over
-// what is stored now: the row (or the list's base) is then what the clerk
-// was shown. Other failures reach the caller with nothing written.
+// A form's save (Save and Cancel; a grid written by leaving its rows says
+// so with RetryWords::leaveRowAgain()):
+//   data::GuardedSave save(data::FieldWords(ui::formFields(*this, table)));
+//   if (!save.post(table)) return;  // told; the row holds what is stored, the clerk's changes on top
+// A list editor (rows a screen replaces, read into a db::LoadedRows before
+// the screen was filled, so that nothing another program saves in between
+// reads as the clerk's own):
+//   data::GuardedSave save(words);
+//   save.forList("the mileage lines of trip 12", "The grid now shows the lines stored ...");
+//   save.run(db, [&] { data::GuardedSave::check(*loaded); /* writes */ return true; },
+//            [&] { loaded->reload(); /* the screen shows what is stored, the clerk's changes on top */ });
+// Saving again after a refusal writes the clerk's version over what is
+// stored now. Other failures roll back and reach the caller.
 
 #include "data/clerk_words.h"
 #include "data/others_changes.h"

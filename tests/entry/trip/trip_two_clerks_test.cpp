@@ -7,6 +7,7 @@
 #include "entry/trip/edit_trip.h"
 #include "entry/trip/edit_trip_header_page.h"
 #include "entry/trip_dialog_fixture.h"
+#include "platform/ui/dataset_model.h"
 #include "support/trip_data_builder.h"
 
 #include <QPlainTextEdit>

@@ -352,11 +352,10 @@ void PendingRateSet::clear() {
 }
 
 data::GuardedSave PendingRateSet::clearSave(data::FieldWords words) {
-    data::GuardedSave save(std::move(words));
-    save.forList(QStringLiteral("the pending tax rates"),
+    return data::GuardedSave(std::move(words))
+        .forList(QStringLiteral("the pending tax rates"),
                  QStringLiteral("Nothing was removed: the grid now shows the pending rates as stored; press Clear "
                                 "again to remove them."));
-    return save;
 }
 
 bool PendingRateSet::runClear() {

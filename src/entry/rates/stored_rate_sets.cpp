@@ -182,11 +182,10 @@ void StoredRateSets::clear() {
 }
 
 data::GuardedSave StoredRateSets::writeBackSave(data::FieldWords words) {
-    data::GuardedSave save(std::move(words));
-    save.forList(QStringLiteral("the rates of this set"),
+    return data::GuardedSave(std::move(words))
+        .forList(QStringLiteral("the rates of this set"),
                  QStringLiteral("Nothing was written: the grid now shows the other user's rates wherever you had "
                                 "not changed them; press Update again to write your rates over the stored ones."));
-    return save;
 }
 
 }  // namespace ledgrix::entry

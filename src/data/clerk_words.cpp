@@ -198,8 +198,8 @@ QString takes(const QString& what) {
     return QStringLiteral("a ") + what;
 }
 
-// A value as the clerk reads it in a sentence: dates as mm/dd/yyyy, logical
-// values as Yes or No, a blank as "blank".
+}  // namespace
+
 QString valueWords(const db::Value& v) {
     switch (v.kind()) {
     case db::Value::Kind::Null: return QStringLiteral("blank");
@@ -215,26 +215,59 @@ QString valueWords(const db::Value& v) {
     }
 }
 
+FieldWords::FieldWords(const std::vector<ui::ShownField>& shown) {
+    for (const ui::ShownField& f : shown) {
+        setLabel(f.field, f.label);
+        setShows(f.field, f.shows);
+    }
+}
+
+void FieldWords::setLabel(const QString& field, const QString& label) { m_labels.insert(field.toLower(), label); }
+
+void FieldWords::setShows(const QString& field, Shows shows) { m_shows.insert(field.toLower(), std::move(shows)); }
+
+QString FieldWords::label(const QString& table, const QString& field) const {
+    const QString label = m_labels.value(field.toLower());
+    return label.isEmpty() ? fieldCaption(table, field) : label;
+}
+
+QString FieldWords::value(const QString& field, const db::Value& value) const {
+    const auto shows = m_shows.constFind(field.toLower());
+    if (shows == m_shows.cend() || !*shows) return valueWords(value);
+    const QString text = (*shows)(value);
+    return text.trimmed().isEmpty() ? QStringLiteral("blank") : text;
+}
+
+RetryWords RetryWords::saveAgain() { return {QStringLiteral("press Save again"), QStringLiteral("Cancel")}; }
+
+RetryWords RetryWords::leaveRowAgain() { return {QStringLiteral("leave the row again"), QStringLiteral("press Esc")}; }
+
+QString RetryWords::sentence() const { return keep + QStringLiteral(" to keep them, or ") + drop + QStringLiteral(" to drop them"); }
+
 // "Another user changed this driver while you were editing it: Address 1 is
 // now 77 PINE RD. ..."; a field this clerk changed too adds what was typed.
-QString changedText(const db::Refusal& r, const TableWords& words) {
+QString rowChangedText(const db::Refusal& r, const FieldWords& words, const RetryWords& retry) {
+    const QString one = tableWords(r.table).one;
     QStringList parts;
     for (const db::Refusal::ChangedField& c : r.changes) {
-        QString part = fieldCaption(r.table, c.field) + QStringLiteral(" is now ") + valueWords(c.stored);
-        if (c.typed) part += QStringLiteral(" (you typed ") + valueWords(*c.typed) + u')';
+        QString part = words.label(r.table, c.field) + QStringLiteral(" is now ") + words.value(c.field, c.stored);
+        if (c.typed) part += QStringLiteral(" (you typed ") + words.value(c.field, *c.typed) + u')';
         parts << part;
     }
     if (r.deleting)
         return QStringLiteral("Another user changed this %1 while it was shown: %2. It was not deleted. The %1 now "
                               "shows what is stored: press Del again to delete it.")
-            .arg(words.one, andList(parts));
+            .arg(one, andList(parts));
     return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
-                          "The %1 now shows what is stored, with your changes on top: press Save again to keep "
-                          "them, or Cancel to drop them.")
-        .arg(words.one, andList(parts));
+                          "The %1 now shows what is stored, with your changes on top: %3.")
+        .arg(one, andList(parts), retry.sentence());
 }
 
-}  // namespace
+QString rowGoneText(const QString& table) {
+    return QStringLiteral("The %1 being edited is no longer in the data set; another user may have deleted it. The "
+                          "change was not saved.")
+        .arg(tableWords(table).one);
+}
 
 TableWords tableWords(const QString& table) {
     const QString bare = bareName(table);
@@ -287,11 +320,9 @@ QString ClerkWording::text(const db::Refusal& r) const {
         return QStringLiteral("The %1 cannot hold %2. Enter a %3 number.")
             .arg(first, value, value.startsWith(u'-') ? QStringLiteral("larger") : QStringLiteral("smaller"));
     case db::Refusal::Kind::Gone:
-        return QStringLiteral("The %1 being edited is no longer in the data set; another user may have deleted "
-                              "it. The change was not saved.")
-            .arg(words.one);
+        return rowGoneText(r.table);
     case db::Refusal::Kind::Changed:
-        return changedText(r, words);
+        return rowChangedText(r);
     }
     return db::storedNamesText(r);
 }

@@ -6,8 +6,12 @@
 // a value its field cannot hold) are worded with them once installed.
 
 #include "platform/db/errors.h"
+#include "platform/ui/shown_fields.h"
 
+#include <QHash>
 #include <QString>
+#include <functional>
+#include <vector>
 
 namespace ledgrix::data {
 
@@ -24,6 +28,52 @@ TableWords tableWords(const QString& table);
 // The caption of a field of a stored table; a field without one is named by
 // its name split into words ("LicenseExpireDate" "License Expire Date").
 QString fieldCaption(const QString& table, const QString& field);
+
+// How a form names the fields it shows and shows their values, for the boxes
+// that tell the clerk what another user changed. A field the form does not
+// name reads as fieldCaption() names it, a value as valueWords() writes it.
+class FieldWords {
+public:
+    using Shows = std::function<QString(const db::Value&)>;
+    FieldWords() = default;
+    // The labels and values of a form's controls (ui::formFields) or of a
+    // grid's columns (ui::gridFields).
+    explicit FieldWords(const std::vector<ui::ShownField>& shown);
+    void setLabel(const QString& field, const QString& label);
+    // `shows` gives "" for a blank value; the sentence then says "blank".
+    void setShows(const QString& field, Shows shows);
+    QString label(const QString& table, const QString& field) const;
+    QString value(const QString& field, const db::Value& value) const;
+
+private:
+    QHash<QString, QString> m_labels;  // by the field's name in lower case
+    QHash<QString, Shows> m_shows;
+};
+
+// What the clerk does after a refused save to keep the changes or to drop
+// them, in the dialog's own terms: "press Save again" and "Cancel" in a
+// dialog with Save, "leave the row again" and "press Esc" in a grid whose
+// rows are written by leaving them.
+struct RetryWords {
+    QString keep;
+    QString drop;
+    static RetryWords saveAgain();
+    static RetryWords leaveRowAgain();
+    // "press Save again to keep them, or Cancel to drop them"
+    QString sentence() const;
+};
+
+// A value as the clerk reads it in a sentence: dates as mm/dd/yyyy, logical
+// values as Yes or No, a blank as "blank".
+QString valueWords(const db::Value& value);
+
+// The box of a save (or delete) the engine refused because another program
+// changed the row meanwhile: each field by the form's label, with its value as
+// stored and the one typed.
+QString rowChangedText(const db::Refusal& refusal, const FieldWords& words = {},
+                       const RetryWords& retry = RetryWords::saveAgain());
+// The box of a save whose row another program deleted meanwhile.
+QString rowGoneText(const QString& table);
 
 // The engine's refusals in these words.
 class ClerkWording final : public db::RefusalWording {

@@ -35,23 +35,32 @@ db::Value loadedValue(const db::LoadedRows& rows, const db::LoadedRow& row, cons
     return db::Value();
 }
 
-QString changesText(const db::LoadedRows& rows, const std::vector<db::RowChange>& changes, const RowName& name) {
-    const QString one = tableWords(rows.table()).one;
-    const auto named = [&](const db::LoadedRow& row) {
-        const QString shown = name ? name(rows, row) : keyText(row);
-        return QStringLiteral("the ") + one + (shown.isEmpty() ? QString() : QLatin1Char(' ') + shown);
-    };
-    QStringList clauses;
+std::vector<OthersChange> othersChanges(const db::LoadedRows& rows, const std::vector<db::RowChange>& changes,
+                                        const RowName& name) {
+    std::vector<OthersChange> told;
     for (const db::RowChange& change : changes) {
+        const db::LoadedRow& row = change.kind == db::RowChange::Kind::Deleted ? change.loaded : change.stored;
+        OthersChange c{change.kind, rows.table(), name ? name(rows, row) : keyText(row), {}};
+        for (int i : change.changedFields)
+            c.fields.push_back({rows.fields().at(i), change.stored.values.at(static_cast<std::size_t>(i))});
+        told.push_back(std::move(c));
+    }
+    return told;
+}
+
+QString changesText(const std::vector<OthersChange>& changes, const FieldWords& words) {
+    QStringList clauses;
+    for (const OthersChange& change : changes) {
+        const QString named = QStringLiteral("the ") + tableWords(change.table).one +
+                              (change.row.isEmpty() ? QString() : QLatin1Char(' ') + change.row);
         switch (change.kind) {
-        case db::RowChange::Kind::Added: clauses << named(change.stored) + QStringLiteral(" was added"); break;
-        case db::RowChange::Kind::Deleted: clauses << named(change.loaded) + QStringLiteral(" was removed"); break;
+        case db::RowChange::Kind::Added: clauses << named + QStringLiteral(" was added"); break;
+        case db::RowChange::Kind::Deleted: clauses << named + QStringLiteral(" was removed"); break;
         case db::RowChange::Kind::Changed: {
             QStringList fields;
-            for (int i : change.changedFields)
-                fields << fieldCaption(rows.table(), rows.fields().at(i)) + QStringLiteral(" is now ") +
-                              clerkValueText(change.stored.values.at(static_cast<std::size_t>(i)));
-            clauses << named(change.stored) + QStringLiteral(": ") + fields.join(QStringLiteral(", "));
+            for (const OthersChange::Field& f : change.fields)
+                fields << words.label(change.table, f.name) + QStringLiteral(" is now ") + words.value(f.name, f.stored);
+            clauses << named + QStringLiteral(": ") + fields.join(QStringLiteral(", "));
             break;
         }
         }
@@ -65,6 +74,9 @@ QString changesText(const db::LoadedRows& rows, const std::vector<db::RowChange>
     }
     return clauses.join(QStringLiteral("; "));
 }
+
+ChangedByOthers::ChangedByOthers(std::vector<OthersChange> changes)
+    : db::DbError(changesText(changes)), m_changes(std::move(changes)) {}
 
 std::vector<db::RowChange> othersListChanges(const db::LoadedRows& rows) {
     using Kind = db::RowChange::Kind;
@@ -96,7 +108,13 @@ std::vector<db::RowChange> othersListChanges(const db::LoadedRows& rows) {
 void requireUnchangedByOthers(const db::LoadedRows& rows, const RowName& name) {
     const std::vector<db::RowChange> changes = rows.othersChanges();
     if (!changes.empty())
-        throw ChangedByOthers(changesText(rows, changes, name));
+        throw ChangedByOthers(othersChanges(rows, changes, name));
+}
+
+void requireListUnchangedByOthers(const db::LoadedRows& rows, const RowName& name) {
+    const std::vector<db::RowChange> changes = othersListChanges(rows);
+    if (!changes.empty())
+        throw ChangedByOthers(othersChanges(rows, changes, name));
 }
 
 QString othersChangedText(const QString& what, const QString& changes, const QString& next) {

@@ -6,25 +6,50 @@
 // each row by what it is ("driver LOPEZ"), each changed field by its caption
 // with the value now stored.
 
+#include "data/clerk_words.h"
 #include "platform/db/errors.h"
 #include "platform/db/loaded_rows.h"
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace ledgrix::data {
-
-// Thrown inside the write transaction, so that it rolls back: another
-// program changed rows the save would have replaced. message() is the
-// clerk's sentence about the changes (see othersChangedText).
-class ChangedByOthers : public db::DbError {
-public:
-    explicit ChangedByOthers(const QString& changes) : db::DbError(changes) {}
-};
 
 // What the clerk calls a row of the table: "LOPEZ" for a driver. Without
 // one a row is named by its key values.
 using RowName = std::function<QString(const db::LoadedRows& rows, const db::LoadedRow& row)>;
+
+// One row another program changed, added or deleted since a screen read it:
+// its table, what the clerk calls it, and the fields it changed with the
+// values now stored.
+struct OthersChange {
+    struct Field {
+        QString name;
+        db::Value stored;
+    };
+    db::RowChange::Kind kind = db::RowChange::Kind::Changed;
+    QString table;
+    QString row;
+    std::vector<Field> fields;
+};
+
+// `changes` of `rows` (rows.othersChanges(), say) as the clerk reads them.
+std::vector<OthersChange> othersChanges(const db::LoadedRows& rows, const std::vector<db::RowChange>& changes,
+                                        const RowName& name = {});
+
+// Thrown inside the write transaction, so that it rolls back: another
+// program changed rows the save would have replaced. message() tells the
+// changes with the tables' captions; the guarded save tells them in the
+// form's words.
+class ChangedByOthers : public db::DbError {
+public:
+    explicit ChangedByOthers(std::vector<OthersChange> changes);
+    const std::vector<OthersChange>& changes() const { return m_changes; }
+
+private:
+    std::vector<OthersChange> m_changes;
+};
 
 // A stored value as the clerk reads it: dates in the short date format,
 // "blank" for none.
@@ -36,8 +61,7 @@ db::Value loadedValue(const db::LoadedRows& rows, const db::LoadedRow& row, cons
 // One clause per change: "the trip driver LOPEZ was added", "the mileage line
 // for IA was removed", "the pending tax rate IN: Rate is now 0.5". Joined
 // by "; ".
-QString changesText(const db::LoadedRows& rows, const std::vector<db::RowChange>& changes,
-                    const RowName& name = {});
+QString changesText(const std::vector<OthersChange>& changes, const FieldWords& words = {});
 
 // rows.othersChanges() of a list that every save writes anew (rows deleted
 // and added again under new keys): a row removed and one added with the same
@@ -45,8 +69,10 @@ QString changesText(const db::LoadedRows& rows, const std::vector<db::RowChange>
 std::vector<db::RowChange> othersListChanges(const db::LoadedRows& rows);
 
 // Throws ChangedByOthers when another program changed `rows` since they were
-// read. Call it inside the write transaction.
+// read; `list`: rows.othersChanges() as othersListChanges() reads them. Call
+// it inside the write transaction (GuardedSave::run does).
 void requireUnchangedByOthers(const db::LoadedRows& rows, const RowName& name = {});
+void requireListUnchangedByOthers(const db::LoadedRows& rows, const RowName& name = {});
 
 // The box text: "Another user changed <what> while you were working on it:
 // <changes>. Your changes were not saved." followed by `next` (what the

@@ -186,8 +186,17 @@ const Editor editors[] = {
      "Delete the current record - Are you sure?"},
     {"RouteSegment", opens<TEditRoute>(), segmentPage, control(&TEditRoute::RouteSegDescEdit),
      control(&TEditRoute::TaxableEmptyEdit), "route segment", "zynRouteSeg", "RouteKey = 'I80E' AND RouteSegment = 10",
-     "SegmentDesc", "TRI-STATE TOLLWAY", "TaxableMilesEmpty", "12.5", "Miles Empty is now 12.5",
+     "SegmentDesc", "TRI-STATE TOLLWAY", "TaxableMilesEmpty", "12.5", "Taxable Empty is now 12.5",
      gridOf(&TEditRoute::routeGrid), "Segment", control(&TEditRoute::RouteSegNumberEdit),
+     "DELETE FROM zynRouteSeg WHERE RouteKey = 'I80E' AND RouteSegment = 30; INSERT INTO zynRouteSeg (RouteKey, "
+     "RouteSegment, StateID, TaxableMilesLoaded) VALUES ('I80E', 40, 'OH', 70), ('I90W', 15, 'WI', 5)",
+     {"10", "20", "40"}, cancelEntry,
+     "Delete the current record - Are you sure?"},
+    // A field named as the segment page labels it, beside its non-taxable twin.
+    {"RouteSegmentTaxableLoaded", opens<TEditRoute>(), segmentPage, control(&TEditRoute::RouteSegDescEdit),
+     control(&TEditRoute::TaxableLoadedEdit), "route segment", "zynRouteSeg",
+     "RouteKey = 'I80E' AND RouteSegment = 10", "SegmentDesc", "TRI-STATE TOLLWAY", "TaxableMilesLoaded", "160",
+     "Taxable Loaded is now 160", gridOf(&TEditRoute::routeGrid), "Segment", control(&TEditRoute::RouteSegNumberEdit),
      "DELETE FROM zynRouteSeg WHERE RouteKey = 'I80E' AND RouteSegment = 30; INSERT INTO zynRouteSeg (RouteKey, "
      "RouteSegment, StateID, TaxableMilesLoaded) VALUES ('I80E', 40, 'OH', 70), ('I90W', 15, 'WI', 5)",
      {"10", "20", "40"}, cancelEntry,
@@ -203,6 +212,14 @@ const Editor editors[] = {
     {"StateAgency", opens<TEditState>(), control(&TEditState::StateGrid), control(&TEditState::ContactEdit),
      control(&TEditState::PhoneEdit), "state tax agency", "zynState", "StateId = 'IA'", "Contact", "PAT",
      "Phone", "515-555-0100", "Phone is now 515-555-0100", gridOf(&TEditState::StateGrid), "State Id",
+     control(&TEditState::StateIdEdit),
+     "DELETE FROM zynState WHERE StateId = 'IN'; INSERT INTO zynState (StateId, TaxAgency) VALUES ('KY', 'Kentucky')",
+     {"IA", "IL", "KY"}, cancelEntry,
+     "Delete the current record - Are you sure?"},
+    // A drop-down's field by its label, its value as the drop-down shows it.
+    {"StateAgencySurcharge", opens<TEditState>(), control(&TEditState::StateGrid), control(&TEditState::ContactEdit),
+     control(&TEditState::fuelSurchargeCombo), "state tax agency", "zynState", "StateId = 'IA'", "Contact", "PAT",
+     "FuelSurchargeTaxFlag", "Y", "Fuel Surcharge Tax is now Yes", gridOf(&TEditState::StateGrid), "State Id",
      control(&TEditState::StateIdEdit),
      "DELETE FROM zynState WHERE StateId = 'IN'; INSERT INTO zynState (StateId, TaxAgency) VALUES ('KY', 'Kentucky')",
      {"IA", "IL", "KY"}, cancelEntry,
@@ -226,7 +243,7 @@ const Editor editors[] = {
     {"FuelLine", opens<TEditTrip>(), turnTo(data::TripPage::Fuel, &TEditTrip::PageFuelExpense, &FuelPage::StateLookup),
      onPage(&TEditTrip::PageFuelExpense, &FuelPage::InvoiceNumberEdit),
      onPage(&TEditTrip::PageFuelExpense, &FuelPage::FuelDriverLookup), "fuel line", "zynTripFuel", "FuelEntryKey = 1",
-     "InvoiceNumber", "A-17", "DriverKey", "2", "Driver is now 2",
+     "InvoiceNumber", "A-17", "DriverKey", "2", "Driver is now LOPEZ, RAY",
      gridOnPage(&TEditTrip::PageFuelExpense, &FuelPage::fuelGrid), "Invoice",
      onPage(&TEditTrip::PageFuelExpense, &FuelPage::InvoiceNumberEdit),
      "DELETE FROM zynTripFuel WHERE FuelEntryKey = 3; INSERT INTO zynTripFuel (FuelEntryKey, TripKey, DriverKey, "
@@ -238,7 +255,7 @@ const Editor editors[] = {
      turnTo(data::TripPage::RoadExpense, &TEditTrip::PageRoadExpense, &RoadExpensePage::ORECodeLookup),
      onPage(&TEditTrip::PageRoadExpense, &RoadExpensePage::DescriptionEdit),
      onPage(&TEditTrip::PageRoadExpense, &RoadExpensePage::ItemAmountEdit), "road expense line", "zynTripExpense",
-     "ItemEntryKey = 1", "ItemDesc", "INDIANA TOLL ROAD", "ItemAmount", "45", "Amount is now 45",
+     "ItemEntryKey = 1", "ItemDesc", "INDIANA TOLL ROAD", "ItemAmount", "45", "Amount is now 45.00",
      gridOnPage(&TEditTrip::PageRoadExpense, &RoadExpensePage::expenseGrid), "Description",
      onPage(&TEditTrip::PageRoadExpense, &RoadExpensePage::DescriptionEdit),
      "DELETE FROM zynTripExpense WHERE ItemEntryKey = 3; INSERT INTO zynTripExpense (ItemEntryKey, TripKey, ItemCode, "
@@ -249,7 +266,7 @@ const Editor editors[] = {
      turnTo(data::TripPage::Revenue, &TEditTrip::PageRevenueItems, &RevenuePage::revItemCodeLookup),
      onPage(&TEditTrip::PageRevenueItems, &RevenuePage::revenueDescEdit),
      onPage(&TEditTrip::PageRevenueItems, &RevenuePage::RevenueAmountEdit), "revenue line", "zynTripRevenue",
-     "RevenueKey = 1", "ItemDesc", "LOAD 4471", "RevenueAmount", "900", "Amount is now 900",
+     "RevenueKey = 1", "ItemDesc", "LOAD 4471", "RevenueAmount", "900", "Amount is now 900.00",
      gridOnPage(&TEditTrip::PageRevenueItems, &RevenuePage::revenueGrid), "Date",
      onPage(&TEditTrip::PageRevenueItems, &RevenuePage::RevenueDateEdit),
      "DELETE FROM zynTripRevenue WHERE RevenueKey = 3; INSERT INTO zynTripRevenue (RevenueKey, TripKey, ItemCode, "
@@ -678,7 +695,7 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateMeetingAnotherClerksSurchargeKeepsIt) 
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE EditTaxRate SET FuelSurchargeRate = 0.05 WHERE StateId = 'OR'"));
     script.expect(MessageKind::Error,
-                  changedBox(QStringLiteral("pending tax rate"), QStringLiteral("Fuel Surcharge Rate is now 0.05")));
+                  gridChangedBox(QStringLiteral("pending tax rate"), QStringLiteral("Surcharge is now 0.05")));
     QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("0.25 / 0.05"));
@@ -688,14 +705,36 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateMeetingAnotherClerksSurchargeKeepsIt) 
     EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.31 / 0.05"));
 }
 
+// Another clerk changes OR's surcharge while this one types OR's rate, and
+// the clerk leaves the row: the box names the grid's column and tells what
+// this grid does; the row keeps the typing over the stored surcharge, and
+// leaving it again writes both.
+TEST_F(PendingRatesTwoClerksTest, LeavingARowMeetingAnotherClerksChangeTellsItInTheGridsWords) {
+    typeOregonRate("0.31");
+    ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Return);
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
+        QStringLiteral("UPDATE EditTaxRate SET FuelSurchargeRate = 0.05 WHERE StateId = 'OR'"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed this pending tax rate while you were editing it: Surcharge is "
+                                 "now 0.05. Your changes were not saved. The pending tax rate now shows what is "
+                                 "stored, with your changes on top: leave the row again to keep them, or press Esc "
+                                 "to drop them."));
+    ledgrix::test::clickKey(dialog.RateGrid, Qt::Key_Up);
+    script.verify();
+    EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("0.25 / 0.05"));
+    EXPECT_EQ(shownOfOregon(), QStringLiteral("0.31 / 0.05"));
+    ledgrix::test::clickKey(dialog.RateGrid, Qt::Key_Up);
+    EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("0.31 / 0.05"));
+}
+
 // Another clerk changes OR's rate while this one types over it: the rate
 // typed is not written over the other's unseen; told, the clerk decides.
 TEST_F(PendingRatesTwoClerksTest, ARateTypedOverAnotherClerksRateIsNotWrittenUnseen) {
     typeOregonRate("0.31");
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
-    script.expect(MessageKind::Error, changedBox(QStringLiteral("pending tax rate"),
-                                                 QStringLiteral("Tax Rate is now 0.27 (you typed 0.31)")));
+    script.expect(MessageKind::Error, gridChangedBox(QStringLiteral("pending tax rate"),
+                                                     QStringLiteral("Rate is now 0.27 (you typed 0.31)")));
     QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("0.27 / -"));
@@ -706,7 +745,7 @@ TEST_F(PendingRatesTwoClerksTest, ARateTypedOverAnotherClerksRateIsNotWrittenUns
 
 // Another clerk deletes OR's pending rate while this one types it: Update is
 // refused with the existing text, the grid no longer shows OR, and nothing
-// of OR is written.
+// of OR is written. The deletion is told once: Update again writes the rest.
 TEST_F(PendingRatesTwoClerksTest, AnUpdateOfAPendingRateDeletedMeanwhileIsRefused) {
     typeOregonRate("0.31");
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QStringLiteral("DELETE FROM EditTaxRate WHERE StateId = 'OR'"));
@@ -715,11 +754,6 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateOfAPendingRateDeletedMeanwhileIsRefuse
     script.verify();
     EXPECT_EQ(stored("EditTaxRate"), QStringLiteral("(none)"));
     EXPECT_EQ(shownOfOregon(), QStringLiteral("(none)"));
-    // The set's own check tells of the removal once more before writing the rest.
-    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
-    script.expect(MessageKind::Error, changedSetBox(QStringLiteral("the pending tax rate OR was removed")));
-    QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
-    script.verify();
     update("Update complete: 1 records updated");
     EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("(none)"));
 }
@@ -746,7 +780,7 @@ TEST_F(PendingRatesTwoClerksTest, AnUpdateRefusedForAnotherClerksRateShowsTheRat
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'"));
     script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
-    script.expect(MessageKind::Error, changedSetBox(QStringLiteral("the pending tax rate OR: Tax Rate is now 0.27")));
+    script.expect(MessageKind::Error, changedSetBox(QStringLiteral("the pending tax rate OR: Rate is now 0.27")));
     QTest::mouseClick(dialog.updateBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(shownOfOregon(), QStringLiteral("0.27 / "));
@@ -773,7 +807,7 @@ TEST_F(PendingRatesTwoClerksTest, AWriteBackMeetingAnotherClerksSurchargeKeepsIt
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE EditTaxRate SET FuelSurchargeRate = 0.05 WHERE StateId = 'OR'"));
     script.expect(MessageKind::Error,
-                  changedBox(QStringLiteral("pending tax rate"), QStringLiteral("Fuel Surcharge Rate is now 0.05")));
+                  gridChangedBox(QStringLiteral("pending tax rate"), QStringLiteral("Surcharge is now 0.05")));
     QTest::mouseClick(sets.updateBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(stored("StateTaxRate"), QStringLiteral("0.24 / -"));
@@ -824,7 +858,7 @@ const PendingChange pendingChanges[] = {
     {"Added", "INSERT INTO EditTaxRate (StateId, TaxRate, TaxRateSetNo, IFTASortOrder) VALUES ('WA', 0.37, 3, 3)",
      "the pending tax rate WA was added", "OH 0.25,OR 0.25,WA 0.37"},
     {"Changed", "UPDATE EditTaxRate SET TaxRate = 0.27 WHERE StateId = 'OR'",
-     "the pending tax rate OR: Tax Rate is now 0.27", "OH 0.25,OR 0.27"},
+     "the pending tax rate OR: Rate is now 0.27", "OH 0.25,OR 0.27"},
     {"Deleted", "DELETE FROM EditTaxRate WHERE StateId = 'OR'", "the pending tax rate OR was removed", "OH 0.25"},
 };
 std::string changeName(const ::testing::TestParamInfo<PendingChange>& info) { return info.param.name; }
@@ -968,8 +1002,8 @@ TEST_P(StoredSetUpdateTwoClerksTest, AnUpdateMeetingAnotherClerksStoredRatesWrit
                                          "WHERE StateId = 'OR'"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the rates of this set while you were working on it: the tax "
-                                 "rate OH from 01/01/2008: Tax Rate is now 0.4; the tax rate OR from 01/01/2008: Tax "
-                                 "Rate is now 0.27, Fuel Surcharge Rate is now 0.05. Your changes were not saved. "
+                                 "rate OH from 01/01/2008: Rate is now 0.4; the tax rate OR from 01/01/2008: Rate is "
+                                 "now 0.27, Surcharge is now 0.05. Your changes were not saved. "
                                  "Nothing was written: the grid now shows the other user's rates wherever you had not "
                                  "changed them; press Update again to write your rates over the stored ones."));
     QTest::mouseClick(dialog->updateBtn, Qt::LeftButton);

@@ -50,9 +50,11 @@ protected:
             t->open();
         module.LoadStateList();
         data::UtilityProcForm().setStateIdList(&module.StateIdList);
+        m_shortDateFormat = ui::dateFormat().shortDateFormat();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
     }
     ~TripDialogTest() override {
+        ui::dateFormat().setShortDateFormat(m_shortDateFormat);
         setGlobalPreferencesTarget(nullptr);
         data::UtilityProcForm().setStateIdList(nullptr);
         data::removeDatasetRules(module);
@@ -162,6 +164,7 @@ protected:
     data::TzynDataModule module;
     data::TDBTools tools{module};
     data::GlobalPreferences prefs{};
+    QString m_shortDateFormat;  // the format before the test, put back after it
 };
 
 }  // namespace ledgrix::entry::test

@@ -31,6 +31,14 @@ inline QString changedBox(const QString& what, const QString& changes) {
         .arg(what, changes);
 }
 
+// The same box in a grid whose rows are written by leaving them.
+inline QString gridChangedBox(const QString& what, const QString& changes) {
+    return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
+                          "The %1 now shows what is stored, with your changes on top: leave the row again to keep "
+                          "them, or press Esc to drop them.")
+        .arg(what, changes);
+}
+
 // The box of a save whose record another clerk deleted meanwhile.
 inline QString goneBox(const QString& what) {
     return QStringLiteral("The %1 being edited is no longer in the data set; another user may have deleted it. The "

@@ -176,12 +176,11 @@ void CompanyEditor::mileageEntryChanged() {
 
 bool CompanyEditor::post() {
     try {
-        m_company.post();
+        return m_save.post(m_company);  // false: told, or a rule refused it (the row stays in edit state)
     } catch (const std::exception& e) {
         ui::showError(db::clerkText(e));
         return false;
     }
-    return !editing();  // a rule that refused the post left the row in edit state
 }
 
 bool CompanyEditor::save() {

@@ -9,6 +9,7 @@
 // and shows its boxes through the message service. Paths use "/" as their
 // separator.
 
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 
@@ -110,6 +111,10 @@ public:
     // first; the key then must fit the mask "000-000-0000" at the caret.
     static PhoneKey phoneKey(QChar key, const QString& text, int caretPosition, bool wholeTextSelected);
 
+    // Saves go through this guarded save; the dialog gives it the words of
+    // its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+
 private:
     QString fieldText(const QString& name) const;
     bool fieldBool(const QString& name) const;
@@ -124,6 +129,7 @@ private:
     CompanyEditorMemory& m_memory;
     data::GlobalPreferences* m_preferences;
     QString m_shownMileageEntry;  // the letter the mileage rule last saw
+    data::GuardedSave m_save;
 };
 
 }  // namespace ledgrix::entry

@@ -51,6 +51,7 @@ TEditCompany::TEditCompany(QWidget* owner)
     m_keys.cancel = [this] { m_editor.cancelEntry(); };
     m_keys.close = [this] { closeBtn->click(); };
     m_keys.statusBar = EditCompanyStatusBar;
+    m_editor.setConflictWords(data::FieldWords(ui::formFields(*this, data::zynDataModule().CompanyTable)));
 
     // The dialog sees its keys before any of its controls does.
     installEventFilter(this);

@@ -101,6 +101,7 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     connect(emptyBtn, &QPushButton::clicked, this, [this] { emptyBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_stops.search(text); });
     ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
+    m_stops.setConflictWords(data::FieldWords(ui::formFields(*this, m_stops.table())));
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

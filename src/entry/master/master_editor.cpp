@@ -179,7 +179,8 @@ void MasterEditor::edit() {
 
 bool MasterEditor::postRow() {
     try {
-        m_table.post();
+        if (!m_save.post(m_table))
+            return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
@@ -194,12 +195,15 @@ void MasterEditor::confirmAndDelete(const std::function<QString()>& usedNow) {
         return;
     QString refusal;
     try {
-        db::Transaction transaction(m_table.database(), db::Transaction::Mode::Immediate);
-        refusal = usedNow ? usedNow() : QString();
-        if (refusal.isEmpty()) {
+        // The "is it used" check and the delete are one write, so a trip saved
+        // meanwhile is seen; a conflict is told once the write rolled back.
+        m_save.run(m_table.database(), [&] {
+            refusal = usedNow ? usedNow() : QString();
+            if (!refusal.isEmpty())
+                return false;
             m_table.deleteRecord();
-            transaction.commit();
-        }
+            return true;
+        });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return;

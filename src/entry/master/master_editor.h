@@ -8,6 +8,7 @@
 // editor calls `focusKeyBox` (the first name box, the identifier box, the
 // code box); the dialog connects it.
 
+#include "data/guarded_save.h"
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
@@ -102,6 +103,10 @@ public:
 
     std::function<void()> focusKeyBox;
 
+    // Saves and deletes go through this guarded save; the dialog gives it
+    // the words of its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+
 protected:
     virtual QString indexWhileOpen() const = 0;
     // What showing does after the index switch.
@@ -128,6 +133,7 @@ private:
     const data::GlobalPreferences* m_preferences;
     QString m_previousIndex;
     bool m_shown = false;
+    data::GuardedSave m_save;
     // The values of the row startNewRow began, while it is being inserted;
     // a post of it unchanged (a move to another row) cancels it instead.
     db::DataSource m_rowWatch;

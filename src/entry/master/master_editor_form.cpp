@@ -136,6 +136,13 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
 void MasterEditorForm::watchKeys() {
     ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
+    // The buttons, the grid's rows and the navigator all save through the
+    // one guarded save, in the words of this form.
+    const data::FieldWords words(ui::formFields(*this, m_editor.table()));
+    m_editor.setConflictWords(words);
+    const data::GuardedSave save(words);
+    RxDBGrid1->setRowWriter([save](db::Table& t) { save.post(t); });
+    DBNavigator1->setWrites([save](db::Table& t) { save.post(t); }, [save](db::Table& t) { save.remove(t); });
     ui::setReadingTabOrder(this);
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

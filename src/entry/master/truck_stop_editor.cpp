@@ -93,15 +93,16 @@ void TruckStopEditor::edit() {
 void TruckStopEditor::del() {
     db::Table& t = table();
     if (holdsChange()) {
+        bool stored = false;
         try {
-            t.post();
+            stored = m_save.post(t);
         } catch (const db::DbError& e) {
             ui::showError(e.message());
-            focus();
-            return;  // the change could not be stored: nothing is deleted
         }
-        if (editing())
-            return;  // refused by a post rule
+        if (!stored) {
+            focus();
+            return;  // the change could not be stored (told, or refused by a post rule): nothing is deleted
+        }
     }
     const bool pendingNew = inserting();
     if ((pendingNew || !t.isEmpty())
@@ -112,14 +113,13 @@ void TruckStopEditor::del() {
             else {
                 if (editing())
                     t.cancel();
-                t.deleteRecord();
+                if (!m_save.remove(t)) {
+                    // Another program changed the truck stop since it was
+                    // shown (told): the form stays on it as stored, for Del again.
+                    focus();
+                    return;
+                }
             }
-        } catch (const db::RowChanged& e) {
-            // Another program changed the truck stop since it was shown: the
-            // form stays on it as stored, for Del again.
-            ui::showError(e.message());
-            focus();
-            return;
         } catch (const db::DbError& e) {
             ui::showError(e.message());
         }
@@ -144,8 +144,7 @@ bool TruckStopEditor::save() {
             }
         } else {
             try {
-                t.post();
-                stored = !editing();
+                stored = m_save.post(t);
             } catch (const db::DbError& e) {
                 ui::showError(e.message());
             }

@@ -4,6 +4,7 @@
 // truck stops entered twice, the build of the list from the fuel purchases
 // and the emptying of the list. Boxes go through the message service.
 
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 #include "platform/db/dataset.h"
 
@@ -70,6 +71,10 @@ public:
     // Puts the focus in the control of a field ("City", "State").
     std::function<void(const QString& field)> focusField;
 
+    // Saves and deletes go through this guarded save; the dialog gives it
+    // the words of its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+
 private:
     void startNewEntry();
     void focus() const {
@@ -80,6 +85,7 @@ private:
     const data::GlobalPreferences* m_preferences;
     QString m_savedIndexName;
     bool m_active = false;
+    data::GuardedSave m_save;
 };
 
 }  // namespace ledgrix::entry

@@ -5,6 +5,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/guarded_save.h"
 #include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -149,6 +150,8 @@ void TEditRates::showEvent(QShowEvent* event) {
                           {QStringLiteral("WeightDistanceTaxRate"), QStringLiteral("WDT/Fleet")},
                           {QStringLiteral("FuelSurchargeRate"), QStringLiteral("Surcharge")}});
     RateGrid->setEditable(true);
+    guardRateRows(*RateGrid);
+    m_rates.setConflictWords(data::FieldWords(ui::gridFields(*RateGrid)));
     RateGrid->setFirstEditableColumn(RateColumn);  // state, year, quarter and date are the set's keys
     const int widths[] = {32, 52, 64, 74, 52};
     for (int i = 0; i < 5; ++i)  // at least as wide as the heading reads
@@ -183,25 +186,42 @@ void TEditRates::cbTempRatesClick() {
     }
 }
 
+namespace {
+
+// Writes the row being typed in `grid`: another program's change meanwhile
+// is told in the grid's words, and the row then shows what is stored with
+// the typing on top, for leaving it again. A row gone, or refused, drops
+// the typing; `reread` then makes the grid show the rows as stored.
+bool writeRateRow(ui::DatasetGrid& grid, db::Table& pending, bool reread) {
+    const auto drop = [&] {
+        if (pending.state() != db::Dataset::State::Browse)
+            pending.cancel();
+        if (reread && grid.datasetModel())
+            grid.datasetModel()->reload();
+    };
+    const data::GuardedSave save(data::FieldWords(ui::gridFields(grid)), data::RetryWords::leaveRowAgain());
+    try {
+        return save.post(pending, drop);
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        drop();
+        return false;
+    }
+}
+
+}  // namespace
+
 bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending) {
     grid.commitPendingEdit();
     if (!pending.active() ||
         (pending.state() != db::Dataset::State::Edit && pending.state() != db::Dataset::State::Insert))
         return true;
-    try {
-        pending.post();
-    } catch (const db::RowChanged& e) {
-        ui::showError(e.message());
-        return false;
-    } catch (const db::DbError& e) {
-        ui::showError(e.message());
-        if (pending.state() != db::Dataset::State::Browse)
-            pending.cancel();  // gone, or refused: the typing is dropped
-        if (grid.datasetModel())
-            grid.datasetModel()->reload();
-        return false;
-    }
-    return pending.state() == db::Dataset::State::Browse;
+    return writeRateRow(grid, pending, true);
+}
+
+// The grid's own move reads the rows again after the row it leaves.
+void guardRateRows(ui::DatasetGrid& grid) {
+    grid.setRowWriter([&grid](db::Table& pending) { writeRateRow(grid, pending, false); });
 }
 
 bool TEditRates::postGridEdit() { return sendTypedRate(*RateGrid, dm().EditTaxRateTable); }

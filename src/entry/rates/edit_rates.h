@@ -31,6 +31,9 @@ namespace ledgrix::entry {
 // changed the row meanwhile (it now shows what is stored, with the typing on
 // top, for the button again) or deleted it (the typing is dropped).
 bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending);
+// The rows of a pending rate grid are written by leaving them, through the
+// guarded save in the grid's words, as sendTypedRate writes them.
+void guardRateRows(ui::DatasetGrid& grid);
 
 // The temporary flag of the set being edited, kept for the whole run.
 inline bool EditRatesTemporary = false;

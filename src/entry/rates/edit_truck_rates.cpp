@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 #include "entry/rates/truck_rate_edit.h"
 #include "entry/rates/truck_rate_editor.h"
@@ -138,10 +139,10 @@ void TEditTruckRates::DelBtnClick() {
     if (ui::confirm(TruckRateEditor::deleteConfirmText()) != ui::Answer::Yes)
         return;
     try {
-        rates.deleteRecord();
+        // Changed by another program since it was shown: told, and the list
+        // shows it as stored now, for Del again.
+        data::GuardedSave(data::FieldWords(ui::gridFields(*scrollRateGrid))).remove(rates);
     } catch (const db::DbError& e) {
-        // Changed by another program since it was shown: the list shows it
-        // as stored now, for Del again.
         ui::showError(e.message());
     }
 }

@@ -1,7 +1,7 @@
 #include "entry/rates/edit_update_rates.h"
 
 #include "data/data_module.h"
-#include "data/others_changes.h"
+#include "data/guarded_save.h"
 #include "data/zyn_alias.h"
 #include "entry/rates/edit_rates.h"
 #include "entry/rates/stored_rate_sets.h"
@@ -143,6 +143,7 @@ void TeditUpdateRates::showEvent(QShowEvent* event) {
                                  {QStringLiteral("WeightDistanceTaxRate"), QStringLiteral("WDT /Fleet")},
                                  {QStringLiteral("FuelSurchargeRate"), QStringLiteral("Surcharge")}});
     editTaxRateGrid->setEditable(true);
+    guardRateRows(*editTaxRateGrid);
     // An edit typed into the grid counts however the focus stands.
     // (A cell opened for typing reads its row again: that alone is no edit.)
     connect(editTaxRateGrid->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] {
@@ -188,11 +189,16 @@ void TeditUpdateRates::updateBtnClick() {
     if (!sendTypedRate(*editTaxRateGrid, dm().EditTaxRateTable))
         return;
     try {
-        sets().writeBack();
-    } catch (const data::ChangedByOthers& e) {
-        ui::showError(StoredRateSets::writeBackRefusedText(e.message()));
-        reloadGrid();
-        return;
+        const data::GuardedSave save = StoredRateSets::writeBackSave(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
+        const auto written = [this] {
+            sets().writeBack();
+            return true;
+        };
+        if (!save.run(db::defaultSession().database(data::zynAlias()), written, [this] {
+                sets().takeInStored();
+                reloadGrid();
+            }))
+            return;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return;
@@ -215,7 +221,7 @@ void TeditUpdateRates::clearBtnClick() {
     try {
         sets().clear();
     } catch (const data::ChangedByOthers& e) {
-        ui::showError(PendingRateSet::clearRefusedText(e.message()));
+        PendingRateSet::clearSave(data::FieldWords(ui::gridFields(*editTaxRateGrid))).tell(e);
         EditUpdateRatesPendingCount = sets().pendingCount();
         reloadGrid();
         return;

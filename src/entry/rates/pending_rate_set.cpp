@@ -219,7 +219,7 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
     UpdateResult result;
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
     if (m_storedRows)
-        data::requireUnchangedByOthers(*m_storedRows);
+        data::GuardedSave::check(*m_storedRows);
     const std::vector<PendingRow> rows = pendingRows(m_db);
     for (const PendingRow& row : rows) {
         if (row.effective.isEmpty()) {
@@ -303,12 +303,13 @@ int PendingRateSet::runUpdate() {
         return 0;
     }
     UpdateResult result;
+    data::GuardedSave save(m_words);
+    save.forList(QStringLiteral("the pending tax rates"),
+                 QStringLiteral("The grid now shows the pending rates as stored: check them and press Update again."));
     try {
         result = update();
     } catch (const data::ChangedByOthers& e) {
-        ui::showError(data::othersChangedText(
-            QStringLiteral("the pending tax rates"), e.message(),
-            QStringLiteral("The grid now shows the pending rates as stored: check them and press Update again.")));
+        save.tell(e);
         m_storedRows->reload();
         return 0;
     } catch (const db::DbError& e) {
@@ -337,7 +338,7 @@ void PendingRateSet::clear() {
     try {
         db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
         if (m_storedRows)
-            data::requireUnchangedByOthers(*m_storedRows);
+            data::GuardedSave::check(*m_storedRows);
         m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
         tx.commit();
     } catch (const data::ChangedByOthers&) {
@@ -346,11 +347,11 @@ void PendingRateSet::clear() {
     }
 }
 
-QString PendingRateSet::clearRefusedText(const QString& changes) {
-    return data::othersChangedText(
-        QStringLiteral("the pending tax rates"), changes,
-        QStringLiteral("Nothing was removed: the grid now shows the pending rates as stored; press Clear again to "
-                       "remove them."));
+data::GuardedSave PendingRateSet::clearSave(data::FieldWords words) {
+    return data::GuardedSave(std::move(words))
+        .forList(QStringLiteral("the pending tax rates"),
+                 QStringLiteral("Nothing was removed: the grid now shows the pending rates as stored; press Clear "
+                                "again to remove them."));
 }
 
 bool PendingRateSet::runClear() {
@@ -361,7 +362,7 @@ bool PendingRateSet::runClear() {
     try {
         clear();
     } catch (const data::ChangedByOthers& e) {
-        ui::showError(clearRefusedText(e.message()));
+        clearSave(m_words).tell(e);
         return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());

@@ -11,6 +11,7 @@
 // unambiguous: earlier records whose stored end reaches the new effective
 // date are cut back to the day before it.
 
+#include "data/guarded_save.h"
 #include "data/others_changes.h"
 #include "platform/core/date.h"
 #include "platform/db/database.h"
@@ -113,11 +114,14 @@ public:
     void clear();
     // "&Clear" with its boxes. True when the rows were removed.
     bool runClear();
-    // The box of a clear() refused for another program's changes.
-    static QString clearRefusedText(const QString& changes);
+    // How a refused clear() is told, fields in `words` (the grid's).
+    static data::GuardedSave clearSave(data::FieldWords words);
+    // The dialog's words for the rates: its grid's columns.
+    void setConflictWords(data::FieldWords words) { m_words = std::move(words); }
 
 private:
     db::Database& m_db;
+    data::FieldWords m_words;
     std::unique_ptr<db::LoadedRows> m_storedRows;  // the pending set as the dialog began from it
 };
 

@@ -1,6 +1,6 @@
 #include "entry/rates/rate_replicator.h"
 
-#include "data/others_changes.h"
+#include "data/guarded_save.h"
 #include "data/tables/table_names.h"
 #include "entry/rates/pending_rate_set.h"
 #include "platform/db/errors.h"
@@ -104,17 +104,17 @@ void RateReplicator::start() {
 bool RateReplicator::unchangedByOthers(Result& result) {
     // Rates by jurisdiction and first day, agencies and pending rows by jurisdiction.
     const data::RowName name = rateRecordName();
-    QStringList changes;
+    std::vector<data::OthersChange> changes;
     for (const auto& rows : m_stored)
-        if (const auto found = rows->othersChanges(); !found.empty())
-            changes << data::changesText(*rows, found, name);
-    if (changes.isEmpty())
+        for (data::OthersChange& c : data::othersChanges(*rows, rows->othersChanges(), name))
+            changes.push_back(std::move(c));
+    if (changes.empty())
         return true;
     result.othersChanged = true;
-    result.error = data::othersChangedText(
-        QStringLiteral("the tax rates, the state tax agencies or the pending tax rates"),
-        changes.join(QStringLiteral("; ")),
-        QStringLiteral("Nothing was replicated: check the rates shown and press Go again."));
+    data::GuardedSave told;
+    told.forList(QStringLiteral("the tax rates, the state tax agencies or the pending tax rates"),
+                 QStringLiteral("Nothing was replicated: check the rates shown and press Go again."));
+    result.error = told.text(data::ChangedByOthers(std::move(changes)));
     for (const auto& loaded : m_stored)
         loaded->reload();
     return false;

@@ -136,12 +136,11 @@ bool StateAgencyEditor::codeKnown() const {
 
 bool StateAgencyEditor::post() {
     try {
-        states().post();
+        return m_save.post(states());
     } catch (const std::exception& e) {
         ui::showError(db::clerkText(e));
         return false;
     }
-    return !editing();
 }
 
 void StateAgencyEditor::narrowRates(const db::Value& stateId) {
@@ -346,7 +345,7 @@ void StateAgencyEditor::deleteCurrent() {
             ui::showError(usedAgencyText() + uses);
         } else if (ui::showWarning(deleteConfirmText(), ui::Buttons::YesNo) == ui::Answer::Yes) {
             try {
-                t.deleteRecord();
+                m_save.remove(t);
             } catch (const std::exception& e) {
                 ui::showError(db::clerkText(e));
             }

@@ -11,6 +11,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 
 #include <QString>
@@ -89,6 +90,10 @@ public:
     // four-decimal number, is above zero.
     void wdtRateLeft(const QString& text);
 
+    // Saves and deletes go through this guarded save; the dialog gives it
+    // the words of its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+
     // Leaving the agency box: the text in proper case.
     static QString agencyText(const QString& text) { return data::TUtilityProcForm::ProperCase(text); }
 
@@ -106,6 +111,7 @@ private:
     const data::GlobalPreferences* m_preferences;
     QString m_savedIndexName;
     bool m_activated = false;
+    data::GuardedSave m_save;
 };
 
 }  // namespace ledgrix::entry

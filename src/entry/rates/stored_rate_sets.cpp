@@ -120,15 +120,8 @@ int StoredRateSets::copySet(int setNo) {
 
 int StoredRateSets::writeBack() {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    if (m_copiedSet) {
-        const std::vector<db::RowChange> changes = m_copiedSet->othersChanges();
-        if (!changes.empty()) {
-            takeIntoPending(changes);
-            m_copiedSet->reload();
-            tx.commit();  // the pending rows as they now show; no rate record is written
-            throw data::ChangedByOthers(data::changesText(*m_copiedSet, changes, rateRecordName()));
-        }
-    }
+    if (m_copiedSet)
+        data::GuardedSave::check(*m_copiedSet, rateRecordName());
     auto s = m_db.prepare(
         QStringLiteral("UPDATE %1 SET TaxRate = p.TaxRate, DefaultRate = p.DefaultRate, RefundRate = p.RefundRate, "
                        "AssessmentRate = p.AssessmentRate, WeightDistanceTax = p.WeightDistanceTax, "
@@ -145,6 +138,15 @@ int StoredRateSets::writeBack() {
     const int changed = static_cast<int>(s->changes());
     tx.commit();
     return changed;
+}
+
+void StoredRateSets::takeInStored() {
+    if (!m_copiedSet)
+        return;
+    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
+    takeIntoPending(m_copiedSet->othersChanges());
+    tx.commit();
+    m_copiedSet->reload();
 }
 
 void StoredRateSets::takeIntoPending(const std::vector<db::RowChange>& changes) {
@@ -179,11 +181,11 @@ void StoredRateSets::clear() {
     m_copiedSet.reset();
 }
 
-QString StoredRateSets::writeBackRefusedText(const QString& changes) {
-    return data::othersChangedText(
-        QStringLiteral("the rates of this set"), changes,
-        QStringLiteral("Nothing was written: the grid now shows the other user's rates wherever you had not changed "
-                       "them; press Update again to write your rates over the stored ones."));
+data::GuardedSave StoredRateSets::writeBackSave(data::FieldWords words) {
+    return data::GuardedSave(std::move(words))
+        .forList(QStringLiteral("the rates of this set"),
+                 QStringLiteral("Nothing was written: the grid now shows the other user's rates wherever you had "
+                                "not changed them; press Update again to write your rates over the stored ones."));
 }
 
 }  // namespace ledgrix::entry

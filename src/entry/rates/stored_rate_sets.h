@@ -55,16 +55,18 @@ public:
     int copySet(int setNo);
     // Writes every pending row over its stored record; returns the records
     // changed. Pending rows without a stored match are skipped. Throws
-    // data::ChangedByOthers, writing no record, when another program changed
-    // the set's records since they were copied: the pending rows then take
-    // in what the other stored in each field they still hold as copied, and
-    // the records as stored become what the next writeBack() checks.
+    // data::ChangedByOthers, writing nothing, when another program changed
+    // the set's records since they were copied.
     int writeBack();
+    // After a refused writeBack(): the pending rows take in what the other
+    // program stored in each field they still hold as copied, and the
+    // records as stored become what the next writeBack() checks.
+    void takeInStored();
     // Deletes every pending row; throws data::ChangedByOthers as
     // PendingRateSet::clear() does.
     void clear();
-    // The box of a writeBack() refused for another program's changes.
-    static QString writeBackRefusedText(const QString& changes);
+    // How a refused writeBack() is told, fields in `words` (the grid's).
+    static data::GuardedSave writeBackSave(data::FieldWords words);
 
 private:
     // Another program's changes to the set's records, put into the pending

@@ -1,6 +1,7 @@
 #include "entry/rates/truck_rate_editor.h"
 
 #include "data/clerk_words.h"
+#include "data/guarded_save.h"
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "entry/rates/pending_rate_set.h"
@@ -171,11 +172,11 @@ void TruckRateEditor::requireEditedUnchanged() const {
         db::Refusal gone;
         gone.kind = db::Refusal::Kind::Gone;
         gone.table = data::tables::StateTruckRate.file();
-        throw db::DbError(gone, QStringLiteral("The rate being edited in %1 no longer exists").arg(gone.table));
+        throw db::RowGone(gone, QStringLiteral("The rate being edited in %1 no longer exists").arg(gone.table));
     }
     if (changes.empty())
         return;
-    throw data::ChangedByOthers(data::changesText(*m_edited, changes, rateName));
+    throw data::ChangedByOthers(data::othersChanges(*m_edited, changes, rateName));
 }
 
 bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error) {
@@ -202,9 +203,9 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
         return true;
     } catch (const data::ChangedByOthers&) {
         throw;
+    } catch (const db::RowGone&) {
+        throw;
     } catch (const db::DbError& e) {
-        if (e.refusal() && e.refusal()->kind == db::Refusal::Kind::Gone)
-            throw;
         if (error)
             *error = e.message();
         return false;
@@ -249,20 +250,24 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
     rate.rateLaden = parseRate(boxes.ladenRate).value_or(TractorRate());
     rate.rateUnladen = parseRate(boxes.unladenRate).value_or(TractorRate());
     m_othersBoxes.reset();
+    const data::RetryWords retry{QStringLiteral("press Update again"), QStringLiteral("Cancel")};
+    data::GuardedSave guarded(m_words, retry);
+    guarded.forList(QStringLiteral("this ") + data::tableWords(data::tables::StateTruckRate.file()).one,
+                    QStringLiteral("The dialog now shows the rate as stored, with your changes on top: ") +
+                        retry.sentence() + u'.');
     try {
         if (!write(rate, replacing))
             ui::showError(duplicateText());
     } catch (const data::ChangedByOthers& e) {
         // Nothing was written: the clerk decides again on what is stored.
-        ui::showError(data::othersChangedText(
-            QStringLiteral("this ") + data::tableWords(data::tables::StateTruckRate.file()).one, e.message(),
-            QStringLiteral("The dialog now shows the rate as stored, with your changes on top: press Update again "
-                           "to keep them, or Cancel to drop them.")));
+        guarded.tell(e);
         m_edited->reload();
         m_othersBoxes = storedBoxes(*m_editKey);
         return !m_othersBoxes;  // deleted since: nothing left to edit
+    } catch (const db::RowGone& e) {
+        guarded.tell(e);  // deleted meanwhile: not written again
     } catch (const db::DbError& e) {
-        ui::showError(e.message());  // deleted meanwhile: not written again
+        ui::showError(e.message());
     }
     return true;
 }
@@ -281,18 +286,18 @@ void TruckRateEditor::startAllTractors(const QString& stateId) {
 
 int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* refused) {
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    QStringList changes;
+    std::vector<data::OthersChange> changes;
     const auto check = [&changes](const db::LoadedRows* rows, const data::RowName& name) {
         if (rows)
-            if (const auto found = rows->othersChanges(); !found.empty())
-                changes << data::changesText(*rows, found, name);
+            for (data::OthersChange& c : data::othersChanges(*rows, rows->othersChanges(), name))
+                changes.push_back(std::move(c));
     };
     check(m_storedTractors.get(), [](const db::LoadedRows& rows, const db::LoadedRow& row) {
         return data::loadedValue(rows, row, QStringLiteral("TruckID")).toString();
     });
     check(m_storedRates.get(), rateName);
-    if (!changes.isEmpty())
-        throw data::ChangedByOthers(changes.join(QStringLiteral("; ")));
+    if (!changes.empty())
+        throw data::ChangedByOthers(std::move(changes));
     auto trucks = m_db.prepare(
         QStringLiteral("SELECT TruckKey, TruckID FROM %1 ORDER BY TruckKey").arg(data::tables::Truck.sql()));
     auto ins = prepareRateInsert(m_db);
@@ -373,10 +378,11 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
         written = writeForAllTractors(rate, &why);
     } catch (const data::ChangedByOthers& e) {
         m_metOthersChanges = true;
-        ui::showError(data::othersChangedText(
-            QStringLiteral("the tractors or their rates in ") + stateId, e.message(),
-            QStringLiteral("The dialog keeps your rates and weights: press All Tractors again to write them for the "
-                           "tractors now stored, or Cancel to drop them.")));
+        data::GuardedSave(m_words)
+            .forList(QStringLiteral("the tractors or their rates in ") + stateId,
+                     QStringLiteral("The dialog keeps your rates and weights: press All Tractors again to write them "
+                                    "for the tractors now stored, or Cancel to drop them."))
+            .tell(e);
         for (db::LoadedRows* rows : {m_storedTractors.get(), m_storedRates.get()})
             if (rows)
                 rows->reload();

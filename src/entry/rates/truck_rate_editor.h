@@ -8,6 +8,7 @@
 // Rates keep the five decimals the rate dialog takes (0.02475); the stored
 // column holds the plain decimal, which the tax calculation reads at five.
 
+#include "data/guarded_save.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
@@ -129,7 +130,7 @@ public:
     // weight refused with its message (nothing written), else as update().
     bool save(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing);
     // Writes one record; false after a refusal (nothing changed). Throws
-    // data::ChangedByOthers, or a db::DbError whose refusal is Gone, when
+    // data::ChangedByOthers, or db::RowGone, when
     // the record being edited was changed or deleted meanwhile.
     bool write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error = nullptr);
 
@@ -151,6 +152,9 @@ public:
     // was written, and it now starts from what is stored.
     bool metOthersChanges() const { return m_metOthersChanges; }
 
+    // The dialog's words for the rate's fields (data::FieldWords).
+    void setConflictWords(data::FieldWords words) { m_words = std::move(words); }
+
 private:
     // Fills the weights of `rate` from the boxes; false after a weight that
     // is no whole number, refused with its message.
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<db::LoadedRows> m_storedTractors;
     std::unique_ptr<db::LoadedRows> m_storedRates;  // of the jurisdiction
     bool m_metOthersChanges = false;
+    data::FieldWords m_words;
 };
 
 }  // namespace ledgrix::entry

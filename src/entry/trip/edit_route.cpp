@@ -155,6 +155,8 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
     ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
     ui::giveAccessKeys({rsAddBtn, rsEditBtn, rsDelBtn, rsSaveBtn});
+    m_route.setConflictWords(data::FieldWords(ui::formFields(*this, m_route.routes())),
+                            data::FieldWords(ui::formFields(*this, m_route.segments())));
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

@@ -318,6 +318,7 @@ void TripHeaderPage::connectControls() {
     m_header.clearTotalMiles = [this] { TotalMiles->clear(); };
     m_header.focusTripId = [this] { TripIDEdit->setFocus(); };
     m_header.clearOdometerGrid = [this] { host().clearOdometerGrid(); };
+    m_header.setConflictWords(data::FieldWords(ui::formFields(*this, m_module.TripTable)));
     m_crew.onListChanged = [this] {
         setNavigatorEnabled(false);
         showCrew();

@@ -133,6 +133,7 @@ void TripLinesPage::buildLineControls(const LineControlNames& names, std::vector
     m_grid->setObjectName(QString::fromLatin1(names.grid));
     m_grid->setDataset(&t, std::move(columns));
     outer->addWidget(m_grid, 1);
+    m_lines.setConflictWords(data::FieldWords(ui::formFields(*this, t)));
 }
 
 void TripLinesPage::addRow(const QString& label, QWidget* control) {

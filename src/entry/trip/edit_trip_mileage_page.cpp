@@ -52,6 +52,7 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     buildOdometerPage();
     buildRoutePage();
     connect(Mileage, &QTabWidget::currentChanged, this, &MileagePage::schemeTabChanged);
+    m_entry.setConflictWords(data::FieldWords(ui::formFields(*this, data::zynDataModule().tripMileageTable)));
     m_entry.focusFirstControl = [this] { focusFirstControl(); };
     m_entry.totalsChanged = [this] { showTotals(); };
     m_tripWatch.setDataset(&module().TripTable);

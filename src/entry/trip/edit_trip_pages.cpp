@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
+#include "data/guarded_save.h"
 #include "entry/master/edit_driver.h"
 #include "entry/master/edit_item_codes.h"
 #include "entry/master/edit_trailer.h"
@@ -586,7 +587,13 @@ void TripOptionsPage::BitBtn1Click() {
     const bool changed = (company.state() == db::Dataset::State::Edit || company.state() == db::Dataset::State::Insert) &&
                          company.modified();
     if (changed) {
-        company.post();
+        try {
+            if (!data::GuardedSave(data::FieldWords(ui::formFields(*this, company))).post(company))
+                return;  // told, or refused by a rule: the options stay as typed
+        } catch (const db::DbError& e) {
+            ui::showError(e.message());
+            return;
+        }
         if (m_preferences)
             data::TUtilityProcForm::SetGlobalPreferences(*m_preferences, company);
     }

@@ -2,6 +2,7 @@
 
 #include "data/date_utils.h"
 #include "data/db_tools.h"
+#include "data/guarded_save.h"
 #include "data/tables/table_names.h"
 #include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
@@ -80,24 +81,26 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     db::Table& t = openLines();
     if (editingState(t))
         t.cancel();
+    data::GuardedSave save;
+    save.forList(check.what, check.next);
     try {
-        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
-        if (check.from)
-            data::requireUnchangedByOthers(*check.from, check.name);
-        if (replace) {
-            db::Query& q = scratch();
-            q.setSql(QStringLiteral("delete from ") + MileageFile + QStringLiteral(" where TripKey = :key"));
-            q.setParam(QStringLiteral("key"), db::Value(tripKey));
-            q.execSql();
-        }
-        for (const MileageLine& line : lines)
-            appendLine(t, tripKey, line);
-        transaction.commit();
+        const bool written = save.run(t.database(), [&] {
+            if (check.from)
+                data::GuardedSave::check(*check.from, check.name);
+            if (replace) {
+                db::Query& q = scratch();
+                q.setSql(QStringLiteral("delete from ") + MileageFile + QStringLiteral(" where TripKey = :key"));
+                q.setParam(QStringLiteral("key"), db::Value(tripKey));
+                q.execSql();
+            }
+            for (const MileageLine& line : lines)
+                appendLine(t, tripKey, line);
+            return true;
+        });
+        if (!written)
+            return false;
         if (replace)
             t.first();  // the grids over the lines read them again: the deleted ones go
-    } catch (const data::ChangedByOthers& e) {
-        ui::showError(data::othersChangedText(check.what, e.message(), check.next));
-        return false;
     } catch (const db::DbError& e) {
         if (editingState(t))
             t.cancel();
@@ -409,12 +412,11 @@ bool MileageEntry::postLine() {
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
-        t.post();
+        return m_save.post(t);
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
     }
-    return !editing();
 }
 
 bool MileageEntry::delLine() {
@@ -430,7 +432,13 @@ bool MileageEntry::delLine() {
     if (ui::showWarning(QStringLiteral("Delete the current mileage record - Are you sure?"), ui::Buttons::YesNo) !=
         ui::Answer::Yes)
         return false;
-    t.deleteRecord();
+    try {
+        if (!m_save.remove(t))
+            return false;  // changed by another program since it was shown: told, shown as stored
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        return false;
+    }
     calcMiles();
     return true;
 }

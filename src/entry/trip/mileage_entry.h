@@ -11,6 +11,7 @@
 // service; the page supplies focus callbacks.
 
 #include "data/data_module.h"
+#include "data/guarded_save.h"
 #include "data/others_changes.h"
 #include "data/utility_proc.h"
 #include "entry/master/mileage_words.h"
@@ -138,6 +139,10 @@ public:
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
 
+    // Saves and deletes go through this guarded save; the page gives it the
+    // words of its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+
 private:
     // The line's first value Save refuses (a state no code of the list, a
     // negative mile field), shown as an error with the focus in its control.
@@ -151,6 +156,7 @@ private:
     const data::GlobalPreferences& m_preferences;
     QString m_totalText;
     QString m_remainingText;
+    data::GuardedSave m_save;
 };
 
 // A row of the route grid RouteSegGrid: segment number, description, date

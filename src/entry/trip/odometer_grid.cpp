@@ -190,13 +190,13 @@ bool OdometerGrid::SaveOdoGrid(const data::TripRecord& trip) {
 }
 
 void OdometerGrid::startFrom(std::int32_t tripKey) {
-    m_linesTrip = tripKey;
     if (tripKey <= 0)
         m_storedLines.reset();
-    else if (m_storedLines)
+    else if (m_storedLines && m_linesTrip == tripKey)
         m_storedLines->reload();
     else
-        m_storedLines = loadTripLines(tripKey);
+        m_storedLines = loadTripLines(tripKey);  // the rows of another trip are no base of this one
+    m_linesTrip = tripKey;
 }
 
 StoredRowsCheck OdometerGrid::storedLinesCheck(std::int32_t tripKey, const QString& next) const {
@@ -206,6 +206,9 @@ StoredRowsCheck OdometerGrid::storedLinesCheck(std::int32_t tripKey, const QStri
 }
 
 bool OdometerGrid::LoadOdoGrid(std::int32_t tripKey) {
+    // The base first: another program's save between the two reads then
+    // shows in the grid and reads as its change, never as the clerk's own.
+    startFrom(tripKey);
     std::vector<MileageLine> lines;
     if (!readTripLines(tripKey, lines)) {
         setLocked(false);
@@ -218,7 +221,6 @@ bool OdometerGrid::LoadOdoGrid(std::int32_t tripKey) {
     if (m_rows.empty())
         m_rows.emplace_back();
     setLocked(true);
-    startFrom(tripKey);
     return true;
 }
 

@@ -196,7 +196,7 @@ void RouteEditor::delRoute() {
     if (ui::showWarning(deleteConfirmMessage(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     try {
-        r.deleteRecord();  // its segments stay
+        m_routeSave.remove(r);  // its segments stay
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }
@@ -216,11 +216,14 @@ bool RouteEditor::saveRoute() {
         return false;
     db::Table& r = routes();
     const QString oldKey = m_originalRouteKey;
+    data::GuardedSave save = m_routeSave;
+    save.forList(QStringLiteral("the segments of route ") + oldKey,
+                 QStringLiteral("The route keeps your change: press Save again to give the segments now stored the "
+                                "new key, or Ctrl+X to cancel."));
     // The route and its segments' new key are stored together or not at all.
-    db::Transaction transaction(r.database(), db::Transaction::Mode::Immediate);
-    try {
+    const auto write = [&] {
         if (m_storedSegments && !oldKey.isEmpty() && oldKey != r.field(RouteKeyField).asString())
-            data::requireUnchangedByOthers(*m_storedSegments, routeSegmentName());
+            data::GuardedSave::check(*m_storedSegments, routeSegmentName());
         r.post();
         if (editingState(r))
             return false;  // a post rule refused the row
@@ -233,17 +236,15 @@ bool RouteEditor::saveRoute() {
             adhoc.setParam(QStringLiteral("oldKey"), db::Value(oldKey));
             adhoc.execSql();
         }
-        transaction.commit();
-    } catch (const data::ChangedByOthers& e) {
-        transaction.rollback();
-        ui::showError(data::othersChangedText(
-            QStringLiteral("the segments of route ") + oldKey, e.message(),
-            QStringLiteral("The route keeps your change: press Save again to give the segments now stored the new "
-                           "key, or Ctrl+X to cancel.")));
-        m_storedSegments->reload();
-        return false;
+        return true;
+    };
+    try {
+        if (!save.run(r.database(), write, [this] {
+                if (m_storedSegments)
+                    m_storedSegments->reload();
+            }))
+            return false;
     } catch (const db::KeyViolation&) {
-        transaction.rollback();
         ui::showError(QStringLiteral("This Route already exists."));
         if (editingState(r))
             r.cancel();
@@ -252,7 +253,6 @@ bool RouteEditor::saveRoute() {
         m_originalRouteKey.clear();
         return false;
     } catch (const db::DbError& e) {
-        transaction.rollback();
         ui::showError(e.message());
         return false;
     }
@@ -362,8 +362,8 @@ void RouteEditor::delSegment() {
     }
     if (!s.isEmpty() && ui::showWarning(deleteConfirmMessage(), ui::Buttons::YesNo) == ui::Answer::Yes) {
         try {
-            s.deleteRecord();
-            call(onSegmentsChanged);
+            if (m_segmentSave.remove(s))
+                call(onSegmentsChanged);
         } catch (const db::DbError& e) {
             ui::showError(e.message());
         }
@@ -413,35 +413,29 @@ bool RouteEditor::saveSegment(bool startNext) {
     try {
         // The number Add proposed goes to the next free one when another
         // program stored a segment under it meanwhile; the write transaction
-        // keeps others out from the look-up to the post.
-        db::Transaction transaction(s.database());
-        const QString key = currentRouteKey();
-        if (proposed && segmentStored(key, stored)) {
-            stored = nextSegmentNumber(highestSegment(key));
-            showSegNumber(QString::number(stored));  // the segment post rule takes the box's number
-        }
-        if (s.field(SegmentField).asInt() != stored || s.field(SegmentField).isNull())
-            s.field(SegmentField).setValue(db::Value(stored));
-        s.field(RouteKeyField).setValue(db::Value(key));
-        s.post();
-        if (!segmentEditing())
-            transaction.commit();
+        // keeps others out from the look-up to the post. Another program's
+        // save or delete of the segment meanwhile is told, and the entry
+        // holds what is stored with the clerk's changes on top.
+        const bool saved = m_segmentSave.run(s.database(), [&] {
+            const QString key = currentRouteKey();
+            if (proposed && segmentStored(key, stored)) {
+                stored = nextSegmentNumber(highestSegment(key));
+                showSegNumber(QString::number(stored));  // the segment post rule takes the box's number
+            }
+            if (s.field(SegmentField).asInt() != stored || s.field(SegmentField).isNull())
+                s.field(SegmentField).setValue(db::Value(stored));
+            s.field(RouteKeyField).setValue(db::Value(key));
+            s.post();
+            return !segmentEditing();
+        });
+        if (!saved)
+            return false;
     } catch (const db::KeyViolation&) {
         ui::showError(QStringLiteral("This Route and Segment combination already exist."));
         if (segmentEditing())
             s.cancel();
         return false;
-    } catch (const db::RowChanged& e) {
-        // Another program saved the segment meanwhile: the entry now holds
-        // what is stored with the clerk's changes on top, for Save or Cancel.
-        ui::showError(e.message());
-        return false;
     } catch (const db::DbError& e) {
-        if (e.refusal() && e.refusal()->kind == db::Refusal::Kind::Gone) {
-            // Deleted meanwhile: nothing is written, and the clerk cancels the entry.
-            ui::showError(e.message());
-            return false;
-        }
         ui::showError(QStringLiteral("Unknown error attempting to add route segment:") + e.message());
         if (segmentEditing())
             s.cancel();

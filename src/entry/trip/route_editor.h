@@ -7,6 +7,7 @@
 // number box of the dialog is mirrored here (`segNumberText`); the dialog
 // shows it through `onSegNumberShown`. Boxes go through the message service.
 
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 #include "platform/core/fixed.h"
 #include "platform/db/dataset.h"
@@ -136,6 +137,13 @@ public:
     // Stored segments changed (the dialog shows the totals again).
     std::function<void()> onSegmentsChanged;
 
+    // Saves and deletes go through guarded saves; the dialog gives them the
+    // words of its route page and of its segment page (data::formWords).
+    void setConflictWords(data::FieldWords routeWords, data::FieldWords segmentWords) {
+        m_routeSave = data::GuardedSave(std::move(routeWords));
+        m_segmentSave = data::GuardedSave(std::move(segmentWords));
+    }
+
 private:
     void focusOn(const QString& field) const;
     void filterSegments();
@@ -154,6 +162,8 @@ private:
     // unless another program stored a segment under it meanwhile.
     std::int64_t m_proposedSegment = 0;
     bool m_segmentPage = false;
+    data::GuardedSave m_routeSave;
+    data::GuardedSave m_segmentSave;
 };
 
 }  // namespace ledgrix::entry

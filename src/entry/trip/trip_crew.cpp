@@ -124,10 +124,12 @@ void TripCrew::loadStored(LoadedList& list, db::Table& detail, const QString& ke
 }
 
 void TripCrew::load(std::int32_t tripKey) {
-    m_module.AddDriversToGrid(tripKey, m_drivers);
-    m_module.AddTrailersToGrid(tripKey, m_trailers);
+    // The base first: another program's save between the two reads then
+    // shows on the screen and reads as its change, never as the clerk's own.
     loadStored(m_storedDrivers, m_module.TripDriverTable, QStringLiteral("DriverKey"), tripKey);
     loadStored(m_storedTrailers, m_module.TripTrailerTable, QStringLiteral("TrailerKey"), tripKey);
+    m_module.AddDriversToGrid(tripKey, m_drivers);
+    m_module.AddTrailersToGrid(tripKey, m_trailers);
     m_state.DriversChanged = false;
     m_state.TrailersChanged = false;
 }
@@ -182,19 +184,18 @@ const QString TrailerKeyField = QStringLiteral("TrailerKey");
 }  // namespace
 
 void TripCrew::checkChanged(std::int32_t tripKey) {
-    QStringList changes;
+    std::vector<data::OthersChange> changes;
     const auto check = [&](bool changed, const LoadedList& list, const data::RowName& name) {
         if (!changed || !list.rows || list.tripKey != tripKey)
             return;
-        const std::vector<db::RowChange> found = data::othersListChanges(*list.rows);
-        if (!found.empty())
-            changes << data::changesText(*list.rows, found, name);
+        for (data::OthersChange& c : data::othersChanges(*list.rows, data::othersListChanges(*list.rows), name))
+            changes.push_back(std::move(c));
     };
     check(m_state.DriversChanged, m_storedDrivers,
           masterName(m_module.DriverTable, DriverKeyField, {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
     check(m_state.TrailersChanged, m_storedTrailers, masterName(m_module.TrailerTable, TrailerKeyField, {QStringLiteral("TrailerID")}));
-    if (!changes.isEmpty())
-        throw data::ChangedByOthers(changes.join(QStringLiteral("; ")));
+    if (!changes.empty())
+        throw data::ChangedByOthers(std::move(changes));
     QStringList deleted;
     db::Database& db = m_module.TripTable.database();
     if (m_state.DriversChanged)

@@ -282,28 +282,44 @@ bool TripHeader::postTrip() {
     const bool inserting = t.state() == Dataset::State::Insert;
     // The post rule then makes the trip number its Trip ID: the number the clerk may note down.
     const bool numberIsTripId = t.field(QStringLiteral("TripID")).isNull();
-    std::int32_t tripKey = 0;
+    std::int32_t tripKey = currentTripKey();
+    // The lists can only meet another program's change on a trip they were
+    // read for, stored under the number it has now.
+    data::GuardedSave save = m_save;
+    save.forList(QStringLiteral("the drivers or trailers of trip %1").arg(tripKey),
+                 QStringLiteral("The lists now show what is stored, with your changes on top: ") +
+                     data::RetryWords::saveAgain().sentence() + u'.');
+    bool crewRefused = false;
     try {
-        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
-        takeFreeNumber();
-        tripKey = currentTripKey();
-        m_crew.checkChanged(tripKey);
-        requireTractorStored();
-        t.post();
-        if (editing(t))
+        const bool saved = save.run(
+            t.database(),
+            [&] {
+                // Every check before any write: a refused save leaves nothing
+                // it wrote, in the rows or in the lists' base.
+                takeFreeNumber();
+                tripKey = currentTripKey();
+                try {
+                    m_crew.checkChanged(tripKey);
+                } catch (const data::ChangedByOthers&) {
+                    crewRefused = true;
+                    throw;
+                }
+                requireTractorStored();
+                t.post();
+                if (editing(t))
+                    return false;
+                m_crew.writeChanged(tripKey);
+                return true;
+            },
+            [&] {
+                if (crewRefused)
+                    m_crew.takeInStored(tripKey);
+            });
+        if (!saved)
             return false;
-        m_crew.writeChanged(tripKey);
-        transaction.commit();
     } catch (const data::ReferenceGone& e) {
         ui::showError(e.message());
         m_crew.dropDeleted();
-        return false;
-    } catch (const data::ChangedByOthers& e) {
-        ui::showError(data::othersChangedText(
-            QStringLiteral("the drivers or trailers of trip %1").arg(tripKey), e.message(),
-            QStringLiteral("The lists now show what is stored, with your changes on top: press Save again to keep "
-                           "them, or Cancel to drop them.")));
-        m_crew.takeInStored(tripKey);
         return false;
     } catch (const db::KeyViolation& e) {
         // A typed number another trip holds, in the clerk's words.
@@ -382,16 +398,22 @@ bool TripHeader::deleteTrip() {
     const char* failedPart = "the trip itself";
     try {
         db::Database& database = t.database();
-        db::Transaction transaction(database);
-        for (const RowsOfTrip& rows : DeletedWithTrip) {
-            failedPart = rows.words;
-            auto statement = database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(rows.table.sql()));
-            statement->bind(1, Value(tripKey));
-            statement->step();
-        }
-        failedPart = "the trip itself";
-        t.deleteRecord();
-        transaction.commit();
+        // Another program's change to the trip row meanwhile is told, and
+        // nothing is deleted.
+        const bool deleted = m_save.run(database, [&] {
+            for (const RowsOfTrip& rows : DeletedWithTrip) {
+                failedPart = rows.words;
+                auto statement =
+                    database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(rows.table.sql()));
+                statement->bind(1, Value(tripKey));
+                statement->step();
+            }
+            failedPart = "the trip itself";
+            t.deleteRecord();
+            return true;
+        });
+        if (!deleted)
+            return false;
     } catch (const db::DbError& e) {
         qWarning().noquote() << "Trip" << tripKey << "not deleted:" << e.message();
         ui::showError(QStringLiteral("Trip %1 was not deleted: %2 could not be deleted. The trip and all its entries "

@@ -16,6 +16,7 @@
 // tells the clerk. A typed number that is taken is refused.
 
 #include "data/data_module.h"
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 #include "entry/trip/trip_crew.h"
 #include "entry/trip/trip_page.h"
@@ -105,6 +106,9 @@ public:
     std::function<void()> clearTotalMiles;                       // TotalMiles emptied
     std::function<void()> focusTripId;                           // TripIDEdit
     std::function<void()> clearOdometerGrid;                     // ClearOdoGrid and OdoGridModified
+    // Saves and deletes go through this guarded save; the page gives it the
+    // words of its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
 
 private:
     enum class Answered { Saved, Refused, Dropped };
@@ -133,6 +137,7 @@ private:
 
     data::TzynDataModule& m_module;
     TripEntryState& m_state;
+    data::GuardedSave m_save;
     TripCrew& m_crew;
     const data::GlobalPreferences& m_preferences;
     // The automatic number shown for the new trip being entered; 0 while

@@ -260,16 +260,18 @@ void TripLines::edit() {
 bool TripLines::postLine() {
     db::Table& t = table();
     try {
-        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
-        const db::Value code = t.field(QStringLiteral("ItemCode")).value();
-        if (!code.isNull() && !code.toString().isEmpty() &&
-            !data::recordStored(t.database(), data::tables::ItemCode, QStringLiteral("ItemCode"), code))
-            throw data::ReferenceGone(data::referenceGoneText(
-                {QStringLiteral("Trip code %1").arg(code.toString())}, QStringLiteral("line"),
-                QStringLiteral("Choose another trip code, then save the line again.")));
-        t.post();
-        if (!editing())
-            transaction.commit();
+        // One write: the code's look-up, then the line; a conflict is told
+        // once the write rolled back.
+        m_save.run(t.database(), [&] {
+            const db::Value code = t.field(QStringLiteral("ItemCode")).value();
+            if (!code.isNull() && !code.toString().isEmpty() &&
+                !data::recordStored(t.database(), data::tables::ItemCode, QStringLiteral("ItemCode"), code))
+                throw data::ReferenceGone(data::referenceGoneText(
+                    {QStringLiteral("Trip code %1").arg(code.toString())}, QStringLiteral("line"),
+                    QStringLiteral("Choose another trip code, then save the line again.")));
+            t.post();
+            return !editing();
+        });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }
@@ -296,10 +298,10 @@ void TripLines::del() {
                         ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
     try {
-        t.deleteRecord();
+        // Another program's change to the line since it was shown is told:
+        // the page then shows it as stored, and Del again deletes it.
+        m_save.remove(t);
     } catch (const db::DbError& e) {
-        // Another program changed the line since it was shown: the page now
-        // shows it as stored, and Del again deletes it.
         ui::showError(e.message());
     }
 }

@@ -7,6 +7,7 @@
 // Fuel page. Boxes go through the message service; the page gives the focus
 // through the hooks.
 
+#include "data/guarded_save.h"
 #include "data/utility_proc.h"
 #include "entry/trip/trip_page.h"
 #include "platform/core/date.h"
@@ -135,6 +136,10 @@ public:
     std::function<void()> focusCloseButton;   // oreBtnClose, revenueBtnClose
     std::function<void()> lineStarted;        // after Add: the fuel page selects its code and driver
 
+    // Saves and deletes go through this guarded save; the page gives it the
+    // words of its form (data::formWords).
+    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+
 private:
     bool postLine();
     bool checkFuel(const FuelChoices& fuel);
@@ -153,6 +158,7 @@ private:
     LineKind m_kind;
     TripEntryState& m_state;
     const data::GlobalPreferences& m_preferences;
+    data::GuardedSave m_save;
 };
 
 }  // namespace ledgrix::entry

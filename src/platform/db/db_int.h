@@ -24,7 +24,8 @@
 // LoadedRows keeps the rows a screen was filled from and tells, inside the
 // transaction that replaces them, which ones another program changed, added
 // or deleted. A row whose change a refusal told is taken in as told
-// (takeInToldRow), so that the same change is not told twice.
+// (takeInToldRow), and a row whose deletion a refusal told is dropped from
+// them (takeInToldDeletion), so that the same change is not told twice.
 //
 // Change tracking: every table has a counter (key "schema.lowername"). The
 // update hook bumps it for every row written; the authorizer records the
@@ -175,6 +176,8 @@ struct OwnWriteLog {
     // again as now stored.
     virtual void transactionEnded(bool committed) = 0;
     virtual void noteTold(std::int64_t rowid) = 0;  // a refusal told this row
+    // Drops the row read at `rowid` when that rowid no longer holds it.
+    virtual void takeInDeletion(std::int64_t rowid) = 0;
     std::string counterKey;  // "main.zyntrip"
     std::vector<FieldType> types;  // the table's columns, in order
     std::unordered_set<std::int64_t> written;
@@ -225,6 +228,11 @@ struct Database::Impl {
     // The row lists follow the write transactions (see OwnWriteLog).
     void ownWritesBegan();
     void ownWritesEnded(bool committed);
+    // A refusal told the clerk that the row a screen showed at `rowid` is no
+    // longer stored: the row lists drop it, so that its deletion is not told
+    // twice. A row another program stored under that rowid since stays
+    // untold.
+    void takeInToldDeletion(const std::string& counterKey, std::int64_t rowid);
 
     // Rows that datasets of this connection are editing. A write of this
     // connection to such a row notes, field by field, the values it stored

@@ -103,6 +103,14 @@ public:
     using DbError::DbError;
 };
 
+// A post, edit or delete found the row deleted by another program since the
+// edit began (or since it was shown): nothing was written. Its refusal is
+// Refusal::Kind::Gone, naming the table.
+class RowGone : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A post or insert broke a unique index ("Key violation").
 class KeyViolation : public DbError {
 public:

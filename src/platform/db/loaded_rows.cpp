@@ -65,6 +65,12 @@ void Database::Impl::ownWritesEnded(bool committed) {
         log->transactionEnded(committed);
 }
 
+void Database::Impl::takeInToldDeletion(const std::string& counterKey, std::int64_t rowid) {
+    for (OwnWriteLog* log : ownWriteLogs)
+        if (log->counterKey == counterKey)
+            log->takeInDeletion(rowid);
+}
+
 struct LoadedRows::Impl final : Handle, OwnWriteLog {
     Database* db = nullptr;
     QString table;
@@ -187,6 +193,16 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
                 merged.values[static_cast<std::size_t>(slot.value)] = w.value;
         }
         return merged;
+    }
+
+    void takeInDeletion(std::int64_t rowid) override {
+        if (!db)
+            return;
+        noteTold(rowid);  // a rollback reads the row again: it stays dropped
+        const std::vector<LoadedRow> now = read(rowid);
+        std::erase_if(rows, [&](const LoadedRow& r) {
+            return r.rowid == rowid && (now.empty() || now.front().key != r.key);
+        });
     }
 
     // This connection wrote these rows. A row it inserted, or moved into or

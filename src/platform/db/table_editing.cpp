@@ -57,10 +57,11 @@ void TableImpl::edit() {
     std::int64_t id = current;
     if (shared()) {
         if (!readStored(decodedRow(), current, id, stored)) {
+            const std::int64_t gone = current;
             invalidateList();
             reposition();
             afterScrollEvents();
-            refuseGoneRow();
+            refuseGoneRow(gone);
         }
     } else {
         stored = decodedRow();
@@ -90,7 +91,7 @@ std::int64_t TableImpl::writeBuffer(bool inserting, std::int64_t id) {
         s.step(layout->def.fileName);
         if (inserting) id = sqlite3_last_insert_rowid(db->db);
         else if (sqlite3_changes(db->db) == 0)
-            refuseGoneRow();
+            refuseGoneRow(id);
     } catch (const KeyViolation& e) {
         const KeyViolation worded = usedValues(e);
         logRefusal(worded);

@@ -202,7 +202,9 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting,
                                 const Database::Impl::RowWatch* own);
     void refuseBlankKey() const;
-    [[noreturn]] void refuseGoneRow() const;
+    // The row at rowid `id` the edit began from was deleted meanwhile:
+    // nothing is written, and the lists over it take the deletion in as told.
+    [[noreturn]] void refuseGoneRow(std::int64_t id) const;
     KeyViolation usedValues(const KeyViolation& engine) const;
     std::int64_t checkedRow(const Values& base, bool deleting);
 };

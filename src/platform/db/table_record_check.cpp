@@ -118,12 +118,14 @@ void TableImpl::refuseBlankKey() const {
     throw error;
 }
 
-// The row being edited was deleted meanwhile: nothing is written.
-void TableImpl::refuseGoneRow() const {
+// The row being edited was deleted meanwhile: nothing is written. The clerk
+// is told, so the lists over the row no longer count its deletion as untold.
+void TableImpl::refuseGoneRow(std::int64_t id) const {
     Refusal refusal;
     refusal.kind = Refusal::Kind::Gone;
     refusal.table = layout->def.fileName;
-    const DbError error(refusal, storedNamesText(refusal));
+    db->takeInToldDeletion(layout->counterKey, id);
+    const RowGone error(refusal, storedNamesText(refusal));
     logRefusal(error);
     throw error;
 }
@@ -163,7 +165,7 @@ KeyViolation TableImpl::usedValues(const KeyViolation& engine) const {
 std::int64_t TableImpl::checkedRow(const Values& base, bool deleting) {
     Values stored;
     std::int64_t id = current;
-    if (!readStored(base, current, id, stored)) refuseGoneRow();
+    if (!readStored(base, current, id, stored)) refuseGoneRow(current);
     if (changedByOthers(base, stored, ownWrites()).empty()) {
         if (state == State::Edit && (id != current || !fieldsChanged(base, stored).empty())) rebaseEdit(stored, id);
         return id;

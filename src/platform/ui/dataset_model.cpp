@@ -3,9 +3,11 @@
 #include "platform/db/dataset_editing.h"
 
 #include "platform/ui/catch_up.h"
+#include "platform/ui/shown_fields.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
 
+#include <QPointer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -242,11 +244,13 @@ bool DatasetModel::moveTo(int row) {
         if (editing()) {
             auto* table = dynamic_cast<db::Table*>(&ds);
             if (!table) return false;
-            if (ds.modified())
-                table->post();
-            else
+            if (!ds.modified())
                 table->cancel();
-            if (editing()) return false;  // a rule kept the row
+            else if (m_rowWriter)
+                m_rowWriter(*table);
+            else
+                table->post();
+            if (editing()) return false;  // a rule kept the row, or a refusal told
         }
         catchUpWithOthers();
         if (!stored || !m_rowOf.contains(b) || !ds.bookmarkValid(b)) {
@@ -308,6 +312,28 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
                                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default: return {};
     }
+}
+
+QString DatasetModel::columnField(int column) const {
+    return column >= 0 && column < columnCount() ? m_columns[static_cast<std::size_t>(column)].spec.field : QString();
+}
+
+QString DatasetModel::shownText(int column, const db::Value& v) const {
+    if (column < 0 || column >= columnCount()) return v.toString();
+    const Column& col = m_columns[static_cast<std::size_t>(column)];
+    return col.spec.shows ? col.spec.shows(v) : valueDisplayText(col.type, v);
+}
+
+std::vector<ShownField> gridFields(const DatasetGrid& grid) {
+    std::vector<ShownField> shown;
+    const DatasetModel* model = grid.datasetModel();
+    for (int c = 0; model && c < model->columnCount(); ++c)
+        if (const QString field = model->columnField(c); !field.isEmpty())
+            shown.push_back({field, model->headerData(c, Qt::Horizontal).toString(),
+                             [m = QPointer<const DatasetModel>(model), c](const db::Value& v) {
+                                 return m ? m->shownText(c, v) : v.toString();
+                             }});
+    return shown;
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -419,6 +445,7 @@ void DatasetGrid::attach() {
     delete old;
     if (!m_model) return;
     m_model->setEditable(m_editable);
+    m_model->setRowWriter(m_rowWriter);
     m_model->setFirstEditableColumn(m_firstEditable);
     connect(m_model, &DatasetModel::currentRowChanged, this, &DatasetGrid::selectCurrent);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DatasetGrid::fitColumns);
@@ -461,6 +488,11 @@ void DatasetGrid::setShowsColumnsWhole(bool on, int widest) {
     m_showsColumnsWhole = on;
     m_widest = widest;
     fitColumns();
+}
+
+void DatasetGrid::setRowWriter(DatasetModel::RowWriter writer) {
+    m_rowWriter = std::move(writer);
+    if (m_model) m_model->setRowWriter(m_rowWriter);
 }
 
 void DatasetGrid::setEditable(bool on) {

@@ -62,9 +62,18 @@ public:
     void setEditable(bool on) { m_editable = on; }
     // Columns left of this one are keys: shown, never typed over.
     void setFirstEditableColumn(int column) { m_firstEditable = column; }
+    // How a changed row the cursor leaves is written: the form's guarded
+    // save, which tells a refusal itself. Unset: the table posts it, and a
+    // failure's message is shown.
+    using RowWriter = std::function<void(db::Table&)>;
+    void setRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
 
     // False for a column whose field the open dataset lacks: it shows blank.
     bool columnBound(int column) const;
+    // The field a column shows, and a value of it as the column shows it
+    // ("" for a blank).
+    QString columnField(int column) const;
+    QString shownText(int column, const db::Value& value) const;
 
     // The dataset's current row as a model row; -1 when there is none.
     int currentRow() const { return m_current; }
@@ -118,6 +127,7 @@ private:
     bool m_insertRow = false;  // the last row is the one being inserted
     int m_current = -1;
     bool m_editable = false;
+    RowWriter m_rowWriter;
     int m_firstEditable = 0;
     bool m_reading = false;  // reload() walks the rows; its own notifications are ignored
     db::Dataset::State m_state = db::Dataset::State::Inactive;  // as last followed
@@ -134,6 +144,8 @@ public:
     // nullptr while the grid reads its dataset only when shown and is hidden.
     DatasetModel* datasetModel() const { return m_model; }
     void setEditable(bool on);
+    // How the rows the cursor leaves are written (DatasetModel::setRowWriter).
+    void setRowWriter(DatasetModel::RowWriter writer);
     // The columns left of `column` are keys the clerk cannot type over; the
     // cursor starts in `column` and stays out of them.
     void setFirstEditableColumn(int column);
@@ -184,6 +196,7 @@ private:
 
     DatasetModel* m_model = nullptr;
     bool m_editable = false;
+    DatasetModel::RowWriter m_rowWriter;
     bool m_following = false;
     bool m_viewMoving = false;  // the view moved its own cursor: its selection stands
     int m_firstEditable = 0;

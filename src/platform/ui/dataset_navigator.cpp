@@ -115,12 +115,12 @@ bool DatasetNavigator::run(Button which) {
         table->edit();
         catchUpWithOthers();  // the edit has read its record; the lists beside it catch up
         break;
-    case Button::Post: table->post(); break;
+    case Button::Post: m_post ? m_post(*table) : table->post(); break;
     case Button::Cancel: table->cancel(); break;
     case Button::Delete:
         if (m_confirmDelete && confirm(QStringLiteral("Delete record?"), ui::Buttons::OkCancel) != Answer::Ok)
             return false;
-        table->deleteRecord();
+        m_remove ? m_remove(*table) : table->deleteRecord();
         break;
     case Button::Refresh: break;  // caught up above
     }

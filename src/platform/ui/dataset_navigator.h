@@ -9,6 +9,7 @@
 
 #include <QFlags>
 #include <QWidget>
+#include <functional>
 #include <map>
 
 class QToolButton;
@@ -42,6 +43,14 @@ public:
     void setVisibleButtons(Buttons buttons);
     // Delete asks "Delete record?" first unless this is off.
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
+    // How Post and Delete write: the form's guarded save, which tells a
+    // refusal itself. Unset: the table posts or deletes, and a failure's
+    // message is shown.
+    using Write = std::function<void(db::Table&)>;
+    void setWrites(Write post, Write remove) {
+        m_post = std::move(post);
+        m_remove = std::move(remove);
+    }
 
     QToolButton* button(Button which) const;
     // Runs a button's action as a click does.
@@ -61,6 +70,8 @@ private:
     std::map<Button, QToolButton*> m_buttons;
     Buttons m_visible = allButtons();
     bool m_confirmDelete = true;
+    Write m_post;
+    Write m_remove;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DatasetNavigator::Buttons)

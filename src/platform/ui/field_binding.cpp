@@ -6,6 +6,7 @@
 #include "platform/ui/field_text.h"
 #include "platform/ui/key_filter.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/shown_fields.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,6 +118,33 @@ bool FieldBinding::focusControl() const {
         if (takesFocus(*control)) control->setFocus();
     });
     return true;
+}
+
+QString FieldBinding::caption() const {
+    auto* control = qobject_cast<QWidget*>(parent());
+    return control ? captionOf(control) : QString();
+}
+
+QString FieldBinding::shownText(const db::Value& value) const {
+    const std::optional<db::Field> f = field();
+    return f ? valueDisplayText(f->type(), value) : value.toString();
+}
+
+std::vector<ShownField> formFields(const QWidget& form, const db::Dataset& dataset) {
+    std::vector<ShownField> shown;
+    QStringList named;
+    for (FieldBinding* binding : form.findChildren<FieldBinding*>()) {
+        if (binding->dataset() != &dataset || named.contains(binding->fieldName(), Qt::CaseInsensitive))
+            continue;
+        const QString label = binding->caption();
+        if (label.isEmpty())
+            continue;
+        named << binding->fieldName();
+        shown.push_back({binding->fieldName(), label, [b = QPointer<FieldBinding>(binding)](const db::Value& v) {
+                             return b ? b->shownText(v) : v.toString();
+                         }});
+    }
+    return shown;
 }
 
 bool focusFieldControl(const QWidget& form, const db::Dataset& dataset, const QString& fieldName) {
@@ -427,6 +455,21 @@ void CheckBinding::setValues(const QString& checked, const QString& unchecked) {
     refresh();
 }
 
+QString CheckBinding::caption() const {
+    const QString label = FieldBinding::caption();
+    if (!label.isEmpty() || !m_box) return label;
+    QString text = m_box->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    return text.trimmed();
+}
+
+QString CheckBinding::shownText(const db::Value& value) const {
+    const bool on = !value.isNull() && (value.kind() == db::Value::Kind::Bool
+                                            ? value.toBool()
+                                            : value.toString().compare(m_checked, Qt::CaseInsensitive) == 0);
+    return on ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
 void CheckBinding::showField(const db::Field* f) {
     if (!m_box) return;
     bool on = false;
@@ -468,16 +511,24 @@ QString ComboBinding::storedValue(int index) const {
     return m_values.isEmpty() ? m_items[index] : m_values.value(index);
 }
 
+int ComboBinding::itemOf(const db::Value& value) const {
+    if (value.isNull()) return -1;
+    const QString stored = value.toString();
+    for (int i = 0; i < m_items.size(); ++i)
+        if (storedValue(i) == stored) return i;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (storedValue(i).compare(stored, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString ComboBinding::shownText(const db::Value& value) const {
+    const int index = itemOf(value);
+    return index >= 0 ? m_items.at(index) : value.toString();
+}
+
 void ComboBinding::showField(const db::Field* f) {
     if (!m_combo) return;
-    int index = -1;
-    if (f && !f->isNull()) {
-        const QString stored = f->asString();
-        for (int i = 0; i < m_items.size() && index < 0; ++i)
-            if (storedValue(i) == stored) index = i;
-        for (int i = 0; i < m_items.size() && index < 0; ++i)
-            if (storedValue(i).compare(stored, Qt::CaseInsensitive) == 0) index = i;
-    }
+    const int index = f ? itemOf(f->value()) : -1;
     const QSignalBlocker block(m_combo);
     m_combo->setCurrentIndex(index);
     // A typed text that is no listed code stays shown as the field holds it.
@@ -519,6 +570,12 @@ RadioGroupBinding::RadioGroupBinding(QButtonGroup* group, db::Dataset& dataset, 
             refresh();
     });
     refresh();
+}
+
+QString RadioGroupBinding::shownText(const db::Value& value) const {
+    const int id = value.isNull() ? -1 : static_cast<int>(m_values.indexOf(value.toString()));
+    QAbstractButton* button = m_group && id >= 0 ? m_group->button(id) : nullptr;
+    return button ? button->text().remove(u'&') : value.toString();
 }
 
 void RadioGroupBinding::showField(const db::Field* f) {
@@ -589,15 +646,22 @@ void LookupComboBinding::reloadList() {
     refresh();
 }
 
+int LookupComboBinding::keyIndex(const db::Value& v) const {
+    if (v.isNull()) return -1;
+    const QString text = v.toString();
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (m_keys[i] == v || m_keys[i].toString() == text) return static_cast<int>(i);
+    return -1;
+}
+
+QString LookupComboBinding::shownText(const db::Value& value) const {
+    const int index = keyIndex(value);
+    return index >= 0 && m_combo ? m_combo->itemText(index) : value.toString();
+}
+
 void LookupComboBinding::showField(const db::Field* f) {
     if (!m_combo) return;
-    int index = -1;
-    if (f && !f->isNull()) {
-        const db::Value v = f->value();
-        const QString text = v.toString();
-        for (std::size_t i = 0; i < m_keys.size() && index < 0; ++i)
-            if (m_keys[i] == v || m_keys[i].toString() == text) index = static_cast<int>(i);
-    }
+    const int index = f ? keyIndex(f->value()) : -1;
     const QSignalBlocker block(m_combo);
     m_combo->setCurrentIndex(index);
     // A typed text that is no listed code stays shown as the field holds it.

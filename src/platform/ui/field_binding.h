@@ -54,6 +54,12 @@ public:
     // stands (read-only, disabled, on a page not shown, a label). A refusal
     // of the post naming the field (db::Abort with its name) does this itself.
     bool focusControl() const;
+    // The label the form shows for the field (the control's buddy label, a
+    // check box's own text), without its accelerator mark; "" when none.
+    virtual QString caption() const;
+    // A value of the field as the control shows it: "Yes" for "Y" in a
+    // drop-down of Yes and No; "" for a blank value.
+    virtual QString shownText(const db::Value& value) const;
 
 Q_SIGNALS:
     // The binding wrote a value the user typed or picked into the field.
@@ -190,6 +196,8 @@ class CheckBinding final : public FieldBinding {
 public:
     CheckBinding(QCheckBox* box, db::Dataset& dataset, const QString& fieldName);
     void setValues(const QString& checked, const QString& unchecked);
+    QString caption() const override;
+    QString shownText(const db::Value& value) const override;  // "Yes" checked, "No" not
 
 protected:
     void showField(const db::Field* field) override;
@@ -212,6 +220,7 @@ public:
     void setItems(const QStringList& items, const QStringList& values = {});
     const QStringList& items() const { return m_items; }
     const QStringList& values() const { return m_values; }
+    QString shownText(const db::Value& value) const override;
 
 protected:
     void showField(const db::Field* field) override;
@@ -220,6 +229,7 @@ protected:
 private:
     void picked(int index);
     QString storedValue(int index) const;
+    int itemOf(const db::Value& value) const;  // -1: no listed value
 
     QPointer<QComboBox> m_combo;
     QStringList m_items;
@@ -232,6 +242,7 @@ class RadioGroupBinding final : public FieldBinding {
 public:
     RadioGroupBinding(QButtonGroup* group, db::Dataset& dataset, const QString& fieldName,
                       const QStringList& values);
+    QString shownText(const db::Value& value) const override;  // the button's text
 
 protected:
     void showField(const db::Field* field) override;
@@ -254,6 +265,7 @@ public:
     void reloadList();
     int itemCount() const { return static_cast<int>(m_keys.size()); }
     db::Value keyAt(int index) const { return m_keys.at(static_cast<std::size_t>(index)); }
+    QString shownText(const db::Value& value) const override;  // the listed text of the key
 
     // The words that refuse `typed`, a text that is no whole code, in the
     // box captioned `caption` (its label's text; "" without one).
@@ -281,6 +293,7 @@ private:
     // The box holds a text that is no listed code and a refusal is set.
     bool holdsNoCode() const;
     void refuseTypedText();
+    int keyIndex(const db::Value& value) const;  // -1: no listed key
 
     QPointer<QComboBox> m_combo;
     db::DataSource m_lookupSource;

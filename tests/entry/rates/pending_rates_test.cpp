@@ -351,7 +351,7 @@ TEST_F(RateDialogsTest, UpdateMeetingAnotherClerksRateWritesNothing) {
     script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
     script.expect(MessageKind::Error,
                   QStringLiteral("Another user changed the pending tax rates while you were working on it: the "
-                                 "pending tax rate OR: Tax Rate is now 0.27. Your changes were not saved. The grid now "
+                                 "pending tax rate OR: Rate is now 0.27. Your changes were not saved. The grid now "
                                  "shows the pending rates as stored: check them and press Update again."));
     dialog.updateBtn->click();
     script.verify();

@@ -149,7 +149,7 @@ TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
             ASSERT_EQ(1u, e.refusal()->changes.size());
             EXPECT_EQ(QStringLiteral("Miles"), e.refusal()->changes[0].field);
             EXPECT_EQ(Value(ledgrix::Fixed::fromInt(77)), e.refusal()->changes[0].stored);
-        } catch (const DbError& e) {
+        } catch (const RowGone& e) {
             ASSERT_TRUE(e.refusal());
             EXPECT_EQ(Refusal::Kind::Gone, e.refusal()->kind);
             outcome = Outcome::Gone;

@@ -178,6 +178,29 @@ TEST_P(LoadedRowsTest, ARolledBackWriteOfThisProgramLeavesTheRowsAsTheyWere) {
     EXPECT_EQ(found(rows), QStringList());
 }
 
+// A grid row whose save found it deleted by another program is told as gone
+// (RowGone): the rows the screen began from take the deletion in, so the
+// screen's save of the set does not tell it a second time. A row the other
+// program stored since under the deleted row's rowid is still found.
+TEST_P(LoadedRowsTest, ADeletionARefusedSaveToldIsNotFoundAgain) {
+    store();
+    LoadedRows rows(database(), QStringLiteral("Lines"));
+    Table grid(QStringLiteral("Grid"), QStringLiteral("Lines"), ledgrix::test::dataSetAlias());
+    grid.open();
+    ASSERT_TRUE(grid.findKey({Value(3)}));
+    grid.edit();
+    grid.field(QStringLiteral("State")).setValue(Value("WI"));
+    {
+        Database other(dataDir());
+        // The highest rowid freed and taken again: row 9 is stored where row 3 was.
+        other.execute(QStringLiteral("DELETE FROM Lines WHERE LineNo = 3"));
+        other.execute(QStringLiteral("INSERT INTO Lines (LineNo, TripKey, State, Miles) VALUES (9, 2, 'KS', 90)"));
+    }
+    EXPECT_THROW(grid.post(), RowGone);
+    Transaction save(database(), Transaction::Mode::Immediate);
+    EXPECT_EQ(found(rows), QStringList{QStringLiteral("Added 9")});
+}
+
 INSTANTIATE_TEST_SUITE_P(JournalModes, LoadedRowsTest,
                          ::testing::Values(JournalMode::WriteAheadLog, JournalMode::RollbackJournal),
                          ledgrix::test::journalModeName);

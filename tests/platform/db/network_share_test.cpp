@@ -9,6 +9,7 @@
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
 #include "support/other_programs.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,6 +9,7 @@
 #include "data/utility_proc.h"
 #include "data/zyn_alias.h"
 #include "platform/db/database.h"
+#include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/message_service.h"
 
@@ -303,7 +304,14 @@ void TDBTools::CheckCreateTempDir()
         company.first();
         company.edit();
         company.field(QStringLiteral("TemporaryPath")).setValue(folder);
-        company.post();
+        try {
+            company.post();
+        } catch (const db::RowChanged&) {
+            // Another program stored the record meanwhile (another start-up
+            // filling the same path): no clerk edited anything here, so what
+            // is stored stands.
+            company.cancel();
+        }
     }
 
     const QString current = company.isEmpty() ? QString() : company.field(QStringLiteral("TemporaryPath")).asString();

@@ -24,6 +24,8 @@ DataSetProblem problemOf(const std::exception& error) {
     const auto* db = dynamic_cast<const db::DbError*>(&error);
     if (!db)
         return DataSetProblem::Unreadable;
+    if (dynamic_cast<const db::OpenRefused*>(db))
+        return DataSetProblem::Refused;
     switch (db->code() & 0xff) {
     case Busy:
     case Locked: return DataSetProblem::Busy;
@@ -57,6 +59,14 @@ QString problemReason(const std::exception& error) {
     return reason;
 }
 
+QString problemBoxReason(const std::exception& error) {
+    // A data set held only for a moment is said so by the busy box itself;
+    // one held where this program cannot share it says why.
+    if (problemOf(error) == DataSetProblem::Busy && !dynamic_cast<const db::HeldElsewhere*>(&error))
+        return QString();
+    return problemReason(error);
+}
+
 DataSetProblem probeDataSet(const QString& alias, QString& reason) {
     try {
         db::Database& database = db::defaultSession().database(alias);
@@ -67,7 +77,7 @@ DataSetProblem probeDataSet(const QString& alias, QString& reason) {
         database.execute(QStringLiteral("ROLLBACK"));
         return DataSetProblem::None;
     } catch (const std::exception& e) {
-        reason = problemReason(e);
+        reason = problemBoxReason(e);
         const DataSetProblem problem = problemOf(e);
         // A connection that met a damaged or locked file is not kept: the next
         // attempt (after a retry or a repair) opens the file afresh.
@@ -86,10 +96,14 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
         QStringLiteral("Click Other Data Set to open another data set, or Quit to end the program.");
     switch (problem) {
     case DataSetProblem::None: return QString();
-    case DataSetProblem::Busy:
+    case DataSetProblem::Busy: {
+        const QString retryOrCancel = QStringLiteral("Click Retry to try again, or Cancel to end the program.");
+        if (!reason.isEmpty())
+            return reason + QStringLiteral("\r\n") + retryOrCancel;
         return QStringLiteral("The data set in ") + where +
-               QStringLiteral(" is in use by another program, try again in a moment.\r\n"
-                              "Click Retry to try again, or Cancel to end the program.");
+               QStringLiteral(" is in use by another program, try again in a moment.\r\n") + retryOrCancel;
+    }
+    case DataSetProblem::Refused: return reason + QStringLiteral("\r\n") + otherOrQuit;
     case DataSetProblem::Damaged:
         return QStringLiteral("The data set in ") + where +
                QStringLiteral(" is damaged and cannot be opened. Nothing in it has been changed.\r\n"
@@ -129,6 +143,7 @@ std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem) {
     case DataSetProblem::Busy: return {WayOut::Retry, WayOut::Quit};
     case DataSetProblem::Damaged: return {WayOut::RestoreBackup, WayOut::OtherDataSet, WayOut::Quit};
     case DataSetProblem::ReadOnly:
+    case DataSetProblem::Refused:
     case DataSetProblem::Unreadable:
     case DataSetProblem::MissingDirectory:
     case DataSetProblem::DirectoryIsAFile:

@@ -24,6 +24,7 @@ enum class DataSetProblem {
     Damaged,
     ReadOnly,
     Busy,
+    Refused,           // opening it from here would damage it (a drive whose locks do not work, ...)
     Unreadable,
     MissingDirectory,  // the alias names a directory that is not there
     DirectoryIsAFile,  // the alias names a file, not a directory
@@ -36,14 +37,20 @@ DataSetProblem problemOf(const std::exception& error);
 // Why the data set does not open, in the clerk's words (a file that cannot
 // be opened or read is said so; the engine's text goes to the log).
 QString problemReason(const std::exception& error);
+// The reason the box of the failure's problem gives: problemReason, but none
+// for a data set that is only busy (the busy box says so itself), while one
+// held where this program cannot share it says why.
+QString problemBoxReason(const std::exception& error);
 
 // Opens the data set of the alias, reads its table list and takes (and
 // gives back at once) its write lock. Writes nothing. `reason` receives
-// problemReason() of a failure.
+// problemBoxReason() of a failure.
 DataSetProblem probeDataSet(const QString& alias, QString& reason);
 
 // The texts of the boxes (the system's own texts); `directory` is the data set.
-// Each names what the buttons of its box do (dataSetProblemButtons).
+// Each names what the buttons of its box do (dataSetProblemButtons). A busy
+// data set's box with a reason gives that reason in place of "in use"; a
+// refused one's is the reason.
 QString dataSetProblemText(DataSetProblem problem, const QString& directory, const QString& reason);
 
 // What the user can do about a data set that cannot be used.

@@ -187,7 +187,9 @@ void TLedgrixMain::startUp() {
         } catch (const std::exception& e) {
             tools.CloseDB();
             // A way out the user took is tried with the probe first, as at the start.
-            if (!takeWayOut(problemOf(e), reasonOf(e)) || !dataSetOpens()) {
+            const DataSetProblem problem = problemOf(e);
+            const QString reason = problem == DataSetProblem::Busy ? problemBoxReason(e) : reasonOf(e);
+            if (!takeWayOut(problem, reason) || !dataSetOpens()) {
                 terminateProgram();
                 return;
             }

@@ -173,6 +173,31 @@ TEST_F(TempDir, ExistingWritablePathAsksNothing)
     EXPECT_EQ(rootDir(), storedPath());
 }
 
+// Two programs starting together on a company record with no temporary path
+// while the data set's temp folder exists: the other program stores a path
+// while this start-up fills it. No box, no failure: what is stored stands.
+TEST_F(TempDir, APathAnotherProgramStoresMeanwhileIsTakenWithoutABox)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + "/temp"));
+    const std::pair<const char*, QString> cases[] = {
+        {"the same path", dataDir() + "/temp"},
+        {"another path", rootDir()},
+    };
+    for (const auto& [what, othersPath] : cases) {
+        SCOPED_TRACE(what);
+        database().execute("UPDATE zynCompany SET TemporaryPath = NULL");
+        const QString path = othersPath;
+        module.CompanyTable.beforePost = [this, path](db::Dataset&) {
+            ledgrix::test::commitAsAnotherProgram(dataDir(),
+                                                  "UPDATE zynCompany SET TemporaryPath = '" + path + "'");
+        };
+        EXPECT_NO_THROW(tools.CheckCreateTempDir());
+        module.CompanyTable.beforePost = nullptr;
+        EXPECT_EQ(db::Dataset::State::Browse, module.CompanyTable.state());
+        EXPECT_EQ(othersPath, storedPath());
+    }
+}
+
 TEST_F(DbTools, CreateOrOpenCreatesMissingSeededTables)
 {
     openDB();

@@ -9,8 +9,11 @@
 #include "data/set_alias_form.h"
 #include "platform/db/open_mode.h"
 #include "platform/ui/choice_box.h"
+#include "support/file_system_type.h"
 
 #include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/db/file_system.h"
 #include "platform/db/session.h"
 #include "platform/db/snapshot.h"
 #include "platform/ui/widget_message_service.h"
@@ -428,6 +431,60 @@ TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {
     script().expect(MessageKind::Warning, busy, Answer::Cancel);
     mainWindow().FormShow();
     expectEndedWithoutDatabase();
+}
+
+// On a network drive, the program on the folder's own computer holds the set
+// in write-ahead mode: the busy box gives the reason, and Retry gives it again
+// while that program keeps it open.
+TEST_F(StartupFaultsTest, AShareHeldInWriteAheadModeOnItsOwnComputerSaysWhyAndRetrySaysItAgain) {
+    makeTables();
+    addCompany();
+    session().closeDatabases();
+    db::Database local(dataDir());  // the program on the folder's own computer
+    ASSERT_EQ(db::JournalMode::WriteAheadLog, local.journalMode());
+    const ScopedFileSystemType nfs(NfsType);
+    const QString reason = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+                           QStringLiteral(" lies on a network drive and is open in a program that shares it only "
+                                          "with programs on its own computer. Close Ledgrix on the other computers, "
+                                          "then open the data set again.");
+    const QString box = shell::dataSetProblemText(shell::DataSetProblem::Busy, dataDir(), reason);
+    EXPECT_EQ(reason + QStringLiteral("\r\nClick Retry to try again, or Cancel to end the program."), box);
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Warning, box, Answer::Retry);
+    script().expect(MessageKind::Warning, box, Answer::Cancel);
+    mainWindow().FormShow();
+    expectEndedWithoutDatabase();
+    EXPECT_EQ(2u, buttons.shown.size());
+}
+
+// A network drive whose locks do not reach the file: the set is not opened,
+// the clerk reads why, and may take another data set or quit.
+TEST_F(StartupFaultsTest, ADriveWhoseLocksDoNotWorkIsNamedAndOffersAnotherDataSetOrQuit) {
+    makeTables();
+    addCompany();
+    session().closeDatabases();
+    const QByteArray before = shell::test_support::readAll(dataFile());
+    const ScopedFileSystemType nfs(NfsType);
+    db::setLockCheckHook([](const QString&) { return db::LockCheck::NotSeen; });
+    const QString reason =
+        QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+        QStringLiteral(" lies on a network drive whose file locks do not reach the file for each program, so this "
+                       "drive cannot be shared safely: programs saving there at the same time would damage the data "
+                       "set. It was not opened. Have the drive mounted with working locks (NFS with its lock "
+                       "service, not nolock or local_lock=all; SMB/CIFS without nobrl), or keep the data set on a "
+                       "local disk.");
+    const QString box = shell::dataSetProblemText(shell::DataSetProblem::Refused, dataDir(), reason);
+    EXPECT_EQ(reason + QStringLiteral("\r\nClick Other Data Set to open another data set, or Quit to end the "
+                                      "program."),
+              box);
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Error, box, Answer::Cancel);
+    mainWindow().FormShow();
+    db::setLockCheckHook(nullptr);
+    expectEndedWithoutDatabase();
+    ASSERT_EQ(1u, buttons.shown.size());
+    EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
+    EXPECT_EQ(before, shell::test_support::readAll(dataFile()));
 }
 
 TEST_F(StartupFaultsTest, AWriteThatMeetsABusyDataSetOffersRetryAndCancel) {

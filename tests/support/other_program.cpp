@@ -1,25 +1,77 @@
 // A second program on a data set, for the tests of several programs at once:
-//   ledgrix_other_program <data directory> <SQL>
-// opens the data set through the storage engine, runs the statement, prints
-// the first column of each row it gives (one a line) and closes the data set
-// again, as another Ledgrix or the sqlite3 shell would. Exit code 1 on an error.
+//   ledgrix_other_program [--network] [--at <ms>] [--hold] [--mode] <data directory> <SQL>...
+// opens the data set through the storage engine, runs each statement, prints
+// the first column of each row they give (one a line) and closes the data set
+// again, as another Ledgrix or the sqlite3 shell would. Exit code 1 on an
+// error, with the engine's message on stderr.
+//   --network  the data directory counts as a network drive (as on a share)
+//   --at <ms>  opens the data set at that moment (milliseconds since the
+//              epoch), so that several programs open it at once
+//   --hold     prints "holding" after the statements and keeps the data set
+//              open until its input ends
+//   --mode     prints the journal mode the engine reports ("wal" or
+//              "rollback") after the open
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/db/file_system.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr std::int64_t NfsType = 0x6969;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ledgrix_other_program <data directory> <SQL>\n");
+    bool hold = false;
+    bool mode = false;
+    std::int64_t at = 0;
+    int first = 1;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+        if (std::strcmp(argv[first], "--network") == 0)
+            ledgrix::db::setFileSystemTypeHook([](const QString&) { return std::optional<std::int64_t>(NfsType); });
+        else if (std::strcmp(argv[first], "--hold") == 0)
+            hold = true;
+        else if (std::strcmp(argv[first], "--mode") == 0)
+            mode = true;
+        else if (std::strcmp(argv[first], "--at") == 0 && first + 1 < argc)
+            at = std::stoll(argv[++first]);
+        else
+            break;
+    }
+    if (argc - first < 1) {
+        std::fprintf(stderr,
+                     "usage: ledgrix_other_program [--network] [--at <ms>] [--hold] [--mode] <data directory> "
+                     "<SQL>...\n");
         return 2;
     }
+    if (const std::int64_t wait = at - QDateTime::currentMSecsSinceEpoch(); wait > 0)
+        QThread::msleep(static_cast<unsigned long>(wait));
     try {
-        ledgrix::db::Database db(QString::fromLocal8Bit(argv[1]));
-        auto statement = db.prepare(QString::fromUtf8(argv[2]));
-        while (statement->step())
-            std::printf("%s\n", statement->column(0).toString().toUtf8().constData());
+        ledgrix::db::Database db(QString::fromLocal8Bit(argv[first]));
+        if (mode)
+            std::printf("%s\n", db.journalMode() == ledgrix::db::JournalMode::WriteAheadLog ? "wal" : "rollback");
+        for (int i = first + 1; i < argc; ++i) {
+            auto statement = db.prepare(QString::fromUtf8(argv[i]));
+            while (statement->step())
+                std::printf("%s\n", statement->column(0).toString().toUtf8().constData());
+        }
+        if (hold) {
+            std::printf("holding\n");
+            std::fflush(stdout);
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
+        }
     } catch (const ledgrix::db::DbError& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

@@ -129,26 +129,37 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
         throw DbError(QStringLiteral("Directory %1 does not exist").arg(directory));
-    m_impl->directory = QDir::cleanPath(dir.absolutePath());
-    const std::string file = utf8(dir.absoluteFilePath(QLatin1String(FileName)));
+    Impl& d = *m_impl;
+    d.directory = QDir::cleanPath(dir.absolutePath());
+    const bool writable = !(readOnlyOpenHook() && readOnlyOpenHook()(d.directory));
+    d.refuseDriveWithoutLocks(writable);
+    d.openConnection(writable, directory);
+    d.chooseJournalMode(writable, directory);
+    d.installHooks();
+    d.exec("PRAGMA cache_size = -32000; PRAGMA foreign_keys = OFF");
+    d.dataVersion = d.readDataVersion();
+}
+
+void Database::Impl::openConnection(bool writable, const QString& shown) {
+    const std::string file = utf8(QDir(directory).absoluteFilePath(QLatin1String(FileName)));
     // A connection is used by one thread at a time (the program's main
     // thread), so SQLite need not lock it around every call.
-    const int mode = readOnlyOpenHook() && readOnlyOpenHook()(m_impl->directory)
-                         ? SQLITE_OPEN_READONLY
-                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(file.c_str(), &m_impl->db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int mode = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = m_impl->db ? QString::fromUtf8(sqlite3_errmsg(m_impl->db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(m_impl->db);
-        m_impl->db = nullptr;
-        throw DbError(QStringLiteral("Cannot open the database in %1: %2").arg(directory, msg), rc);
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        db = nullptr;
+        throw DbError(QStringLiteral("Cannot open the database in %1: %2").arg(shown, msg), rc);
     }
-    sqlite3_extended_result_codes(m_impl->db, 1);
-    sqlite3_busy_timeout(m_impl->db, 3000);
-    m_impl->installHooks();
-    m_impl->chooseJournalMode(*this, (mode & SQLITE_OPEN_READWRITE) != 0);
-    m_impl->exec("PRAGMA cache_size = -32000; PRAGMA foreign_keys = OFF");
-    m_impl->dataVersion = m_impl->readDataVersion();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+}
+
+void Database::Impl::closeConnection() {
+    while (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    db = nullptr;
 }
 
 Database::~Database() = default;

@@ -40,9 +40,12 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& directory() const;
-    // How the data set is kept: with the write-ahead log on a local disk,
-    // with a rollback journal on a network file system (journalModeFor its
-    // directory) and, from then on, wherever it is opened from.
+    // How the data set is kept, as read back from it after the open: with
+    // the write-ahead log on a local disk (unless another program holds it
+    // with a rollback journal), with a rollback journal on a network file
+    // system (journalModeFor its directory). One opened through a network
+    // drive is marked shared and is refused through a local path
+    // (OpenRefused), as on a network drive whose locks do not work.
     JournalMode journalMode() const;
 
     // Attaches (or replaces) the scratch database for work tables in `directory`.
@@ -152,7 +155,6 @@ public:
     Impl& impl() const;
 
 private:
-    void requireRollbackJournal();
     std::unique_ptr<Impl> m_impl;
 };
 

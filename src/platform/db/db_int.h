@@ -269,8 +269,21 @@ struct Database::Impl {
     void installHooks();
     // The log's commit hook, which replaces SQLite's automatic checkpoint.
     void installCheckpointHook();
-    // Chooses the write-ahead log or the rollback journal for the data set.
-    void chooseJournalMode(Database& owner, bool writable);
+    // How long a connection waits for another program's lock (SQLite's busy timeout).
+    static constexpr int BusyTimeoutMs = 3000;
+    // Opens the data set's file into `db` (read-only unless `writable`);
+    // `shown` names the directory in a failure. Throws DbError.
+    void openConnection(bool writable, const QString& shown);
+    void closeConnection();
+    // Before the data set's file is opened: a network drive whose locks do
+    // not reach the file for each program is refused (OpenRefused).
+    void refuseDriveWithoutLocks(bool writable) const;
+    // Chooses the write-ahead log or the rollback journal for the data set,
+    // refuses what sharing it so would damage, and sets journalMode as the
+    // data set holds it now (see journal_policy.cpp).
+    void chooseJournalMode(bool writable, const QString& shown);
+    void keepRollbackJournal(bool writable, const QString& shown);
+    void keepWriteAheadLog();
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;

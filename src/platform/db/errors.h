@@ -111,6 +111,24 @@ public:
     using DbError::DbError;
 };
 
+// A data set that must not be opened from here as things stand, because
+// programs sharing it this way would damage it (a network drive whose locks
+// do not work, a shared data set opened through the local disk): message()
+// says why and what to do instead. Trying again changes nothing.
+class OpenRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// A data set held by another program in a way this one cannot share it (on
+// a network drive, open in write-ahead mode on the computer that holds the
+// folder): message() says so and what to do. It carries SQLite's busy code:
+// the data set opens once that program closes it.
+class HeldElsewhere : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A post or insert broke a unique index ("Key violation").
 class KeyViolation : public DbError {
 public:

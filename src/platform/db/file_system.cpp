@@ -1,9 +1,15 @@
 #include "platform/db/file_system.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ledgrix::db {
 
@@ -36,7 +42,61 @@ FileSystemTypeHook& typeHook() {
     return hook;
 }
 
+LockCheckHook& lockHook() {
+    static LockCheckHook hook;
+    return hook;
+}
+
+constexpr int LockSeenCode = 10;
+constexpr int LockNotSeenCode = 11;
+
+struct flock oneByteWriteLock() {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return lock;
+}
+
+// Runs in the forked child: only async-signal-safe calls.
+[[noreturn]] void tryTheSameLock(const char* path) {
+    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0) ::_exit(1);
+    struct flock lock = oneByteWriteLock();
+    if (::fcntl(fd, F_SETLK, &lock) == 0) ::_exit(LockNotSeenCode);
+    ::_exit(errno == EAGAIN || errno == EACCES ? LockSeenCode : 2);
+}
+
 }  // namespace
+
+LockCheck checkLocksReachFiles(const QString& directory) {
+    QTemporaryFile file(QDir(directory).filePath(QStringLiteral(".ledgrix-lock-check-XXXXXX")));
+    if (!file.open()) return LockCheck::NotTried;
+    const QByteArray path = QFile::encodeName(file.fileName());
+    struct flock lock = oneByteWriteLock();
+    if (::fcntl(file.handle(), F_SETLK, &lock) != 0) return LockCheck::NotSeen;
+    const pid_t child = ::fork();
+    if (child < 0) return LockCheck::NotTried;
+    if (child == 0) tryTheSameLock(path.constData());
+    int status = 0;
+    pid_t waited = 0;
+    do waited = ::waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited != child || !WIFEXITED(status)) return LockCheck::NotTried;
+    switch (WEXITSTATUS(status)) {
+    case LockSeenCode: return LockCheck::Seen;
+    case LockNotSeenCode: return LockCheck::NotSeen;
+    default: return LockCheck::NotSeen;  // the second process could not even try the lock
+    }
+}
+
+LockCheck lockCheckFor(const QString& directory) {
+    if (const LockCheckHook& hook = lockHook()) return hook(directory);
+    return checkLocksReachFiles(directory);
+}
+
+void setLockCheckHook(LockCheckHook hook) { lockHook() = std::move(hook); }
 
 std::optional<std::int64_t> fileSystemType(const QString& directory) {
     if (const FileSystemTypeHook& hook = typeHook()) return hook(directory);

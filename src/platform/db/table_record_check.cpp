@@ -52,11 +52,14 @@ std::vector<std::size_t> TableImpl::fieldsChanged(const Values& base, const Valu
 
 // The fields another program changed: those where `stored` no longer
 // holds `base`, but for the values this connection wrote there itself
-// while `own` watched the row (none without a watch).
+// while `own` watched the row (none without a watch), and, while editing,
+// the values the edit writes itself (another program stored the very same:
+// no conflict).
 std::vector<std::size_t> TableImpl::changedByOthers(const Values& base, const Values& stored,
                                                     const Database::Impl::RowWatch* own) const {
     std::vector<std::size_t> changed = fieldsChanged(base, stored);
     if (own) std::erase_if(changed, [&](std::size_t i) { return own->wroteValue(i, stored[i]); });
+    if (state == State::Edit) std::erase_if(changed, [&](std::size_t i) { return sameFieldValue(buffer[i], stored[i]); });
     return changed;
 }
 

@@ -113,6 +113,15 @@ void changedByAnotherProgramThenByThis(EditCheckTest& t) {
 void changedByThisProgramAndRolledBack(EditCheckTest& t) {
     t.changeRolledBack(QStringLiteral("UPDATE zynTrip SET Miles = 77 WHERE TripKey = 3"));
 }
+// Another program stored the very driver this edit writes (two programs
+// filling in the same value): no conflict; with the miles changed too, only
+// the miles are told.
+void sameDriverStoredByAnotherProgram(EditCheckTest& t) {
+    t.otherProgram(QStringLiteral("UPDATE zynTrip SET Driver = 'JONES' WHERE TripKey = 3"));
+}
+void sameDriverAndOtherMilesStoredByAnotherProgram(EditCheckTest& t) {
+    t.otherProgram(QStringLiteral("UPDATE zynTrip SET Driver = 'JONES', Miles = 77 WHERE TripKey = 3"));
+}
 void unchanged(EditCheckTest&) {}
 
 TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
@@ -132,6 +141,10 @@ TEST_P(EditCheckTest, APostWritesOnlyOverTheRowTheEditBeganFrom) {
          QStringLiteral("77"), QStringLiteral("SMITH")},
         {"a change of this program rolled back", changedByThisProgramAndRolledBack, Outcome::Saved,
          QStringLiteral("100"), QStringLiteral("JONES")},
+        {"the same value stored by another program", sameDriverStoredByAnotherProgram, Outcome::Saved,
+         QStringLiteral("100"), QStringLiteral("JONES")},
+        {"the same value and another field changed by another program", sameDriverAndOtherMilesStoredByAnotherProgram,
+         Outcome::Changed, QStringLiteral("77"), QStringLiteral("JONES")},
         {"unchanged", unchanged, Outcome::Saved, QStringLiteral("100"), QStringLiteral("JONES")},
     };
     for (const Case& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(FileSystemDataSetTest, ALocalDataSetIsKeptWithTheWriteAheadLog) {
     EXPECT_EQ(QStringLiteral("wal"), journalModeOf(database()));
 }
 
-TEST_F(FileSystemDataSetTest, ADataSetOpenedThroughANetworkDriveKeepsARollbackJournalFromThenOn) {
+TEST_F(FileSystemDataSetTest, ADataSetOpenedThroughANetworkDriveKeepsARollbackJournalAndRefusesALocalPath) {
     const QString onShare = QDir(rootDir()).filePath(QStringLiteral("share"));
     QDir().mkpath(onShare);
     {
@@ -91,12 +91,15 @@ TEST_F(FileSystemDataSetTest, ADataSetOpenedThroughANetworkDriveKeepsARollbackJo
         db.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
         EXPECT_FALSE(QFileInfo::exists(QDir(onShare).filePath(QStringLiteral("ledgrix.sqlite-wal"))));
     }
-    // The computer that holds the folder opens it through its own disk: the
-    // other computers' journal stays.
-    ScopedFileSystemType ext4(ledgrix::test::Ext4Type);
-    Database local(onShare);
-    EXPECT_EQ(JournalMode::RollbackJournal, local.journalMode());
-    EXPECT_EQ(QStringLiteral("delete"), journalModeOf(local));
+    // The computer that holds the folder opens it through its own disk: it is
+    // refused, and the other computers' journal stays.
+    {
+        ScopedFileSystemType ext4(ledgrix::test::Ext4Type);
+        EXPECT_THROW(Database local(onShare), OpenRefused);
+    }
+    ScopedFileSystemType nfs(ledgrix::test::NfsType);
+    Database again(onShare);
+    EXPECT_EQ(QStringLiteral("delete"), journalModeOf(again));
 }
 
 TEST_F(FileSystemDataSetTest, ANetworkDataSetReadInWriteAheadModeIsRefused) {

@@ -414,7 +414,7 @@ bool RouteEditor::saveSegment(bool startNext) {
         // The number Add proposed goes to the next free one when another
         // program stored a segment under it meanwhile; the write transaction
         // keeps others out from the look-up to the post.
-        db::Transaction transaction(s.database());
+        db::Transaction transaction(s.database(), db::Transaction::Mode::Immediate);
         const QString key = currentRouteKey();
         if (proposed && segmentStored(key, stored)) {
             stored = nextSegmentNumber(highestSegment(key));

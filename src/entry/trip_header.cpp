@@ -280,7 +280,7 @@ bool TripHeader::postTrip() {
     const bool numberIsTripId = t.field(QStringLiteral("TripID")).isNull();
     std::int32_t tripKey = 0;
     try {
-        db::Transaction transaction(t.database());
+        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
         takeFreeNumber();
         tripKey = currentTripKey();
         m_crew.saveChanged(tripKey);
@@ -364,7 +364,7 @@ bool TripHeader::deleteTrip() {
     const char* failedPart = "the trip itself";
     try {
         db::Database& database = t.database();
-        db::Transaction transaction(database);
+        db::Transaction transaction(database, db::Transaction::Mode::Immediate);
         for (const RowsOfTrip& rows : DeletedWithTrip) {
             failedPart = rows.words;
             auto statement = database.prepare(QStringLiteral("delete from \"%1\" where TripKey = ?").arg(rows.table.sql()));

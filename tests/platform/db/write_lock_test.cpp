@@ -33,7 +33,7 @@ protected:
 
 TEST_P(WriteLockTest, ATransactionThatReadFirstStillWrites) {
     Database other(dataDir());
-    Transaction transaction(other);  // the default mode, as most writers use
+    Transaction transaction(other, Transaction::Mode::Immediate);  // as every writer asks
     const std::int64_t seen = next(other);
     // The first program cannot slip a change in between the read and the write.
     try {
@@ -53,7 +53,7 @@ TEST_P(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
     Database other(dataDir());
     Transaction held(other, Transaction::Mode::Immediate);
     try {
-        Transaction mine(database());
+        Transaction mine(database(), Transaction::Mode::Immediate);
         ADD_FAILURE() << "took the lock the other connection holds";
     } catch (const DbError& e) {
         EXPECT_TRUE(isBusy(e));
@@ -62,7 +62,7 @@ TEST_P(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
                   e.message());
     }
     held.rollback();
-    Transaction mine(database());  // free again
+    Transaction mine(database(), Transaction::Mode::Immediate);  // free again
     mine.commit();
 }
 
@@ -85,7 +85,7 @@ TEST_P(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
         held.reset();  // the other program finishes meanwhile
         return true;
     });
-    Transaction mine(database());
+    Transaction mine(database(), Transaction::Mode::Immediate);
     auto write = database().prepare(QStringLiteral("UPDATE Counter SET Next = 7"));
     write->step();
     mine.commit();
@@ -100,7 +100,7 @@ TEST_P(WriteLockTest, CancelGivesTheWriteUpAndSaysNothingWasSaved) {
     int asked = 0;
     ScopedBusyHook hook([&](const QString&) { return ++asked, false; });
     try {
-        Transaction mine(database());
+        Transaction mine(database(), Transaction::Mode::Immediate);
         ADD_FAILURE() << "took the lock the other connection holds";
     } catch (const DbError& e) {
         EXPECT_TRUE(isBusy(e));

@@ -8,14 +8,16 @@
 #include "data/new_data_dir_form.h"
 #include "data/set_alias_form.h"
 #include "data/utility_proc.h"
-#include "entry/company_editor.h"
-#include "entry/edit_update_rates.h"
+#include "entry/master/company_editor.h"
+#include "entry/rates/edit_update_rates.h"
 #include "reports/report_fields.h"
+#include "reports/trip_sheet_printer.h"
 #include "reports/trips/qr_driver_stat.h"
 #include "reports/trips/qr_trip_analysis_form.h"
 #include "reports/trips/qr_trip_detail_form.h"
 #include "reports/trips/qr_trip_summary_form.h"
 #include "reports/trips/qr_truck_stat.h"
+#include "reports/trips/trip_sheet_setup.h"
 #include "shell/command_runner.h"
 #include "shell/tickler_form.h"
 #include "tax/qr_mileage_report.h"
@@ -60,6 +62,9 @@ ProgramObjects::ProgramObjects(StartupSettings settings) {
     entry::setGlobalPreferencesTarget(&m_main->GlobalPreferences);
     m_reportFields = std::make_unique<MainWindowReportFields>(*m_main);
     reports::installMainReportFields(m_reportFields.get());
+    // Trip entry's recap page prints the trip sheet through this printer.
+    reports::installTripSheetPrinter(
+        [](std::int32_t tripKey, QWidget* owner) { return reports::trips::printTripSheet(tripKey, owner); });
 
     m_module = std::make_unique<data::TzynDataModule>();
     data::setDataModule(m_module.get());
@@ -120,6 +125,7 @@ ProgramObjects::~ProgramObjects() {
     ledgrixMain = nullptr;
     entry::setGlobalPreferencesTarget(nullptr);
     reports::installMainReportFields(nullptr);
+    reports::installTripSheetPrinter({});
     m_reportFields.reset();
     m_main.reset();
 }

@@ -6,7 +6,7 @@
 #include "data/db_tools.h"
 #include "data/new_data_dir_form.h"
 #include "data/zyn_alias.h"
-#include "entry/edit_company.h"
+#include "entry/master/edit_company.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"

@@ -8,7 +8,7 @@
 #include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
 #include "data/utility_proc.h"
-#include "entry/company_editor.h"
+#include "entry/master/company_editor.h"
 #include "platform/db/database.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"

@@ -8,7 +8,7 @@
 #include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
 #include "data/utility_proc.h"
-#include "entry/trip_page.h"
+#include "entry/trip/trip_page.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"

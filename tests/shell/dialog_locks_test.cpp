@@ -8,7 +8,7 @@
 #include "data/directory_tree.h"
 #include "data/new_data_dir_form.h"
 #include "data/set_alias_form.h"
-#include "entry/edit_company.h"
+#include "entry/master/edit_company.h"
 #include "platform/db/database.h"
 #include "platform/report/document.h"
 #include "platform/report/preview_dialog.h"

@@ -4,7 +4,7 @@
 
 #include "data/directory_tree.h"
 #include "data/new_data_dir_form.h"
-#include "entry/edit_company.h"
+#include "entry/master/edit_company.h"
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "shell/command_runner.h"

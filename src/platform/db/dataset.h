@@ -306,3 +306,14 @@ public:
 };
 
 }  // namespace ledgrix::db
+
+// Several clerks: a table's post of an edited data set row and deleteRecord
+// write only while the stored row still holds what the edit began from (for a
+// delete in Browse, what the cursor shows). Otherwise nothing is written:
+// RowChanged names the fields another program changed, or the row is refused
+// as gone (Refusal::Kind::Gone). After RowChanged the dataset holds the
+// stored row with the clerk's own changes on top, and post again writes that.
+// A screen that shows several rows keeps what it was filled from in
+// LoadedRows (loaded_rows.h) and checks it inside its save's transaction.
+// A screen never writes back what it showed before another clerk's save:
+// only the fields the clerk changed go over the record as stored now.

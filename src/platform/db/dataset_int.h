@@ -27,6 +27,14 @@
 //   current row is re-read by rowid if it still qualifies, else the cursor
 //   goes to the first row at or after its old order key (the next row), or to
 //   the last row. Edit and Insert buffers are never touched by a refresh.
+// - The record check: `original` is the row as stored when the edit began
+//   (edit() reads it again from storage). Post and delete of a shared row
+//   read it again by primary key under the write lock and write only when it
+//   still holds `original`, but for the values `watch` saw this connection
+//   write there. Otherwise the refusal names what another program changed,
+//   and the dataset takes the stored row: `row` and `original` hold it, and
+//   the buffer keeps only the fields the clerk changed on top (rebaseEdit),
+//   so posting again writes the clerk's version over the current record.
 //
 // QueryImpl materialises its result rows on open; the filter is evaluated on
 // them; bookmarks are row numbers.

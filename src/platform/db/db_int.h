@@ -9,6 +9,23 @@
 // index scan). The definition itself is kept as JSON in the schema's
 // "_ledgrix_layout" table so that it reads back exactly.
 //
+// Several clerks on one data set: a save writes only over the record its
+// edit began from. A dataset's post of an edited data set row, or its delete,
+// takes the write lock first (Transaction, Immediate) and reads the row by its
+// primary key: when another program changed a field since the edit began,
+// nothing is written and RowChanged names the fields; a row no longer there
+// is refused as gone. Work tables are not checked: no other program writes
+// them. The check is TableImpl's (table_record_check.cpp).
+//
+// Only another program's change is a conflict. RowWatch (one per row in
+// Edit) and OwnWriteLog (one per LoadedRows) tell this connection's own
+// writes from others': the pre-update and update hooks note what this
+// connection stored in the rows they follow, and the check takes that in.
+// LoadedRows keeps the rows a screen was filled from and tells, inside the
+// transaction that replaces them, which ones another program changed, added
+// or deleted. A row whose change a refusal told is taken in as told
+// (takeInToldRow), so that the same change is not told twice.
+//
 // Change tracking: every table has a counter (key "schema.lowername"). The
 // update hook bumps it for every row written; the authorizer records the
 // tables a statement deletes from (SQLite's truncate optimisation skips the
@@ -222,12 +239,18 @@ struct Database::Impl {
 
     // Checkpoints: a commit only queues one, run when the program is next
     // idle, so that no commit waits for the log to be copied back (see
-    // onWalCommit in database.cpp).
+    // onWalCommit in connection_hooks.cpp).
     int walPages = 0;  // frames in the log not yet copied back, as last known
     bool checkpointQueued = false;
     std::unique_ptr<QObject> idle;  // context of the queued checkpoint; goes with the connection
     void walCommitted(int pages);
     void checkpointPassive();
+    // Sets the update, pre-update and rollback hooks and the authorizer.
+    void installHooks();
+    // The log's commit hook, which replaces SQLite's automatic checkpoint.
+    void installCheckpointHook();
+    // Chooses the write-ahead log or the rollback journal for the data set.
+    void chooseJournalMode(Database& owner, bool writable);
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;

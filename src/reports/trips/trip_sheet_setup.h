@@ -4,9 +4,9 @@
 // (at most 100), built row by row into the trip sheet work table with
 // progress and a stop button, then previewed through TqrTripSheet.
 //
-// BuildWorkTable uses nothing of the dialog's options, so the trip entry
-// dialog calls it (or printTripSheet) for its current trip without showing
-// the dialog.
+// BuildWorkTable uses nothing of the dialog's options, so printTripSheet
+// prints one trip without showing the dialog; the program installs it as the
+// reports' trip sheet printer that trip entry's recap page calls.
 
 #include "reports/report_options_fwd.h"
 #include "reports/trips/trip_sheet_work_table.h"

@@ -1,0 +1,648 @@
+#include "entry/trip/mileage_entry.h"
+
+#include "data/date_utils.h"
+#include "data/db_tools.h"
+#include "data/tables/table_names.h"
+#include "platform/db/database.h"
+#include "platform/db/errors.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
+
+#include <map>
+#include <string>
+
+namespace ledgrix::entry {
+
+namespace {
+
+using State = db::Dataset::State;
+
+const QString MileageFile = QStringLiteral("\"%1\"").arg(data::tables::TripMileage.aliased());
+const std::array<QString, 4> MileFields = {QStringLiteral("TaxableMilesLoaded"), QStringLiteral("TaxableMilesEmpty"),
+                                           QStringLiteral("NonTaxableMilesLoaded"),
+                                           QStringLiteral("NonTaxableMilesEmpty")};
+
+const QString EditingMessage = QStringLiteral(
+    "You are currently editing or adding a record. You cannot leave this page until you click Save to save this "
+    "record, or type Ctrl-X to cancel the edit.");
+const QString SchemeSecondLine = QStringLiteral(
+    "To change mileage entry schemes you must delete all mileage entries for this trip and then select a different "
+    "scheme.");
+
+data::TzynDataModule& module() { return data::zynDataModule(); }
+
+// The module's scratch query, closed and ready for new SQL.
+db::Query& scratch() {
+    db::Query& adhoc = module().adhoc;
+    if (adhoc.active())
+        adhoc.close();
+    return adhoc;
+}
+
+bool editingState(const db::Dataset& t) { return t.state() == State::Edit || t.state() == State::Insert; }
+
+db::Table& openLines() {
+    db::Table& t = module().tripMileageTable;
+    if (!t.active())
+        t.open();
+    return t;
+}
+
+// Appends one line through the table's post rules; throws DbError when they
+// refuse it (the insert is dropped).
+void appendLine(db::Table& t, std::int32_t tripKey, const MileageLine& line) {
+    t.append();
+    t.field(QStringLiteral("TripKey")).setValue(db::Value(tripKey));
+    t.field(QStringLiteral("ItemDate")).setValue(db::Value(line.itemDate));
+    t.field(QStringLiteral("StateID")).setValue(db::Value(line.stateId));
+    if (!line.routeKey.isEmpty())
+        t.field(QStringLiteral("RouteKey")).setValue(db::Value(line.routeKey));
+    if (line.scheme == QLatin1String("O"))
+        t.field(QStringLiteral("OdometerReading")).setValue(db::Value(line.odometerReading));
+    for (std::size_t i = 0; i < MileFields.size(); ++i)
+        t.field(MileFields[i]).setValue(db::Value(line.miles[i]));
+    t.field(QStringLiteral("MileageScheme")).setValue(db::Value(line.scheme));
+    t.field(QStringLiteral("TruckCalc")).setValue(db::Value(false));
+    t.field(QStringLiteral("TaxCalc")).setValue(db::Value(false));
+    t.post();
+    if (editingState(t)) {
+        t.cancel();
+        throw db::DbError(QStringLiteral("a mileage line for ") + line.stateId + QStringLiteral(" was refused"));
+    }
+}
+
+// Writes the trip's lines in one transaction, first deleting the stored ones
+// when `replace` is set.
+bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, bool replace,
+                const StoredRowsCheck& check) {
+    db::Table& t = openLines();
+    if (editingState(t))
+        t.cancel();
+    try {
+        db::Transaction transaction(t.database(), db::Transaction::Mode::Immediate);
+        if (check.from)
+            data::requireUnchangedByOthers(*check.from, check.name);
+        if (replace) {
+            db::Query& q = scratch();
+            q.setSql(QStringLiteral("delete from ") + MileageFile + QStringLiteral(" where TripKey = :key"));
+            q.setParam(QStringLiteral("key"), db::Value(tripKey));
+            q.execSql();
+        }
+        for (const MileageLine& line : lines)
+            appendLine(t, tripKey, line);
+        transaction.commit();
+        if (replace)
+            t.first();  // the grids over the lines read them again: the deleted ones go
+    } catch (const data::ChangedByOthers& e) {
+        ui::showError(data::othersChangedText(check.what, e.message(), check.next));
+        return false;
+    } catch (const db::DbError& e) {
+        if (editingState(t))
+            t.cancel();
+        ui::showError(QStringLiteral("The mileage lines could not be saved (") + e.message() +
+                      QStringLiteral("); the trip's mileage was left as it was."));
+        return false;
+    }
+    return true;
+}
+
+QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d); }
+
+// The captions of the Mileage page's four mile edits, in MileFields' order.
+const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QStringLiteral("Miles Empty"),
+                                             QStringLiteral("NonTaxable Miles Loaded"),
+                                             QStringLiteral("NonTaxable Miles Empty")};
+
+}  // namespace
+
+QString unknownStateMessage(const QString& typed) {
+    const QString code = typed.toUpper();
+    return (code.size() < 2 ? QStringLiteral("No state or province code begins with '%1'")
+                            : QStringLiteral("'%1' is not a state or province code"))
+               .arg(code) +
+           QStringLiteral(": type a code of the state list in the State field");
+}
+
+bool knownState(const QString& code) {
+    return code.size() == 2 && module().StateIdList.contains(code, Qt::CaseInsensitive);
+}
+
+// ---- shared helpers
+
+ledgrix::Fixed CellToAmount(const QString& text) {
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('$')))
+        t.remove(0, 1);
+    if (t.isEmpty() || t.contains(QLatin1Char(',')))
+        return ledgrix::Fixed();
+    return ledgrix::Fixed::parse(t.toStdString()).value_or(ledgrix::Fixed());
+}
+
+QString plainNumber(ledgrix::Fixed value) {
+    QString s = QString::fromStdString(value.toString(4));
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+bool readTripLines(std::int32_t tripKey, std::vector<MileageLine>& lines) {
+    lines.clear();
+    try {
+        db::Query& q = scratch();
+        q.setSql(QStringLiteral("select ItemDate, StateID, RouteKey, OdometerReading, TaxableMilesLoaded, "
+                                "TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty, MileageScheme from ") +
+                 MileageFile + QStringLiteral(" where TripKey = :key order by ItemDate, MileKey"));
+        q.setParam(QStringLiteral("key"), db::Value(tripKey));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            MileageLine line;
+            line.itemDate = q.field(0).asDate();
+            line.stateId = q.field(1).asString();
+            line.routeKey = q.field(2).asString();
+            line.odometerReading = q.field(3).asFixed();
+            for (int i = 0; i < 4; ++i)
+                line.miles[static_cast<std::size_t>(i)] = q.field(4 + i).asFixed();
+            line.scheme = q.field(8).asString();
+            lines.push_back(line);
+        }
+        q.close();
+    } catch (const db::DbError&) {
+        lines.clear();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<db::LoadedRows> loadTripLines(std::int32_t tripKey) {
+    try {
+        db::Table& t = openLines();
+        return std::make_unique<db::LoadedRows>(t.database(), t.tableName(), QStringLiteral("TripKey = ?"),
+                                                db::Values{db::Value(tripKey)});
+    } catch (const db::DbError&) {
+        return nullptr;
+    }
+}
+
+data::RowName mileageLineName() {
+    return [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+        return QStringLiteral("for ") + data::loadedValue(rows, row, QStringLiteral("StateID")).toString();
+    };
+}
+
+bool replaceTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, const StoredRowsCheck& check) {
+    return writeLines(tripKey, lines, true, check);
+}
+
+bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, const StoredRowsCheck& check) {
+    return writeLines(tripKey, lines, false, check);
+}
+
+TripInfoTexts MileageInfoLabels(const data::TripRecord& trip, std::int32_t tripKey) {
+    return {QStringLiteral("Start Date: ") + shortDate(trip.StartDate),
+            QStringLiteral("End Date: ") + shortDate(trip.EndDate),
+            QStringLiteral("Trip Number: ") + QString::number(tripKey)};
+}
+
+QString tripInformationText(const data::TripRecord& trip) {
+    db::Table& t = module().TripTable;
+    const bool row = t.active() && (!t.isEmpty() || editingState(t));
+    const auto whole = [&](const char* field) {
+        return row ? plainNumber(t.field(QString::fromLatin1(field)).asFixed().rounded(0, Rounding::HalfAwayFromZero))
+                   : QString();
+    };
+    const QString key = row ? QString::number(t.field(QStringLiteral("TripKey")).asInt()) : QString();
+    const QString id = row ? t.field(QStringLiteral("TripId")).asString() : QString();
+    return QStringLiteral("Trip number is ") + key + QStringLiteral("\r\nTrip ID is ") + id +
+           QStringLiteral("\r\nTrip start date is ") + shortDate(trip.StartDate) +
+           QStringLiteral("\r\nTrip end date is ") + shortDate(trip.EndDate) +
+           QStringLiteral("\r\nStarting odometer is ") + whole("StartOdometer") +
+           QStringLiteral("\r\nEnding odometer is ") + whole("EndOdometer");
+}
+
+// ---- the scheme of a trip
+
+MileageEntry::MileageEntry(TripEntryState& state, const data::GlobalPreferences& preferences)
+    : m_state(state), m_preferences(preferences) {}
+
+db::Table& MileageEntry::lines() const { return module().tripMileageTable; }
+bool MileageEntry::editing() const { return lines().active() && editingState(lines()); }
+
+MileageScheme MileageEntry::schemeOf(std::int32_t tripKey, std::uint8_t defaultMileageEntryType) {
+    std::vector<MileageLine> stored;
+    if (!readTripLines(tripKey, stored) || stored.empty()) {
+        switch (defaultMileageEntryType) {
+        case 1: return MileageScheme::Odometer;
+        case 2: return MileageScheme::Route;
+        default: return MileageScheme::Mileage;
+        }
+    }
+    const QString& letter = stored.front().scheme;
+    if (letter == QLatin1String("O"))
+        return MileageScheme::Odometer;
+    if (letter == QLatin1String("R"))
+        return MileageScheme::Route;
+    return MileageScheme::Mileage;
+}
+
+bool MileageEntry::tripHasLines(std::int32_t tripKey) {
+    std::vector<MileageLine> stored;
+    return readTripLines(tripKey, stored) && !stored.empty();
+}
+
+bool MileageEntry::mayLeaveScheme(MileageScheme leaving, bool gridModified, bool gridLocked,
+                                  std::int32_t tripKey) const {
+    switch (leaving) {
+    case MileageScheme::Odometer:
+        if (gridModified) {
+            ui::showWarning(EditingMessage);
+            return false;
+        }
+        if (gridLocked) {
+            ui::showError(QStringLiteral("Once you enter mileage using the odometer entry you cannot switch to a "
+                                         "different mileage entry scheme.\r\n") +
+                          SchemeSecondLine);
+            return false;
+        }
+        return true;
+    case MileageScheme::Mileage:
+        if (tripHasLines(tripKey)) {
+            ui::showError(QStringLiteral("Once you enter mileage using mileage you cannot switch to a different "
+                                         "mileage entry scheme.\r\n") +
+                          SchemeSecondLine);
+            return false;
+        }
+        return true;
+    case MileageScheme::Route:
+        return true;
+    }
+    return true;
+}
+
+// ---- totals
+
+void MileageEntry::calcMiles() {
+    if (editing()) {
+        ui::showInformation(QStringLiteral("Save or cancel your current entry first"));
+        return;
+    }
+    // The page shows the new texts before any box: none stands behind a stale figure.
+    const bool readings = readTotals();
+    if (totalsChanged)
+        totalsChanged();
+    if (!readings)
+        ui::showWarning(
+            QStringLiteral("You must enter both a starting and ending odometer reading before miles can be calculated"));
+}
+
+void MileageEntry::refreshTotals() {
+    readTotals();
+    if (totalsChanged)
+        totalsChanged();
+}
+
+bool MileageEntry::readTotals() {
+    // Figures of another trip, or of readings since changed, never stay.
+    m_totalText.clear();
+    m_remainingText.clear();
+    if (m_preferences.SkipOdometerOnTrip)
+        return true;
+    db::Table& trip = module().TripTable;
+    const bool row = trip.active() && !trip.isEmpty();
+    if (!row || trip.field(QStringLiteral("StartOdometer")).isNull() ||
+        trip.field(QStringLiteral("EndOdometer")).isNull())
+        return false;
+    const ledgrix::Fixed total =
+        trip.field(QStringLiteral("EndOdometer")).asFixed() - trip.field(QStringLiteral("StartOdometer")).asFixed();
+    if (total <= ledgrix::Fixed::fromInt(1))
+        return true;
+    std::vector<MileageLine> stored;
+    readTripLines(static_cast<std::int32_t>(trip.field(QStringLiteral("TripKey")).asInt()), stored);
+    ledgrix::Fixed entered;
+    for (const MileageLine& line : stored)
+        for (const ledgrix::Fixed& m : line.miles)
+            entered += m;
+    m_totalText = plainNumber(total);
+    m_remainingText = plainNumber(total - entered);
+    return true;
+}
+
+// ---- "M" lines
+
+void MileageEntry::startLine() {
+    m_state.DetailEntryAllowed = true;
+    db::Table& t = lines();
+    t.append();
+    if (t.state() != State::Insert)
+        return;  // the insert rules refused the line
+    t.field(QStringLiteral("ItemDate")).setValue(db::Value(module().CurrentTrip.DefaultMileageDate));
+    t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
+}
+
+bool MileageEntry::addLine() {
+    if (editing()) {
+        ui::showWarning(QStringLiteral(
+            "You are already adding (or editing) a record.  Save the record you are adding (editing) first."));
+        return false;
+    }
+    if (!m_preferences.SkipOdometerOnTrip && !m_state.AutoInsertingMileage) {
+        calcMiles();
+        if (m_remainingText == QLatin1String("0") &&
+            ui::confirm(QStringLiteral("It appears that all mileage has been entered.  Are you sure you want to enter "
+                                       "more miles?"),
+                        ui::Buttons::YesCancel) != ui::Answer::Yes) {
+            if (focusFirstControl)
+                focusFirstControl();
+            return false;
+        }
+    }
+    startLine();
+    if (focusFirstControl)
+        focusFirstControl();
+    return editing();
+}
+
+void MileageEntry::editLine() {
+    db::Table& t = lines();
+    if (!editing()) {
+        if (t.isEmpty()) {
+            m_state.DetailEntryAllowed = true;
+            t.append();
+        } else {
+            try {
+                t.edit();
+            } catch (const db::DbError& e) {
+                ui::showError(e.message());
+                return;
+            }
+        }
+    }
+    if (focusFirstControl)
+        focusFirstControl();
+}
+
+bool MileageEntry::lineAcceptable() {
+    db::Table& t = lines();
+    const auto refuse = [this](const QString& message, const QString& field) {
+        ui::showError(message);
+        if (focusField)
+            focusField(field);
+        return false;
+    };
+    if (!knownState(t.field(QStringLiteral("StateID")).asString().trimmed()))
+        return refuse(QStringLiteral("You must enter a valid state or province code in the State field"),
+                      QStringLiteral("StateID"));
+    for (std::size_t i = 0; i < MileFields.size(); ++i)
+        if (t.field(MileFields[i]).asFixed() < ledgrix::Fixed())
+            return refuse(milesRefusedMessage(MileCaptions[i]), MileFields[i]);
+    return true;
+}
+
+bool MileageEntry::postLine() {
+    db::Table& t = lines();
+    if (!lineAcceptable())
+        return false;
+    if (t.field(QStringLiteral("MileageScheme")).isNull())
+        t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
+    try {
+        t.post();
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        return false;
+    }
+    return !editing();
+}
+
+bool MileageEntry::delLine() {
+    db::Table& t = lines();
+    if (modified() && !postLine())
+        return false;
+    if (editing())
+        t.cancel();
+    if (t.isEmpty()) {
+        ui::showInformation(QStringLiteral("There is no record to delete"));
+        return false;
+    }
+    if (ui::showWarning(QStringLiteral("Delete the current mileage record - Are you sure?"), ui::Buttons::YesNo) !=
+        ui::Answer::Yes)
+        return false;
+    t.deleteRecord();
+    calcMiles();
+    return true;
+}
+
+QString MileageEntry::dateRequiredMessage(const data::TripRecord& trip) {
+    return QStringLiteral("You must enter a date between ") + shortDate(trip.StartDate) + QStringLiteral(" and ") +
+           shortDate(trip.EndDate) + QStringLiteral(" and ") + QStringLiteral("for this mileage entry");
+}
+
+bool MileageEntry::saveLine() {
+    if (!modified())
+        return false;
+    if (lines().field(QStringLiteral("ItemDate")).isNull()) {
+        ui::showError(dateRequiredMessage(module().CurrentTrip));
+        return false;
+    }
+    if (!postLine())
+        return false;
+    calcMiles();
+    m_state.AutoInsertingMileage = false;
+    addLine();
+    return true;
+}
+
+bool MileageEntry::closeLines() {
+    // The line the page started by itself, untouched, is simply dropped.
+    db::Table& t = lines();
+    if (t.active() && t.state() == State::Insert &&
+        data::DBTools().RecordIsEmpty(QStringLiteral("TripMileageTable"), t.field(QStringLiteral("ItemDate")).asDate()))
+        t.cancel();
+    if (modified()) {
+        if (ui::confirm(QStringLiteral("You are adding or editing a record. Save changes?")) == ui::Answer::Yes) {
+            if (lines().field(QStringLiteral("ItemDate")).isNull()) {
+                ui::showError(dateRequiredMessage(module().CurrentTrip));
+                return false;  // the page stays with the line in edit
+            }
+            if (!postLine())
+                return false;
+            addLine();
+        } else {
+            lines().cancel();
+        }
+    }
+    if (editing())
+        lines().cancel();
+    return true;
+}
+
+bool MileageEntry::lineDateExit(ledgrix::Date date) {
+    if (date.isEmpty())
+        return true;
+    data::TripRecord& trip = module().CurrentTrip;
+    if (date < trip.StartDate || date > trip.EndDate) {
+        ui::showError(QStringLiteral("Mileage date cannot be before trip start date or after trip end date"));
+        if (focusFirstControl)
+            focusFirstControl();
+        return false;
+    }
+    if (date > trip.StartDate)
+        trip.DefaultMileageDate = date;
+    return true;
+}
+
+// ---- route scheme
+
+RouteScheme::RouteScheme(TripEntryState& state) : m_state(state) { m_rows.resize(1); }
+
+QString RouteScheme::datesInvalidMessage() {
+    return QStringLiteral("One or more of the segment dates is invalid or outside the trip beginning and ending dates "
+                          "- please correct the date and press Save");
+}
+
+std::vector<std::pair<QString, QString>> RouteScheme::routeList() {
+    std::vector<std::pair<QString, QString>> routes;
+    db::Query& q = scratch();
+    q.setSql(QStringLiteral("select RouteKey, Description from \"%1\" order by Description, RouteKey")
+                 .arg(data::tables::Route.aliased()));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        routes.emplace_back(q.field(0).asString(), q.field(1).asString());
+    q.close();
+    return routes;
+}
+
+void RouteScheme::fill(const QString& routeKey) {
+    m_routeKey = routeKey;
+    m_rows.clear();
+    m_copiedDown = false;
+    try {
+        db::Table& lines = openLines();
+        m_storedSegments = std::make_unique<db::LoadedRows>(lines.database(), data::tables::RouteSeg.sql(),
+                                                            QStringLiteral("RouteKey = ?"),
+                                                            db::Values{db::Value(routeKey)});
+    } catch (const db::DbError&) {
+        m_storedSegments.reset();
+    }
+    db::Query& q = scratch();
+    q.setSql(QStringLiteral("select RouteSegment, SegmentDesc, TaxableMilesLoaded, TaxableMilesEmpty, "
+                            "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
+                            "where RouteKey = :key order by RouteSegment")
+                 .arg(data::tables::RouteSeg.aliased()));
+    q.setParam(QStringLiteral("key"), db::Value(routeKey));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        RouteRow row;
+        row.segment = q.field(0).isNull() ? QString() : QString::number(q.field(0).asInt());
+        row.description = q.field(1).asString();
+        for (int i = 0; i < 4; ++i) {
+            const db::Field f = q.field(2 + i);
+            row.miles[static_cast<std::size_t>(i)] = f.isNull() ? QStringLiteral("0.0") : plainNumber(f.asFixed());
+        }
+        m_rows.push_back(row);
+    }
+    q.close();
+    if (m_rows.empty())
+        m_rows.resize(1);
+}
+
+bool RouteScheme::setDateText(int row, const QString& text) {
+    if (row < 0 || row >= rowCount())
+        return false;
+    m_rows[static_cast<std::size_t>(row)].date = text;
+    if (row != 0 || m_copiedDown || !data::TdateUtils::IsValidDateText(text))
+        return false;
+    m_copiedDown = true;
+    for (RouteRow& r : m_rows)
+        r.date = text;
+    return true;
+}
+
+bool RouteScheme::save(const data::TripRecord& trip) {
+    std::vector<ledgrix::Date> dates;
+    for (const RouteRow& row : m_rows) {
+        const std::optional<ledgrix::Date> d = ui::dateFormat().parseDate(row.date.trimmed());
+        if (!d || *d < trip.StartDate || *d > trip.EndDate) {
+            ui::showError(datesInvalidMessage());
+            return false;
+        }
+        dates.push_back(*d);
+    }
+
+    // The route's segments by number; a row must name one of them.
+    std::map<std::int64_t, QString> stateOf;
+    db::Query& q = scratch();
+    q.setSql(QStringLiteral("select RouteSegment, StateID from \"%1\" where RouteKey = :key")
+                 .arg(data::tables::RouteSeg.aliased()));
+    q.setParam(QStringLiteral("key"), db::Value(m_routeKey));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        stateOf[q.field(0).asInt()] = q.field(1).asString();
+    q.close();
+
+    std::vector<MileageLine> lines;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const RouteRow& row = m_rows[i];
+        bool whole = false;
+        const std::int64_t number = row.segment.trimmed().toLongLong(&whole);
+        const auto found = stateOf.find(whole ? number : 0);
+        if (found == stateOf.end()) {
+            ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() +
+                          QStringLiteral(" is not a segment of route ") + m_routeKey +
+                          QStringLiteral(" - select the route again and press Save"));
+            return false;
+        }
+        static const char* const columns[] = {"TML", "TME", "NTML", "NTME"};
+        for (std::size_t c = 0; c < 4; ++c)
+            if (CellToAmount(row.miles[c]) < ledgrix::Fixed()) {
+                ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() + QStringLiteral(" of route ") +
+                              m_routeKey + QStringLiteral(" has negative miles in its ") +
+                              QString::fromLatin1(columns[c]) +
+                              QStringLiteral(" column - correct the segment in the route editor and press Save"));
+                return false;
+            }
+        if (!knownState(found->second)) {
+            ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() + QStringLiteral(" of route ") +
+                          m_routeKey + QStringLiteral(" has no valid state or province code - correct the segment "
+                                                      "in the route editor and press Save"));
+            return false;
+        }
+        MileageLine line;
+        line.itemDate = dates[i];
+        line.stateId = found->second;
+        line.routeKey = m_routeKey;
+        for (std::size_t c = 0; c < 4; ++c)
+            line.miles[c] = CellToAmount(row.miles[c]);
+        line.scheme = QStringLiteral("R");
+        lines.push_back(line);
+    }
+
+    std::vector<MileageLine> stored;
+    readTripLines(trip.TripKey, stored);
+    for (const MileageLine& line : stored)
+        if (line.scheme == QLatin1String("R") && line.routeKey == m_routeKey) {
+            if (ui::confirm(QStringLiteral("The segments of route ") + m_routeKey +
+                            QStringLiteral(" have already been saved for this trip.  Add them again?")) !=
+                ui::Answer::Yes)
+                return false;
+            break;
+        }
+
+    m_state.DetailEntryAllowed = true;
+    const StoredRowsCheck check{m_storedSegments.get(), QStringLiteral("the segments of route ") + m_routeKey,
+                                QStringLiteral("The grid now shows the stored segments with your dates: check "
+                                               "them and press Save again."),
+                                routeSegmentName()};
+    if (appendTripLines(trip.TripKey, lines, check))
+        return true;
+    std::map<QString, QString> typedDates;
+    for (const RouteRow& row : m_rows)
+        typedDates[row.segment] = row.date;
+    fill(m_routeKey);
+    for (RouteRow& row : m_rows)
+        row.date = typedDates[row.segment];
+    m_copiedDown = true;
+    return false;
+}
+
+}  // namespace ledgrix::entry

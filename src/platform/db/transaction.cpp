@@ -1,0 +1,107 @@
+// Transactions: the write transaction (savepoints when nested) and the read
+// transaction that sees one moment of the data set.
+#include "platform/db/db_int.h"
+
+#include <QDir>
+
+namespace ledgrix::db {
+
+using namespace detail;
+
+Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
+    Database::Impl& d = db.impl();
+    if (sqlite3_get_autocommit(d.db)) {
+        // Every transaction here writes: it takes the write lock up front, so
+        // that a lock held by another program is waited for (the busy
+        // timeout) instead of failing at once when a read-then-write
+        // transaction cannot upgrade its snapshot.
+        (void)mode;
+        for (;;) {
+            try {
+                d.exec("BEGIN IMMEDIATE");
+                break;
+            } catch (const DbError& e) {
+                if (!isBusy(e)) throw;
+                const QString text =
+                    QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
+                        .arg(QDir::toNativeSeparators(d.directory));
+                const BusyRetryHook hook = busyRetryHook();
+                if (!hook) throw DbError(text, e.code());
+                if (!hook(text))
+                    throw DbError(QStringLiteral("The change was not saved: ") + text, e.code());
+            }
+        }
+    } else {
+        m_savepoint = QStringLiteral("ledgrix_sp%1").arg(++d.savepointSeq);
+        d.exec("SAVEPOINT " + utf8(m_savepoint));
+    }
+}
+
+ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
+    Database::Impl& d = db.impl();
+    if (!sqlite3_get_autocommit(d.db)) return;
+    d.exec("BEGIN DEFERRED");
+    m_began = true;
+    // Reading data_version takes the moment the transaction sees. When other
+    // programs committed since the last look, rows the datasets read before
+    // are of an earlier moment: they read them again at their next step. The
+    // look itself is left to catchUp, which tells the screens.
+    if (d.readDataVersion() != d.dataVersion) ++d.epoch;
+}
+
+ReadTransaction::~ReadTransaction() {
+    Database::Impl& d = m_db.impl();
+    if (!m_began || sqlite3_get_autocommit(d.db)) return;
+    try {
+        d.exec("COMMIT");
+    } catch (...) {
+        // Ending a read fails only with the connection itself; a destructor never throws.
+    }
+}
+
+Transaction::~Transaction() {
+    if (m_done) return;
+    try {
+        rollback();
+    } catch (...) {
+        // A destructor never throws; the connection rolls back on its own
+        // when the failure ended the transaction.
+    }
+}
+
+void Transaction::commit() {
+    if (m_done) throw DbError(QStringLiteral("Transaction already finished"));
+    Database::Impl& d = m_db.impl();
+    // SQLite rolls a transaction back by itself after some failures (a full
+    // disk, an I/O error): what it held is not left to commit, nor is any
+    // savepoint inside it.
+    if (sqlite3_get_autocommit(d.db)) {
+        m_done = true;
+        throw DbError(QStringLiteral("The change was not saved whole: a failure while it was written undid it."));
+    }
+    if (m_savepoint.isEmpty()) {
+        d.exec("COMMIT");
+    } else {
+        d.exec("RELEASE " + utf8(m_savepoint));
+    }
+    m_done = true;
+}
+
+void Transaction::rollback() {
+    if (m_done) return;
+    m_done = true;
+    Database::Impl& d = m_db.impl();
+    if (sqlite3_get_autocommit(d.db)) {
+        d.bumpAll();  // already rolled back by a failure
+        return;
+    }
+    if (m_savepoint.isEmpty()) {
+        d.exec("ROLLBACK");
+    } else {
+        const std::string sp = utf8(m_savepoint);
+        d.exec("ROLLBACK TO " + sp + "; RELEASE " + sp);
+    }
+    d.bumpAll();
+}
+
+}  // namespace ledgrix::db

@@ -125,6 +125,23 @@ void Database::Impl::requireSchema(Schema schema) const {
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+
+StatementStartHook& statementStartHookSlot() {
+    static StatementStartHook hook;
+    return hook;
+}
+
+int traceStatementStart(unsigned /*event*/, void* /*context*/, void* /*statement*/, void* text) {
+    if (const StatementStartHook& hook = statementStartHookSlot())
+        hook(QString::fromUtf8(static_cast<const char*>(text)));
+    return 0;
+}
+
+}  // namespace
+
+void setStatementStartHook(StatementStartHook hook) { statementStartHookSlot() = std::move(hook); }
+
 Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) {
     QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
@@ -145,6 +162,7 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     }
     sqlite3_extended_result_codes(m_impl->db, 1);
     sqlite3_busy_timeout(m_impl->db, 3000);
+    sqlite3_trace_v2(m_impl->db, SQLITE_TRACE_STMT, traceStatementStart, nullptr);
     m_impl->installHooks();
     m_impl->chooseJournalMode(*this, (mode & SQLITE_OPEN_READWRITE) != 0);
     m_impl->exec("PRAGMA cache_size = -32000; PRAGMA foreign_keys = OFF");

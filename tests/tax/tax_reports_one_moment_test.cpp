@@ -238,7 +238,7 @@ TEST_P(OneMoment, PagesShowTheRowsAsTheyWereReadWhateverAnotherProgramSavesMeanw
 TEST_P(OneMoment, EveryFigureIsReadAtOneMomentWhileAnotherProgramSaves) {
     std::vector<PrintCase> cases = printCases();
     cases.push_back({"Oregon return", "statecalculation",
-                     "UPDATE statecalculation SET TaxDue = 99 WHERE StateId = 'OR'",
+                     "UPDATE statecalculation SET TaxDue = 77 WHERE StateId = 'OR'",
                      [this](report::GenerationMonitor&) {
                          Document previewed;
                          script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& preview) {

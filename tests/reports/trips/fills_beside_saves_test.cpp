@@ -79,7 +79,7 @@ protected:
     QString prefix() const { return dataDir() + QLatin1Char('/'); }
 };
 
-using Fill = std::function<QStringList(FillsBesideSaves&)>;
+using Fill = std::function<QStringList()>;
 
 TEST_P(FillsBesideSaves, AFillReadsOneMomentAndAnotherProgramSavesMeanwhile) {
     const Date start = Date::fromYmd(2026, 1, 1), end = Date::fromYmd(2026, 3, 31);
@@ -90,86 +90,86 @@ TEST_P(FillsBesideSaves, AFillReadsOneMomentAndAnotherProgramSavesMeanwhile) {
         Fill fill;
     } cases[] = {
         {"trip summary", "zynTripFuel", "UPDATE zynTripFuel SET FuelQuantity = FuelQuantity * 2",
-         [&](FillsBesideSaves& t) {
-             EXPECT_TRUE(t.tools.CreateSummaryWorkTable(t.prefix()));
-             t.module.repTempTable.open();
+         [&] {
+             EXPECT_TRUE(tools.CreateSummaryWorkTable(prefix()));
+             module.repTempTable.open();
              db::Query trips(QStringLiteral("fillTrips"), QStringLiteral("zyn"));
              TripSummaryQuery query;
              query.dateRange = true;
              query.start = start;
              query.end = end;
-             fillTripSummary(t.module.repTempTable, trips, query);
-             return t.workRows();
+             fillTripSummary(module.repTempTable, trips, query);
+             return workRows();
          }},
         {"trip detail", "zynTripFuel", "UPDATE zynTripFuel SET FuelQuantity = FuelQuantity * 2",
-         [&](FillsBesideSaves& t) {
-             EXPECT_TRUE(t.tools.MakeRepMileTable(t.prefix()));
-             t.module.repTempTable.open();
+         [&] {
+             EXPECT_TRUE(tools.MakeRepMileTable(prefix()));
+             module.repTempTable.open();
              TripDetailOptions options;
              options.startDate = start;
              options.endDate = end;
              std::vector<TripDetailRow> rows;
-             EXPECT_TRUE(fillTripDetail(t.module.repTempTable, options, rows));
-             return t.workRows();
+             EXPECT_TRUE(fillTripDetail(module.repTempTable, options, rows));
+             return workRows();
          }},
         {"mileage totals", "zynTripFuel", "UPDATE zynTripFuel SET FuelQuantity = FuelQuantity * 2",
-         [&](FillsBesideSaves& t) {
-             EXPECT_TRUE(t.tools.MakeRepMileTable(t.prefix()));
-             t.module.repTempTable.open();
+         [&] {
+             EXPECT_TRUE(tools.MakeRepMileTable(prefix()));
+             module.repTempTable.open();
              MileageTotalsOptions options;
              options.startDate = start;
              options.endDate = end;
-             fillMileageTotals(t.module.repTempTable, options);
-             return t.workRows();
+             fillMileageTotals(module.repTempTable, options);
+             return workRows();
          }},
         {"profitability", "zynTripMileage", "UPDATE zynTripMileage SET TaxableMilesLoaded = TaxableMilesLoaded * 2",
-         [&](FillsBesideSaves& t) {
-             db::Table& work = t.module.repTempTable;
-             EXPECT_TRUE(management::ProfitabilityWorkTable::CreateDoTSummaryWorkTable(work, t.prefix()));
+         [&] {
+             db::Table& work = module.repTempTable;
+             EXPECT_TRUE(management::ProfitabilityWorkTable::CreateDoTSummaryWorkTable(work, prefix()));
              work.open();
              management::ProfitabilityWorkTable(work, start, end).buildSummary(false, {1, 2});
-             return t.workRows();
+             return workRows();
          }},
         {"performance trends", "zynTripMileage",
          "UPDATE zynTripMileage SET TaxableMilesLoaded = TaxableMilesLoaded * 2",
-         [&](FillsBesideSaves& t) {
-             EXPECT_TRUE(management::createIntervalWorkTable(t.dataDir()));
-             t.module.repTempTable.open();
+         [&] {
+             EXPECT_TRUE(management::createIntervalWorkTable(dataDir()));
+             module.repTempTable.open();
              reports::ReportRun run;
              management::fillIntervalWorkTable(run, false, {{1, QStringLiteral("T1"), {}}, {2, QStringLiteral("T2"), {}}},
                                                management::monthlyIntervals(2026));
              run.finish();
-             return t.workRows();
+             return workRows();
          }},
         {"resource combinations", "zynTripDriver",
          "UPDATE zynTripMileage SET TaxableMilesLoaded = TaxableMilesLoaded * 2",
-         [&](FillsBesideSaves& t) {
-             db::Table& work = t.module.repTempTable;
-             EXPECT_TRUE(management::ResourceComboWorkTable::CreateWorkTable(work, t.prefix()));
+         [&] {
+             db::Table& work = module.repTempTable;
+             EXPECT_TRUE(management::ResourceComboWorkTable::CreateWorkTable(work, prefix()));
              work.open();
              management::ResourceComboWorkTable::Options options;
              options.combination = {management::ResourceKind::Tractor, management::ResourceKind::Driver};
              options.primaryKeys = {1, 2};
              options.dates = std::make_pair(start, end);
              EXPECT_TRUE(management::ResourceComboWorkTable(work).BuildWorkTable(options, {}));
-             return t.workRows();
+             return workRows();
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
-        const QStringList before = c.fill(*this);
+        const QStringList before = c.fill();
         ASSERT_FALSE(before.isEmpty());
         QStringList meanwhile;
         {
             SaveDuringRead other(dataDir(), GetParam(), QString::fromLatin1(c.readWhenSaved), QString::fromLatin1(c.change));
-            meanwhile = c.fill(*this);
+            meanwhile = c.fill();
             EXPECT_TRUE(other.started());
             EXPECT_TRUE(other.saved()) << other.failure().toStdString();
         }
         EXPECT_EQ(before, meanwhile);
         // The save is in: the next fill, once the program has caught up, shows it.
         database().catchUp();
-        EXPECT_NE(before, c.fill(*this));
+        EXPECT_NE(before, c.fill());
     }
 }
 

@@ -135,7 +135,7 @@ protected:
 
     // Each tax report as its Print reads and builds it, with a change another
     // program may save meanwhile; `readWhenSaved` names a table the report
-    // reads after its first read.
+    // reads, as that read starts the save comes.
     struct PrintCase {
         const char* report;
         const char* readWhenSaved;
@@ -182,7 +182,7 @@ protected:
                  TqrAlltaxByTruck form(choice, std::move(read.truckLines));
                  return generate(form, monitor);
              }},
-            {"tax calculation", "taxcalculation",
+            {"tax calculation", "taxid",
              "UPDATE taxcalculation SET TaxableMilesLoaded = 999 WHERE TaxCalculationID = 6",
              [](report::GenerationMonitor& monitor) {
                  TqrTaxCalcForm form;

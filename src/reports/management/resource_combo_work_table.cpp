@@ -9,6 +9,8 @@
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
 
+#include <optional>
+
 namespace ledgrix::reports::management {
 
 namespace {
@@ -138,16 +140,18 @@ void bindDates(db::Query& q, const ResourceComboWorkTable::Options& options) {
 }  // namespace
 
 bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::function<void()>& step) {
-    // Any failure, a stop included, ends the build without a message.
+    // Any failure, a stop included, ends the build without a message, keeping
+    // the rows written.
+    if (options.primaryKeys.empty())
+        return false;
+    std::optional<db::Transaction> fill;
     try {
-        if (options.primaryKeys.empty())
-            return false;
         // Every primary resource's total and pairs come from one grouped pass
         // each, not two queries per resource.
         const ResourceCombination c = options.combination;
         // The lines are read at one moment and only the work table is written;
         // the notices wait for its end, so that no read is held while a box is up.
-        db::Transaction fill(m_work.database(), db::Transaction::Mode::Deferred);
+        fill.emplace(m_work.database(), db::Transaction::Mode::Deferred);
         Sums sums;
         {
             OpenQuery totals(QStringLiteral("select p.Resource, ") + MileageSums +
@@ -179,11 +183,17 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
         QStringList notices;
         for (const std::int32_t key : options.primaryKeys)
             buildOne(options, key, sums, step, notices);
-        fill.commit();
+        fill->commit();
         for (const QString& notice : notices)
             ui::showInformation(notice);
         return true;
     } catch (...) {
+        try {
+            if (fill)
+                fill->commit();
+        } catch (...) {
+            // A failure that undid the transaction left nothing to keep.
+        }
         return false;
     }
 }

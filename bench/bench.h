@@ -20,7 +20,13 @@ bool add(const char* name, Run run);
 void report(const char* what, double engineMs, double rawMs);
 void note(const QString& text);
 
-// Milliseconds since an arbitrary start.
+// Milliseconds since an arbitrary start, the same in every process.
 double nowMs();
+
+// The saver mode of ledgrix_bench (`ledgrix_bench --saver <data directory>
+// <file> <first trip key>`): stores a trip every 50 ms, each in a write
+// transaction of its own, until killed, and appends each save's start, wait
+// and whether it was refused to the file.
+int runSaver(const QString& dataDir, const QString& savesFile, int firstKey);
 
 }  // namespace ledgrix::bench

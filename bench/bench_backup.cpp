@@ -124,7 +124,7 @@ struct Save {
         Save save;
         save.startMs = nowMs();
         {
-            db::Transaction transaction(db);
+            db::Transaction transaction(db, db::Transaction::Mode::Immediate);
             for (auto* statement : {trip.get(), driver.get(), trailer.get()}) {
                 statement->reset();
                 statement->bind(1, db::Value(key));

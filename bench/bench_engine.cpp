@@ -190,7 +190,7 @@ std::pair<double, double> fill(EngineData& d) {
         Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), data::zynAlias());
         t.open();
         const double t0 = nowMs();
-        Transaction tx(db);
+        Transaction tx(db, Transaction::Mode::Immediate);
         for (const Values& row : d.data) {
             t.append();
             for (int c = 0; c < Columns; ++c) t.field(c).setValue(row[static_cast<std::size_t>(c)]);

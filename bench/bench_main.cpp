@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace ledgrix::bench {
@@ -41,6 +43,9 @@ double nowMs() {
 int main(int argc, char** argv) {
     ledgrix::keepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--saver") == 0)
+        return ledgrix::bench::runSaver(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                        std::atoi(argv[4]));
     ledgrix::bench::Options o;
     if (argc > 1) o.rows = std::max(1, std::atoi(argv[1]));
     if (argc > 2) o.only = QString::fromLocal8Bit(argv[2]);

@@ -40,7 +40,7 @@ void exec(db::Database& database, const QString& sql, const db::Values& values) 
 }
 
 void fillTrips(db::Database& database) {
-    db::Transaction tx(database);
+    db::Transaction tx(database, db::Transaction::Mode::Immediate);
     exec(database, QStringLiteral("insert into zynCompany (CompanyKey, Name, City, State, Zip) values (1, 'ACME', 'Salem', 'OR', '97301')"), {});
     exec(database, QStringLiteral("insert into zynTruck (TruckKey, TruckID) values (1, 'TRK1')"), {});
     exec(database, QStringLiteral("insert into zyndriver (DriverKey, LastName, FirstName) values (1, 'Smith', 'John')"), {});

@@ -106,7 +106,7 @@ std::int64_t scalar(Database& db, const QString& sql) {
 
 // 40 tractors, 400 trips in the first quarter of 2024 through IL, IN and OR.
 void generate(Database& db) {
-    Transaction t(db);
+    Transaction t(db, Transaction::Mode::Immediate);
     exec(db, QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, GroupCodeFrom) VALUES (1, 'Campaign', 'T')"));
     const char* states[] = {"IL", "IN", "OR"};
     int order = 0;
@@ -166,7 +166,7 @@ void postAll(Program& p) {
 // 150 trips dated before their trip and 10 trips without a tractor.
 void addDataErrors(Program& p) {
     Database& db = p.db();
-    Transaction t(db);
+    Transaction t(db, Transaction::Mode::Immediate);
     for (int trip = 401; trip <= 460; ++trip)
         exec(db, QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES (?, ?, ?, ?, 1)"),
              {Value(trip), Value(QString::number(trip)), Value(Date::fromYmd(2024, 2, 1)), Value(Date::fromYmd(2024, 2, 2))});
@@ -204,7 +204,7 @@ void addOldRevenueLayout(Program& p) {
                f.name == QLatin1String("InvoiceNumber");
     });
     db.createTable(old, Schema::Main, true);
-    Transaction t(db);
+    Transaction t(db, Transaction::Mode::Immediate);
     for (int line = 1; line <= 20000; ++line) {
         const int trip = 1 + line % 400;
         exec(db, QStringLiteral("INSERT INTO zynTripRevenue (RevenueKey, TripKey, ItemDate, RevenueAmount, ItemCode) "
@@ -218,7 +218,7 @@ void addOldRevenueLayout(Program& p) {
 // Drivers and trailers for the trips the trip save keys.
 void addCrews(Program& p) {
     Database& db = p.db();
-    Transaction t(db);
+    Transaction t(db, Transaction::Mode::Immediate);
     for (int key = 1; key <= 20; ++key) {
         exec(db, QStringLiteral("INSERT INTO zynDriver (DriverKey, LastName, FirstName, ActiveFlag) VALUES (?, ?, 'A', 'Y')"),
              {Value(key), Value(QStringLiteral("DRIVER%1").arg(key, 2, 10, QLatin1Char('0')))});

@@ -24,7 +24,7 @@ FleetCounts generateFleet(Database& db, int tractors, int firstYear, int years) 
     FleetCounts g;
     std::mt19937 rng(20240515);
     const auto& codes = data::TzynDataModule::jurisdictions();
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Mode::Immediate);
     auto exec = [&](const char* text) { return db.prepare(QString::fromLatin1(text)); };
 
     exec("INSERT INTO zynCompany (CompanyKey, Name, GroupCodeFrom) VALUES (1, 'Bench Freight', 'T')")->step();
@@ -174,7 +174,7 @@ FleetCounts generateFleet(Database& db, int tractors, int firstYear, int years) 
 }
 
 void addCrews(Database& db, int trips) {
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Mode::Immediate);
     auto driver = db.prepare(QStringLiteral(
         "INSERT INTO zynDriver (DriverKey, FirstName, LastName, ActiveFlag) VALUES (?, ?, ?, 'Y')"));
     auto trailer = db.prepare(QStringLiteral(
@@ -217,7 +217,7 @@ void addCrews(Database& db, int trips) {
 }
 
 int addMoneyLines(Database& db) {
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Mode::Immediate);
     db.prepare(QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory) "
                               "VALUES ('LH', 'Line Haul', 'R'), ('TL', 'Tolls', 'V')"))
         ->step();

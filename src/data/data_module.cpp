@@ -319,7 +319,7 @@ void TzynDataModule::LoadStateList()
     if (!states.active())
         states.open();
     if (states.isEmpty()) {
-        db::Transaction transaction(states.database());
+        db::Transaction transaction(states.database(), db::Transaction::Mode::Immediate);
         for (const auto& [id, name] : jurisdictions()) {
             states.append();
             states.field(QStringLiteral("StateId")).setValue(db::Value(id));
@@ -456,7 +456,7 @@ void replaceTripRows(std::int32_t tripKey, const PickGrid& grid, db::Table& deta
                      const QString& numberField, TzynDataModule& m,
                      const std::function<void(db::Table&, int row)>& fill)
 {
-    db::Transaction transaction(detail.database());
+    db::Transaction transaction(detail.database(), db::Transaction::Mode::Immediate);
     try {
         m.SetDSFilter(detail, tripFilter(tripKey), true);
         detail.first();

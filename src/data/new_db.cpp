@@ -290,7 +290,7 @@ void NewDataSet::seedKeyCounters()
         const QString keyTable = m_tools.module().KeyTable.tableName();
         if (!database.tableExists(keyTable))
             return;
-        db::Transaction transaction(database);
+        db::Transaction transaction(database, db::Transaction::Mode::Immediate);
         auto insert = database.prepare(QStringLiteral("insert or ignore into ") + quoted(db::sqlTableName(keyTable))
                                        + QStringLiteral(" (TableName, NextKeyVal) values (?, 1)"));
         for (const TDBTools::KeyedTable& keyed : TDBTools::keyList()) {
@@ -334,7 +334,7 @@ void NewDataSet::copyStateTables(const Progress& progress)
         if (progress)
             progress(0);
 
-        db::Transaction transaction(to);
+        db::Transaction transaction(to, db::Transaction::Mode::Immediate);
         to.createTable(*definition, db::Schema::Main, true);
         auto select = from.prepare(QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from ")
                                    + table);

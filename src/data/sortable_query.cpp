@@ -78,7 +78,7 @@ void TSortableQuery::createHandle() {
 
         db::Table answer(name() + QStringLiteral("Answer"), table, databaseName);
         answer.setSchema(db::Schema::Work);
-        db::Transaction transaction(database);
+        db::Transaction transaction(database, db::Transaction::Mode::Deferred);  // writes only the work copy
         answer.open();
         {
             ControlsDisabled quiet(*this);

@@ -173,7 +173,7 @@ void rebuildTable(TDBTools& tools, db::Table& table, const RebuildSteps& steps)
         table.close();
     };
 
-    db::Transaction transaction(database);
+    db::Transaction transaction(database, db::Transaction::Mode::Immediate);
     try {
         if (steps.before)
             steps.before();

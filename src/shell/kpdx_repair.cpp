@@ -191,7 +191,7 @@ bool TKPdxRepair::rebuild(db::Database& db, const QString& table) {
     fresh.fileName = sqlName + QStringLiteral(".rebuild.db");
     const QString freshSql = db::sqlTableName(fresh.fileName);
     {
-        db::Transaction tx(db);
+        db::Transaction tx(db, db::Transaction::Mode::Immediate);
         db.createTable(fresh, db::Schema::Main, true);
         QString names, marks;
         for (const db::FieldDef& field : def->fields) {
@@ -249,7 +249,7 @@ void TKPdxRepair::replaceWithFresh(db::Database& db, const db::TableDef& def, co
         aside = sqlName + QStringLiteral(".damaged%1.db").arg(n);
     bool setAside = false;
     try {
-        db::Transaction tx(db);
+        db::Transaction tx(db, db::Transaction::Mode::Immediate);
         // Its indexes are dropped by name and the table renamed in plain SQL:
         // nothing here reads its rows (the engine's rename rebuilds indexes).
         QString storedName = db.storedTableName(def.fileName);

@@ -75,6 +75,11 @@ std::optional<ledgrix::DateTime> ReminderBook::actionTime() const {
 void ReminderBook::checkEvents(bool showDue, const ReminderScanHooks& hooks) {
     if (m_scanning)
         return;
+    // A run or a report under way lets the timer through between its steps;
+    // the reminders wait for the next look, since Snooze and Dismiss write the
+    // data set, which a report's read of it may not.
+    if (m_table.active() && m_table.database().inTransaction())
+        return;
     m_scanning = true;
     struct Done {
         bool& flag;

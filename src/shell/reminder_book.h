@@ -50,7 +50,8 @@ public:
     // Switches the timer off, walks the table in its current order and shows
     // every due, active reminder (an empty flag is not active), then switches
     // the timer on. With showDue false nothing is shown. An error ends the
-    // scan with the timer off. A scan started while one runs does nothing.
+    // scan with the timer off. A scan started while one runs, or while the
+    // data set is inside a transaction, does nothing.
     void checkEvents(bool showDue, const ReminderScanHooks& hooks);
 
     // Moves to the reminder with that key; false when there is none.

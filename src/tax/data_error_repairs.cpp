@@ -80,7 +80,7 @@ struct DataErrorRepairs::Run {
     template <class Body>
     void fix(Body&& body) {
         pending.clear();
-        db::Transaction transaction(db);
+        db::Transaction transaction(db, db::Transaction::Mode::Immediate);
         body();
         transaction.commit();
         for (const auto& [text, label] : pending) list.WriteErrorToMemo(text, label, warnings, errors, QLatin1Char('X'));

@@ -299,7 +299,7 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
     }
     if (rows.empty()) return 0;
 
-    db::Transaction unit(m_db);
+    db::Transaction unit(m_db, db::Transaction::Mode::Immediate);
     std::int32_t setId = 0;
     std::uint16_t warnings = 0;
     bool showWeightNote = !silent;

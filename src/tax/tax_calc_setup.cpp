@@ -86,7 +86,7 @@ ProposedPeriod proposedPeriod(Date latestEntry, Date today) {
 }
 
 void eraseCalculationData(db::Database& db) {
-    db::Transaction transaction(db);
+    db::Transaction transaction(db, db::Transaction::Mode::Immediate);
     for (const tables::TableName& table : {tables::TaxCalculation, tables::TruckCalculation, tables::TruckMPG})
         if (db.tableExists(table.sql())) sql::exec(db, QStringLiteral("DELETE FROM %1").arg(table.sql()));
     transaction.commit();

@@ -3,6 +3,7 @@
 
 #include "shell_fixture.h"
 
+#include "platform/db/database.h"
 #include "platform/ui/app_services.h"
 #include "shell/ledgrix_main.h"
 #include "shell/reminder_book.h"
@@ -130,6 +131,18 @@ TEST_F(RemindersTest, ScanShowsEveryDueActiveReminderInKeyOrder) {
     EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
     // Ignored: all due again at the next scan.
     EXPECT_EQ((std::vector<int>{int(a), int(c), int(f)}), scan({}, 3));
+}
+
+// A report's fill lets the timer through between its steps: the reminders
+// wait for the next look after it, since Snooze and Dismiss write the data set.
+TEST_F(RemindersTest, ScanDuringAReportsReadShowsNothingUntilItEnds) {
+    const auto due = add(std::nullopt, true);
+    {
+        db::Transaction fill(tickler().database(), db::Transaction::Mode::Deferred);
+        EXPECT_TRUE(scan({}, 0).empty());
+        fill.commit();
+    }
+    EXPECT_EQ((std::vector<int>{int(due)}), scan({}, 1));
 }
 
 TEST_F(RemindersTest, ScanWithoutShowingShowsNothing) {

@@ -66,7 +66,7 @@ protected:
         createDataSet();
         // About 4 MB of trips that pack poorly.
         db::Database db(dataDir());
-        db::Transaction transaction(db);
+        db::Transaction transaction(db, db::Transaction::Mode::Immediate);
         auto trip = db.prepare(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, TruckNo, Comment) VALUES (?, ?, 1, ?)"));
         for (int key = 1; key <= 2000; ++key) {
             trip->reset();

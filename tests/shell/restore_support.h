@@ -73,7 +73,7 @@ inline QString dumpOfFile(const QString& file, const QString& dir) {
 
 // Trip `key` with its two drivers and its trailer, in one transaction.
 inline void commitTrip(db::Database& db, int key) {
-    db::Transaction transaction(db);
+    db::Transaction transaction(db, db::Transaction::Mode::Immediate);
     auto trip = db.prepare(QStringLiteral(
         "INSERT INTO zynTrip (TripKey, TripID, TruckNo, StartDate, EndDate) VALUES (?, ?, 1, '2024-01-05', "
         "'2024-01-09')"));

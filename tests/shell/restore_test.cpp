@@ -623,7 +623,7 @@ TEST_P(LiveRestoreTest, ARestoreRefusedForAHeldWriteLockChangesNothing) {
     QStringList before = QDir(dataDir()).entryList(QDir::Files);
     {
         db::Database other(dataDir());
-        db::Transaction saving(other);  // holds the write lock through the restore
+        db::Transaction saving(other, db::Transaction::Mode::Immediate);  // holds the write lock through the restore
         test::ScopedMessageScript script;
         script.expect(ui::MessageKind::Confirmation, "The data set in " + dataDir() +
                                                          " will be replaced by the backup of 03/15/05 14:25:30.\r\n"
@@ -704,7 +704,7 @@ TEST_P(LiveRestoreTest, ASaveUnderWayWhenTheRestoreBeginsIsInTheKeptCopy) {
     std::promise<void> saving;
     std::thread otherProgram([&] {
         db::Database other(dataDir());
-        db::Transaction save(other);
+        db::Transaction save(other, db::Transaction::Mode::Immediate);
         auto trip = other.prepare(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, TruckNo) VALUES (78, 'T78', 1)"));
         trip->step();
         trip.reset();

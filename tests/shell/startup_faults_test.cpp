@@ -498,7 +498,7 @@ TEST_F(StartupFaultsTest, AWriteThatMeetsABusyDataSetOffersRetryAndCancel) {
     script().expect(MessageKind::Warning, busy, Answer::Retry);
     script().expect(MessageKind::Warning, busy, Answer::Cancel);
     try {
-        db::Transaction mine(database());
+        db::Transaction mine(database(), db::Transaction::Mode::Immediate);
         ADD_FAILURE() << "took the lock the other program holds";
     } catch (const db::DbError& e) {
         EXPECT_EQ(QStringLiteral("The change was not saved: ") + busy, e.message());

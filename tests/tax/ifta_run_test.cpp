@@ -365,7 +365,7 @@ TEST_F(IftaRunTest, FailureInTheTractorPassLeavesNothingBehind) {
 // transaction holds them, written or not.
 TEST_F(IftaRunTest, ARunInsideTheCallersTransactionCountsItsRows) {
     quarter();
-    db::Transaction outer(database());
+    db::Transaction outer(database(), db::Transaction::Mode::Immediate);
     fuel(20, 1, "IL", day(2024, 1, 5), "40", "18.20");
     script.expect(MessageKind::Information, "Tax calculation complete.");
     ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,

@@ -81,7 +81,8 @@ TEST_F(TaxCalcStopTest, ProgressIsShownAtIntervalsNotAtEveryStep) {
     int steps = 0;
     {
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        db::Transaction trial(database());  // rolled back: the dialog runs the same quarter afresh
+        // Rolled back: the dialog runs the same quarter afresh.
+        db::Transaction trial(database(), db::Transaction::Mode::Immediate);
         IftaRun(database(), rateArrays(), [&](int) { ++steps; }).run(firstQuarterRequest());
         script.verify();
     }

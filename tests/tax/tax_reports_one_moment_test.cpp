@@ -8,6 +8,11 @@
 #include "platform/report/generation_monitor.h"
 #include "support/file_system_type.h"
 #include "support/qt_printers.h"
+#include "support/save_during_read.h"
+#include "tax/ifta_report_data.h"
+#include "tax/qr_ifta.h"
+#include "tax/select_state_tax_report.h"
+#include "platform/report/preview_dialog.h"
 #include "tax/qr_all_tax.h"
 #include "tax/qr_alltax_by_truck.h"
 #include "tax/qr_mileage_report.h"
@@ -19,6 +24,8 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ledgrix::tax::test {
 namespace {
@@ -125,75 +132,94 @@ protected:
         EXPECT_TRUE(saved);
         return printed;
     }
+
+    // Each tax report as its Print reads and builds it, with a change another
+    // program may save meanwhile; `readWhenSaved` names a table the report
+    // reads, as that read starts the save comes.
+    struct PrintCase {
+        const char* report;
+        const char* readWhenSaved;
+        const char* change;
+        Print print;
+    };
+    std::vector<PrintCase> printCases() {
+        const auto allStateTax = [](bool byTractor) {
+            AllTaxPrintRequest request;
+            request.calcId = 7;
+            request.calcDate = Date::fromYmd(2024, 4, 2);
+            request.byTractor = byTractor;
+            request.useTruckMPG = byTractor;
+            request.truckIds = request.listedTruckIds = {QStringLiteral("T101"), QStringLiteral("T102")};
+            return request;
+        };
+        return {
+            {"state mileage tax", "statecalculation",
+             "UPDATE statecalculation SET TaxDue = 99, TaxableMilesLoaded = 5 WHERE StateId = 'OR'",
+             [](report::GenerationMonitor& monitor) {
+                 TqrMileageReport form(readMileageReport({{"KY", 7}, {"OR", 9}}).lines, nullptr);
+                 return generate(form, monitor);
+             }},
+            {"all-state tax", "taxcalculation",
+             "DELETE FROM taxcalculation WHERE TaxCalculationID = 7 AND StateId <> 'IL'",
+             [allStateTax](report::GenerationMonitor& monitor) {
+                 AllTaxPrintData read = readAllTaxPrint(allStateTax(false));
+                 AllTaxReportChoice choice;
+                 choice.set = *read.set;
+                 TqrAllTax form(choice, std::move(read.fleetLines));
+                 return generate(form, monitor);
+             }},
+            {"all-state tax by tractor", "truckcalculation",
+             "UPDATE truckcalculation SET IFTAFuelTax = 99, FuelQuantity = 1 WHERE TruckKey = 102",
+             [allStateTax](report::GenerationMonitor& monitor) {
+                 const AllTaxPrintRequest request = allStateTax(true);
+                 AllTaxPrintData read = readAllTaxPrint(request);
+                 AllTaxByTruckChoice choice;
+                 choice.base.set = *read.set;
+                 choice.TruckCalcId = *read.truckCalcId;
+                 choice.truckIds = request.truckIds;
+                 choice.useTruckMPG = true;
+                 choice.TractorMPGTable = read.mpg;
+                 TqrAlltaxByTruck form(choice, std::move(read.truckLines));
+                 return generate(form, monitor);
+             }},
+            {"tax calculation", "taxid",
+             "UPDATE taxcalculation SET TaxableMilesLoaded = 999 WHERE TaxCalculationID = 6",
+             [](report::GenerationMonitor& monitor) {
+                 TqrTaxCalcForm form;
+                 form.selection.mode = TaxCalcSelection::Mode::Selected;
+                 form.selection.ids = {5, 6};
+                 return generate(form, monitor);
+             }},
+            {"tax rate", "zynState",
+             "UPDATE StateTaxRate SET TaxRate = 0.99, EffectiveDateEnd = '2024-02-29' WHERE TaxRateSetNo = 3",
+             [this](report::GenerationMonitor& monitor) {
+                 db::Table& rates = module.StateTaxRateTable;
+                 rates.open();
+                 rates.setFilter(db::Filter::equals(QStringLiteral("TaxRateSetNo"), db::Value(3)));
+                 rates.setFiltered(true);
+                 rates.setIndexName(QStringLiteral("idxTaxRateSetNo"));
+                 TqrTaxRateReport form;
+                 return generate(form, monitor);
+             }},
+            {"tax agency detail", "zynState", "UPDATE zynState SET TaxAgency = 'Revenue Office', Phone = '555-0100'",
+             [this](report::GenerationMonitor& monitor) {
+                 module.StateTable.open();
+                 TqrTaxAgencyDetailForm form;
+                 return generate(form, monitor);
+             }},
+            {"IFTA", "taxcalculation", "UPDATE taxcalculation SET TaxableMilesLoaded = 5 WHERE TaxCalculationID = 7",
+             [](report::GenerationMonitor& monitor) {
+                 const std::optional<IftaReportData> read =
+                     readIftaReportData(sql::database(), 7, Date::fromYmd(2024, 4, 2));
+                 TqrIFTA form(buildIftaReportTexts(*read, {}));
+                 return generate(form, monitor);
+             }},
+        };
+    }
 };
 
 TEST_P(OneMoment, PagesShowTheRowsAsTheyWereReadWhateverAnotherProgramSavesMeanwhile) {
-    const auto allStateTax = [](bool byTractor) {
-        AllTaxPrintRequest request;
-        request.calcId = 7;
-        request.calcDate = Date::fromYmd(2024, 4, 2);
-        request.byTractor = byTractor;
-        request.useTruckMPG = byTractor;
-        request.truckIds = request.listedTruckIds = {QStringLiteral("T101"), QStringLiteral("T102")};
-        return request;
-    };
-    const struct {
-        const char* report;
-        const char* change;
-        Print print;
-    } cases[] = {
-        {"state mileage tax", "UPDATE statecalculation SET TaxDue = 99, TaxableMilesLoaded = 5 WHERE StateId = 'OR'",
-         [](report::GenerationMonitor& monitor) {
-             TqrMileageReport form(readMileageReport({{"KY", 7}, {"OR", 9}}).lines, nullptr);
-             return generate(form, monitor);
-         }},
-        {"all-state tax", "DELETE FROM taxcalculation WHERE TaxCalculationID = 7 AND StateId <> 'IL'",
-         [&](report::GenerationMonitor& monitor) {
-             AllTaxPrintData read = readAllTaxPrint(allStateTax(false));
-             AllTaxReportChoice choice;
-             choice.set = *read.set;
-             TqrAllTax form(choice, std::move(read.fleetLines));
-             return generate(form, monitor);
-         }},
-        {"all-state tax by tractor", "UPDATE truckcalculation SET IFTAFuelTax = 99, FuelQuantity = 1 WHERE TruckKey = 102",
-         [&](report::GenerationMonitor& monitor) {
-             const AllTaxPrintRequest request = allStateTax(true);
-             AllTaxPrintData read = readAllTaxPrint(request);
-             AllTaxByTruckChoice choice;
-             choice.base.set = *read.set;
-             choice.TruckCalcId = *read.truckCalcId;
-             choice.truckIds = request.truckIds;
-             choice.useTruckMPG = true;
-             choice.TractorMPGTable = read.mpg;
-             TqrAlltaxByTruck form(choice, std::move(read.truckLines));
-             return generate(form, monitor);
-         }},
-        {"tax calculation", "UPDATE taxcalculation SET TaxableMilesLoaded = 999 WHERE TaxCalculationID = 6",
-         [](report::GenerationMonitor& monitor) {
-             TqrTaxCalcForm form;
-             form.selection.mode = TaxCalcSelection::Mode::Selected;
-             form.selection.ids = {5, 6};
-             return generate(form, monitor);
-         }},
-        {"tax rate",
-         "UPDATE StateTaxRate SET TaxRate = 0.99, EffectiveDateEnd = '2024-02-29' WHERE TaxRateSetNo = 3",
-         [this](report::GenerationMonitor& monitor) {
-             db::Table& rates = module.StateTaxRateTable;
-             rates.open();
-             rates.setFilter(db::Filter::equals(QStringLiteral("TaxRateSetNo"), db::Value(3)));
-             rates.setFiltered(true);
-             rates.setIndexName(QStringLiteral("idxTaxRateSetNo"));
-             TqrTaxRateReport form;
-             return generate(form, monitor);
-         }},
-        {"tax agency detail", "UPDATE zynState SET TaxAgency = 'Revenue Office', Phone = '555-0100'",
-         [this](report::GenerationMonitor& monitor) {
-             module.StateTable.open();
-             TqrTaxAgencyDetailForm form;
-             return generate(form, monitor);
-         }},
-    };
-    for (const auto& c : cases) {
+    for (const PrintCase& c : printCases()) {
         SCOPED_TRACE(c.report);
         report::GenerationMonitor quiet;
         const Document before = c.print(quiet);
@@ -201,6 +227,42 @@ TEST_P(OneMoment, PagesShowTheRowsAsTheyWereReadWhateverAnotherProgramSavesMeanw
         EXPECT_EQ(before->outline(), meanwhile->outline());
         // The save did land: printed again (once the program has caught up
         // with it, as it does when its window is active again), it shows.
+        sql::database().catchUp();
+        EXPECT_NE(before->outline(), c.print(quiet)->outline());
+    }
+}
+
+// Another program saves while a report reads its rows, after its first read:
+// every figure comes from the moment the read began, and the other program's
+// save waits for no more than the read (with a rollback journal) and is in.
+TEST_P(OneMoment, EveryFigureIsReadAtOneMomentWhileAnotherProgramSaves) {
+    std::vector<PrintCase> cases = printCases();
+    cases.push_back({"Oregon return", "statecalculation",
+                     "UPDATE statecalculation SET TaxDue = 77 WHERE StateId = 'OR'",
+                     [this](report::GenerationMonitor&) {
+                         Document previewed;
+                         script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&](QObject& preview) {
+                             previewed = std::make_shared<report::Document>(
+                                 static_cast<report::PreviewDialog&>(preview).document());
+                             return 0;
+                         });
+                         TselectStateTaxReport picker;
+                         picker.DoPrintOregonTaxReport(9);
+                         return previewed;
+                     }});
+    for (const PrintCase& c : cases) {
+        SCOPED_TRACE(c.report);
+        report::GenerationMonitor quiet;
+        const Document before = c.print(quiet);
+        Document meanwhile;
+        {
+            ledgrix::test::SaveDuringRead other(m_data.dataDir(), GetParam(), QString::fromLatin1(c.readWhenSaved),
+                                                QString::fromLatin1(c.change));
+            meanwhile = c.print(quiet);
+            EXPECT_TRUE(other.started());
+            EXPECT_TRUE(other.saved()) << other.failure().toStdString();
+        }
+        EXPECT_EQ(before->outline(), meanwhile->outline());
         sql::database().catchUp();
         EXPECT_NE(before->outline(), c.print(quiet)->outline());
     }

@@ -248,7 +248,8 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
     auto drop = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ?").arg(data::tables::EditTaxRate.sql()));
     for (const PendingRow& row : rows) {
         try {
-            db::Transaction rowWrites(m_db);  // a refused row keeps none of its writes
+            // A refused row keeps none of its writes.
+            db::Transaction rowWrites(m_db, db::Transaction::Mode::Immediate);
             // A second record starting the same day would leave two rates in force.
             sameDay->reset();
             sameDay->bind(1, Value(row.stateId));

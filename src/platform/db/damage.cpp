@@ -79,7 +79,7 @@ void Database::discardTable(const QString& reference) {
     d.finalizeCache();
     d.exec("PRAGMA writable_schema = ON");
     try {
-        Transaction tx(*this);
+        Transaction tx(*this, Transaction::Mode::Immediate);
         for (const char* table : {"sqlite_master", LayoutRecord}) {
             const std::string column = std::string(table) == LayoutRecord ? "table_name" : "tbl_name";
             if (std::string(table) == LayoutRecord && d.storedName(Schema::Main, QString::fromLatin1(table)).isEmpty())

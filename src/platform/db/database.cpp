@@ -125,6 +125,23 @@ void Database::Impl::requireSchema(Schema schema) const {
 
 // ---------------------------------------------------------------- Database
 
+namespace {
+
+StatementStartHook& statementStartHookSlot() {
+    static StatementStartHook hook;
+    return hook;
+}
+
+int traceStatementStart(unsigned /*event*/, void* /*context*/, void* /*statement*/, void* text) {
+    if (const StatementStartHook& hook = statementStartHookSlot())
+        hook(QString::fromUtf8(static_cast<const char*>(text)));
+    return 0;
+}
+
+}  // namespace
+
+void setStatementStartHook(StatementStartHook hook) { statementStartHookSlot() = std::move(hook); }
+
 Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) {
     QDir dir(directory);
     if (directory.isEmpty() || !dir.exists())
@@ -154,6 +171,7 @@ void Database::Impl::openConnection(bool writable, const QString& shown) {
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatementStart, nullptr);
 }
 
 void Database::Impl::closeConnection() {

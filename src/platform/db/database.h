@@ -162,17 +162,27 @@ private:
 bool isDamaged(const std::exception& error);
 
 // RAII transaction: rolls back unless committed; never throws from its
-// destructor. Nested guards become savepoints. The outermost guard takes the
-// write lock at once (BEGIN IMMEDIATE) in either mode, waiting up to the busy
-// timeout (3 s) for another program's lock; past that it throws DbError with
-// SQLite's busy code and the text "The data set in <dir> is in use by another
-// program. Try again in a moment." (see isBusy).
+// destructor. Nested guards become savepoints of the outermost, whose mode
+// counts:
+// - Immediate, for every transaction that writes the data set: it takes the
+//   write lock at once (BEGIN IMMEDIATE), so that its reads and writes meet
+//   no other program's commit in between, waiting up to the busy timeout
+//   (3 s) for another program's lock; past that it throws DbError with
+//   SQLite's busy code and the text "The data set in <dir> is in use by
+//   another program. Try again in a moment." (see isBusy). Its commit waits
+//   the same way for other programs' reads where the data set is kept with a
+//   rollback journal (a reader there keeps a writer from committing).
+// - Deferred, for a work-table fill: it reads the data set at one moment, as
+//   a ReadTransaction does, and writes only the work database, so that it
+//   holds no lock another program's save waits for (with a rollback journal,
+//   a save's commit waits for it to end). A write of the data set inside it,
+//   or an Immediate guard nested in it, throws DbError.
 // True for a failure that only means another program holds the data set's
 // lock for longer than the busy timeout: trying again may succeed.
 bool isBusy(const std::exception& error);
 
 // Asked, with that "in use by another program" text, when a write transaction
-// cannot take the lock within the busy timeout: true waits for it again,
+// cannot take the lock, or commit, within the busy timeout: true waits again,
 // false gives the write up (DbError "The change was not saved: ..."). With
 // none installed (the default, and every program without a window) the write
 // fails at once with the "in use" text.
@@ -183,7 +193,7 @@ BusyRetryHook busyRetryHook();
 class Transaction {
 public:
     enum class Mode { Deferred, Immediate };
-    explicit Transaction(Database& db, Mode mode = Mode::Deferred);
+    Transaction(Database& db, Mode mode);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -193,8 +203,15 @@ public:
 private:
     Database& m_db;
     QString m_savepoint;  // empty for the outermost transaction
+    bool m_reading = false;  // the outermost, in Deferred mode
     bool m_done = false;
 };
+
+// Tests only: called with the text of every statement of this process's
+// connections as it starts to run (before it reads), so that a test can make
+// another program save between two reads. Null removes it.
+using StatementStartHook = std::function<void(const QString& sql)>;
+void setStatementStartHook(StatementStartHook hook);
 
 // RAII read transaction: every read inside sees the data set as it stood when
 // it began, whatever other programs commit meanwhile, so the figures read

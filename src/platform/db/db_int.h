@@ -27,6 +27,14 @@
 // (takeInToldRow), and a row whose deletion a refusal told is dropped from
 // them (takeInToldDeletion), so that the same change is not told twice.
 //
+// A report never holds the others' saves: its work-table fill is a Deferred
+// Transaction, which reads the data set at one moment and writes only the
+// work schema (a write of the data set, or an Immediate guard, inside it is
+// refused). In write-ahead mode it holds nothing a writer waits for; with a
+// rollback journal its read lock keeps a writer's commit waiting until the
+// fill ends, and the writer's commit asks the busy hook past the timeout as
+// its BEGIN IMMEDIATE does (transaction.cpp).
+//
 // Change tracking: every table has a counter (key "schema.lowername"). The
 // update hook bumps it for every row written; the authorizer records the
 // tables a statement deletes from (SQLite's truncate optimisation skips the
@@ -299,6 +307,12 @@ struct Database::Impl {
     // Prepares one statement (the text must hold exactly one); notes its effects.
     sqlite3_stmt* prepareRaw(const std::string& sql, detail::Effects* effects);
     void exec(const std::string& sql);  // one or more statements, no results
+    // Begins the outermost transaction as a read of the data set at one
+    // moment (a Deferred Transaction or a ReadTransaction).
+    void beginReading();
+    // The open transaction reads the data set only: nothing nested in it may
+    // take the write lock.
+    bool readingOnly = false;
     void applyEffects(const detail::Effects& e);
 
     std::uint64_t* counterSlot(const std::string& key);

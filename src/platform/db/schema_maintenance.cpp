@@ -8,6 +8,15 @@ namespace ledgrix::db {
 
 using namespace detail;
 
+namespace {
+
+// A change of the work database alone takes no lock of the data set.
+Transaction::Mode writeMode(Schema schema) {
+    return schema == Schema::Work ? Transaction::Mode::Deferred : Transaction::Mode::Immediate;
+}
+
+}  // namespace
+
 bool Database::tableExists(const QString& reference, Schema schema) const {
     const QString n = m_impl->storedName(schema, reference);
     return !n.isEmpty() && n.compare(QLatin1String(LayoutTable), Qt::CaseInsensitive) != 0;
@@ -56,7 +65,7 @@ void Database::createTable(const TableDef& def, Schema schema, bool replaceRows)
     d.requireSchema(schema);
     validateDef(def);
     auto layoutNew = makeLayout(def, schema, def.tableName());
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     const QString existing = d.storedName(schema, def.tableName());
     if (!existing.isEmpty()) {
         if (!replaceRows && rowCount(existing, schema) > 0)
@@ -146,7 +155,7 @@ QStringList Database::lostFromLayoutRecord(Schema schema) const {
 
 void Database::recreateLostLayout(Schema schema) {
     Impl& d = *m_impl;
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     for (const auto& [name, def] : recordedLayouts(d, schema)) {
         const QString stored = d.storedName(schema, name);
         if (stored.isEmpty()) {
@@ -188,7 +197,7 @@ QStringList Database::makeMissingIndexes(const TableDef& definition, std::vector
     if (unknown.empty() && indexesLacking(d, *layout).empty()) return {};
 
     QStringList made;
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     if (!unknown.empty()) {
         TableDef def = layout->def;
         def.indexes.insert(def.indexes.end(), unknown.begin(), unknown.end());
@@ -198,7 +207,7 @@ QStringList Database::makeMissingIndexes(const TableDef& definition, std::vector
         layout = d.layout(schema, stored);
     }
     for (const IndexLayout* ix : indexesLacking(d, *layout)) {
-        Transaction one(*this);
+        Transaction one(*this, writeMode(schema));
         try {
             d.exec(createIndexSql(*layout, *ix));
             one.commit();
@@ -232,7 +241,7 @@ QStringList Database::recordMissingLayouts(const std::vector<TableDef>& definiti
     // A data set whose record is whole is only read: the write lock, which
     // another program may hold, is taken only to write.
     if (missing.empty()) return {};
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     if (foreignRecord) {
         d.exec("DROP TABLE " + record);
         d.bumpAll();
@@ -269,7 +278,7 @@ void Database::dropTable(const QString& reference, Schema schema) {
     d.requireSchema(schema);
     const QString existing = d.storedName(schema, reference);
     if (existing.isEmpty()) throw DbError(QStringLiteral("Table %1 does not exist").arg(reference));
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     d.exec("DROP TABLE " + schemaName(schema) + "." + quoteIdent(existing));
     if (!d.storedName(schema, QString::fromLatin1(LayoutTable)).isEmpty()) eraseLayoutRecord(d, schema, existing);
     d.bumpAll();
@@ -290,7 +299,7 @@ void Database::renameTable(const QString& from, const QString& toFileName, Schem
     def.fileName = toFileName;
     auto fresh = makeLayout(def, schema, target);
     const std::string sch = schemaName(schema);
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     for (const IndexLayout& ix : old->indexes)
         if (!ix.def.primary) d.exec("DROP INDEX IF EXISTS " + sch + "." + ix.sqlName);
     if (sameName) {
@@ -330,7 +339,7 @@ void Database::copyRows(const QString& from, const QString& to, Schema schema) {
     }
     sel += " FROM " + src->qualified + " ORDER BY rowid";
     ins += ") VALUES (" + vals + ")";
-    Transaction tx(*this);
+    Transaction tx(*this, writeMode(schema));
     // Read all first: source and target may be the same table.
     std::vector<Values> rows;
     {

@@ -8,30 +8,60 @@ namespace ledgrix::db {
 
 using namespace detail;
 
+namespace {
+
+QString inUseText(const Database::Impl& d) {
+    return QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
+        .arg(QDir::toNativeSeparators(d.directory));
+}
+
+// Runs BEGIN IMMEDIATE or COMMIT of a write. While another program holds the
+// data set past the busy timeout (its write lock, or with a rollback journal
+// its read, which keeps a commit waiting), asks the busy hook whether to
+// wait again; without a hook, or when the clerk gives up, throws.
+void execWaitingForOthers(Database::Impl& d, const std::string& sql) {
+    for (;;) {
+        try {
+            d.exec(sql);
+            return;
+        } catch (const DbError& e) {
+            if (!isBusy(e)) throw;
+            const QString text = inUseText(d);
+            const BusyRetryHook hook = busyRetryHook();
+            if (!hook) throw DbError(text, e.code());
+            if (!hook(text)) throw DbError(QStringLiteral("The change was not saved: ") + text, e.code());
+        }
+    }
+}
+
+}  // namespace
+
+void Database::Impl::beginReading() {
+    exec("BEGIN DEFERRED");
+    readingOnly = true;
+    // Reading data_version takes the moment the transaction sees. When other
+    // programs committed since the last look, rows the datasets read before
+    // are of an earlier moment: they read them again at their next step. The
+    // look itself is left to catchUp, which tells the screens.
+    if (readDataVersion() != dataVersion) ++epoch;
+}
+
 Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
     Database::Impl& d = db.impl();
     if (sqlite3_get_autocommit(d.db)) {
-        // Every transaction here writes: it takes the write lock up front, so
-        // that a lock held by another program is waited for (the busy
-        // timeout) instead of failing at once when a read-then-write
-        // transaction cannot upgrade its snapshot.
-        (void)mode;
-        for (;;) {
-            try {
-                d.exec("BEGIN IMMEDIATE");
-                break;
-            } catch (const DbError& e) {
-                if (!isBusy(e)) throw;
-                const QString text =
-                    QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
-                        .arg(QDir::toNativeSeparators(d.directory));
-                const BusyRetryHook hook = busyRetryHook();
-                if (!hook) throw DbError(text, e.code());
-                if (!hook(text))
-                    throw DbError(QStringLiteral("The change was not saved: ") + text, e.code());
-            }
+        if (mode == Mode::Deferred) {
+            d.beginReading();
+            m_reading = true;
+        } else {
+            // A write takes the lock up front, so that a lock held by another
+            // program is waited for (the busy timeout) instead of failing at once
+            // when a read-then-write transaction cannot upgrade its snapshot.
+            execWaitingForOthers(d, "BEGIN IMMEDIATE");
+            d.readingOnly = false;
         }
     } else {
+        if (mode == Mode::Immediate && d.readingOnly)
+            throw DbError(QStringLiteral("A write of the data set was begun inside a read of it."));
         m_savepoint = QStringLiteral("ledgrix_sp%1").arg(++d.savepointSeq);
         d.exec("SAVEPOINT " + utf8(m_savepoint));
     }
@@ -41,18 +71,15 @@ Transaction::Transaction(Database& db, Mode mode) : m_db(db) {
 ReadTransaction::ReadTransaction(Database& db) : m_db(db) {
     Database::Impl& d = db.impl();
     if (!sqlite3_get_autocommit(d.db)) return;
-    d.exec("BEGIN DEFERRED");
+    d.beginReading();
     m_began = true;
-    // Reading data_version takes the moment the transaction sees. When other
-    // programs committed since the last look, rows the datasets read before
-    // are of an earlier moment: they read them again at their next step. The
-    // look itself is left to catchUp, which tells the screens.
-    if (d.readDataVersion() != d.dataVersion) ++d.epoch;
 }
 
 ReadTransaction::~ReadTransaction() {
     Database::Impl& d = m_db.impl();
-    if (!m_began || sqlite3_get_autocommit(d.db)) return;
+    if (!m_began) return;
+    d.readingOnly = false;
+    if (sqlite3_get_autocommit(d.db)) return;
     try {
         d.exec("COMMIT");
     } catch (...) {
@@ -78,13 +105,23 @@ void Transaction::commit() {
     // savepoint inside it.
     if (sqlite3_get_autocommit(d.db)) {
         m_done = true;
+        if (m_reading) d.readingOnly = false;
         d.ownWritesEnded(false);
         throw DbError(QStringLiteral("The change was not saved whole: a failure while it was written undid it."));
     }
-    if (m_savepoint.isEmpty()) {
-        d.exec("COMMIT");
-    } else {
+    if (!m_savepoint.isEmpty()) {
         d.exec("RELEASE " + utf8(m_savepoint));
+    } else if (m_reading) {
+        // A fill writes the work database only; a write of the data set here
+        // took its lock past another program's commits and is not kept.
+        if (sqlite3_txn_state(d.db, "main") == SQLITE_TXN_WRITE) {
+            rollback();
+            throw DbError(QStringLiteral("A read of the data set wrote to it; nothing of it was kept."));
+        }
+        d.exec("COMMIT");
+        d.readingOnly = false;
+    } else {
+        execWaitingForOthers(d, "COMMIT");
     }
     m_done = true;
     d.ownWritesEnded(true);
@@ -94,6 +131,7 @@ void Transaction::rollback() {
     if (m_done) return;
     m_done = true;
     Database::Impl& d = m_db.impl();
+    if (m_reading) d.readingOnly = false;
     if (sqlite3_get_autocommit(d.db)) {
         d.bumpAll();  // already rolled back by a failure
         d.ownWritesEnded(false);

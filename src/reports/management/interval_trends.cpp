@@ -283,9 +283,10 @@ intervalTotalsOfItems(bool forDrivers, const std::vector<TrendItem>& items, cons
 void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<TrendItem>& items,
                            const IntervalTable& intervals) {
     db::Table& work = dm().repTempTable;
+    // One transaction for the lot: the lines are read at one moment, only the
+    // work table is written, and a commit per row would cost more than the rows.
+    db::Transaction unit(work.database(), db::Transaction::Mode::Deferred);
     const auto totals = intervalTotalsOfItems(forDrivers, items, intervals);
-    // One transaction for the lot: a commit per row would cost more than the rows.
-    db::Transaction unit(work.database());
     for (std::size_t item = 0; item < items.size(); ++item) {
         for (int i = 0; i < intervals.IntervalCount; ++i) {
             run.step();

@@ -257,6 +257,8 @@ void ProfitabilityWorkTable::insertMileageRow(std::int32_t key, const MileageSum
 
 FleetFigures ProfitabilityWorkTable::buildFleetTotals() {
     m_summaryLayout = false;
+    // The lines are read at one moment, and only the work table is written.
+    db::Transaction unit(m_work.database(), db::Transaction::Mode::Deferred);
     FleetFigures fleet;
     fleetRows(fleet);
     const MileageSums sums = mileage(Scope::Fleet, 0);
@@ -269,13 +271,15 @@ FleetFigures ProfitabilityWorkTable::buildFleetTotals() {
     fleet.FleetDeadheadPct = quotient4(fleet.emptyMiles() * 100, fleet.FleetTotalMiles);
     fleet.FleetMilesPerGallon = quotient4(fleet.FleetTotalMiles, fleet.FleetTractorFuelQuantity);
     fleet.FleetFuelCostPerGallon = quotient4(fleet.FleetTractorFuelAmount, fleet.FleetTractorFuelQuantity);
+    unit.commit();
     return fleet;
 }
 
 FleetFigures ProfitabilityWorkTable::buildSummary(bool byDriver, const std::vector<std::int32_t>& keys) {
     m_summaryLayout = true;
-    // One transaction for the lot: a commit per row would cost more than the rows.
-    db::Transaction unit(m_work.database());
+    // One transaction for the lot: the lines are read at one moment, only the
+    // work table is written, and a commit per row would cost more than the rows.
+    db::Transaction unit(m_work.database(), db::Transaction::Mode::Deferred);
     FleetFigures fleet;
     fleetRows(fleet);
     const MileageSums fleetMiles = mileage(Scope::Fleet, 0);

@@ -4,9 +4,12 @@
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
 #include "data/zyn_alias.h"
+#include "platform/db/database.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
+
+#include <optional>
 
 namespace ledgrix::reports::management {
 
@@ -137,13 +140,18 @@ void bindDates(db::Query& q, const ResourceComboWorkTable::Options& options) {
 }  // namespace
 
 bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::function<void()>& step) {
-    // Any failure, a stop included, ends the build without a message.
+    // Any failure, a stop included, ends the build without a message, keeping
+    // the rows written.
+    if (options.primaryKeys.empty())
+        return false;
+    std::optional<db::Transaction> fill;
     try {
-        if (options.primaryKeys.empty())
-            return false;
         // Every primary resource's total and pairs come from one grouped pass
         // each, not two queries per resource.
         const ResourceCombination c = options.combination;
+        // The lines are read at one moment and only the work table is written;
+        // the notices wait for its end, so that no read is held while a box is up.
+        fill.emplace(m_work.database(), db::Transaction::Mode::Deferred);
         Sums sums;
         {
             OpenQuery totals(QStringLiteral("select p.Resource, ") + MileageSums +
@@ -172,16 +180,26 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
             sums.pairs[static_cast<std::int32_t>(pairs->field(0).asInt())].push_back(
                 {static_cast<std::int32_t>(pairs->field(1).asInt()), pairs->field(2).asFixed() + pairs->field(3).asFixed(),
                  pairs->field(4).asFixed() + pairs->field(5).asFixed(), pairs->field(6).asInt()});
+        QStringList notices;
         for (const std::int32_t key : options.primaryKeys)
-            buildOne(options, key, sums, step);
+            buildOne(options, key, sums, step, notices);
+        fill->commit();
+        for (const QString& notice : notices)
+            ui::showInformation(notice);
         return true;
     } catch (...) {
+        try {
+            if (fill)
+                fill->commit();
+        } catch (...) {
+            // A failure that undid the transaction left nothing to keep.
+        }
         return false;
     }
 }
 
 void ResourceComboWorkTable::buildOne(const Options& options, std::int32_t key, const Sums& sums,
-                                      const std::function<void()>& step) {
+                                      const std::function<void()>& step, QStringList& notices) {
     const ResourceCombination c = options.combination;
     const auto total = sums.primaryMiles.find(key);
     const ledgrix::Fixed primaryMiles = total == sums.primaryMiles.end() ? ledgrix::Fixed() : total->second;
@@ -192,7 +210,7 @@ void ResourceComboWorkTable::buildOne(const Options& options, std::int32_t key, 
     if (const auto pairs = sums.pairs.find(key); pairs != sums.pairs.end()) {
         for (const PairSums& pair : pairs->second) {
             if (pair.count == 0 && c.primary == ResourceKind::Tractor && c.second == ResourceKind::Driver)
-                ui::showInformation(noResultsText(key));
+                notices << noResultsText(key);
             m_work.append();
             m_work.field(QStringLiteral("Resource1")).setValue(Value(resourceWord(c.primary)));
             m_work.field(QStringLiteral("Resource2")).setValue(Value(resourceWord(c.second)));

@@ -14,6 +14,7 @@
 #include "platform/db/table_def.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,7 +88,8 @@ private:
         std::map<std::int32_t, ledgrix::Fixed> primaryMiles;
         std::map<std::int32_t, std::vector<PairSums>> pairs;
     };
-    void buildOne(const Options& options, std::int32_t key, const Sums& sums, const std::function<void()>& step);
+    void buildOne(const Options& options, std::int32_t key, const Sums& sums, const std::function<void()>& step,
+                  QStringList& notices);
 
     db::Table& m_work;
     std::map<std::pair<int, std::int32_t>, QString> m_displayKeys;

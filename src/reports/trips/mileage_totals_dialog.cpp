@@ -289,7 +289,7 @@ void MileageTotalsDialog::runPrint(ReportRun& run) {
         return;
     run.atEnd([&work] { data::DBTools().CloseTable(work); });
     work.open();
-    writeMileageTotals(work, gatherMileageTotals(o, &run));
+    fillMileageTotals(work, o, &run);
 
     const bool stateFirst = rgDetailsBy->checkedId() == 1;
     work.setIndexName(stateFirst ? QString() : QStringLiteral("TruckIdIdx"));

@@ -202,7 +202,7 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& o,
 
 void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& rows) {
     // One transaction for the lot: a commit per row would cost more than the rows.
-    db::Transaction unit(work.database());
+    db::Transaction unit(work.database(), db::Transaction::Mode::Deferred);
     WorkTableInsert insert(work, {QStringLiteral("StateId"), QStringLiteral("TruckId"), QStringLiteral("tml"),
                                   QStringLiteral("tme"), QStringLiteral("ntml"), QStringLiteral("ntme"),
                                   QStringLiteral("FuelQuantity"), QStringLiteral("FuelCost"),
@@ -213,6 +213,13 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
                        when(row.hasMiles, row.ntml), when(row.hasMiles, row.ntme), when(row.hasFuel, row.fuelQuantity),
                        when(row.hasFuel, row.fuelCost), when(row.hasFuel, row.fuelTaxPaid), row.stateName.left(20)});
     unit.commit();
+}
+
+void fillMileageTotals(db::Table& work, const MileageTotalsOptions& options, ReportRun* run) {
+    // The lines are read at one moment, and only the work table is written.
+    db::Transaction fill(work.database(), db::Transaction::Mode::Deferred);
+    writeMileageTotals(work, gatherMileageTotals(options, run));
+    fill.commit();
 }
 
 std::pair<QString, QString> lowestAndHighestTripIds() {

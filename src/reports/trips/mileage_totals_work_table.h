@@ -69,6 +69,11 @@ std::vector<MileageTotalsRow> gatherMileageTotals(const MileageTotalsOptions& op
 // Appends the rows to the open work table.
 void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& rows);
 
+// Gathers the rows and appends them, in one transaction that reads the data
+// set at one moment and writes only the work table: other programs' saves go
+// on meanwhile.
+void fillMileageTotals(db::Table& work, const MileageTotalsOptions& options, ReportRun* run = nullptr);
+
 // What the dialog offers: the trip ids of the lowest and the highest trip key,
 // the units (tractors by tractor id, trailers by trailer id) as key and id,
 // and the states of the state list by state id as id and name.

@@ -257,14 +257,15 @@ void TTripDetailForm::runPrint(ReportRun& run) {
             options.tripKeys = keysOf(*TripCheckTree);
     }
     CoveredDates covered;
-    const std::vector<TripDetailRow> rows = gatherTripDetail(options, &covered);
+    std::vector<TripDetailRow> rows;
+    const bool filled = fillTripDetail(work, options, rows, &covered);
     if (!choice.byDateRange) {
         // The edits show the dates the lines found cover (31 December 2500 and
         // the earliest date when none was found).
         rangeStartDate->setDate(covered.first ? toQDate(*covered.first) : QDate(2500, 12, 31));
         rangeEndDate->setDate(covered.last ? toQDate(*covered.last) : rangeEndDate->minimumDate());
     }
-    if (!writeTripDetail(work, rows))
+    if (!filled)
         return;
     run.idle();
 

@@ -206,9 +206,13 @@ std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& o, CoveredD
     return rows;
 }
 
-bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
+namespace {
+
+// Appends the rows to the open work table; the row the table refuses, if any
+// (nothing is then kept of the rows).
+std::optional<TripDetailRow> appendTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
     // One transaction for the lot: a commit per row would cost more than the rows.
-    db::Transaction unit(work.database());
+    db::Transaction unit(work.database(), db::Transaction::Mode::Deferred);
     WorkTableInsert insert(work, {QStringLiteral("TripKey"), QStringLiteral("StateId"), QStringLiteral("TruckId"),
                                   QStringLiteral("ItemDate"), QStringLiteral("tml"), QStringLiteral("tme"),
                                   QStringLiteral("ntml"), QStringLiteral("ntme"), QStringLiteral("FuelQuantity"),
@@ -225,12 +229,34 @@ bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows) {
                            optional(row.fuelTaxPaid), optional(row.odometer), row.stateName.left(20),
                            row.tripId.left(10)});
         } catch (const db::DbError&) {
-            unit.rollback();  // the rows are not printed; no lock is held while the box is up
-            ui::showError(keyViolationText(row.hasMiles ? QStringLiteral("mileage") : QStringLiteral("fuel"), row));
-            return false;
+            return row;
         }
     }
     unit.commit();
+    return std::nullopt;
+}
+
+void showRefused(const TripDetailRow& row) {
+    ui::showError(keyViolationText(row.hasMiles ? QStringLiteral("mileage") : QStringLiteral("fuel"), row));
+}
+
+}  // namespace
+
+bool fillTripDetail(db::Table& work, const TripDetailOptions& options, std::vector<TripDetailRow>& rows,
+                    CoveredDates* covered) {
+    std::optional<TripDetailRow> refused;
+    {
+        // The lines are read at one moment, and only the work table is written.
+        db::Transaction fill(work.database(), db::Transaction::Mode::Deferred);
+        rows = gatherTripDetail(options, covered);
+        refused = appendTripDetail(work, rows);
+        if (!refused)
+            fill.commit();
+    }
+    if (refused) {
+        showRefused(*refused);  // the rows are not printed; no read is held while the box is up
+        return false;
+    }
     return true;
 }
 

@@ -68,9 +68,12 @@ struct CoveredDates {
 // tractor and date, in the order of the mileage query.
 std::vector<TripDetailRow> gatherTripDetail(const TripDetailOptions& options, CoveredDates* covered = nullptr);
 
-// Appends the rows to the open work table. A row the table refuses shows the
-// key violation message and ends the filling: false.
-bool writeTripDetail(db::Table& work, const std::vector<TripDetailRow>& rows);
+// Gathers the rows into `rows` and appends them to the open work table, in one
+// transaction that reads the data set at one moment and writes only the work
+// table: other programs' saves go on meanwhile. A row the table refuses shows
+// the key violation message and ends the filling: false.
+bool fillTripDetail(db::Table& work, const TripDetailOptions& options, std::vector<TripDetailRow>& rows,
+                    CoveredDates* covered = nullptr);
 
 // The options as the dialog holds them, for the checks of Print.
 struct TripDetailChoice {

@@ -189,40 +189,13 @@ void TTripSummarySetupForm::runPrint(ReportRun& run) {
     if (selected)
         query.keys = activeSelection().checkedKeyValues();
     query.sort = sortOption();
-    setTripSummaryQuery(trips, query);
-    trips.prepare();
-    trips.open();
-
-    std::vector<std::int32_t> keys;
-    ledgrix::Date earliest, latest;
-    for (trips.first(); !trips.eof(); trips.next()) {
-        keys.push_back(static_cast<std::int32_t>(trips.field(QStringLiteral("TripKey")).asInt()));
-        const ledgrix::Date s = trips.field(QStringLiteral("StartDate")).asDate();
-        const ledgrix::Date e = trips.field(QStringLiteral("EndDate")).asDate();
-        if (!s.isEmpty() && (earliest.isEmpty() || s < earliest))
-            earliest = s;
-        if (!e.isEmpty() && (latest.isEmpty() || e > latest))
-            latest = e;
-    }
-    trips.close();
-    if (!dateRange && !keys.empty()) {
+    const TripSummaryFill filled = fillTripSummary(work, trips, query, &run);
+    start = filled.start;
+    end = filled.end;
+    if (!dateRange && filled.trips > 0) {
         // The range becomes the span of the trips found.
-        start = earliest;
-        end = latest;
         reportStartDate->setDate(toQDate(start));
         reportEndDate->setDate(toQDate(end));
-    }
-
-    run.beginItems(static_cast<int>(keys.size()));
-    {
-        // One builder and one transaction for the run's rows.
-        TripSummaryWorkTable rows(work);
-        db::Transaction unit(work.database());
-        for (const std::int32_t key : keys) {
-            run.step();
-            rows.append(key, start, end);
-        }
-        unit.commit();
     }
 
     TripSummarySettings settings;

@@ -5,9 +5,12 @@
 #include "platform/core/fixed.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
+#include "reports/report_run.h"
+#include "reports/trips/trip_summary_query.h"
 #include "reports/work_table_insert.h"
 
 #include <QString>
+#include <vector>
 
 namespace ledgrix::reports::trips {
 
@@ -147,6 +150,42 @@ const std::unordered_set<std::int32_t>& TripSummaryWorkTable::moneyOutside(ledgr
     }
     m_moneyRange = std::make_pair(start, end);
     return m_moneyOutside;
+}
+
+TripSummaryFill fillTripSummary(db::Table& work, db::Query& trips, const TripSummaryQuery& query, ReportRun* run) {
+    TripSummaryFill filled{0, query.start, query.end};
+    // The trips and their lines are read at one moment, and only the work table is written.
+    db::Transaction fill(work.database(), db::Transaction::Mode::Deferred);
+    setTripSummaryQuery(trips, query);
+    trips.prepare();
+    trips.open();
+    std::vector<std::int32_t> keys;
+    ledgrix::Date earliest, latest;
+    for (trips.first(); !trips.eof(); trips.next()) {
+        keys.push_back(static_cast<std::int32_t>(trips.field(QStringLiteral("TripKey")).asInt()));
+        const ledgrix::Date s = trips.field(QStringLiteral("StartDate")).asDate();
+        const ledgrix::Date e = trips.field(QStringLiteral("EndDate")).asDate();
+        if (!s.isEmpty() && (earliest.isEmpty() || s < earliest))
+            earliest = s;
+        if (!e.isEmpty() && (latest.isEmpty() || e > latest))
+            latest = e;
+    }
+    trips.close();
+    if (!query.dateRange && !keys.empty()) {
+        filled.start = earliest;
+        filled.end = latest;
+    }
+    if (run)
+        run->beginItems(static_cast<int>(keys.size()));
+    TripSummaryWorkTable rows(work);
+    for (const std::int32_t key : keys) {
+        if (run)
+            run->step();
+        rows.append(key, filled.start, filled.end);
+    }
+    fill.commit();
+    filled.trips = keys.size();
+    return filled;
 }
 
 }  // namespace ledgrix::reports::trips

@@ -7,6 +7,7 @@
 
 #include "platform/core/date.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,7 +15,12 @@
 #include <utility>
 
 namespace ledgrix::db {
+class Query;
 class Table;
+}
+
+namespace ledgrix::reports {
+class ReportRun;
 }
 
 namespace ledgrix::reports::trips {
@@ -46,5 +52,21 @@ private:
     std::optional<std::pair<ledgrix::Date, ledgrix::Date>> m_moneyRange;
     std::unordered_set<std::int32_t> m_moneyOutside;
 };
+
+struct TripSummaryQuery;
+
+struct TripSummaryFill {
+    std::size_t trips = 0;   // trips the query found
+    ledgrix::Date start;     // the reporting range the rows were counted in
+    ledgrix::Date end;
+};
+
+// Runs the trips query of `query` on `trips` and appends each trip's row, in
+// one transaction that reads the data set at one moment and writes only the
+// work table: other programs' saves go on meanwhile. Without a date range the
+// range becomes the span of the trips found. `run` (may be null) steps its
+// progress once per trip.
+TripSummaryFill fillTripSummary(db::Table& work, db::Query& trips, const TripSummaryQuery& query,
+                                ReportRun* run = nullptr);
 
 }  // namespace ledgrix::reports::trips

@@ -26,7 +26,7 @@ protected:
         database().createTable(ledgrix::test::tripDef());
     }
     void trips(int count) {
-        Transaction t(database());
+        Transaction t(database(), Transaction::Mode::Immediate);
         auto insert = database().prepare(QStringLiteral("insert into zynTrip (TripKey, TripId) values (?, ?)"));
         for (int key = 1; key <= count; ++key) {
             insert->bind(1, Value(key));

@@ -44,7 +44,7 @@ TEST_P(TransactionTest, RollsBackUnlessCommitted) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     {
-        Transaction tx(database());
+        Transaction tx(database(), Transaction::Mode::Immediate);
         EXPECT_TRUE(database().inTransaction());
         addRow(t, {1, "T1"});
         addRow(t, {2, "T2"});
@@ -66,17 +66,17 @@ TEST_P(TransactionTest, NestedGuardsAreSavepoints) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     {
-        Transaction outer(database());
+        Transaction outer(database(), Transaction::Mode::Immediate);
         addRow(t, {1, "T1"});
         {
-            Transaction inner(database());
+            Transaction inner(database(), Transaction::Mode::Immediate);
             addRow(t, {2, "T2"});
             t.findKey({1});
             inner.rollback();
         }
         EXPECT_EQ((std::vector<std::int64_t>{1}), walkInts(t, "TripKey"));
         {
-            Transaction inner(database());
+            Transaction inner(database(), Transaction::Mode::Immediate);
             addRow(t, {3, "T3"});
             inner.commit();
         }
@@ -90,7 +90,7 @@ TEST_P(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
     t.open();
     addRow(t, {1, "T1"});
     try {
-        Transaction tx(database());
+        Transaction tx(database(), Transaction::Mode::Immediate);
         addRow(t, {2, "T2"});
         addRow(t, {1, "again"});  // key violation
         tx.commit();
@@ -106,7 +106,7 @@ TEST_P(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
 TEST_P(TransactionTest, ACommitAfterTheTransactionWasUndoneUnderTheGuardFails) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
-    Transaction tx(database());
+    Transaction tx(database(), Transaction::Mode::Immediate);
     addRow(t, {1, "T1"});
     database().execute(QStringLiteral("ROLLBACK"));
     EXPECT_THROW(tx.commit(), DbError);
@@ -114,7 +114,7 @@ TEST_P(TransactionTest, ACommitAfterTheTransactionWasUndoneUnderTheGuardFails) {
 }
 
 TEST_P(TransactionTest, TheDestructorNeverThrows) {
-    auto tx = std::make_unique<Transaction>(database());
+    auto tx = std::make_unique<Transaction>(database(), Transaction::Mode::Immediate);
     database().execute(QStringLiteral("ROLLBACK"));  // the transaction is gone under the guard
     EXPECT_NO_THROW(tx.reset());
     EXPECT_FALSE(database().inTransaction());
@@ -123,7 +123,7 @@ TEST_P(TransactionTest, TheDestructorNeverThrows) {
 namespace {
 // Commits about 1 500 pages (past the size at which a checkpoint is due).
 void commitLargeWrite(Database& db) {
-    Transaction tx(db);
+    Transaction tx(db, Transaction::Mode::Immediate);
     db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS bulk (b BLOB); INSERT INTO bulk "
                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
                               "SELECT randomblob(3500) FROM n"));
@@ -144,7 +144,7 @@ TEST_F(CheckpointTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
     // A checkpoint that comes due while a transaction is open waits for its commit.
     commitLargeWrite(database());
     {
-        Transaction tx(database());
+        Transaction tx(database(), Transaction::Mode::Immediate);
         QCoreApplication::processEvents();
         EXPECT_GE(database().logPagesPending(), 1000);
         Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());

@@ -33,7 +33,7 @@ protected:
 
 TEST_P(WriteLockTest, ATransactionThatReadFirstStillWrites) {
     Database other(dataDir());
-    Transaction transaction(other);  // the default mode, as most writers use
+    Transaction transaction(other, Transaction::Mode::Immediate);  // as every writer asks
     const std::int64_t seen = next(other);
     // The first program cannot slip a change in between the read and the write.
     try {
@@ -53,7 +53,7 @@ TEST_P(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
     Database other(dataDir());
     Transaction held(other, Transaction::Mode::Immediate);
     try {
-        Transaction mine(database());
+        Transaction mine(database(), Transaction::Mode::Immediate);
         ADD_FAILURE() << "took the lock the other connection holds";
     } catch (const DbError& e) {
         EXPECT_TRUE(isBusy(e));
@@ -62,7 +62,7 @@ TEST_P(WriteLockTest, ALockHeldPastTheTimeoutSaysTheDataSetIsInUse) {
                   e.message());
     }
     held.rollback();
-    Transaction mine(database());  // free again
+    Transaction mine(database(), Transaction::Mode::Immediate);  // free again
     mine.commit();
 }
 
@@ -85,7 +85,7 @@ TEST_P(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
         held.reset();  // the other program finishes meanwhile
         return true;
     });
-    Transaction mine(database());
+    Transaction mine(database(), Transaction::Mode::Immediate);
     auto write = database().prepare(QStringLiteral("UPDATE Counter SET Next = 7"));
     write->step();
     mine.commit();
@@ -100,7 +100,7 @@ TEST_P(WriteLockTest, CancelGivesTheWriteUpAndSaysNothingWasSaved) {
     int asked = 0;
     ScopedBusyHook hook([&](const QString&) { return ++asked, false; });
     try {
-        Transaction mine(database());
+        Transaction mine(database(), Transaction::Mode::Immediate);
         ADD_FAILURE() << "took the lock the other connection holds";
     } catch (const DbError& e) {
         EXPECT_TRUE(isBusy(e));
@@ -110,6 +110,84 @@ TEST_P(WriteLockTest, CancelGivesTheWriteUpAndSaysNothingWasSaved) {
     }
     EXPECT_EQ(1, asked);
     EXPECT_FALSE(database().inTransaction());
+}
+
+// A work-table fill: it reads the data set at one moment and writes the work
+// database only, so that another program takes the write lock meanwhile;
+// in write-ahead mode that program commits at once, with a rollback journal
+// once the fill's read is over.
+TEST_P(WriteLockTest, ADeferredTransactionReadsOneMomentAndLeavesTheWriteLockToOthers) {
+    database().execute(QStringLiteral("CREATE TABLE work.Scratch (N INTEGER)"));
+    Database other(dataDir());
+    Transaction fill(database(), Transaction::Mode::Deferred);
+    EXPECT_EQ(1, next(database()));
+    database().execute(QStringLiteral("INSERT INTO work.Scratch VALUES (1)"));
+    Transaction save(other, Transaction::Mode::Immediate);  // the write lock is free
+    auto write = other.prepare(QStringLiteral("UPDATE Counter SET Next = 50"));
+    write->step();
+    const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
+    if (!rollbackJournal)
+        save.commit();
+    EXPECT_EQ(1, next(database()));  // the moment the fill began
+    fill.commit();
+    if (rollbackJournal)
+        save.commit();
+    EXPECT_EQ(50, next(database()));
+    auto scratch = database().prepare(QStringLiteral("SELECT count(*) FROM work.Scratch"));
+    ASSERT_TRUE(scratch->step());
+    EXPECT_EQ(1, scratch->column(0).toInt());
+}
+
+// With a rollback journal another program's read keeps a commit waiting:
+// past the busy timeout the clerk is asked, as for the lock, and Retry
+// commits once the read is over. In write-ahead mode nothing waits.
+TEST_P(WriteLockTest, ACommitHeldUpByAnotherProgramsReadAsksToWaitAgain) {
+    Database other(dataDir());
+    std::optional<ReadTransaction> reading(std::in_place, other);
+    EXPECT_EQ(1, next(other));
+    QStringList asked;
+    ScopedBusyHook hook([&](const QString& text) {
+        asked << text;
+        reading.reset();  // the other program's read ends meanwhile
+        return true;
+    });
+    Transaction mine(database(), Transaction::Mode::Immediate);
+    auto write = database().prepare(QStringLiteral("UPDATE Counter SET Next = 9"));
+    write->step();
+    mine.commit();
+    if (GetParam() == JournalMode::RollbackJournal) {
+        ASSERT_EQ(1, asked.size());
+        EXPECT_EQ(QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+                      QStringLiteral(" is in use by another program. Try again in a moment."),
+                  asked.front());
+    } else {
+        EXPECT_TRUE(asked.isEmpty());
+    }
+    reading.reset();
+    EXPECT_EQ(9, next(other));
+}
+
+// Nothing inside a read of the data set may write it: a write guard nested in
+// it is refused at once, and a write of the data set is not kept.
+TEST_P(WriteLockTest, AReadOfTheDataSetWritesNothingOfIt) {
+    {
+        Transaction fill(database(), Transaction::Mode::Deferred);
+        EXPECT_THROW(Transaction(database(), Transaction::Mode::Immediate), DbError);
+        fill.commit();
+    }
+    {
+        ReadTransaction read(database());
+        EXPECT_THROW(Transaction(database(), Transaction::Mode::Immediate), DbError);
+    }
+    {
+        Transaction fill(database(), Transaction::Mode::Deferred);
+        database().execute(QStringLiteral("UPDATE Counter SET Next = 70"));
+        EXPECT_THROW(fill.commit(), DbError);
+    }
+    EXPECT_FALSE(database().inTransaction());
+    EXPECT_EQ(1, next(database()));
+    Transaction write(database(), Transaction::Mode::Immediate);  // a write after them takes the lock
+    write.commit();
 }
 
 }  // namespace

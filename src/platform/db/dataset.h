@@ -25,6 +25,17 @@
 // range change goes to the first row; an index switch or cancelRange keeps the
 // current row; an index switch drops the range. edit() on an empty set
 // inserts; deleteRecord() in Insert cancels.
+//
+// Several clerks: a table's post of an edited data set row and deleteRecord
+// write only while the stored row still holds what the edit began from (for a
+// delete in Browse, what the cursor shows). Otherwise nothing is written:
+// RowChanged names the fields another program changed, or RowGone refuses
+// the row as deleted meanwhile. After RowChanged the dataset holds the
+// stored row with the clerk's own changes on top, and post again writes that.
+// A screen that shows several rows keeps what it was filled from in
+// LoadedRows (loaded_rows.h) and checks it inside its save's transaction.
+// A screen never writes back what it showed before another clerk's save:
+// only the fields the clerk changed go over the record as stored now.
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -307,13 +318,3 @@ public:
 
 }  // namespace ledgrix::db
 
-// Several clerks: a table's post of an edited data set row and deleteRecord
-// write only while the stored row still holds what the edit began from (for a
-// delete in Browse, what the cursor shows). Otherwise nothing is written:
-// RowChanged names the fields another program changed, or RowGone refuses
-// the row as deleted meanwhile. After RowChanged the dataset holds the
-// stored row with the clerk's own changes on top, and post again writes that.
-// A screen that shows several rows keeps what it was filled from in
-// LoadedRows (loaded_rows.h) and checks it inside its save's transaction.
-// A screen never writes back what it showed before another clerk's save:
-// only the fields the clerk changed go over the record as stored now.

@@ -30,7 +30,12 @@ SaveDuringRead::~SaveDuringRead() {
 void SaveDuringRead::start() {
     m_started = true;
     m_process = std::make_unique<QProcess>();
-    m_process->start(QStringLiteral(LEDGRIX_OTHER_PROGRAM), {m_dataDir, m_sql});
+    // A rollback journal is what a data set on a network drive keeps: the other
+    // program opens it as such a drive too, as a program on the share would.
+    QStringList arguments{m_dataDir, m_sql};
+    if (m_mode == db::JournalMode::RollbackJournal)
+        arguments.prepend(QStringLiteral("--network"));
+    m_process->start(QStringLiteral(LEDGRIX_OTHER_PROGRAM), arguments);
     m_process->waitForStarted();
     m_process->waitForFinished(m_mode == db::JournalMode::RollbackJournal ? HeldSaveMs : OtherProgramMs);
 }

@@ -97,6 +97,7 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
     struct Mark {
         std::vector<LoadedRow> rows;
         std::unordered_set<std::int64_t> told;
+        std::unordered_set<std::int64_t> gone;  // deletions a refusal told inside it
     };
     std::vector<Mark> marks;
 
@@ -145,19 +146,23 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
         rows = read();
     }
 
-    void transactionBegan() override { marks.push_back({rows, {}}); }
+    void transactionBegan() override { marks.push_back({rows, {}, {}}); }
 
     void transactionEnded(bool committed) override {
         if (marks.empty())
             return;  // read inside the transaction: it saw its writes as they were
         Mark mark = std::move(marks.back());
         marks.pop_back();
+        if (!marks.empty())
+            marks.back().gone.insert(mark.gone.begin(), mark.gone.end());
         if (committed) {
             if (!marks.empty())
                 marks.back().told.insert(mark.told.begin(), mark.told.end());
             return;
         }
         rows = std::move(mark.rows);
+        for (std::int64_t rowid : mark.gone)
+            dropIfGone(rowid);
         forgetOwnWrites();
         for (std::int64_t rowid : mark.told) {
             written.insert(rowid);
@@ -198,7 +203,13 @@ struct LoadedRows::Impl final : Handle, OwnWriteLog {
     void takeInDeletion(std::int64_t rowid) override {
         if (!db)
             return;
-        noteTold(rowid);  // a rollback reads the row again: it stays dropped
+        if (!marks.empty())
+            marks.back().gone.insert(rowid);  // a rollback drops it again
+        dropIfGone(rowid);
+    }
+
+    // Drops the row read at `rowid` when that rowid no longer holds it.
+    void dropIfGone(std::int64_t rowid) {
         const std::vector<LoadedRow> now = read(rowid);
         std::erase_if(rows, [&](const LoadedRow& r) {
             return r.rowid == rowid && (now.empty() || now.front().key != r.key);

@@ -11,22 +11,6 @@ using namespace detail;
 
 namespace {
 
-void append(std::vector<FieldDef>& to, std::vector<FieldDef> more)
-{
-    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
-// Taxable and non-taxable miles, loaded and empty.
-std::vector<FieldDef> mileColumns()
-{
-    return {
-        number("TaxableMilesLoaded"),
-        number("TaxableMilesEmpty"),
-        number("NonTaxableMilesLoaded"),
-        number("NonTaxableMilesEmpty"),
-    };
-}
-
 // The columns of one tax line, from MileageTax to SortOrder.
 std::vector<FieldDef> taxLineColumns()
 {
@@ -69,6 +53,122 @@ std::vector<FieldDef> stateLineColumns()
     return f;
 }
 
+// The header of an IFTA calculation set.
+std::vector<FieldDef> taxIdFields()
+{
+    return {
+        longInt("TaxCalculationID"),
+        date("CalculationDate"),
+        longInt("TaxPeriodNumber"),
+        logical("Posted"),
+        longInt("TaxYear"),
+        date("StartDate"),
+        date("EndDate"),
+        number("IFTATotalMiles"),
+        number("IFTATotalGallons"),
+        alpha("CalculationType", 1),
+        number("FleetMPG"),
+        alpha("PeriodType", 1),
+    };
+}
+
+// The header of a per-tractor calculation set.
+std::vector<FieldDef> truckCalcIdFields()
+{
+    return {
+        longInt("TruckCalculationID"),
+        date("CalculationDate"),
+        longInt("TaxPeriodNumber"),
+        logical("Posted"),
+        longInt("TaxYear"),
+        date("StartDate"),
+        date("EndDate"),
+        alpha("CalculationType", 1),
+        alpha("CalculationState", 3),
+        alpha("PeriodType", 1),
+        longInt("TaxCalculationID"),
+    };
+}
+
+// The header of a state weight-distance calculation set.
+std::vector<FieldDef> stateCalcIdFields()
+{
+    return {
+        longInt("TaxCalculationID"),
+        alpha("StateId", 2),
+        date("CalculationDate"),
+        longInt("TaxPeriodNumber"),
+        longInt("TaxYear"),
+        alpha("IntervalType", 1),
+        logical("Posted"),
+    };
+}
+
+// One jurisdiction's line of an IFTA calculation set.
+std::vector<FieldDef> taxCalculationFields()
+{
+    std::vector<FieldDef> f = {
+        alpha("StateId", 2),
+        longInt("SeqNo"),
+        longInt("TaxCalculationID"),
+    };
+    append(f, mileColumns());
+    append(f, taxLineColumns());
+    return f;
+}
+
+// One tractor's jurisdiction line up to TaxCalculationID; the live table adds WDTRate.
+std::vector<FieldDef> truckCalculationFields()
+{
+    std::vector<FieldDef> f = {
+        longInt("TruckKey"),
+        alpha("StateId", 2),
+        longInt("SeqNo"),
+        longInt("TruckCalculationID"),
+    };
+    append(f, mileColumns());
+    append(f, taxLineColumns());
+    f.push_back(longInt("TaxCalculationID"));
+    return f;
+}
+
+// One item line of a state calculation set.
+std::vector<FieldDef> stateCalculationFields()
+{
+    std::vector<FieldDef> f = {
+        longInt("TaxCalculationID"),
+        alpha("StateId", 2),
+        longInt("ItemKey"),
+    };
+    append(f, stateLineColumns());
+    return f;
+}
+
+// The posted copy of a calculation set's header: the posting's code first, the
+// header's fields without Posted, the posting's comment last.
+std::vector<FieldDef> postedHeader(std::vector<FieldDef> header)
+{
+    std::erase_if(header, [](const FieldDef& f) { return f.name == QLatin1String("Posted"); });
+    header.insert(header.begin(), longInt("PostingCode"));
+    header.push_back(memo("PostingComment", 100));
+    return header;
+}
+
+// The posted copy of a calculation line, keyed by its own DetailKey and found
+// by the posting's code.
+TableDef postedLineTable(const char* fileName, std::vector<FieldDef> line)
+{
+    TableDef t;
+    t.fileName = fileName;
+    t.fields = {longInt("DetailKey"), longInt("PostingCode")};
+    append(t.fields, std::move(line));
+    t.indexes = {
+        primaryIndex({"DetailKey"}),
+        secondaryIndex("idxPostingCode", {"PostingCode"}, CaseInsensitive),
+    };
+    return t;
+}
+
 }  // namespace
 
 TableDef exceptionTableDef()
@@ -100,20 +200,7 @@ TableDef taxIdTableDef()
 {
     TableDef t;
     t.fileName = "taxid.db";
-    t.fields = {
-        longInt("TaxCalculationID"),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        logical("Posted"),
-        longInt("TaxYear"),
-        date("StartDate"),
-        date("EndDate"),
-        number("IFTATotalMiles"),
-        number("IFTATotalGallons"),
-        alpha("CalculationType", 1),
-        number("FleetMPG"),
-        alpha("PeriodType", 1),
-    };
+    t.fields = taxIdFields();
     // The primary index carries the calculation date; idxTaxCalcId alone keeps the identifiers unique.
     t.indexes = {
         primaryIndex({"TaxCalculationID", "CalculationDate"}),
@@ -126,13 +213,7 @@ TableDef taxCalculationTableDef()
 {
     TableDef t;
     t.fileName = "taxcalculation.db";
-    t.fields = {
-        alpha("StateId", 2),
-        longInt("SeqNo"),
-        longInt("TaxCalculationID"),
-    };
-    append(t.fields, mileColumns());
-    append(t.fields, taxLineColumns());
+    t.fields = taxCalculationFields();
     t.indexes = {
         primaryIndex({"StateId", "SeqNo", "TaxCalculationID"}),
         secondaryIndex("idxTaxCalc", {"StateId", "SeqNo", "TaxCalculationID"}, UniqueCaseSensitive),
@@ -180,19 +261,7 @@ TableDef truckCalcIdTableDef()
 {
     TableDef t;
     t.fileName = "truckcalcid.db";
-    t.fields = {
-        longInt("TruckCalculationID"),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        logical("Posted"),
-        longInt("TaxYear"),
-        date("StartDate"),
-        date("EndDate"),
-        alpha("CalculationType", 1),
-        alpha("CalculationState", 3),
-        alpha("PeriodType", 1),
-        longInt("TaxCalculationID"),
-    };
+    t.fields = truckCalcIdFields();
     t.indexes = {
         primaryIndex({"TruckCalculationID", "CalculationDate"}),
         secondaryIndex("idxIDDateState", {"TruckCalculationID", "CalculationDate"}, CaseInsensitive),
@@ -207,15 +276,7 @@ TableDef truckCalculationTableDef()
 {
     TableDef t;
     t.fileName = "truckcalculation.db";
-    t.fields = {
-        longInt("TruckKey"),
-        alpha("StateId", 2),
-        longInt("SeqNo"),
-        longInt("TruckCalculationID"),
-    };
-    append(t.fields, mileColumns());
-    append(t.fields, taxLineColumns());
-    t.fields.push_back(longInt("TaxCalculationID"));
+    t.fields = truckCalculationFields();
     t.fields.push_back(number("WDTRate"));
     t.indexes = {
         primaryIndex({"TruckKey", "StateId", "SeqNo", "TruckCalculationID"}),
@@ -243,15 +304,7 @@ TableDef stateCalcIdTableDef()
 {
     TableDef t;
     t.fileName = "statecalcid.db";
-    t.fields = {
-        longInt("TaxCalculationID"),
-        alpha("StateId", 2),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        longInt("TaxYear"),
-        alpha("IntervalType", 1),
-        logical("Posted"),
-    };
+    t.fields = stateCalcIdFields();
     t.indexes = {
         primaryIndex({"TaxCalculationID", "StateId"}),
         secondaryIndex("idxCalculationDate", {"CalculationDate"}, CaseInsensitive),
@@ -264,12 +317,7 @@ TableDef stateCalculationTableDef()
 {
     TableDef t;
     t.fileName = "statecalculation.db";
-    t.fields = {
-        longInt("TaxCalculationID"),
-        alpha("StateId", 2),
-        longInt("ItemKey"),
-    };
-    append(t.fields, stateLineColumns());
+    t.fields = stateCalculationFields();
     t.indexes = {primaryIndex({"TaxCalculationID", "StateId", "ItemKey"})};
     return t;
 }
@@ -278,124 +326,43 @@ TableDef taxHistoryTableDef()
 {
     TableDef t;
     t.fileName = "taxHistory.db";
-    t.fields = {
-        longInt("PostingCode"),
-        longInt("TaxCalculationID"),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        longInt("TaxYear"),
-        date("StartDate"),
-        date("EndDate"),
-        number("IFTATotalMiles"),
-        number("IFTATotalGallons"),
-        alpha("CalculationType", 1),
-        number("FleetMPG"),
-        alpha("PeriodType", 1),
-        memo("PostingComment", 100),
-    };
+    t.fields = postedHeader(taxIdFields());
     t.indexes = {primaryIndex({"PostingCode", "TaxCalculationID", "CalculationDate"})};
     return t;
 }
 
 TableDef taxHistoryDetailTableDef()
 {
-    TableDef t;
-    t.fileName = "taxHistoryDetail.db";
-    t.fields = {
-        longInt("DetailKey"),
-        longInt("PostingCode"),
-        alpha("StateId", 2),
-        longInt("SeqNo"),
-        longInt("TaxCalculationID"),
-    };
-    append(t.fields, mileColumns());
-    append(t.fields, taxLineColumns());
-    t.indexes = {
-        primaryIndex({"DetailKey"}),
-        secondaryIndex("idxPostingCode", {"PostingCode"}, CaseInsensitive),
-    };
-    return t;
+    return postedLineTable("taxHistoryDetail.db", taxCalculationFields());
 }
 
 TableDef stateCalcHistoryTableDef()
 {
     TableDef t;
     t.fileName = "statecalchistory.db";
-    t.fields = {
-        longInt("PostingCode"),
-        longInt("TaxCalculationID"),
-        alpha("StateId", 2),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        longInt("TaxYear"),
-        alpha("IntervalType", 1),
-        memo("PostingComment", 100),
-    };
+    t.fields = postedHeader(stateCalcIdFields());
     t.indexes = {primaryIndex({"PostingCode", "TaxCalculationID", "StateId", "CalculationDate"})};
     return t;
 }
 
 TableDef stateCalcHistoryDetailTableDef()
 {
-    TableDef t;
-    t.fileName = "statecalchistorydetail.db";
-    t.fields = {
-        longInt("DetailKey"),
-        longInt("PostingCode"),
-        longInt("TaxCalculationID"),
-        alpha("StateId", 2),
-        longInt("ItemKey"),
-    };
-    append(t.fields, stateLineColumns());
-    t.indexes = {
-        primaryIndex({"DetailKey"}),
-        secondaryIndex("idxPostingCode", {"PostingCode"}, CaseInsensitive),
-    };
-    return t;
+    return postedLineTable("statecalchistorydetail.db", stateCalculationFields());
 }
 
 TableDef truckHistoryTableDef()
 {
     TableDef t;
     t.fileName = "truckhistory.db";
-    t.fields = {
-        longInt("PostingCode"),
-        longInt("TruckCalculationID"),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        longInt("TaxYear"),
-        date("StartDate"),
-        date("EndDate"),
-        alpha("CalculationType", 1),
-        alpha("CalculationState", 3),
-        alpha("PeriodType", 1),
-        longInt("TaxCalculationID"),
-        memo("PostingComment", 100),
-    };
+    t.fields = postedHeader(truckCalcIdFields());
     t.indexes = {primaryIndex({"PostingCode", "TruckCalculationID", "CalculationDate"})};
     return t;
 }
 
 TableDef truckHistoryDetailTableDef()
 {
-    TableDef t;
-    t.fileName = "truckhistorydetail.db";
-    t.fields = {
-        longInt("DetailKey"),
-        longInt("PostingCode"),
-        longInt("TruckKey"),
-        alpha("StateId", 2),
-        longInt("SeqNo"),
-        longInt("TruckCalculationID"),
-    };
-    append(t.fields, mileColumns());
-    append(t.fields, taxLineColumns());
-    t.fields.push_back(longInt("TaxCalculationID"));  // no WDTRate in history
-    t.indexes = {
-        primaryIndex({"DetailKey"}),
-        secondaryIndex("idxPostingCode", {"PostingCode"}, CaseInsensitive),
-    };
-    return t;
+    // No WDTRate in history.
+    return postedLineTable("truckhistorydetail.db", truckCalculationFields());
 }
 
 TableDef stateTaxRateHistoryTableDef()
@@ -403,26 +370,8 @@ TableDef stateTaxRateHistoryTableDef()
     TableDef t;
     t.fileName = "StateTaxRateHistory.db";
     // The rate columns up to EffectiveDateEnd; no surcharge columns.
-    t.fields = {
-        longInt("DetailKey"),
-        alpha("StateId", 2),
-        longInt("TaxYear"),
-        longInt("TaxQuarter"),
-        date("EffectiveDate"),
-        number("TaxRate"),
-        number("DefaultRate"),
-        number("RefundRate"),
-        number("AssessmentRate"),
-        alpha("WeightDistanceTax", 1),
-        number("UnloadedHighwayRate"),
-        number("LoadedHighwayRate"),
-        number("UnloadedOtherRate"),
-        number("LoadedOtherRate"),
-        number("WeightDistanceTaxRate"),
-        longInt("TaxRateSetNo"),
-        longInt("IFTASortOrder"),
-        date("EffectiveDateEnd"),
-    };
+    t.fields = {longInt("DetailKey")};
+    append(t.fields, rateFields());
     t.indexes = {primaryIndex({"DetailKey"})};
     return t;
 }

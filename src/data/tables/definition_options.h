@@ -1,7 +1,11 @@
 #pragma once
-// Index options as the layouts name them, shared by the definition sources.
+// Index options as the layouts name them and the field groups several
+// definition sources share.
 
 #include "platform/db/table_def.h"
+
+#include <iterator>
+#include <vector>
 
 namespace ledgrix::data::detail {
 
@@ -14,5 +18,25 @@ inline constexpr db::IndexOptions DescendingCaseSensitive{.unique = false, .case
 
 // The work tables' record counter, filled by the table itself.
 inline db::FieldDef autoInc(const QString& name) { return {name, db::FieldType::AutoInc, 0}; }
+
+inline void append(std::vector<db::FieldDef>& to, std::vector<db::FieldDef> more)
+{
+    to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Taxable and non-taxable miles, loaded and empty.
+inline std::vector<db::FieldDef> mileColumns()
+{
+    return {
+        db::number("TaxableMilesLoaded"),
+        db::number("TaxableMilesEmpty"),
+        db::number("NonTaxableMilesLoaded"),
+        db::number("NonTaxableMilesEmpty"),
+    };
+}
+
+// The dated rate columns from StateId to EffectiveDateEnd, shared in name,
+// order and type by the rate table, the pending set and the rate history.
+std::vector<db::FieldDef> rateFields();
 
 }  // namespace ledgrix::data::detail

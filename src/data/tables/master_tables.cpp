@@ -189,13 +189,10 @@ TableDef routeSegTableDef()
     t.fields = {
         alpha("RouteKey", 20),
         longInt("RouteSegment"),
-        number("TaxableMilesLoaded"),
-        number("TaxableMilesEmpty"),
-        number("NonTaxableMilesLoaded"),
-        number("NonTaxableMilesEmpty"),
-        alpha("SegmentDesc", 60),
-        alpha("StateID", 2),
     };
+    append(t.fields, mileColumns());
+    t.fields.push_back(alpha("SegmentDesc", 60));
+    t.fields.push_back(alpha("StateID", 2));
     t.indexes = {primaryIndex({"RouteKey", "RouteSegment"})};
     return t;
 }

@@ -48,8 +48,9 @@ constexpr std::array<Jurisdiction, JurisdictionCount> kJurisdictions{{
     {"YT", "Yukon"},          {"MX", "Mexico"},
 }};
 
-// Fields 1 to 17, shared in name, order and type by the rate table and the pending set.
-std::vector<FieldDef> rateFields()
+}  // namespace
+
+std::vector<FieldDef> detail::rateFields()
 {
     return {
         alpha("StateId", 2),
@@ -71,8 +72,6 @@ std::vector<FieldDef> rateFields()
         date("EffectiveDateEnd"),
     };
 }
-
-}  // namespace
 
 const std::array<Jurisdiction, JurisdictionCount>& jurisdictions()
 {

@@ -91,17 +91,16 @@ TableDef tripMileageTableDef()
         date("ItemDate"),
         alpha("StateID", 2),
         number("OdometerReading"),
-        number("TaxableMilesLoaded"),
-        number("TaxableMilesEmpty"),
-        number("NonTaxableMilesLoaded"),
-        number("NonTaxableMilesEmpty"),
+    };
+    append(t.fields, mileColumns());
+    append(t.fields, {
         logical("TaxableMilesToll"),
         logical("NonTaxableMilesToll"),
         alpha("MileageScheme", 1),
         memo("Comment", 60),
         logical("TruckCalc"),
         logical("TaxCalc"),
-    };
+    });
     t.indexes = {
         primaryIndex({"MileKey", "TripKey"}),
         secondaryIndex("idxTripKey", {"TripKey"}, CaseInsensitive),

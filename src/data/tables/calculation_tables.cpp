@@ -53,41 +53,36 @@ std::vector<FieldDef> stateLineColumns()
     return f;
 }
 
+// When and for which period a set was calculated, and whether it is posted.
+std::vector<FieldDef> calculationPeriodFields()
+{
+    return {date("CalculationDate"), longInt("TaxPeriodNumber"), logical("Posted"),
+            longInt("TaxYear"), date("StartDate"), date("EndDate")};
+}
+
 // The header of an IFTA calculation set.
 std::vector<FieldDef> taxIdFields()
 {
-    return {
-        longInt("TaxCalculationID"),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        logical("Posted"),
-        longInt("TaxYear"),
-        date("StartDate"),
-        date("EndDate"),
+    std::vector<FieldDef> f = {longInt("TaxCalculationID")};
+    append(f, calculationPeriodFields());
+    append(f, {
         number("IFTATotalMiles"),
         number("IFTATotalGallons"),
         alpha("CalculationType", 1),
         number("FleetMPG"),
         alpha("PeriodType", 1),
-    };
+    });
+    return f;
 }
 
 // The header of a per-tractor calculation set.
 std::vector<FieldDef> truckCalcIdFields()
 {
-    return {
-        longInt("TruckCalculationID"),
-        date("CalculationDate"),
-        longInt("TaxPeriodNumber"),
-        logical("Posted"),
-        longInt("TaxYear"),
-        date("StartDate"),
-        date("EndDate"),
-        alpha("CalculationType", 1),
-        alpha("CalculationState", 3),
-        alpha("PeriodType", 1),
-        longInt("TaxCalculationID"),
-    };
+    std::vector<FieldDef> f = {longInt("TruckCalculationID")};
+    append(f, calculationPeriodFields());
+    append(f, {alpha("CalculationType", 1), alpha("CalculationState", 3), alpha("PeriodType", 1)});
+    f.push_back(longInt("TaxCalculationID"));
+    return f;
 }
 
 // The header of a state weight-distance calculation set.
@@ -104,30 +99,26 @@ std::vector<FieldDef> stateCalcIdFields()
     };
 }
 
-// One jurisdiction's line of an IFTA calculation set.
-std::vector<FieldDef> taxCalculationFields()
+// One jurisdiction's line of the set `setId` names: its miles and its tax.
+std::vector<FieldDef> jurisdictionLine(const QString& setId)
 {
-    std::vector<FieldDef> f = {
-        alpha("StateId", 2),
-        longInt("SeqNo"),
-        longInt("TaxCalculationID"),
-    };
+    std::vector<FieldDef> f = {alpha("StateId", 2), longInt("SeqNo"), longInt(setId)};
     append(f, mileColumns());
     append(f, taxLineColumns());
     return f;
 }
 
+// One jurisdiction's line of an IFTA calculation set.
+std::vector<FieldDef> taxCalculationFields()
+{
+    return jurisdictionLine(QStringLiteral("TaxCalculationID"));
+}
+
 // One tractor's jurisdiction line up to TaxCalculationID; the live table adds WDTRate.
 std::vector<FieldDef> truckCalculationFields()
 {
-    std::vector<FieldDef> f = {
-        longInt("TruckKey"),
-        alpha("StateId", 2),
-        longInt("SeqNo"),
-        longInt("TruckCalculationID"),
-    };
-    append(f, mileColumns());
-    append(f, taxLineColumns());
+    std::vector<FieldDef> f = {longInt("TruckKey")};
+    append(f, jurisdictionLine(QStringLiteral("TruckCalculationID")));
     f.push_back(longInt("TaxCalculationID"));
     return f;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/date.h"
 #include "platform/report/dataset_cursor.h"
 #include "reports/report_form.h"
+#include "reports/trips/trips_query_sql.h"
 
 #include <memory>
 
@@ -17,7 +18,8 @@ class Dataset;
 
 namespace ledgrix::reports::trips {
 
-enum class TripSummarySort { TractorDate, TractorTrip, Trip };
+// The summary lists its trips in the orders of the trips query.
+using TripSummarySort = TripsOrder;
 
 struct TripSummarySettings {
     TripSummarySort sort = TripSummarySort::TractorDate;

@@ -7,11 +7,6 @@
 
 namespace ledgrix::reports::trips {
 
-// The report's orders are the trips query's, in the same order.
-static_assert(static_cast<int>(TripListSort::TractorDate) == static_cast<int>(TripsOrder::TractorDate) &&
-              static_cast<int>(TripListSort::TractorTrip) == static_cast<int>(TripsOrder::TractorTrip) &&
-              static_cast<int>(TripListSort::Trip) == static_cast<int>(TripsOrder::Trip));
-
 namespace {
 
 namespace tables = data::tables;
@@ -40,14 +35,8 @@ void setTripListQuery(db::Query& query, const TripListOptions& o) {
         o.dateRange ? QStringLiteral(" and t.StartDate >= :start and t.StartDate <= :end") : QString();
     query.setSql(tripsSql(QStringLiteral("t.TaxCalculatedFlag as TaxCalculatedFlag, "
                                          "t.DateTaxCalculated as DateTaxCalculated, tr.TruckID as TruckID"),
-                          conditions, o.selectedOnly, o.tractorPage, static_cast<TripsOrder>(o.sort)));
-    query.clearParams();
-    if (o.dateRange) {
-        query.setParam(QStringLiteral("start"), o.start);
-        query.setParam(QStringLiteral("end"), o.end);
-    }
-    if (o.selectedOnly)
-        query.setParamList(QStringLiteral("keys"), o.keys);
+                          conditions, o.selectedOnly, o.tractorPage, o.sort));
+    bindTripsParams(query, o.dateRange, o.start, o.end, o.selectedOnly, o.keys);
 }
 
 QString tripListDriver(std::int32_t tripKey) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/date.h"
 #include "platform/db/value.h"
+#include "reports/trips/trips_query_sql.h"
 
 #include <QString>
 
@@ -16,7 +17,8 @@ class Query;
 
 namespace ledgrix::reports::trips {
 
-enum class TripListSort { TractorDate, TractorTrip, Trip };
+// The list prints its trips in the orders of the trips query.
+using TripListSort = TripsOrder;
 
 struct TripListOptions {
     bool dateRange = true;

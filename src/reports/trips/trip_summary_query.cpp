@@ -7,11 +7,6 @@
 
 namespace ledgrix::reports::trips {
 
-// The report's orders are the trips query's, in the same order.
-static_assert(static_cast<int>(TripSummarySort::TractorDate) == static_cast<int>(TripsOrder::TractorDate) &&
-              static_cast<int>(TripSummarySort::TractorTrip) == static_cast<int>(TripsOrder::TractorTrip) &&
-              static_cast<int>(TripSummarySort::Trip) == static_cast<int>(TripsOrder::Trip));
-
 namespace tables = data::tables;
 
 void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
@@ -21,19 +16,12 @@ void setTripSummaryQuery(db::Query& query, const TripSummaryQuery& o) {
                                      "(t.EndDate >= :start and t.EndDate <= :end))");
     if (o.tripRange)
         conditions += QStringLiteral(" and t.TripID >= :fromTrip and t.TripID <= :toTrip");
-    query.setSql(tripsSql(QStringLiteral("tr.TruckID as TruckId"), conditions, o.selectedOnly, o.tractorPage,
-                          static_cast<TripsOrder>(o.sort)));
-    query.clearParams();
-    if (o.dateRange) {
-        query.setParam(QStringLiteral("start"), o.start);
-        query.setParam(QStringLiteral("end"), o.end);
-    }
+    query.setSql(tripsSql(QStringLiteral("tr.TruckID as TruckId"), conditions, o.selectedOnly, o.tractorPage, o.sort));
+    bindTripsParams(query, o.dateRange, o.start, o.end, o.selectedOnly, o.keys);
     if (o.tripRange) {
         query.setParam(QStringLiteral("fromTrip"), o.fromTrip);
         query.setParam(QStringLiteral("toTrip"), o.toTrip);
     }
-    if (o.selectedOnly)
-        query.setParamList(QStringLiteral("keys"), o.keys);
 }
 
 std::optional<TripOdometers> tripSummaryOdometers(std::int64_t tripKey) {

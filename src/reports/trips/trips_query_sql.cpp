@@ -1,6 +1,7 @@
 #include "reports/trips/trips_query_sql.h"
 
 #include "data/tables/table_names.h"
+#include "platform/db/dataset.h"
 
 namespace ledgrix::reports::trips {
 
@@ -23,6 +24,17 @@ QString tripsSql(const QString& lastColumns, const QString& conditions, bool sel
     case TripsOrder::Trip: sql += QStringLiteral(" order by t.TripID, t.TripKey"); break;
     }
     return sql;
+}
+
+void bindTripsParams(db::Query& query, bool dateRange, ledgrix::Date start, ledgrix::Date end, bool selectedOnly,
+                     const db::Values& keys) {
+    query.clearParams();
+    if (dateRange) {
+        query.setParam(QStringLiteral("start"), start);
+        query.setParam(QStringLiteral("end"), end);
+    }
+    if (selectedOnly)
+        query.setParamList(QStringLiteral("keys"), keys);
 }
 
 }  // namespace ledgrix::reports::trips

@@ -3,7 +3,14 @@
 // columns with its tractor's id beside it, the report's own conditions, the
 // selection of trips or tractors and one of the three orders.
 
+#include "platform/core/date.h"
+#include "platform/db/value.h"
+
 #include <QString>
+
+namespace ledgrix::db {
+class Query;
+}
 
 namespace ledgrix::reports::trips {
 
@@ -14,5 +21,10 @@ enum class TripsOrder { TractorDate, TractorTrip, Trip };
 // (":keys", of tractors with `tractorPage`, else of trips) and the order.
 QString tripsSql(const QString& lastColumns, const QString& conditions, bool selectedOnly, bool tractorPage,
                  TripsOrder order);
+
+// Binds the parameters of tripsSql both reports share: ":start" and ":end"
+// with `dateRange`, ":keys" with `selectedOnly`.
+void bindTripsParams(db::Query& query, bool dateRange, ledgrix::Date start, ledgrix::Date end, bool selectedOnly,
+                     const db::Values& keys);
 
 }  // namespace ledgrix::reports::trips

@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
@@ -15,11 +16,7 @@ namespace tables = data::tables;
 const QString NoTaxCalculationsText = QStringLiteral("There are no tax calculations to display");
 const QString TaxCalcRecordMissingText = QStringLiteral("Unable to locate Tax Calculation record");
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 const QString alltax::WholeMask = QStringLiteral("#,###,###;; ");
 const QString alltax::MoneyMask = QStringLiteral("#,###,##0.00;;0.00");

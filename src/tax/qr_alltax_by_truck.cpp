@@ -3,6 +3,7 @@
 #include "data/tables/table_names.h"
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
@@ -22,12 +23,8 @@ const QString TractorMPGWarningText =
                    "fuel tax due, and total tax due are not stored in the database.  They are calculated at \r\n"
                    "the time the report is printed.");
 
-using ledgrix::Fixed;
+using namespace reports::layout_names;
 using ledgrix::Rounding;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
 
 namespace {
 

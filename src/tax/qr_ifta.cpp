@@ -1,15 +1,13 @@
 #include "tax/qr_ifta.h"
 
 #include "platform/report/run_context.h"
+#include "reports/layout_names.h"
 
 namespace ledgrix::tax {
 
 namespace {
 
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 // The ten columns of the line bands.
 struct Column {

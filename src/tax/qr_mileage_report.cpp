@@ -12,6 +12,7 @@
 #include "tax/tax_sql.h"
 
 #include <algorithm>
+#include "reports/layout_names.h"
 #include <functional>
 
 namespace ledgrix::tax {
@@ -20,12 +21,7 @@ namespace tables = data::tables;
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::FieldValue;
-using report::Font;
+using namespace reports::layout_names;
 
 const QString MilesMask = QStringLiteral("#,###,##0;;0");
 const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");

@@ -4,17 +4,14 @@
 #include "platform/report/run_context.h"
 #include "tax/state_tax_form_layout.h"
 
+#include "reports/layout_names.h"
 #include <functional>
 
 namespace ledgrix::tax {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 const QString WeightMask = QStringLiteral("###,###");
 const QString MilesMask = QStringLiteral("#,###,##0;;0");

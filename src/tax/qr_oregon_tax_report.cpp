@@ -7,17 +7,14 @@
 #include "platform/text/number_mask.h"
 #include "tax/state_tax_form_layout.h"
 
+#include "reports/layout_names.h"
 #include <cmath>
 
 namespace ledgrix::tax {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 const QString MilesMask = QStringLiteral("#,###,###;; ");
 const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");

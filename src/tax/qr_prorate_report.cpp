@@ -10,6 +10,7 @@
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include "reports/layout_names.h"
 #include <vector>
 
 namespace ledgrix::tax {
@@ -19,12 +20,7 @@ namespace tables = data::tables;
 const QString ProrateDateOrderText = QStringLiteral("The beginning date must be earlier than the ending date of the report.");
 const QString ProrateFutureText = QStringLiteral("The report dates cannot be in the future.");
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::FieldValue;
-using report::Font;
+using namespace reports::layout_names;
 
 QStringList prorateProblems(ledgrix::Date beginningDate, ledgrix::Date endingDate, ledgrix::Date today) {
     QStringList problems;

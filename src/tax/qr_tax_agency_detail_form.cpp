@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/report/dataset_cursor.h"
 #include "platform/report/run_context.h"
+#include "reports/layout_names.h"
 #include "tax/tax_sql.h"
 
 namespace ledgrix::tax {
@@ -12,10 +13,7 @@ namespace ledgrix::tax {
 namespace {
 
 using data::TUtilityProcForm;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 db::Table& states() { return data::zynDataModule().StateTable; }
 

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <map>
+#include "reports/layout_names.h"
 #include <string_view>
 
 namespace ledgrix::tax {
@@ -19,12 +20,7 @@ const QString NothingToPrintText =
     QStringLiteral("You must either select one or more tax calculations from the list or select to print "
                    "calculations between the start and end dates");
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::FieldValue;
-using report::Font;
+using namespace reports::layout_names;
 
 QString taxCalcSelectionLine(const TaxCalcSelection& selection) {
     if (selection.mode == TaxCalcSelection::Mode::Selected)

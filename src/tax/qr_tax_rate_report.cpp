@@ -11,6 +11,7 @@
 #include "reports/report_text.h"
 #include "tax/tax_sql.h"
 
+#include "reports/layout_names.h"
 #include <QHash>
 
 namespace ledgrix::tax {
@@ -18,10 +19,7 @@ namespace ledgrix::tax {
 namespace {
 
 namespace tables = data::tables;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 // Per generation, read once with the rates' five decimals (the table's fields
 // carry four): each jurisdiction's current fuel surcharge rate, read without

@@ -2,15 +2,12 @@
 
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::tax {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace reports::layout_names;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "reports/management/money_detail_report.h"
 
 #include "data/data_module.h"
+#include "reports/layout_names.h"
 #include "reports/management/money_detail_query.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -16,11 +17,7 @@ const QString PageBreakInfoText = QStringLiteral(
 
 namespace {
 
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 const QString QuantityTotalMask = QStringLiteral("###,###");
 const QString AmountTotalMask = QStringLiteral("$###,###.00;; ");

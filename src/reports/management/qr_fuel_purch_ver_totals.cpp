@@ -3,17 +3,14 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::management {
 
 namespace {
 
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 const QString GallonMask = QStringLiteral("###,##0.00;;0");
 const QString CostMask = QStringLiteral("$#,##0.00;;0");

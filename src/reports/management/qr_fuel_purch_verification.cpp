@@ -2,15 +2,14 @@
 
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::management {
 
 namespace {
 
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace layout_names;
 
 const QString QuantityMask = QStringLiteral("#,###,##0.000;;0.000");
 const QString AmountMask = QStringLiteral("#,###,##0.00;;0.00");

@@ -6,17 +6,14 @@
 #include "reports/management/interval_utilization_data.h"
 #include "reports/report_text.h"
 
+#include "reports/layout_names.h"
 #include <array>
 
 namespace ledgrix::reports::management {
 
 namespace {
 
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 constexpr int Intervals = IntervalTable::Count;
 // The name column takes what twelve interval columns and the total leave of

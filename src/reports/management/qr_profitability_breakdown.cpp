@@ -8,18 +8,14 @@
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
 
+#include "reports/layout_names.h"
 #include <optional>
 
 namespace ledgrix::reports::management {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 const QString Cents = QStringLiteral("#,##0.00;;0.00");
 const QString WholeMiles = QStringLiteral("###,###,##0;; ");

@@ -7,6 +7,7 @@
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
 
+#include "reports/layout_names.h"
 #include <algorithm>
 
 namespace ledgrix::reports::management {
@@ -43,12 +44,7 @@ QString itemTypeCaption(const QString& type, bool total) {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 const QString Quantity = QStringLiteral("#,##0.0;;0.0");
 const QString AmountMask = QStringLiteral("#,##0.00;;0");

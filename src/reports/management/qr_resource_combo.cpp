@@ -4,18 +4,14 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::management {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 const QString Miles = QStringLiteral("###,##0;;0");
 const QString Percent = QStringLiteral("##0.0%;;0%");

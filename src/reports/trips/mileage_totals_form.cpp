@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::trips {
@@ -22,12 +23,7 @@ QString mileageTripRangeLine(const QString& firstTripId, const QString& lastTrip
 namespace {
 
 using data::TUtilityProcForm;
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 // Column positions over the landscape page's 720 points.
 struct Column {

@@ -2,15 +2,14 @@
 
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
+#include "reports/layout_names.h"
 #include "reports/trips/list_columns.h"
 
 namespace ledgrix::reports::trips {
 
 namespace {
 
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace layout_names;
 
 // Name, Address, City, State / Zip, Phone, Notify Name, Notify Phone, across
 // a landscape page: seven columns of names and addresses do not fit a portrait one.

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/report/dataset_cursor.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 #include "reports/trips/trip_analysis_mileage.h"
 
@@ -10,11 +11,7 @@ namespace ledgrix::reports::trips {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace layout_names;
 
 // The four running totals of one generation, in whole miles.
 struct RunState {

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
 #include "reports/trips/mileage_totals_form.h"
 #include "reports/trips/trip_detail_work_table.h"
@@ -11,11 +12,7 @@ namespace ledgrix::reports::trips {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace layout_names;
 
 struct Column {
     int x;

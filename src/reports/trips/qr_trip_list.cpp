@@ -1,6 +1,7 @@
 #include "reports/trips/qr_trip_list.h"
 
 #include "platform/db/dataset.h"
+#include "reports/layout_names.h"
 #include "reports/trips/trip_list_query.h"
 #include "platform/report/run_context.h"
 #include "reports/report_text.h"
@@ -9,10 +10,7 @@ namespace ledgrix::reports::trips {
 
 namespace {
 
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
+using namespace layout_names;
 
 std::int32_t rowTrip(const BandPrint& p) {
     const report::FieldValue v = p.value(QStringLiteral("TripKey"));

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <map>
+#include "reports/layout_names.h"
 #include <optional>
 
 namespace ledgrix::reports::trips {
@@ -18,13 +19,8 @@ namespace ledgrix::reports::trips {
 namespace {
 
 using data::TUtilityProcForm;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using report::FieldValue;
+using namespace layout_names;
 using report::Item;
-using text::formatNumber;
 
 const QString Money = QStringLiteral("$#,##0.00;;0.00");
 const QString PerMile = QStringLiteral("$#,##0.00;;0.00");

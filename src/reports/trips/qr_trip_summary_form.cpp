@@ -9,19 +9,14 @@
 #include "reports/trips/trip_summary_query.h"
 
 #include <array>
+#include "reports/layout_names.h"
 #include <cstdlib>
 
 namespace ledgrix::reports::trips {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::FieldValue;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 const QString LineMiles = QStringLiteral("######;; ");
 const QString LineCost = QStringLiteral("######.00;; ");

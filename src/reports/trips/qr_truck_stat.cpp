@@ -6,18 +6,14 @@
 #include "platform/text/number_mask.h"
 #include "reports/report_text.h"
 
+#include "reports/layout_names.h"
 #include <optional>
 
 namespace ledgrix::reports::trips {
 
 namespace {
 
-using ledgrix::Fixed;
-using report::Align;
-using report::Band;
-using report::BandPrint;
-using report::Font;
-using text::formatNumber;
+using namespace layout_names;
 
 // One form of zero a column: a zero cost prints "$0.00" as the Total line's
 // fallback does, and the Total line's MPG without gallons "0.00" as the rows' zero.

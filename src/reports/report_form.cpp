@@ -56,6 +56,13 @@ ReportForm::ReportForm(QString componentName, QObject* owner)
 
 ReportForm::~ReportForm() = default;
 
+report::ReportDefinition ReportForm::namedDefinition(const QString& caption) const {
+    report::ReportDefinition def;
+    def.name = m_componentName;
+    def.caption = caption;
+    return def;
+}
+
 std::shared_ptr<const report::Document> ReportForm::generate() {
     const report::ReportDefinition report = definition();
     const ledgrix::DateTime now = ui::dateFormat().now();

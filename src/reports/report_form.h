@@ -72,6 +72,10 @@ public:
     // The page model of the last generation (null before the first).
     std::shared_ptr<const report::Document> lastDocument() const { return m_lastDocument; }
 
+protected:
+    // A definition named after the form, with the caption the preview shows.
+    report::ReportDefinition namedDefinition(const QString& caption) const;
+
 private:
     QString m_componentName;
     std::shared_ptr<const report::Document> m_lastDocument;

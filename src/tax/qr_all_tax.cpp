@@ -273,9 +273,7 @@ TqrAllTax::TqrAllTax(AllTaxReportChoice choice, std::vector<AllTaxLine> lines, Q
 TqrAllTax::~TqrAllTax() = default;
 
 report::ReportDefinition TqrAllTax::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("All State Tax Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("All State Tax Report"));
     const AllTaxReportChoice choice = m_choice;
     const std::vector<AllTaxLine>* lines = &m_lines;
     def.onStart = [lines](report::RunContext& run) {

@@ -244,9 +244,7 @@ TqrAlltaxByTruck::TqrAlltaxByTruck(AllTaxByTruckChoice choice, std::vector<Truck
 TqrAlltaxByTruck::~TqrAlltaxByTruck() = default;
 
 report::ReportDefinition TqrAlltaxByTruck::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("All State Tax Report by Tractor");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("All State Tax Report by Tractor"));
     def.data = &m_rows;
     def.options.summaryOnNewPage = true;
     const AllTaxByTruckChoice choice = m_choice;

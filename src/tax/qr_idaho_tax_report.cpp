@@ -13,9 +13,7 @@ TqrIdahoTaxReport::TqrIdahoTaxReport(SummedReturn data, QObject* owner)
 TqrIdahoTaxReport::~TqrIdahoTaxReport() = default;
 
 report::ReportDefinition TqrIdahoTaxReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Idaho Use Fee Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Idaho Use Fee Report"));
     const SummedReturn& d = m_data;
     const QString amountMask = QStringLiteral("#,###,##0.00;;0.00");
 

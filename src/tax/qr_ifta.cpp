@@ -47,9 +47,7 @@ TqrIFTA::TqrIFTA(IftaReportTexts texts, QObject* owner)
 TqrIFTA::~TqrIFTA() = default;
 
 report::ReportDefinition TqrIFTA::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("IFTA Tax Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("IFTA Tax Report"));
     def.data = &m_rows;
     const IftaReportTexts& t = m_texts;
     const Font body = Font::sans(8);

@@ -14,9 +14,7 @@ TqrKentuckyTaxReport::TqrKentuckyTaxReport(SummedReturn data, QObject* owner)
 TqrKentuckyTaxReport::~TqrKentuckyTaxReport() = default;
 
 report::ReportDefinition TqrKentuckyTaxReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Kentucky Weight Distance Tax Form");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Kentucky Weight Distance Tax Form"));
     const SummedReturn& d = m_data;
     const QString dayMask = QStringLiteral("MM/DD/YYYY");
     const report::Align right = report::Align::Right;

@@ -138,9 +138,7 @@ TqrMileageReport::TqrMileageReport(std::vector<MileageReportLine> lines, QObject
 TqrMileageReport::~TqrMileageReport() = default;
 
 report::ReportDefinition TqrMileageReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("State Mileage Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("State Mileage Report"));
     def.data = &m_rows;
     const Font body = Font::sans(8);
     const Font bold = Font::sans(8, true);

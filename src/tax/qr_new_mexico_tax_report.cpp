@@ -13,9 +13,7 @@ TqrNewMexicoTaxReport::TqrNewMexicoTaxReport(SummedReturn data, QObject* owner)
 TqrNewMexicoTaxReport::~TqrNewMexicoTaxReport() = default;
 
 report::ReportDefinition TqrNewMexicoTaxReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("New Mexico Weight Distance Tax Return");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("New Mexico Weight Distance Tax Return"));
     const SummedReturn& d = m_data;
     const QString dayMask = QStringLiteral("MM/DD/YYYY");
     const QString milesMask = QStringLiteral("#,###,###;; ");

@@ -45,9 +45,7 @@ TqrNYTaxReportForm::TqrNYTaxReportForm(NewYorkReturn data, QObject* owner)
 TqrNYTaxReportForm::~TqrNYTaxReportForm() = default;
 
 report::ReportDefinition TqrNYTaxReportForm::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("New York Highway Use Tax Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("New York Highway Use Tax Report"));
     def.options.page.orientation = report::Orientation::Landscape;
     const std::vector<NewYorkLine>* lines = &m_data.lines;
     def.needData = form::walkLines<Walk>(lines);

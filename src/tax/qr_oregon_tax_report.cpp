@@ -55,9 +55,7 @@ TqrOregonTaxReport::TqrOregonTaxReport(OregonReturn data, QObject* owner)
 TqrOregonTaxReport::~TqrOregonTaxReport() = default;
 
 report::ReportDefinition TqrOregonTaxReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Oregon Highway Use Tax Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Oregon Highway Use Tax Report"));
     def.options.page.orientation = report::Orientation::Landscape;
     const std::vector<OregonLine>* lines = &m_data.lines;
     def.needData = form::walkLines<Walk>(lines);

@@ -162,9 +162,7 @@ ProrateReportBase::ProrateReportBase(const QString& componentName, ProrateReques
 ProrateReportBase::~ProrateReportBase() = default;
 
 report::ReportDefinition ProrateReportBase::prorateDefinition(const QString& caption) {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = caption;
+    report::ReportDefinition def = namedDefinition(caption);
     def.data = &m_rows;
     return def;
 }

@@ -120,9 +120,7 @@ TqrTaxCalcForm::TqrTaxCalcForm(QObject* owner)
 TqrTaxCalcForm::~TqrTaxCalcForm() = default;
 
 report::ReportDefinition TqrTaxCalcForm::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Tax Calculation Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Tax Calculation Report"));
     def.options.page.orientation = report::Orientation::Landscape;
     def.data = &m_sets;
     const TaxCalcSelection chosen = selection;

@@ -88,9 +88,7 @@ TqrTaxRateReport::TqrTaxRateReport(QObject* owner)
 TqrTaxRateReport::~TqrTaxRateReport() = default;
 
 report::ReportDefinition TqrTaxRateReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("State Tax Rate Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("State Tax Rate Report"));
     def.data = &m_rows;
     report::MemoryCursor* rows = &m_rows;
     def.onStart = [rows](report::RunContext& run) {

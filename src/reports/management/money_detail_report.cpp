@@ -98,9 +98,7 @@ MoneyDetailReport::~MoneyDetailReport() = default;
 
 report::ReportDefinition MoneyDetailReport::definition() {
     const Twin& t = twin(m_options.kind);
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QString::fromLatin1(t.title);
+    report::ReportDefinition def = namedDefinition(QString::fromLatin1(t.title));
     def.options.page.orientation = report::Orientation::Landscape;
     def.data = &m_rows;
     const QStringList captions = moneySortCaptions(m_options.forDrivers);

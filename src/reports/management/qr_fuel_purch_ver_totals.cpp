@@ -89,9 +89,7 @@ TqrFuelPurchVerTotals::TqrFuelPurchVerTotals(const FuelVerificationOptions& opti
 TqrFuelPurchVerTotals::~TqrFuelPurchVerTotals() = default;
 
 report::ReportDefinition TqrFuelPurchVerTotals::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Fuel Purchase Verification Summary Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Fuel Purchase Verification Summary Report"));
     def.data = &m_rows;
     def.pageHeader = standardHeader(def, QStringLiteral("Fuel Purchase Verification Summary Report"),
                                     {fuelTypeLine(m_options.fuelType), fuelSortLine(m_options.sort),

@@ -121,9 +121,7 @@ TqrFuelPurchVerification::TqrFuelPurchVerification(const FuelVerificationOptions
 TqrFuelPurchVerification::~TqrFuelPurchVerification() = default;
 
 report::ReportDefinition TqrFuelPurchVerification::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Fuel Purchase Verification Detail Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Fuel Purchase Verification Detail Report"));
     def.options.page.orientation = report::Orientation::Landscape;
     def.data = &m_rows;
     def.pageHeader = standardHeader(def, QStringLiteral("Fuel Purchase Verification Detail Report"),

@@ -66,9 +66,7 @@ TqrIntervalUtilization::TqrIntervalUtilization(const IntervalTable& intervals, b
 TqrIntervalUtilization::~TqrIntervalUtilization() = default;
 
 report::ReportDefinition TqrIntervalUtilization::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Performance Trends Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Performance Trends Report"));
     def.options.page.orientation = report::Orientation::Landscape;
     def.data = &m_rows;
     const bool weeks = m_intervals.kind == IntervalKind::Weeks;

@@ -79,9 +79,7 @@ TqrProfitabilityBreakdown::TqrProfitabilityBreakdown(db::Query& master, QObject*
 TqrProfitabilityBreakdown::~TqrProfitabilityBreakdown() = default;
 
 report::ReportDefinition TqrProfitabilityBreakdown::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Profitability Report - Summary Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Profitability Report - Summary Report"));
     def.data = &m_master;
     const int width = def.contentWidth();
     const bool byDriver = ReportByDriver;

@@ -76,9 +76,7 @@ TqrProfitabilityReport::TqrProfitabilityReport(const FleetFigures& fleet, QObjec
 TqrProfitabilityReport::~TqrProfitabilityReport() = default;
 
 report::ReportDefinition TqrProfitabilityReport::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Profitability Report - Fleet Totals");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Profitability Report - Fleet Totals"));
     def.data = &m_rows;
     const int width = def.contentWidth();
     const FleetFigures fleet = m_fleet;

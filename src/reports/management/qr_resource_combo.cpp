@@ -68,9 +68,7 @@ TqrResourceCombo::TqrResourceCombo(ResourceComboCaptions captions, QObject* owne
 TqrResourceCombo::~TqrResourceCombo() = default;
 
 report::ReportDefinition TqrResourceCombo::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Resource Combination Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Resource Combination Report"));
     def.data = &m_rows;
     def.options.page.orientation = report::Orientation::Landscape;
     const int width = def.contentWidth();

@@ -119,9 +119,7 @@ MileageTotalsForm::MileageTotalsForm(MileageTotalsLayout layout, QObject* owner)
 MileageTotalsForm::~MileageTotalsForm() = default;
 
 report::ReportDefinition MileageTotalsForm::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = MileageTotalsTitle;
+    report::ReportDefinition def = namedDefinition(MileageTotalsTitle);
     def.options.page.orientation = report::Orientation::Landscape;
     def.data = &m_rows;
     const bool groups = m_layout.pagePerGroup;

@@ -32,9 +32,7 @@ TqrTripAnalysisForm::TqrTripAnalysisForm(QObject* owner)
 TqrTripAnalysisForm::~TqrTripAnalysisForm() = default;
 
 report::ReportDefinition TqrTripAnalysisForm::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Trip Analysis Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Trip Analysis Report"));
     def.data = &m_trips;
 
     Band header = standardHeader(def, QStringLiteral("Trip Analysis"));

@@ -48,9 +48,7 @@ TqrTripList::TqrTripList(db::Dataset& rows, TripListHeading heading, QObject* ow
 TqrTripList::~TqrTripList() = default;
 
 report::ReportDefinition TqrTripList::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Trip List Report");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Trip List Report"));
     def.data = &m_rows;
     const int width = def.contentWidth();
     QStringList options;

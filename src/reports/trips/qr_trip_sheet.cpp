@@ -289,9 +289,7 @@ bool TqrTripSheet::DoSummary(data::TripSummary& recap) {
 }
 
 report::ReportDefinition TqrTripSheet::definition() {
-    report::ReportDefinition def;
-    def.name = componentName();
-    def.caption = QStringLiteral("Trip Sheet");
+    report::ReportDefinition def = namedDefinition(QStringLiteral("Trip Sheet"));
     def.data = m_rows.get();
     const int width = def.contentWidth();
 

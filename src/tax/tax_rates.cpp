@@ -52,6 +52,20 @@ bool matchesOn(Date effective, Date end, Date date) {
     return !effective.isEmpty() && date >= effective && (end.isEmpty() || date <= end);
 }
 
+// The last of the entries `byKey` lists under `key` that is in force on
+// `date` (a later entry in the list wins); null when none is.
+template <class ByKey, class Key, class Entry>
+const Entry* lastInForce(const ByKey& byKey, const Key& key, const std::vector<Entry>& entries, Date date) {
+    const auto it = byKey.find(key);
+    if (it == byKey.end()) return nullptr;
+    const Entry* found = nullptr;
+    for (const int index : it->second) {
+        const Entry& e = entries[static_cast<std::size_t>(index)];
+        if (matchesOn(e.EffectiveDate, e.EffectiveDateEnd, date)) found = &e;
+    }
+    return found;
+}
+
 }  // namespace
 
 int TaxRateArrays::LoadRateArray(db::Database& db, bool temporary, Date start, Date end) {
@@ -203,36 +217,18 @@ int TaxRateArrays::GetStateRateCount(const QString& state) const {
 }
 
 void TaxRateArrays::GetStateRate(const QString& state, Date date, StateRateResult& result) const {
-    result = StateRateResult();
-    const auto it = m_ratesByState.find(state);
-    if (it == m_ratesByState.end()) return;
-    for (const int index : it->second) {
-        const taxRateStructureRecord& e = m_rates[static_cast<std::size_t>(index)];
-        if (!matchesOn(e.EffectiveDate, e.EffectiveDateEnd, date)) continue;
-        result.TaxRate = e.TaxRate;
-        result.FuelSurchargeRate = e.FuelSurchargeRate;
-        result.WeightDistanceTaxRate = e.WeightDistanceTaxRate;
-        result.SeqNo = e.SeqNo;
-        result.TaxRateSetNo = e.TaxRateSetNo;
-        result.Found = true;
-    }
+    const taxRateStructureRecord* e = lastInForce(m_ratesByState, state, m_rates, date);
+    result = e ? StateRateResult{e->TaxRate, e->FuelSurchargeRate, e->WeightDistanceTaxRate, e->SeqNo, true,
+                                 e->TaxRateSetNo}
+               : StateRateResult();
 }
 
 void TaxRateArrays::GetStateTruckRate(const QString& state, std::int32_t truckKey, Date date,
                                       TruckRateResult& result) const {
-    result = TruckRateResult();
-    const auto it = m_truckRatesByKey.find({state, truckKey});
-    if (it == m_truckRatesByKey.end()) return;
-    for (const int index : it->second) {
-        const truckRateStructureRecord& e = m_truckRates[static_cast<std::size_t>(index)];
-        if (!matchesOn(e.EffectiveDate, e.EffectiveDateEnd, date)) continue;
-        result.TaxRateLaden = e.TaxRateLaden;
-        result.TaxRateUnladen = e.TaxRateUnladen;
-        result.WeightLaden = e.WeightLaden;
-        result.WeightUnladen = e.WeightUnladen;
-        result.TaxRateSetNo = e.TaxRateSetNo;
-        result.Found = true;
-    }
+    const truckRateStructureRecord* e = lastInForce(m_truckRatesByKey, std::pair{state, truckKey}, m_truckRates, date);
+    result = e ? TruckRateResult{e->TaxRateLaden, e->TaxRateUnladen, e->WeightLaden, e->WeightUnladen, true,
+                                 e->TaxRateSetNo}
+               : TruckRateResult();
 }
 
 const taxRateStructureRecord* TaxRateArrays::stateEntry(const QString& state, int seqNo) const {

@@ -216,27 +216,14 @@ struct FilterState {
 };
 }  // namespace
 
-void Dataset::Impl::setFilterText(const QString& text) {
-    Filter parsed = Filter::parse(text);
+void Dataset::Impl::setFilterText(const QString& text) { replaceFilter(text, Filter::parse(text)); }
+
+void Dataset::Impl::setFilter(const Filter& f) { replaceFilter(QString(), f); }
+
+void Dataset::Impl::replaceFilter(const QString& text, Filter f) {
     const FilterState old{filterText, filter, filtered};
     filterText = text;
-    filter = std::move(parsed);
-    if (state == State::Inactive || !filtered) return;
-    try {
-        restrictionChanged();
-    } catch (...) {
-        filterText = old.text;
-        filter = old.filter;
-        restrictionChanged();
-        throw;
-    }
-    applyFilterChange();
-}
-
-void Dataset::Impl::setFilter(const Filter& f) {
-    const FilterState old{filterText, filter, filtered};
-    filterText.clear();
-    filter = f;
+    filter = std::move(f);
     if (state == State::Inactive || !filtered) return;
     try {
         restrictionChanged();

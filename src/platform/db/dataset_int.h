@@ -142,6 +142,9 @@ struct Dataset::Impl {
     bool locate(const QStringList& names, const Values& values, bool caseInsensitive);
     void setFilterText(const QString& text);
     void setFilter(const Filter& f);
+    // Puts a parsed filter and its text in force; when the active dataset
+    // cannot take it, the previous one stays and the error passes on.
+    void replaceFilter(const QString& text, Filter f);
     void setFiltered(bool on);
     void applyFilterChange();
 

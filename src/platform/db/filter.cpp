@@ -51,28 +51,20 @@ private:
         return true;
     }
 
-    NodePtr parseOr() {
-        NodePtr left = parseAnd();
-        while (keyword("or")) {
+    // operand { word operand }, joined from the left into nodes of `kind`.
+    NodePtr parseChain(const char* word, Filter::Node::Kind kind, NodePtr (Parser::*operand)()) {
+        NodePtr left = (this->*operand)();
+        while (keyword(word)) {
             Filter::Node n;
-            n.kind = Filter::Node::Kind::Or;
+            n.kind = kind;
             n.a = left;
-            n.b = parseAnd();
+            n.b = (this->*operand)();
             left = makeNode(std::move(n));
         }
         return left;
     }
-    NodePtr parseAnd() {
-        NodePtr left = parseFactor();
-        while (keyword("and")) {
-            Filter::Node n;
-            n.kind = Filter::Node::Kind::And;
-            n.a = left;
-            n.b = parseFactor();
-            left = makeNode(std::move(n));
-        }
-        return left;
-    }
+    NodePtr parseOr() { return parseChain("or", Filter::Node::Kind::Or, &Parser::parseAnd); }
+    NodePtr parseAnd() { return parseChain("and", Filter::Node::Kind::And, &Parser::parseFactor); }
     NodePtr parseFactor() {
         skip();
         if (keyword("not")) {

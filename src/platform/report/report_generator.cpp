@@ -38,6 +38,8 @@ private:
 
     bool fetchFirst();
     bool fetchNext();
+    // Moves the data cursor (or asks needData for the next row) and counts the row.
+    bool fetch(void (Cursor::*move)());
     std::vector<FieldValue> groupKeys();
 
     void startPage(bool first);
@@ -127,24 +129,14 @@ std::shared_ptr<const Document> Generation::run() {
     return m_document;
 }
 
-bool Generation::fetchFirst() {
-    bool have = false;
-    if (m_def.data) {
-        m_def.data->first();
-        have = !m_def.data->eof();
-    } else if (m_def.needData) {
-        have = m_def.needData(m_ctx);
-    }
-    m_ctx.m_atEnd = !have;
-    if (have)
-        ++m_ctx.m_rowNumber;
-    return have;
-}
+bool Generation::fetchFirst() { return fetch(&Cursor::first); }
 
-bool Generation::fetchNext() {
+bool Generation::fetchNext() { return fetch(&Cursor::next); }
+
+bool Generation::fetch(void (Cursor::*move)()) {
     bool have = false;
     if (m_def.data) {
-        m_def.data->next();
+        (m_def.data->*move)();
         have = !m_def.data->eof();
     } else if (m_def.needData) {
         have = m_def.needData(m_ctx);

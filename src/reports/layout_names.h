@@ -19,4 +19,7 @@ using report::FieldValue;
 using report::Font;
 using text::formatNumber;
 
+// The layouts' sans-serif face, in points.
+inline Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
+
 }  // namespace ledgrix::reports::layout_names

@@ -62,8 +62,6 @@ bool silent(const report::Cursor* master) {
     return keyOf(master) == 0 || type.startsWith(QLatin1Char('0')) || type == QLatin1String("5END");
 }
 
-Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
-
 constexpr int ColCode = 0, ColQuantity = 170, ColAmount = 245, ColDot = 325, ColFleet = 395, ColVariance = 465,
               NumWidth = 68;
 

@@ -61,8 +61,6 @@ struct RunState {
 
 bool isRevenue(const QString& type) { return type == QLatin1String("1REV"); }
 
-Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
-
 // Columns: caption/code, quantity, amount, fleet $/mile, % of total.
 constexpr int ColCode = 0, ColQuantity = 220, ColAmount = 300, ColPerMile = 390, ColPercent = 460, NumWidth = 75;
 

@@ -47,8 +47,6 @@ std::optional<Fixed> share(Fixed part, Fixed whole) {
 constexpr int ColFirst = 0, ColSecond = 198, ColLoaded = 396, ColEmpty = 459, ColTotal = 522, ColDeadhead = 594,
               ColTravel = 660, NumWidth = 64, NameWidth = ColSecond - ColFirst - 4;
 
-Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
-
 void number(Band& band, int x, const QString& name, std::function<QString(BandPrint&)> text, bool bold = false) {
     band.add(report::computedText({x, 0, NumWidth, 12}, std::move(text), sans(9, bold), Align::Right), name);
 }

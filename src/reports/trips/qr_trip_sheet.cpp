@@ -85,8 +85,6 @@ QString perMile(ledgrix::Fixed value, ledgrix::Fixed miles) {
     return q ? TUtilityProcForm::ParenAround(PerMile, *q) : QStringLiteral("$0.00");
 }
 
-Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
-
 // A caption with its value item beside it.
 void captioned(Band& band, int x, int y, int captionWidth, int valueWidth, const QString& caption,
                const QString& valueName, std::function<QString(BandPrint&)> value, Align align = Align::Left) {

@@ -84,8 +84,6 @@ std::array<QString, 10> figureTexts(const Sums& s, const QString& miles, const Q
 // Always with a two-digit year, whatever the short date format.
 QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d, QStringLiteral("mm/dd/yy")); }
 
-Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
-
 }  // namespace
 
 QString tripSummarySortLine(TripSummarySort sort) {

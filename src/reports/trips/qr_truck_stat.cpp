@@ -86,8 +86,6 @@ QString columnText(int column, const Totals& t) {
 // printf's "%8.0f" of an amount: rounded half away from zero, no decimals.
 QString wholeColumn(Fixed value) { return column(formatNumber(QStringLiteral("0"), value), 8); }
 
-Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
-
 }  // namespace
 
 QString statisticsSortLine(bool forDrivers, StatisticsSort sortBy, bool descending) {

@@ -21,9 +21,7 @@ const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");
 
 // Per generation: the line on the detail band and the column totals, which
 // add the cents each line prints.
-struct Walk {
-    int next = 0;
-    const NewYorkLine* line = nullptr;
+struct Walk : form::LineWalk<NewYorkLine> {
     Fixed totalF, totalI;
 };
 
@@ -63,11 +61,7 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
                              Align::Center));
     header.add(report::label({510, 38, 200, 11}, QStringLiteral("|-----------------Unladen-----------------|"), bold,
                              Align::Center));
-    const struct {
-        int x, width;
-        const char* letter;
-        const char* text;
-    } heads[] = {
+    const form::ColumnHead heads[] = {
         {0, 70, "", "Truck\nID"},
         {72, 70, "a", "Permit\nNumber"},
         {144, 70, "b", "Gross\nWeight"},
@@ -79,19 +73,12 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
         {580, 60, "h", "Tax\nRate"},
         {640, 70, "i", "Tax"},
     };
-    for (const auto& h : heads) {
-        header.add(report::label({h.x, 52, h.width, 11}, QString::fromLatin1(h.letter), bold, Align::Center));
-        header.add(report::label({h.x, 63, h.width, 24}, QString::fromLatin1(h.text), bold, Align::Center));
-    }
+    form::columnHeads(header, heads, {.markY = 52, .textY = 63, .textHeight = 24}, bold);
     header.add(report::hRule(0, 90, def.contentWidth()));
     def.pageHeader = std::move(header);
 
     Band detail(QStringLiteral("detailBand"), 13);
-    const auto column = [&detail, &body](int x, int width, const char* name, Align align,
-                                         std::function<QString(const NewYorkLine&)> text) {
-        detail.add(form::lineText<Walk>({x, 0, width, 12}, std::move(text), body, align),
-                   QString::fromLatin1(name));
-    };
+    const auto column = form::lineColumns<Walk>(detail, body);
     const auto weight = [](const std::optional<Fixed>& w) { return w ? returnAmountText(WeightMask, *w) : QString(); };
     column(0, 70, "truck", Align::Left, [](const NewYorkLine& l) { return l.TruckID; });
     column(72, 70, "a", Align::Left, [](const NewYorkLine& l) { return l.OthLicense; });

@@ -22,9 +22,7 @@ const QString TaxMask = QStringLiteral("#,###,##0.00;;0.00");
 const QString RateMask = QStringLiteral("#,###,##0.00000;; ");
 
 // Per generation: the line on the detail band and the running totals.
-struct Walk {
-    int next = 0;
-    const OregonLine* line = nullptr;
+struct Walk : form::LineWalk<OregonLine> {
     Fixed tax, allMiles, taxableMiles;
 };
 
@@ -77,11 +75,7 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
     title.add(report::label({300, 20, 200, 12}, QStringLiteral("OPERATIONS DURING THE PERIOD OF: "), bold));
     title.add(report::label({500, 20, 120, 12}, oregonPeriodText(m_data.header), bold), QStringLiteral("period"));
     // Column heads, numbered 1 to 12, of stacked lines.
-    const struct {
-        int x, width;
-        const char* number;
-        const char* text;
-    } heads[] = {
+    const form::ColumnHead heads[] = {
         {0, 70, "1", "OR DOT PLATE,\nMARKER OR\nPASS NUMBER"},
         {72, 60, "2", "UNIT\nNUMBER"},
         {134, 60, "3", "MAKE OF\nVEHICLE"},
@@ -96,19 +90,12 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
         {647, 70, "12", "OREGON\nHIGHWAY\nUSE TAX"},
     };
     title.add(report::label({258, 66, 112, 22}, QStringLiteral("MONTHLY\nODOMETER READINGS"), bold, Align::Center));
-    for (const auto& h : heads) {
-        title.add(report::label({h.x, 90, h.width, 34}, QString::fromLatin1(h.text), bold, Align::Center));
-        title.add(report::label({h.x, 126, h.width, 11}, QString::fromLatin1(h.number), bold, Align::Center));
-    }
+    form::columnHeads(title, heads, {.markY = 126, .textY = 90, .textHeight = 34}, bold);
     title.add(report::hRule(0, 140, def.contentWidth()));
     def.title = std::move(title);
 
     Band detail(QStringLiteral("detailBand"), 13);
-    const auto column = [&detail, &body](int x, int width, const QString& name, Align align,
-                                         std::function<QString(const OregonLine&)> text) {
-        detail.add(form::lineText<Walk>({x, 0, width, 12}, std::move(text), body, align),
-                   name);
-    };
+    const auto column = form::lineColumns<Walk>(detail, body);
     column(0, 70, QStringLiteral("col1"), Align::Left, [](const OregonLine& l) { return l.License; });
     column(72, 60, QStringLiteral("col2"), Align::Left, [](const OregonLine& l) { return l.TruckID; });
     column(134, 60, QStringLiteral("col3"), Align::Left, [](const OregonLine& l) { return l.Make; });

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,9 +36,17 @@ inline void companyBlock(report::Band& band, int x, int y, const ReturnCompany& 
           QStringLiteral("company"));
 }
 
-// The walk of a return's lines, one a detail band. `Walk` is the run's state:
-// `next` (int) is the index of the line to come, `line` (const Line*) the one
-// on the band.
+// Where a walk of a return's lines stands: `next` is the index of the line to
+// come, `line` the one on the band (null before the first). A form's run state
+// derives from it and adds its totals.
+template <typename Line>
+struct LineWalk {
+    int next = 0;
+    const Line* line = nullptr;
+};
+
+// The walk of a return's lines, one a detail band; `Walk` is the run's state,
+// a LineWalk.
 template <typename Walk, typename Line>
 std::function<bool(report::RunContext&)> walkLines(const std::vector<Line>* lines) {
     return [lines](report::RunContext& run) {
@@ -60,6 +69,44 @@ report::Item lineText(report::Rect rect,
             return l ? text(*l) : QString();
         },
         font, align);
+}
+
+// A writer of detail columns on `band`: column(x, width, name, align, text)
+// adds an item 12 points high at the band's top printing `text` of the walk's
+// current line.
+template <typename Walk>
+auto lineColumns(report::Band& band, report::Font font) {
+    using Line = std::remove_cvref_t<decltype(*std::declval<Walk>().line)>;
+    return [&band, font](int x, int width, const QString& name, report::Align align,
+                         std::function<QString(const Line&)> text) {
+        band.add(lineText<Walk>({x, 0, width, 12}, std::move(text), font, align), name);
+    };
+}
+
+// A column head: a mark (letter or number) on one line and a text of
+// stacked lines, both centred over the column.
+struct ColumnHead {
+    int x, width;
+    const char* mark;
+    const char* text;
+};
+// Where the marks (one line, 11 points) and the texts stand.
+struct HeadRows {
+    int markY, textY, textHeight;
+};
+
+// The heads on `band`, each head's upper label added first.
+inline void columnHeads(report::Band& band, std::span<const ColumnHead> heads, HeadRows rows,
+                        const report::Font& font) {
+    for (const ColumnHead& h : heads) {
+        report::Item mark = report::label({h.x, rows.markY, h.width, 11}, QString::fromLatin1(h.mark), font,
+                                          report::Align::Center);
+        report::Item text = report::label({h.x, rows.textY, h.width, rows.textHeight}, QString::fromLatin1(h.text),
+                                          font, report::Align::Center);
+        if (rows.markY > rows.textY) std::swap(mark, text);
+        band.add(std::move(mark));
+        band.add(std::move(text));
+    }
 }
 
 inline QString longDay(ledgrix::Date d) { return report::formatDate(d, QStringLiteral("mm/dd/yyyy")); }

@@ -20,6 +20,8 @@ public:
 
     db::Query& operator*() { return m_query; }
     db::Query* operator->() { return &m_query; }
+    const db::Query& operator*() const { return m_query; }
+    const db::Query* operator->() const { return &m_query; }
 
 private:
     db::Query m_query;

@@ -8,7 +8,9 @@
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
+#include "reports/open_query.h"
 
+#include <functional>
 #include <optional>
 
 namespace ledgrix::reports::management {
@@ -34,25 +36,7 @@ KindSource sourceOf(ResourceKind kind) {
     return {QString(), ""};
 }
 
-class OpenQuery {
-public:
-    explicit OpenQuery(const QString& sql) : m_query(QStringLiteral("resourceCombo"), data::zynAlias()) { m_query.setSql(sql); }
-    ~OpenQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OpenQuery(const OpenQuery&) = delete;
-    OpenQuery& operator=(const OpenQuery&) = delete;
-    db::Query& operator*() { return m_query; }
-    db::Query* operator->() { return &m_query; }
-    void open() {
-        m_query.prepare();
-        m_query.open();
-    }
-
-private:
-    db::Query m_query;
-};
+const QString QueryName = QStringLiteral("resourceCombo");
 
 }  // namespace
 
@@ -130,11 +114,14 @@ QString tripsOfEvery(ResourceKind kind, const ResourceComboWorkTable::Options& o
            (options.dates ? QStringLiteral(" where m.ItemDate >= :start and m.ItemDate <= :end") : QString());
 }
 
-void bindDates(db::Query& q, const ResourceComboWorkTable::Options& options) {
-    if (options.dates) {
-        q.setParam(QStringLiteral("start"), Value(options.dates->first));
-        q.setParam(QStringLiteral("end"), Value(options.dates->second));
-    }
+// Binds the date range tripsOfEvery names, when the options have one.
+std::function<void(db::Query&)> bindDatesOf(const ResourceComboWorkTable::Options& options) {
+    return [dates = options.dates](db::Query& q) {
+        if (dates) {
+            q.setParam(QStringLiteral("start"), Value(dates->first));
+            q.setParam(QStringLiteral("end"), Value(dates->second));
+        }
+    };
 }
 
 }  // namespace
@@ -154,11 +141,11 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
         fill.emplace(m_work.database(), db::Transaction::Mode::Deferred);
         Sums sums;
         {
-            OpenQuery totals(QStringLiteral("select p.Resource, ") + MileageSums +
-                             QStringLiteral(" from \"%1\" m").arg(data::tables::TripMileage.aliased()) +
-                             tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource"));
-            bindDates(*totals, options);
-            totals.open();
+            OpenQuery totals(QueryName,
+                             QStringLiteral("select p.Resource, ") + MileageSums +
+                                 QStringLiteral(" from \"%1\" m").arg(data::tables::TripMileage.aliased()) +
+                                 tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource"),
+                             bindDatesOf(options));
             for (totals->first(); !totals->eof(); totals->next()) {
                 ledgrix::Fixed miles;
                 for (int i = 1; i <= 4; ++i)
@@ -168,14 +155,14 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
         }
         const KindSource second = sourceOf(c.second);
         const QString secondKey = QStringLiteral("s.") + QString::fromLatin1(second.keyColumn);
-        OpenQuery pairs(QStringLiteral("select p.Resource, ") + secondKey + QStringLiteral(", ") + MileageSums +
-                        QStringLiteral(", count(") + secondKey +
-                        QStringLiteral(") from \"%1\" m join ").arg(data::tables::TripMileage.aliased()) +
-                        second.table + QStringLiteral(" s on s.TripKey = m.TripKey") +
-                        tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource, ") + secondKey +
-                        QStringLiteral(" order by p.Resource, ") + secondKey);
-        bindDates(*pairs, options);
-        pairs.open();
+        OpenQuery pairs(QueryName,
+                        QStringLiteral("select p.Resource, ") + secondKey + QStringLiteral(", ") + MileageSums +
+                            QStringLiteral(", count(") + secondKey +
+                            QStringLiteral(") from \"%1\" m join ").arg(data::tables::TripMileage.aliased()) +
+                            second.table + QStringLiteral(" s on s.TripKey = m.TripKey") +
+                            tripsOfEvery(c.primary, options) + QStringLiteral(" group by p.Resource, ") + secondKey +
+                            QStringLiteral(" order by p.Resource, ") + secondKey,
+                        bindDatesOf(options));
         for (pairs->first(); !pairs->eof(); pairs->next())
             sums.pairs[static_cast<std::int32_t>(pairs->field(0).asInt())].push_back(
                 {static_cast<std::int32_t>(pairs->field(1).asInt()), pairs->field(2).asFixed() + pairs->field(3).asFixed(),
@@ -246,9 +233,7 @@ QString ResourceComboWorkTable::displayKey(ResourceKind kind, std::int32_t key) 
             QStringLiteral("select TrailerID from \"%1\" where TrailerKey = :key").arg(data::tables::Trailer.aliased());
         break;
     }
-    OpenQuery q(sql);
-    q->setParam(QStringLiteral("key"), Value(key));
-    q.open();
+    OpenQuery q(QueryName, sql, [key](db::Query& query) { query.setParam(QStringLiteral("key"), Value(key)); });
     QString text;
     if (q->isEmpty())
         text = QString::number(key) + QStringLiteral(" ** Error");

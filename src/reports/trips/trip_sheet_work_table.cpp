@@ -2,7 +2,7 @@
 
 #include "data/tables/table_names.h"
 #include "data/trip_recap.h"
-#include "data/zyn_alias.h"
+#include "reports/open_query.h"
 
 #include <QStringList>
 
@@ -18,42 +18,22 @@ namespace tables = data::tables;
 using data::TripSummary;
 using db::Value;
 
-// A query prepared and open for its lifetime, with one trip key or a list of
-// them bound.
-class OpenQuery {
+// The shared read-through query with one trip key (":tripKey") or a list of
+// them (":tripKeys") bound, its fields read by name.
+class TripQuery : public OpenQuery {
 public:
-    OpenQuery(const QString& sql, std::int32_t tripKey) : m_query(QStringLiteral("tripSheetTrip"), data::zynAlias()) {
-        m_query.setSql(sql);
-        m_query.setParam(QStringLiteral("tripKey"), Value(tripKey));
-        open();
-    }
-    OpenQuery(const QString& sql, const db::Values& tripKeys) : m_query(QStringLiteral("tripSheetTrips"), data::zynAlias()) {
-        m_query.setSql(sql);
-        m_query.setParamList(QStringLiteral("tripKeys"), tripKeys);
-        open();
-    }
-    ~OpenQuery() {
-        m_query.close();
-        m_query.unprepare();
-    }
-    OpenQuery(const OpenQuery&) = delete;
-    OpenQuery& operator=(const OpenQuery&) = delete;
+    TripQuery(const QString& sql, std::int32_t tripKey)
+        : OpenQuery(QStringLiteral("tripSheetTrip"), sql,
+                    [tripKey](db::Query& q) { q.setParam(QStringLiteral("tripKey"), Value(tripKey)); }) {}
+    TripQuery(const QString& sql, const db::Values& tripKeys)
+        : OpenQuery(QStringLiteral("tripSheetTrips"), sql,
+                    [&tripKeys](db::Query& q) { q.setParamList(QStringLiteral("tripKeys"), tripKeys); }) {}
 
-    db::Query& operator*() { return m_query; }
-    db::Query* operator->() { return &m_query; }
-    Value get(const char* field) const { return m_query.field(QString::fromLatin1(field)).value(); }
-
-private:
-    void open() {
-        m_query.prepare();
-        m_query.open();
-    }
-
-    db::Query m_query;
+    Value get(const char* field) const { return (*this)->field(QString::fromLatin1(field)).value(); }
 };
 
 // First 22 characters of the truck stop and of the city, each left-aligned in 22 columns.
-QString truckStopAndCity(const OpenQuery& row) {
+QString truckStopAndCity(const TripQuery& row) {
     return row.get("TruckStop").toString().left(22).leftJustified(22, QLatin1Char(' ')) + QLatin1Char(' ') +
            row.get("City").toString().left(22).leftJustified(22, QLatin1Char(' '));
 }
@@ -65,7 +45,7 @@ QString truckStopAndCity(const OpenQuery& row) {
 struct Column {
     const char* workField;
     const char* source;
-    QString (*compose)(const OpenQuery& row) = nullptr;
+    QString (*compose)(const TripQuery& row) = nullptr;
 };
 
 // One line's values, in the order of its kind's columns.
@@ -226,12 +206,12 @@ void TripSheetWorkTable::readAhead(std::int32_t tripKey) {
         keys.push_back(Value(key));
         c.read[key];
     }
-    const auto readTrip = [&c](const OpenQuery& row) -> ReadTrip* {
+    const auto readTrip = [&c](const TripQuery& row) -> ReadTrip* {
         const auto it = c.read.find(static_cast<std::int32_t>(row.get("TripKey").toInt()));
         return it == c.read.end() ? nullptr : &it->second;
     };
     {
-        OpenQuery q(QStringLiteral("select TripKey, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo "
+        TripQuery q(QStringLiteral("select TripKey, StartDate, EndDate, StartOdometer, EndOdometer, TruckNo "
                                    "from \"%1\" where TripKey in (:tripKeys)")
                         .arg(tables::Trip.aliased()),
                     keys);
@@ -249,7 +229,7 @@ void TripSheetWorkTable::readAhead(std::int32_t tripKey) {
     }
     for (std::size_t k = 0; k < lineKinds().size(); ++k) {
         const LineKind& kind = lineKinds()[k];
-        OpenQuery q(kind.sql, keys);
+        TripQuery q(kind.sql, keys);
         for (q->first(); !q->eof(); q->next()) {
             ReadTrip* read = readTrip(q);
             if (!read)
@@ -307,7 +287,7 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
     {
         // The trip's driver rows in the order of the trip-driver index on TripKey;
         // a driver missing from the driver table is left out by the join.
-        OpenQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
+        TripQuery q(QStringLiteral("select d.LastName, d.FirstName, d.MiddleName "
                                       "from \"%1\" td join \"%2\" d "
                                       "on d.DriverKey = td.DriverKey where td.TripKey = :tripKey "
                                       "order by td.TripKey, td.TripDriverNo")
@@ -320,7 +300,7 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
         heading.drivers = names.join(QStringLiteral("\r\n"));
     }
     {
-        OpenQuery q(QStringLiteral("select tr.TruckID from \"%1\" t join \"%2\" tr "
+        TripQuery q(QStringLiteral("select tr.TruckID from \"%1\" t join \"%2\" tr "
                                       "on tr.TruckKey = t.TruckNo where t.TripKey = :tripKey")
                            .arg(tables::Trip.aliased(), tables::Truck.aliased()),
                        tripKey);
@@ -328,7 +308,7 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
             heading.tractor = q->field(0).asString();
     }
     {
-        OpenQuery q(QStringLiteral("select tl.TrailerId from \"%1\" tt "
+        TripQuery q(QStringLiteral("select tl.TrailerId from \"%1\" tt "
                                       "join \"%2\" tl on tl.TrailerKey = tt.TrailerKey "
                                       "where tt.TripKey = :tripKey order by tt.TripTrailerNo")
                            .arg(tables::TripTrailer.aliased(), tables::Trailer.aliased()),
@@ -342,7 +322,7 @@ TripHeading readTripSheetHeading(std::int32_t tripKey) {
 }
 
 std::optional<TripSheetDates> tripSheetDates(std::int32_t tripKey) {
-    OpenQuery q(QStringLiteral("select StartDate, EndDate from \"%1\" where TripKey = :tripKey")
+    TripQuery q(QStringLiteral("select StartDate, EndDate from \"%1\" where TripKey = :tripKey")
                     .arg(tables::Trip.aliased()),
                 tripKey);
     if (q->isEmpty())

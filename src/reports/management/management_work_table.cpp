@@ -8,11 +8,10 @@
 
 namespace ledgrix::reports::management {
 
-bool replaceWorkTable(const QString& directory, db::TableDef layout) {
-    db::Table& table = data::zynDataModule().repTempTable;
+bool makeWorkTable(db::Table& table, const QString& directory, const QString& fileName, db::TableDef layout,
+                   const QString& indexName) {
     try {
         table.close();
-        const QString fileName = data::tables::RepTemp.file();
         layout.fileName = fileName;
         const QString databaseName = data::workTableDatabase(directory);
         table.setDatabaseName(databaseName);
@@ -21,11 +20,16 @@ bool replaceWorkTable(const QString& directory, db::TableDef layout) {
         db::defaultSession().database(databaseName).createTable(layout, db::Schema::Work, true);
         table.setFilterText(QString());
         table.setFiltered(false);
-        table.setIndexName(QString());
+        table.setIndexName(indexName);
         return true;
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool replaceWorkTable(const QString& directory, db::TableDef layout) {
+    return makeWorkTable(data::zynDataModule().repTempTable, directory, data::tables::RepTemp.file(), std::move(layout),
+                         QString());
 }
 
 QString companyWorkDirectory() {

@@ -88,6 +88,18 @@ const char* const MileColumns =
     "sum(m.TaxableMilesLoaded) as tml, sum(m.TaxableMilesEmpty) as tme, "
     "sum(m.NonTaxableMilesLoaded) as ntml, sum(m.NonTaxableMilesEmpty) as ntme ";
 
+// The miles of a range summed per driver of each trip: `columns` (each
+// followed by ", ") before the sums, then `limit` and `groupAndOrder`.
+QString driverMilesSql(const QString& columns, const QString& limit, const QString& groupAndOrder) {
+    return QStringLiteral("select ") + columns + QLatin1String(MileColumns) +
+           QStringLiteral("from \"%1\" m "
+                          "join \"%2\" td on td.TripKey = m.TripKey "
+                          "join \"%3\" d on d.DriverKey = td.DriverKey "
+                          "where m.ItemDate >= :start and m.ItemDate <= :end ")
+               .arg(tables::TripMileage.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
+           limit + groupAndOrder;
+}
+
 // The fleet's miles and tractor fuel over a range, no tractor or driver limit.
 std::pair<MileSums, FuelSums> fleetSums(ledgrix::Date start, ledgrix::Date end) {
     ScratchQuery miles(QStringLiteral("select ") + QLatin1String(MileColumns) +
@@ -227,17 +239,11 @@ QString driverName(const db::Query& q) {
 void overstatedMiles(const StatisticsOptions& options, ledgrix::Date start, ledgrix::Date end,
                      DriverOverstatement& overstate, bool totalsOnly) {
     const QString limit = options.selectedOnly ? QStringLiteral("and d.DriverKey in (:drivers) ") : QString();
-    ScratchQuery q(QStringLiteral("select m.TripKey as TripKey, d.DriverKey as DriverKey, d.LastName as LastName, "
-                                  "d.FirstName as FirstName, ") +
-                   QLatin1String(MileColumns) +
-                   QStringLiteral("from \"%1\" m "
-                                  "join \"%2\" td on td.TripKey = m.TripKey "
-                                  "join \"%3\" d on d.DriverKey = td.DriverKey "
-                                  "where m.ItemDate >= :start and m.ItemDate <= :end ")
-                       .arg(tables::TripMileage.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
-                   limit +
-                   QStringLiteral("group by m.TripKey, d.DriverKey, d.LastName, d.FirstName "
-                                  "order by m.TripKey, d.DriverKey"));
+    ScratchQuery q(driverMilesSql(QStringLiteral("m.TripKey as TripKey, d.DriverKey as DriverKey, d.LastName as LastName, "
+                                                 "d.FirstName as FirstName, "),
+                                  limit,
+                                  QStringLiteral("group by m.TripKey, d.DriverKey, d.LastName, d.FirstName "
+                                                 "order by m.TripKey, d.DriverKey")));
     q.param("start", start);
     q.param("end", end);
     if (options.selectedOnly)
@@ -281,17 +287,11 @@ bool StatisticsWorkTable::buildDrivers(const StatisticsOptions& options, DriverO
         overstatedMiles(options, ledgrix::Date::fromYmd(options.end.year(), 1, 1), options.end, overstate, true);
 
     const QString limit = options.selectedOnly ? QStringLiteral("and d.DriverKey in (:drivers) ") : QString();
-    ScratchQuery miles(QStringLiteral("select d.DriverKey as DriverKey, d.FirstName as FirstName, d.LastName as LastName, "
-                                      "d.LicenseNumber as LicenseNumber, ") +
-                       QLatin1String(MileColumns) +
-                       QStringLiteral("from \"%1\" m "
-                                      "join \"%2\" td on td.TripKey = m.TripKey "
-                                      "join \"%3\" d on d.DriverKey = td.DriverKey "
-                                      "where m.ItemDate >= :start and m.ItemDate <= :end ")
-                           .arg(tables::TripMileage.aliased(), tables::TripDriver.aliased(), tables::Driver.aliased()) +
-                       limit +
-                       QStringLiteral("group by d.DriverKey, d.FirstName, d.LastName, d.LicenseNumber "
-                                      "order by d.LastName, d.FirstName, d.DriverKey"));
+    ScratchQuery miles(driverMilesSql(QStringLiteral("d.DriverKey as DriverKey, d.FirstName as FirstName, "
+                                                     "d.LastName as LastName, d.LicenseNumber as LicenseNumber, "),
+                                      limit,
+                                      QStringLiteral("group by d.DriverKey, d.FirstName, d.LastName, d.LicenseNumber "
+                                                     "order by d.LastName, d.FirstName, d.DriverKey")));
     ScratchQuery fuel(fuelSql("td.DriverKey as DriverKey",
                               QStringLiteral("join \"%1\" td on td.TripKey = f.TripKey "
                                              "join \"%2\" d on d.DriverKey = td.DriverKey ")

@@ -4,18 +4,10 @@
 
 #include "data/new_db.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/widget_fwd.h"
 
 #include <QDialog>
 #include <QString>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
 
 namespace ledgrix::data {
 

@@ -3,14 +3,10 @@
 // data set and saves the change. The caller closes the database before the
 // show and opens it again afterwards; the dialog opens no table.
 
+#include "platform/ui/widget_fwd.h"
+
 #include <QDialog>
 #include <QString>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace ledgrix::data {
 

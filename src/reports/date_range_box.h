@@ -4,16 +4,11 @@
 // "End Date:" over each other, optionally a check box under them that limits
 // the report to the range).
 
+#include "platform/ui/widget_fwd.h"
+
 #include <QString>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
 class QGridLayout;
-class QGroupBox;
-class QRadioButton;
-class QWidget;
 
 namespace ledgrix::reports {
 

@@ -11,6 +11,7 @@
 // for a dialog that needs trips and finds none.
 
 #include "platform/core/date.h"
+#include "platform/ui/widget_fwd.h"
 #include "reports/report_run.h"
 
 #include <QObject>
@@ -20,13 +21,8 @@
 
 class QAbstractItemView;
 class QDialog;
-class QGroupBox;
 class QHBoxLayout;
 class QLayout;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
-class QWidget;
 
 namespace ledgrix::ui {
 class CheckTree;

@@ -1,23 +1,9 @@
 #pragma once
 // Forward declarations for the headers of the report options dialogs: the Qt
-// controls they hold as members and the shared report types they name.
+// controls they hold as members (widget_fwd.h) and the shared report types
+// they name.
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QShowEvent;
-class QStatusBar;
-class QTabWidget;
-class QWidget;
+#include "platform/ui/widget_fwd.h"
 
 namespace ledgrix::ui {
 class CheckTree;

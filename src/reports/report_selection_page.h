@@ -3,18 +3,16 @@
 // (trips, tractors, drivers, trailers) and the All, None and Invert buttons,
 // either one row under the tabs or a row on each page.
 
+#include "platform/ui/widget_fwd.h"
+
 #include <QString>
 #include <functional>
 #include <initializer_list>
 #include <vector>
 
-class QGroupBox;
 class QObject;
 class QHBoxLayout;
-class QPushButton;
-class QTabWidget;
 class QVBoxLayout;
-class QWidget;
 
 namespace ledgrix::ui {
 class CheckTree;

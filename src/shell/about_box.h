@@ -3,15 +3,11 @@
 // and the file version from the program's version strings; "&More" opens
 // TMoreInfo with the program's folder and the parameters of the alias "zyn".
 
+#include "platform/ui/widget_fwd.h"
 #include "shell/version_info.h"
 
 #include <QDialog>
 #include <QStringList>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
 
 namespace ledgrix::db {
 class Session;

@@ -5,21 +5,11 @@
 // chosen priority while the dialog stays responsive (Close stops it). The
 // worker's questions and messages are shown on the dialog's thread.
 
+#include "platform/ui/widget_fwd.h"
 #include "shell/disk_backup.h"
 
 #include <QDialog>
 #include <memory>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
 
 namespace ledgrix::shell {
 

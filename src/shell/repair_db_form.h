@@ -2,15 +2,10 @@
 // Check and repair of the data files (File > Repair Data Files). The dialog
 // shows the log of RepairDb (repair_db.h) and prints it.
 
+#include "platform/ui/widget_fwd.h"
 #include "shell/repair_db.h"
 
 #include <QDialog>
-
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
 
 namespace ledgrix::shell {
 

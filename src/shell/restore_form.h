@@ -7,12 +7,9 @@
 // work is DataSetRestore's (data_set_restore.h); the command closes the
 // database around the dialog.
 
-#include <QDialog>
+#include "platform/ui/widget_fwd.h"
 
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QPushButton;
+#include <QDialog>
 
 namespace ledgrix::shell {
 

@@ -3,18 +3,11 @@
 // long-lived instance created at start-up. The work is ReminderEditor's and
 // ReminderBook's; the dialog binds its controls to TicklerTable.
 
+#include "platform/ui/widget_fwd.h"
 #include "shell/reminder_editor.h"
 
 #include <QDialog>
 #include <memory>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
-class QToolButton;
 
 namespace ledgrix::ui {
 class DatasetGrid;

@@ -5,14 +5,12 @@
 // wrong code waits its delay (AccessAttempts) before the dialog closes, and
 // says so, counting the seconds down.
 
+#include "platform/ui/widget_fwd.h"
 #include "shell/table_viewer.h"
 
 #include <QDialog>
 
 class QBoxLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace ledgrix::shell {
 

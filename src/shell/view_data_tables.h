@@ -4,15 +4,10 @@
 // for the viewer access code (TUnlockTable) once until the next Lock. The
 // rules live in TableViewer.
 
+#include "platform/ui/widget_fwd.h"
 #include "shell/table_viewer.h"
 
 #include <QDialog>
-
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QStatusBar;
-class QToolButton;
 
 namespace ledgrix::ui {
 class DatasetGrid;

@@ -9,18 +9,10 @@
 
 #include "data/dialog_registry.h"
 #include "platform/core/date.h"
+#include "platform/ui/widget_fwd.h"
 
 #include <QDialog>
 #include <cstdint>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QStatusBar;
 
 namespace ledgrix::tax {
 

@@ -6,21 +6,14 @@
 // prints, saves or copies the list of findings. The dialog is thin: the check,
 // the repairs and the printed list are built apart from it.
 
+#include "platform/ui/widget_fwd.h"
 #include "tax/ck_exception.h"
 
 #include <QDialog>
 #include <QStringList>
 #include <memory>
 
-class QCheckBox;
-class QDateEdit;
-class QGroupBox;
-class QPlainTextEdit;
 class QPrinter;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
 
 namespace ledgrix::ui {
 class RadioGroupBox;

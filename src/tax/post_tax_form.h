@@ -3,20 +3,14 @@
 // unposted IFTA and state sets in a check list, a comment, and Post, which
 // hands the ticked sets to TaxPosting (one transaction: all or nothing).
 
+#include "platform/ui/widget_fwd.h"
 #include "tax/tax_posting.h"
 
 #include <QDialog>
 #include <vector>
 
 class QHeaderView;
-class QKeyEvent;
-class QLabel;
-class QListWidget;
 class QListWidgetItem;
-class QPlainTextEdit;
-class QPushButton;
-class QShowEvent;
-class QStatusBar;
 
 namespace ledgrix::db {
 class Table;

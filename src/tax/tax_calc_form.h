@@ -5,22 +5,12 @@
 // The dialog is a thin form: the run, the rate arrays and what the dialog reads
 // (tax_calc_setup.h) live apart from it.
 
+#include "platform/ui/widget_fwd.h"
 #include "tax/ifta_run.h"
 #include "tax/tax_calc_setup.h"
 #include "tax/tax_rates.h"
 
 #include <QDialog>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
 
 namespace ledgrix::tax {
 

@@ -61,15 +61,6 @@ db::Database& databaseForDirectory(const QString& directory)
     return session.database(QDir::cleanPath(directory));
 }
 
-QString errorText(const std::exception& e)
-{
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
-        return dbError->message();
-    if (const auto* utilError = dynamic_cast<const eDBUtilError*>(&e))
-        return utilError->message();
-    return QString::fromUtf8(e.what());
-}
-
 const QString TempDirCreated = QStringLiteral("Temporary directory created");
 
 QString unableToCreateDir(const QString& folder)
@@ -78,6 +69,15 @@ QString unableToCreateDir(const QString& folder)
 }
 
 }  // namespace
+
+QString failureMessage(const std::exception& e)
+{
+    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
+        return dbError->message();
+    if (const auto* utilError = dynamic_cast<const eDBUtilError*>(&e))
+        return utilError->message();
+    return QString::fromUtf8(e.what());
+}
 
 TDBTools& DBTools()
 {
@@ -151,7 +151,7 @@ bool TDBTools::OpenDB()
         }
         return true;
     } catch (const std::exception& e) {
-        m_lastError = errorText(e);
+        m_lastError = failureMessage(e);
         return false;
     }
 }

@@ -31,6 +31,10 @@ private:
     QString m_message;
 };
 
+// The text a box shows for a failure: the message of a DbError or an
+// eDBUtilError, what() of any other exception.
+QString failureMessage(const std::exception& e);
+
 // The recap of one trip.
 struct TripSummary {
     std::int32_t TruckNo = 0;

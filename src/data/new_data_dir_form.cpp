@@ -52,15 +52,6 @@ QString lightStyle(bool green)
         .arg(green ? QStringLiteral("#00c000") : QStringLiteral("#e00000"));
 }
 
-QString reasonOf(const std::exception& e)
-{
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
-        return dbError->message();
-    if (const auto* utilError = dynamic_cast<const eDBUtilError*>(&e))
-        return utilError->message();
-    return QString::fromUtf8(e.what());
-}
-
 // The full path of the directory chosen in the tree, which shows only names.
 QString chosenPathText(const QString& directory)
 {
@@ -274,7 +265,7 @@ void TnewDataDirForm::createBtnClick()
         created = builder.create(request, progress);
     } catch (const std::exception& e) {
         // The final opening failed in its layout check: the tables stand as made.
-        ui::showError(reasonOf(e));
+        ui::showError(failureMessage(e));
         created = builder.succeeded();
     }
     done(created ? QDialog::Accepted : QDialog::Rejected);

@@ -48,15 +48,6 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-QString reasonOf(const std::exception& e)
-{
-    if (const auto* dbError = dynamic_cast<const db::DbError*>(&e))
-        return dbError->message();
-    if (const auto* utilError = dynamic_cast<const eDBUtilError*>(&e))
-        return utilError->message();
-    return QString::fromUtf8(e.what());
-}
-
 // The tables of a data set in the order they are made, with the box shown when
 // one cannot be made. The report work table is not among them: it lives in the
 // session's scratch database, and each report run makes it anew. The two state
@@ -205,7 +196,7 @@ bool NewDataSet::create(const NewDataSetRequest& request, const Progress& progre
         try {
             copyStateTables(progress);
         } catch (const std::exception& e) {
-            ui::showError(reasonOf(e));
+            ui::showError(failureMessage(e));
             return m_succeeded;  // the alias stays where it was
         }
     }

@@ -16,6 +16,15 @@ using NodePtr = std::shared_ptr<const Filter::Node>;
 
 NodePtr makeNode(Filter::Node n) { return std::make_shared<const Filter::Node>(std::move(n)); }
 
+// A node joining `a` and `b` by `kind` (and, or).
+NodePtr joinNodes(Filter::Node::Kind kind, NodePtr a, NodePtr b) {
+    Filter::Node n;
+    n.kind = kind;
+    n.a = std::move(a);
+    n.b = std::move(b);
+    return makeNode(std::move(n));
+}
+
 class Parser {
 public:
     explicit Parser(const QString& text) : m_text(text) {}
@@ -54,13 +63,8 @@ private:
     // operand { word operand }, joined from the left into nodes of `kind`.
     NodePtr parseChain(const char* word, Filter::Node::Kind kind, NodePtr (Parser::*operand)()) {
         NodePtr left = (this->*operand)();
-        while (keyword(word)) {
-            Filter::Node n;
-            n.kind = kind;
-            n.a = left;
-            n.b = (this->*operand)();
-            left = makeNode(std::move(n));
-        }
+        while (keyword(word))
+            left = joinNodes(kind, left, (this->*operand)());
         return left;
     }
     NodePtr parseOr() { return parseChain("or", Filter::Node::Kind::Or, &Parser::parseAnd); }
@@ -239,24 +243,14 @@ Filter Filter::parse(const QString& text) {
 Filter operator&&(Filter a, Filter b) {
     if (!a.m_root) return b;
     if (!b.m_root) return a;
-    Filter::Node n;
-    n.kind = Filter::Node::Kind::And;
-    n.a = a.m_root;
-    n.b = b.m_root;
-    Filter f;
-    f.m_root = makeNode(std::move(n));
-    return f;
+    a.m_root = joinNodes(Filter::Node::Kind::And, a.m_root, b.m_root);
+    return a;
 }
 
 Filter operator||(Filter a, Filter b) {
     if (!a.m_root || !b.m_root) return Filter();
-    Filter::Node n;
-    n.kind = Filter::Node::Kind::Or;
-    n.a = a.m_root;
-    n.b = b.m_root;
-    Filter f;
-    f.m_root = makeNode(std::move(n));
-    return f;
+    a.m_root = joinNodes(Filter::Node::Kind::Or, a.m_root, b.m_root);
+    return a;
 }
 
 Filter operator!(Filter a) {

@@ -2,34 +2,49 @@
 
 namespace ledgrix::report {
 
-Item label(Rect rect, const QString& text, const Font& font, Align align) {
+namespace {
+
+// An item of `kind` at `rect`.
+Item placed(ItemKind kind, Rect rect) {
     Item item;
-    item.kind = ItemKind::Text;
+    item.kind = kind;
     item.rect = rect;
-    item.text = text;
+    return item;
+}
+
+// A text item of `kind` at `rect`, in `font` and `align`.
+Item textItem(ItemKind kind, Rect rect, const Font& font, Align align) {
+    Item item = placed(kind, rect);
     item.font = font;
     item.align = align;
+    return item;
+}
+
+// A rule or frame of `kind` at `rect`, `penWidth` wide.
+Item stroke(ItemKind kind, Rect rect, int penWidth) {
+    Item item = placed(kind, rect);
+    item.penWidth = penWidth;
+    return item;
+}
+
+}  // namespace
+
+Item label(Rect rect, const QString& text, const Font& font, Align align) {
+    Item item = textItem(ItemKind::Text, rect, font, align);
+    item.text = text;
     return item;
 }
 
 Item dataField(Rect rect, const QString& field, const QString& mask, const Font& font, Align align) {
-    Item item;
-    item.kind = ItemKind::Field;
-    item.rect = rect;
+    Item item = textItem(ItemKind::Field, rect, font, align);
     item.field = field;
     item.mask = mask;
-    item.font = font;
-    item.align = align;
     return item;
 }
 
 Item computedText(Rect rect, std::function<QString(BandPrint&)> compute, const Font& font, Align align) {
-    Item item;
-    item.kind = ItemKind::Computed;
-    item.rect = rect;
+    Item item = textItem(ItemKind::Computed, rect, font, align);
     item.compute = std::move(compute);
-    item.font = font;
-    item.align = align;
     return item;
 }
 
@@ -39,29 +54,11 @@ Item memo(Rect rect, const QString& text, const Font& font) {
     return item;
 }
 
-Item hRule(int x, int y, int width, int penWidth) {
-    Item item;
-    item.kind = ItemKind::HLine;
-    item.rect = Rect{x, y, width, 0};
-    item.penWidth = penWidth;
-    return item;
-}
+Item hRule(int x, int y, int width, int penWidth) { return stroke(ItemKind::HLine, Rect{x, y, width, 0}, penWidth); }
 
-Item vRule(int x, int y, int height, int penWidth) {
-    Item item;
-    item.kind = ItemKind::VLine;
-    item.rect = Rect{x, y, 0, height};
-    item.penWidth = penWidth;
-    return item;
-}
+Item vRule(int x, int y, int height, int penWidth) { return stroke(ItemKind::VLine, Rect{x, y, 0, height}, penWidth); }
 
-Item box(Rect rect, int penWidth) {
-    Item item;
-    item.kind = ItemKind::Box;
-    item.rect = rect;
-    item.penWidth = penWidth;
-    return item;
-}
+Item box(Rect rect, int penWidth) { return stroke(ItemKind::Box, rect, penWidth); }
 
 Item& Band::add(Item item, const QString& itemName) {
     if (!itemName.isEmpty())

@@ -6,6 +6,12 @@ namespace ledgrix::db::detail {
 
 namespace {
 
+// Copies s[i, end) to `out` and moves i to end.
+void copyThrough(const std::string& s, std::size_t& i, std::size_t end, std::string& out) {
+    out.append(s, i, end - i);
+    i = end;
+}
+
 bool identChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
            static_cast<unsigned char>(c) >= 0x80;
@@ -25,8 +31,7 @@ bool copyOpaque(const std::string& s, std::size_t& i, std::string& out) {
             ++j;
         }
         j = std::min(j + 1, s.size());
-        out.append(s, i, j - i);
-        i = j;
+        copyThrough(s, i, j, out);
     };
     if (c == '\'') { copyQuoted('\''); return true; }
     if (c == '[') { copyQuoted(']'); return true; }
@@ -34,18 +39,30 @@ bool copyOpaque(const std::string& s, std::size_t& i, std::string& out) {
     if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
         std::size_t j = s.find('\n', i);
         j = j == std::string::npos ? s.size() : j;
-        out.append(s, i, j - i);
-        i = j;
+        copyThrough(s, i, j, out);
         return true;
     }
     if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
         std::size_t j = s.find("*/", i + 2);
         j = j == std::string::npos ? s.size() : j + 2;
-        out.append(s, i, j - i);
-        i = j;
+        copyThrough(s, i, j, out);
         return true;
     }
     return false;
+}
+
+// Past the run that `quote` opens at s[i] and closes, a doubled quote staying
+// inside; the end of s when the run is not closed.
+std::size_t pastQuoted(const std::string& s, std::size_t i, char quote) {
+    std::size_t j = i + 1;
+    while (j < s.size() && !(s[j] == quote && (j + 1 >= s.size() || s[j + 1] != quote))) j += s[j] == quote ? 2 : 1;
+    return std::min(j + 1, s.size());
+}
+
+// Past the name that starts at s[from].
+std::size_t pastName(const std::string& s, std::size_t from) {
+    while (from < s.size() && identChar(s[from])) ++from;
+    return from;
 }
 
 bool endsWithDb(const std::string& w) {
@@ -76,9 +93,7 @@ std::string resolveTableReferences(const QString& sqlText) {
     while (i < s.size()) {
         if (s[i] == '\'') {
             // Dates in the program's SQL text are written "mm/dd/yyyy"; stored dates are ISO.
-            std::size_t j = i + 1;
-            while (j < s.size() && !(s[j] == '\'' && (j + 1 >= s.size() || s[j + 1] != '\''))) j += s[j] == '\'' ? 2 : 1;
-            const std::size_t end = std::min(j + 1, s.size());
+            const std::size_t end = pastQuoted(s, i, '\'');
             if (isoDateLiteral(s, i, end, out)) {
                 i = end;
                 continue;
@@ -108,8 +123,7 @@ std::string resolveTableReferences(const QString& sqlText) {
         }
         if (c == ':' && i + 1 < s.size() && identChar(s[i + 1])) {
             // ":alias:name.db" written without quotes; a lone ":name" is a parameter.
-            std::size_t j = i + 1;
-            while (j < s.size() && identChar(s[j])) ++j;
+            const std::size_t j = pastName(s, i + 1);
             if (j < s.size() && s[j] == ':' && j + 1 < s.size() && identChar(s[j + 1])) {
                 std::size_t k = j + 1;
                 while (k < s.size() && (identChar(s[k]) || s[k] == '.')) ++k;
@@ -117,13 +131,11 @@ std::string resolveTableReferences(const QString& sqlText) {
                 i = k;
                 continue;
             }
-            out.append(s, i, j - i);
-            i = j;
+            copyThrough(s, i, j, out);
             continue;
         }
         if (identChar(c) && (i == 0 || (!identChar(s[i - 1]) && s[i - 1] != '.'))) {
-            std::size_t j = i;
-            while (j < s.size() && identChar(s[j])) ++j;
+            const std::size_t j = pastName(s, i);
             // word.db (not followed by more of a name) is a table file name.
             if (j + 2 < s.size() && s[j] == '.' && (s[j + 1] == 'd' || s[j + 1] == 'D') &&
                 (s[j + 2] == 'b' || s[j + 2] == 'B') && (j + 3 >= s.size() || (!identChar(s[j + 3]) && s[j + 3] != '.'))) {
@@ -131,8 +143,7 @@ std::string resolveTableReferences(const QString& sqlText) {
                 i = j + 3;
                 continue;
             }
-            out.append(s, i, j - i);
-            i = j;
+            copyThrough(s, i, j, out);
             continue;
         }
         out += c;
@@ -150,16 +161,12 @@ std::string expandListParams(const std::string& s, const std::unordered_map<std:
         if (copyOpaque(s, i, out)) continue;
         const char c = s[i];
         if (c == '"') {
-            std::size_t j = i + 1;
-            while (j < s.size() && !(s[j] == '"' && (j + 1 >= s.size() || s[j + 1] != '"'))) j += s[j] == '"' ? 2 : 1;
-            j = std::min(j + 1, s.size());
-            out.append(s, i, j - i);
-            i = j;
+            const std::size_t j = pastQuoted(s, i, '"');
+            copyThrough(s, i, j, out);
             continue;
         }
         if (c == ':' && i + 1 < s.size() && identChar(s[i + 1])) {
-            std::size_t j = i + 1;
-            while (j < s.size() && identChar(s[j])) ++j;
+            const std::size_t j = pastName(s, i + 1);
             const std::string name = s.substr(i + 1, j - i - 1);
             auto it = lists.find(lowerAscii(name));
             if (it != lists.end()) {

@@ -134,6 +134,11 @@ void showRows(QAbstractItemView& view, int rows) {
     view.setMinimumHeight(2 * view.frameWidth() + heading + rows * rowHeight + scrollBar);
 }
 
+void ReportOptionsFrame::setCloseHandler(std::function<void()> close) {
+    disconnect(m_closeBtn, nullptr, &m_dialog, nullptr);
+    connect(m_closeBtn, &QPushButton::clicked, &m_dialog, std::move(close));
+}
+
 QHBoxLayout* ReportOptionsFrame::takeButtonRow() {
     auto* row = new QHBoxLayout;
     row->addStretch(1);

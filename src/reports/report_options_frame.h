@@ -83,6 +83,9 @@ public:
 
     void setNameKey(NameKey key) { m_nameKey = key; }
 
+    // Close calls `close` in place of rejecting the dialog.
+    void setCloseHandler(std::function<void()> close);
+
     // Lays the dialog out: `body` (taking the height to spare) over Print and
     // Close over the status bar, then fixes the size (fixSize).
     void layOut(QLayout* body, int designedWidth, int designedHeight);

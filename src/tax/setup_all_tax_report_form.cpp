@@ -66,8 +66,7 @@ TsetupAllTaxReportForm::TsetupAllTaxReportForm(QWidget* owner) : QDialog(owner) 
     closeBtn = m_frame->closeBtn();
     setupAllStateStatusBar = m_frame->statusBar();
     setupAllStateStatusBar->setObjectName(QStringLiteral("setupAllStateStatusBar"));
-    disconnect(closeBtn, nullptr, this, nullptr);
-    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnClick(); });
+    m_frame->setCloseHandler([this] { closeBtnClick(); });
     connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
 
     // "Report for ..."

@@ -52,8 +52,7 @@ TSetupMileageReport::TSetupMileageReport(QWidget* owner) : QDialog(owner) {
     closeBtn = m_frame->closeBtn();
     mileageReportStatusBar = m_frame->statusBar();
     mileageReportStatusBar->setObjectName(QStringLiteral("mileageReportStatusBar"));
-    disconnect(closeBtn, nullptr, this, nullptr);
-    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnClick(); });
+    m_frame->setCloseHandler([this] { closeBtnClick(); });
     connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
 
     auto* layout = new QVBoxLayout(this);

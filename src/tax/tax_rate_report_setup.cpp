@@ -32,8 +32,7 @@ TtaxRateReportSetup::TtaxRateReportSetup(QWidget* owner) : QDialog(owner) {
     taxratereportStatusbar = m_frame->statusBar();
     taxratereportStatusbar->setObjectName(QStringLiteral("taxratereportStatusbar"));
     // Close unprepares the list first.
-    disconnect(closeBtn, nullptr, this, nullptr);
-    connect(closeBtn, &QPushButton::clicked, this, [this] { closeBtnClick(); });
+    m_frame->setCloseHandler([this] { closeBtnClick(); });
     connect(printBtn, &QPushButton::clicked, this, [this] { printBtnClick(); });
 
     taxRateListDBGrid = new ui::DatasetGrid(this);

@@ -2,6 +2,7 @@
 
 #include "data/db_tools.h"
 #include "data/directory_tree.h"
+#include "data/go_stop_light.h"
 #include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
@@ -46,12 +47,6 @@ const QStringList memoLines = {
     QStringLiteral("select a different location for the new data files."),
 };
 
-QString lightStyle(bool green)
-{
-    return QStringLiteral("background-color: %1; border: 1px solid #404040; border-radius: 7px;")
-        .arg(green ? QStringLiteral("#00c000") : QStringLiteral("#e00000"));
-}
-
 // The full path of the directory chosen in the tree, which shows only names.
 QString chosenPathText(const QString& directory)
 {
@@ -76,9 +71,7 @@ TnewDataDirForm::TnewDataDirForm(TDBTools& tools, QWidget* owner) : QDialog(owne
     ui::setNoteLines(*Memo1, memoLines);
     Memo1->setEnabled(false);
 
-    gostop = new QLabel(this);
-    gostop->setObjectName(QStringLiteral("gostop"));
-    gostop->setFixedSize(15, 15);
+    gostop = new GoStopLight(this);
     dirContains = new QLabel(QStringLiteral("Existing QuorvaLX Data Directory"), this);
     dirContains->setObjectName(QStringLiteral("dirContains"));
 
@@ -149,7 +142,7 @@ TnewDataDirForm::TnewDataDirForm(TDBTools& tools, QWidget* owner) : QDialog(owne
     layout->addLayout(buttons);
     layout->addWidget(StatusBar1);
 
-    setLight(false);
+    gostop->setGreen(false);
     // The tree starts at the user's home, where a user may make folders.
     DirectoryTree::fillDriveBox(*DriveComboBox1, QDir::homePath());
     newDirO->setDirectory(QDir::homePath());
@@ -279,7 +272,7 @@ void TnewDataDirForm::FormKeyUp(int key)
 
 void TnewDataDirForm::StopGoLight()
 {
-    setLight(m_choice.greenLight());
+    gostop->setGreen(m_choice.greenLight());
     dirContains->setText(m_choice.lightText());
 }
 
@@ -289,12 +282,6 @@ bool TnewDataDirForm::selectDirectory(const QString& directory)
         return false;
     DirectoryTree::fillDriveBox(*DriveComboBox1, directory);
     return true;
-}
-
-void TnewDataDirForm::setLight(bool green)
-{
-    m_green = green;
-    gostop->setStyleSheet(lightStyle(green));
 }
 
 void TnewDataDirForm::updateCreateButton() { createBtn->setEnabled(m_choice.createEnabled()); }
@@ -316,5 +303,7 @@ bool MakeNewDatabase(bool /*fromMenu*/, QWidget* owner)
     newDataDirForm = nullptr;
     return created;
 }
+
+bool TnewDataDirForm::lightIsGreen() const { return gostop->isGreen(); }
 
 }  // namespace ledgrix::data

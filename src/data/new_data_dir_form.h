@@ -12,6 +12,7 @@
 namespace ledgrix::data {
 
 class DirectoryTree;
+class GoStopLight;
 class TDBTools;
 
 class TnewDataDirForm final : public QDialog {
@@ -26,7 +27,7 @@ public:
     QCheckBox* makeNewDirCB = nullptr;      // "Create a new folder named:"
     QLineEdit* newDirNameEdit = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QLabel* gostop = nullptr;               // the stop/go light
+    GoStopLight* gostop = nullptr;               // the stop/go light
     QLabel* dirContains = nullptr;
     QLabel* chosenPath = nullptr;           // the directory chosen in the tree, in full
     QCheckBox* changeAlias = nullptr;       // "Set alias to new dataset directory"
@@ -53,19 +54,17 @@ public:
     // A directory picked as in the tree (false when it does not exist).
     bool selectDirectory(const QString& directory);
     const NewDataDirChoice& choice() const { return m_choice; }
-    bool lightIsGreen() const { return m_green; }
+    bool lightIsGreen() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void setLight(bool green);
     void updateCreateButton();
 
     TDBTools& m_tools;
     NewDataDirChoice m_choice;
-    bool m_green = false;
     ui::KeyPresses m_presses;  // keys pressed in the form, for the key preview's releases
 };
 

@@ -1,6 +1,7 @@
 #include "data/set_alias_form.h"
 
 #include "data/directory_tree.h"
+#include "data/go_stop_light.h"
 #include "data/set_alias.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
@@ -41,12 +42,6 @@ const QStringList memoLines = {
     QStringLiteral("will point if you click \"Change\"."),
 };
 
-QString lightStyle(bool green)
-{
-    return QStringLiteral("background-color: %1; border: 1px solid #404040; border-radius: 7px;")
-        .arg(green ? QStringLiteral("#00c000") : QStringLiteral("#e00000"));
-}
-
 QLabel* panel(const QString& text, const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -75,9 +70,7 @@ TSetAliasForm::TSetAliasForm(QWidget* owner) : QDialog(owner)
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->installEventFilter(this);
 
-    gostop = new QLabel(this);
-    gostop->setObjectName(QStringLiteral("gostop"));
-    gostop->setFixedSize(15, 15);
+    gostop = new GoStopLight(this);
     auto* lightLabel = new QLabel(QStringLiteral("Ledgrix Data Directory"), this);
 
     aliasChgPerm = new QCheckBox(QStringLiteral("Change alias &permanently"), this);
@@ -121,7 +114,7 @@ TSetAliasForm::TSetAliasForm(QWidget* owner) : QDialog(owner)
     layout->addWidget(newAliasLocation);
     layout->addWidget(aliasLocation);
 
-    setLight(false);
+    gostop->setGreen(false);
     DirectoryTree::fillDriveBox(*aliasDriveC, QDir::currentPath());
     aliasDirO->setDirectory(QDir::currentPath());
 
@@ -178,7 +171,7 @@ void TSetAliasForm::aliasDirOChangeDir(const QString& directory)
 {
     const AliasDirectoryState state = evaluateAliasDirectory(directory);
     selectBtn->setEnabled(state.usable);
-    setLight(state.usable);
+    gostop->setGreen(state.usable);
     newAliasLocation->setText(state.newAliasText);
 }
 
@@ -218,12 +211,6 @@ bool TSetAliasForm::selectDirectory(const QString& directory)
     return true;
 }
 
-void TSetAliasForm::setLight(bool green)
-{
-    m_green = green;
-    gostop->setStyleSheet(lightStyle(green));
-}
-
 bool runSetAliasForm(QWidget* owner, const QString& drive, const QString& path)
 {
     auto form = std::make_unique<TSetAliasForm>(owner);
@@ -239,5 +226,7 @@ bool runSetAliasForm(QWidget* owner, const QString& drive, const QString& path)
     SetAliasForm = nullptr;
     return result == QDialog::Accepted;
 }
+
+bool TSetAliasForm::lightIsGreen() const { return gostop->isGreen(); }
 
 }  // namespace ledgrix::data

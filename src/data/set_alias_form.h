@@ -11,6 +11,7 @@
 namespace ledgrix::data {
 
 class DirectoryTree;
+class GoStopLight;
 
 class TSetAliasForm final : public QDialog {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     DirectoryTree* aliasDirO = nullptr;
     QComboBox* aliasDriveC = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    QLabel* gostop = nullptr;             // the stop/go light
+    GoStopLight* gostop = nullptr;             // the stop/go light
     QCheckBox* aliasChgPerm = nullptr;    // "Change alias &permanently": ticked, disabled
     QPushButton* selectBtn = nullptr;     // "&Change"
     QPushButton* cancelBtn = nullptr;
@@ -47,16 +48,11 @@ public:
 
     // A directory picked as in the list (false when it does not exist).
     bool selectDirectory(const QString& directory);
-    bool lightIsGreen() const { return m_green; }
+    bool lightIsGreen() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void setLight(bool green);
-
-    bool m_green = false;
 };
 
 // The dialog while it is shown; nullptr otherwise.

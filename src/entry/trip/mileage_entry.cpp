@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
@@ -412,11 +413,25 @@ bool MileageEntry::postLine() {
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
-        return m_save.post(t);
+        return m_save.post(t, [this] { showStoredLines(); });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
     }
+}
+
+void MileageEntry::showStoredLines() {
+    if (editing())
+        lines().cancel();
+    // A trip row only shown in edit reads again too; the catch-up moves it
+    // on from a trip deleted meanwhile, and its scroll rule filters the
+    // lines to the trip moved to.
+    db::Table& trip = module().TripTable;
+    if (trip.active() && editingState(trip) && !trip.modified())
+        trip.cancel();
+    ui::catchUpWithOthers();
+    if (storedTripShown)
+        storedTripShown();
 }
 
 bool MileageEntry::delLine() {

@@ -138,6 +138,10 @@ public:
     std::function<void()> totalsChanged;
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
+    // The line being saved was deleted meanwhile, perhaps with its trip: the
+    // edit is dropped and the trip table is on a stored trip again; the page
+    // shows that trip as on entering.
+    std::function<void()> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
     // words of its form (data::formWords).
@@ -150,6 +154,10 @@ private:
     // The totals' texts from the stored trip and lines; false when a reading is missing.
     bool readTotals();
     bool postLine();
+    // After a refusal for a line deleted meanwhile: the edit is dropped and
+    // the tables read what is stored, the trip table moving on from a trip
+    // deleted with it.
+    void showStoredLines();
     void startLine();
 
     TripEntryState& m_state;

@@ -377,6 +377,10 @@ void MileageEntry::editLine() {
         } else {
             try {
                 t.edit();
+            } catch (const db::RowGone& e) {
+                ui::showError(e.message());
+                showStoredLines();
+                return;
             } catch (const db::DbError& e) {
                 ui::showError(e.message());
                 return;

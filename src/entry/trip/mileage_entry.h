@@ -139,9 +139,9 @@ public:
     std::function<void()> totalsChanged;
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
-    // The line being saved was deleted meanwhile, perhaps with its trip: the
-    // edit is dropped and the trip table is on a stored trip again; the page
-    // shows that trip as on entering.
+    // The line being edited or saved was deleted meanwhile, perhaps with its
+    // trip: the edit is dropped and the trip table is on a stored trip again;
+    // the page shows that trip as on entering.
     std::function<void()> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
@@ -155,7 +155,7 @@ private:
     // The totals' texts from the stored trip and lines; false when a reading is missing.
     bool readTotals();
     bool postLine();
-    // After a refusal for a line deleted meanwhile: the edit is dropped and
+    // After the box for a line deleted meanwhile: the edit is dropped and
     // the tables read what is stored, the trip table moving on from a trip
     // deleted with it.
     void showStoredLines();

@@ -80,10 +80,9 @@ protected:
                 .add(tables::TripTrailer, {{"TripTrailerNo", 101}, {"TripKey", 1}, {"TrailerKey", 1}});
         toFirstRows();
     }
-    // Trips 1 to 3 in a row, trip 2 with an IA line of 100 miles and an NE
-    // line of 40, trip 3 with a PA line of 250.
+    // Trips 1 to 3 in a row on tractor 1, trip 2 with an IA line of 100
+    // miles and an NE line of 40, trip 3 with a PA line of 250.
     void storeThreeTrips() {
-        storeMasterData();
         TripDataBuilder builder;
         for (int key = 1; key <= 3; ++key) {
             const QString start = QStringLiteral("2026-03-%1").arg(key * 3 - 2, 2, 10, QLatin1Char('0'));
@@ -214,55 +213,69 @@ TEST_P(TripRecordsGoneTest, ARefusedSaveLeavesNothingItRolledBack) {
     dialog.done(QDialog::Accepted);
 }
 
-// The other clerk deletes trip 2 while this clerk edits its IA line: the save
-// is refused and nothing is written; the page then shows trip 3 whole, and
-// the next edit changes trip 3's line, the trip the label names.
+// The other clerk deletes trip 2 as this clerk starts to edit its IA line,
+// or as this clerk saves the edit: the edit is refused and nothing is
+// written; the page then shows trip 3 whole, and the next edit changes trip
+// 3's line, the trip the label names.
 TEST_P(TripRecordsGoneTest, AfterALineOfADeletedTripThePageShowsAStoredTripWhole) {
-    storeThreeTrips();
-    prefs.SkipOdometerOnTrip = true;
-    TEditTrip dialog;
-    open(dialog);
-    dialog.PageTripItems->TripIDEdit->setFocus();
-    key(Qt::Key_Down, Qt::ControlModifier);
-    ASSERT_EQ(module.CurrentTrip.TripKey, 2);
-    key(Qt::Key_PageDown, Qt::ControlModifier);
-    ASSERT_EQ(dialog.activePage(), TripPage::Mileage);
-    MileagePage& page = *dialog.PageMileageItems;
-    ASSERT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 2"));
-    ASSERT_EQ(shownLines(page), (QStringList{QStringLiteral("IA 100"), QStringLiteral("NE 40")}));
+    storeMasterData();
+    const QString gone = QStringLiteral("The mileage line being edited is no longer in the data set; another user may "
+                                        "have deleted it. The change was not saved.");
+    for (const bool deletedBeforeSave : {false, true}) {
+        SCOPED_TRACE(deletedBeforeSave ? "deleted before Save" : "deleted before Edit");
+        exec("DELETE FROM zynTripMileage");
+        exec("DELETE FROM zyntrip");
+        storeThreeTrips();
+        prefs.SkipOdometerOnTrip = true;
+        TEditTrip dialog;
+        open(dialog);
+        dialog.PageTripItems->TripIDEdit->setFocus();
+        key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(module.CurrentTrip.TripKey, 2);
+        key(Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_EQ(dialog.activePage(), TripPage::Mileage);
+        MileagePage& page = *dialog.PageMileageItems;
+        ASSERT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 2"));
+        ASSERT_EQ(shownLines(page), (QStringList{QStringLiteral("IA 100"), QStringLiteral("NE 40")}));
 
-    key(Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(tabTo(page.TMLEdit));
-    typed("101");
-    otherProcess({QStringLiteral("DELETE FROM zynTripMileage WHERE TripKey = 2"),
-                  QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 2")});
-    script.expect(MessageKind::Error,
-                  QStringLiteral("The mileage line being edited is no longer in the data set; another user may have "
-                                 "deleted it. The change was not saved."));
-    key(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
-    EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
-              QStringList{QStringLiteral("3 PA 250")});
+        const QStringList deleteTrip2{QStringLiteral("DELETE FROM zynTripMileage WHERE TripKey = 2"),
+                                      QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 2")};
+        if (deletedBeforeSave) {
+            key(Qt::Key_E, Qt::ControlModifier);
+            ASSERT_TRUE(tabTo(page.TMLEdit));
+            typed("101");
+            otherProcess(deleteTrip2);
+            script.expect(MessageKind::Error, gone);
+            key(Qt::Key_S, Qt::ControlModifier);
+        } else {
+            otherProcess(deleteTrip2);
+            script.expect(MessageKind::Error, gone);
+            key(Qt::Key_E, Qt::ControlModifier);
+        }
+        script.verify();
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
+                  QStringList{QStringLiteral("3 PA 250")});
 
-    EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
-    EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
-    EXPECT_EQ(page.msStartDateLabel->text(), QStringLiteral("Start Date: 03/07/2026"));
-    EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
-    key(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
-    EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
+        EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
+        EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
+        EXPECT_EQ(page.msStartDateLabel->text(), QStringLiteral("Start Date: 03/07/2026"));
+        EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
+        key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
+        EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
 
-    key(Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(tabTo(page.TMLEdit));
-    typed("251");
-    key(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
-    EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
-              QStringList{QStringLiteral("3 PA 251")});
-    EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
-    // Save started the next line below it.
-    EXPECT_EQ(shownLines(page), (QStringList{QStringLiteral("PA 251"), QStringLiteral(" ")}));
-    dialog.done(QDialog::Accepted);
+        key(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(tabTo(page.TMLEdit));
+        typed("251");
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
+                  QStringList{QStringLiteral("3 PA 251")});
+        EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
+        // Save started the next line below it.
+        EXPECT_EQ(shownLines(page), (QStringList{QStringLiteral("PA 251"), QStringLiteral(" ")}));
+        dialog.done(QDialog::Accepted);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, TripRecordsGoneTest,

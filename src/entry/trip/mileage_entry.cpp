@@ -425,9 +425,9 @@ bool MileageEntry::postLine() {
 void MileageEntry::showStoredLines() {
     if (editing())
         lines().cancel();
-    // A trip row only shown in edit reads again too; the catch-up moves it
-    // on from a trip deleted meanwhile, and its scroll rule filters the
-    // lines to the trip moved to.
+    // A trip row in edit without a change is left too, so that it reads
+    // again: the catch-up moves the trip table on from a trip deleted
+    // meanwhile, and its scroll rule filters the lines to the trip moved to.
     db::Table& trip = module().TripTable;
     if (trip.active() && editingState(trip) && !trip.modified())
         trip.cancel();

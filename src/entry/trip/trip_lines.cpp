@@ -43,8 +43,6 @@ std::optional<Fixed> fixedOf(const db::Table& t, const QString& name) {
     return f.asFixed();
 }
 
-QString shortDate(ledgrix::Date d) { return ui::shortDate(d); }
-
 // Fuel purchases before this day are refused.
 const ledgrix::Date EarliestPurchase = ledgrix::Date::fromYmd(1990, 12, 26);
 
@@ -372,7 +370,7 @@ bool TripLines::checkLineDate() {
         return true;
     ui::showError((m_kind == LineKind::Revenue ? QStringLiteral("The revenue date must be between ")
                                                : QStringLiteral("The expense date must be between ")) +
-                  shortDate(start) + QStringLiteral(" and ") + shortDate(end));
+                  ui::shortDate(start) + QStringLiteral(" and ") + ui::shortDate(end));
     if (editing())
         t.field(dateField()).setValue(Value(start));
     focus(focusFirstControl);
@@ -454,7 +452,7 @@ bool TripLines::checkDateInTrip() {
     if (!(d < tripStart()) && !(tripEnd() < d))
         return true;
     ui::showError(QStringLiteral("Invalid date. This date must be between trip dates, which are: ") +
-                  shortDate(tripStart()) + QStringLiteral(" and ") + shortDate(tripEnd()));
+                  ui::shortDate(tripStart()) + QStringLiteral(" and ") + ui::shortDate(tripEnd()));
     if (editing())
         t.field(dateField()).clear();
     return false;

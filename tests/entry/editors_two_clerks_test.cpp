@@ -967,7 +967,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, StoredSetClearTwoClerksTest, ::testing::Values
 // A clerk alone who typed a rate meets only the warning of the Clear.
 TEST_F(StoredSetTwoClerksTest, AClearAloneRemovesTheRates) {
     typeRate(1, "0.31");
-    script.expect(MessageKind::Warning, StoredRateSets::clearWarningText(), Answer::Yes);
+    script.expect(MessageKind::Warning,
+                  "Warning! This data has been modified but not saved. If you clear it now you will lose any "
+                  "changes you have made. Are you certain you want to clear this data?",
+                  Answer::Yes);
     QTest::mouseClick(first.clearBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/stored_references.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -93,10 +94,7 @@ MasterEditor::~MasterEditor() {
     m_rowWatch.onUpdateRecord = nullptr;
 }
 
-bool MasterEditor::editing() const {
-    const db::Dataset::State s = m_table.state();
-    return s == db::Dataset::State::Edit || s == db::Dataset::State::Insert;
-}
+bool MasterEditor::editing() const { return db::isEditing(m_table); }
 
 bool MasterEditor::inserting() const { return m_table.state() == db::Dataset::State::Insert; }
 

@@ -223,6 +223,9 @@ void MasterEditor::cancelEntry() {
 void MasterEditor::search(const QString& text) {
     if (!m_table.active())
         return;
+    // The move saves a change on the way as Save does, told in the form's words.
+    if (holdsChange() && !postRow())
+        return;
     try {
         m_table.findNearest({db::Value(text)});
     } catch (const db::DbError& e) {

@@ -98,7 +98,9 @@ public:
     // Ctrl+X: a changed row is cancelled after "Cancel entry", an unchanged
     // pending row at once.
     void cancelEntry();
-    // The search box changed: the nearest row at or after the text.
+    // The search box changed: the nearest row at or after the text. A change
+    // the row holds is saved first, as Save saves it; a refusal (told) keeps
+    // the row.
     void search(const QString& text);
 
     std::function<void()> focusKeyBox;

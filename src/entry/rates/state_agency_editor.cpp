@@ -363,6 +363,9 @@ void StateAgencyEditor::search(const QString& text) {
     db::Table& t = states();
     if (!t.active())
         return;
+    // The move saves a change on the way as Save does, told in the form's words.
+    if (modified() && !post())
+        return;
     t.findNearest({db::Value(text)});
     if (t.isEmpty())
         return;

@@ -133,7 +133,11 @@ void TripLinesPage::buildLineControls(const LineControlNames& names, std::vector
     m_grid->setObjectName(QString::fromLatin1(names.grid));
     m_grid->setDataset(&t, std::move(columns));
     outer->addWidget(m_grid, 1);
-    m_lines.setConflictWords(data::FieldWords(ui::formFields(*this, t)));
+    // Save, Del and a move in the list that saves on the way tell a conflict
+    // in the words of this page.
+    const data::FieldWords words(ui::formFields(*this, t));
+    m_lines.setConflictWords(words);
+    m_grid->setRowWriter([save = data::GuardedSave(words)](db::Table& rows) { save.post(rows); });
 }
 
 void TripLinesPage::addRow(const QString& label, QWidget* control) {

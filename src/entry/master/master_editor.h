@@ -146,9 +146,9 @@ private:
 // identifier (drivers: the name key; tractors and trailers: the ID).
 class IdentifiedEditor : public MasterEditor {
 public:
-    // What tells the editor's rows apart and what it says about them.
-    // The list is read from the active rows of `rows` in the order of the
-    // first field.
+    // What tells the editor's rows apart and what it says about them. The
+    // list is read from the active rows of `rows` in the order of the first
+    // field; identifiers are compared without regard to letter case.
     struct Identity {
         data::tables::TableName rows;  // the stored table
         QStringList fields;     // the identifier's fields, in the order its text joins them with ","

@@ -511,7 +511,7 @@ INSTANTIATE_TEST_SUITE_P(Editors, EditorTwoClerksTest, ::testing::ValuesIn(edito
 struct MoveOnTheWay {
     const char* name;
     const char* editor;  // the editor of `editors` it is keyed in
-    void (*move)(QDialog&, const Editor&);
+    std::function<void(QDialog&, const Editor&)> move;
 };
 
 // The clerk tabs to the list and goes a row down.
@@ -519,12 +519,13 @@ void rowDown(QDialog& dialog, const Editor& e) {
     ASSERT_TRUE(tabTo(e.grid(dialog)));
     ledgrix::test::clickKey(focus(), Qt::Key_Down);
 }
-// The clerk tabs to the state agencies' search box and types a letter.
-void searchStates(QDialog& dialog, const Editor&) {
-    ASSERT_TRUE(tabTo(static_cast<TEditState&>(dialog).iSearch));
-    ledgrix::test::clickKeys(focus(), QStringLiteral("I"));
+// The clerk tabs to the search box `box` and types `text`.
+std::function<void(QDialog&, const Editor&)> searchFor(const char* text, std::function<QWidget*(QDialog&)> box) {
+    return [text, box](QDialog& dialog, const Editor&) {
+        ASSERT_TRUE(tabTo(box(dialog)));
+        ledgrix::test::clickKeys(focus(), QString::fromLatin1(text));
+    };
 }
-
 // The clerk clicks the route editor's navigator's Post.
 void postByNavigator(QDialog& dialog, const Editor&) {
     QTest::mouseClick(static_cast<TEditRoute&>(dialog).dbNav->button(ui::DatasetNavigator::Button::Post),
@@ -535,8 +536,9 @@ void postByNavigator(QDialog& dialog, const Editor&) {
 // from the stored table's own.
 const MoveOnTheWay movesOnTheWay[] = {
     {"StateAgencyList", "StateAgencySurcharge", rowDown},
-    {"StateAgencySearch", "StateAgencySurcharge", searchStates},
+    {"StateAgencySearch", "StateAgencySurcharge", searchFor("I", control(&TEditState::iSearch))},
     {"FuelLineList", "FuelLine", rowDown},
+    {"FuelLineSearch", "FuelLine", searchFor("2", onPage(&TEditTrip::PageFuelExpense, &FuelPage::ISearchTextF))},
     {"RouteSegmentList", "RouteSegmentTaxableLoaded", rowDown},
     {"RouteSegmentNavigatorPost", "RouteSegmentTaxableLoaded", postByNavigator},
 };

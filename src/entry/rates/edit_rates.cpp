@@ -1,5 +1,6 @@
 #include "entry/rates/edit_rates.h"
 
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
 
@@ -211,8 +212,7 @@ bool writeRateRow(ui::DatasetGrid& grid, db::Table& pending, bool reread) {
 
 bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending) {
     grid.commitPendingEdit();
-    if (!pending.active() ||
-        (pending.state() != db::Dataset::State::Edit && pending.state() != db::Dataset::State::Insert))
+    if (!pending.active() || !db::isEditing(pending))
         return true;
     return writeRateRow(grid, pending, true);
 }

@@ -5,6 +5,7 @@
 #include "data/tables/table_names.h"
 #include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/catch_up.h"
@@ -41,7 +42,7 @@ db::Query& scratch() {
     return adhoc;
 }
 
-bool editingState(const db::Dataset& t) { return t.state() == State::Edit || t.state() == State::Insert; }
+bool editingState(const db::Dataset& t) { return db::isEditing(t); }
 
 db::Table& openLines() {
     db::Table& t = module().tripMileageTable;

@@ -6,6 +6,7 @@
 #include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
@@ -46,9 +47,7 @@ constexpr RowsOfTrip DeletedWithTrip[] = {
     {data::tables::TripRevenue, "its revenue lines"}, {data::tables::TripMileage, "its mileage lines"},
 };
 
-bool editing(const Dataset& ds) {
-    return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
-}
+bool editing(const Dataset& ds) { return db::isEditing(ds); }
 
 void putInEdit(db::Table& t) {
     if (!editing(t))

@@ -6,6 +6,7 @@
 #include "data/tables/table_names.h"
 #include "entry/master/truck_stop_editor.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
@@ -128,10 +129,7 @@ QString TripLines::fieldOf(AmountField which) const {
     return QString();
 }
 
-bool TripLines::editing() const {
-    const Dataset::State s = table().state();
-    return s == Dataset::State::Edit || s == Dataset::State::Insert;
-}
+bool TripLines::editing() const { return db::isEditing(table()); }
 
 Fixed TripLines::GetTaxRate(const QString& stateId, ledgrix::Date logDate) {
     db::Query& q = scratch();

@@ -54,11 +54,10 @@ void TableImpl::openCursor() {
         sqlInsert += ")";
         sqlUpdate += " WHERE rowid = ?";
         sqlDelete = "DELETE FROM " + q + " WHERE rowid = ?";
-        const IndexLayout* pk = layout->index(QString());
-        keyed = pk && pk->def.primary && !pk->keyColumns.empty();
-        if (keyed) {
+        storedBy = storedRowKey(*layout);
+        if (!storedBy.empty()) {
             std::string cond;
-            for (const OrderColumn& c : pk->keyColumns) {
+            for (const OrderColumn& c : storedBy) {
                 if (!cond.empty()) cond += " AND ";
                 cond += columnExpr(*layout, c) + " IS ?";
             }

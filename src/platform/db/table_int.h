@@ -199,6 +199,9 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     // Work tables live in the session's own scratch database: no other
     // program writes them.
     bool shared() const { return layout->schema == Schema::Main; }
+    // A write of the data set outside any transaction of the caller: it
+    // takes the write lock itself.
+    bool writesAlone() const { return shared() && sqlite3_get_autocommit(db->db); }
     bool readStored(const Values& base, std::int64_t id, std::int64_t& foundId, Values& stored);
     std::vector<std::size_t> fieldsChanged(const Values& base, const Values& stored) const;
     std::vector<std::size_t> changedByOthers(const Values& base, const Values& stored,

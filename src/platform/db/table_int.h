@@ -19,11 +19,6 @@ namespace ledgrix::db {
 
 namespace detail {
 
-// The fields that find the stored row a row read before stands for: the
-// counted key, which no other row ever holds, when the table names one; else
-// the primary key; none (the rowid) in a table without one.
-std::vector<OrderColumn> storedRowKey(const TableLayout& t);
-
 // A column of the order as an SQL expression (with its collation) and as a name.
 std::string columnExpr(const TableLayout& t, const OrderColumn& c);
 std::string columnName(const TableLayout& t, const OrderColumn& c);
@@ -63,10 +58,12 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
         sqlDelete, selectFrom;
     std::vector<std::string> sqlFindKey;  // by number of key values
     // The row as stored now that a row read before stands for: by its
-    // counted key, else by its primary key (bound field by field), by rowid
-    // in a table without one.
-    std::string sqlStored;
-    std::vector<detail::OrderColumn> storedBy;  // the key fields bound; empty: the rowid
+    // primary key (bound field by field), by rowid in a table without one;
+    // by the counted key of the primary key, which no other row ever holds,
+    // when the table names one (`countedField`, -1 for none).
+    std::string sqlStored, sqlStoredCounted;
+    bool keyed = false;
+    int countedField = -1;
     const std::uint64_t* counter = nullptr;
     std::uint64_t seen = 0;
 

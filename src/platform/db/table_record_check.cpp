@@ -23,24 +23,24 @@ void TableImpl::stopWatch() {
     watching = false;
 }
 
-std::vector<OrderColumn> detail::storedRowKey(const TableLayout& t) {
-    const IndexLayout* pk = t.index(QString());
-    if (!pk || !pk->def.primary || pk->keyColumns.empty()) return {};
-    if (const int counted = t.def.fieldIndex(t.def.countedKey); counted >= 0)
-        for (const OrderColumn& c : pk->keyColumns)
-            if (c.field == counted) return {c};
-    return pk->keyColumns;
-}
-
 // The row as stored now that `base` (read before at rowid `id`) stands
 // for, with its rowid now. A rowid that another row took since is no
 // match: the key finds the row, and a counted key finds it with the rest of
-// its key changed (a tractor given another ID). False when the row is gone.
+// its key changed (a tractor given another ID); a row of an older data set
+// without its counted number is found by its whole key. False when the row
+// is gone.
 bool TableImpl::readStored(const Values& base, std::int64_t id, std::int64_t& foundId, Values& stored) {
-    CachedStmt s(*db, sqlStored);
-    int at = 1;
-    for (const OrderColumn& c : storedBy) bindValue(s, at++, base[static_cast<std::size_t>(c.field)]);
-    if (storedBy.empty()) sqlite3_bind_int64(s, 1, id);
+    const bool byCount = countedField >= 0 && !base[static_cast<std::size_t>(countedField)].isNull();
+    CachedStmt s(*db, byCount ? sqlStoredCounted : sqlStored);
+    if (byCount) {
+        bindValue(s, 1, base[static_cast<std::size_t>(countedField)]);
+    } else if (keyed) {
+        int at = 1;
+        for (const OrderColumn& c : layout->index(QString())->keyColumns)
+            bindValue(s, at++, base[static_cast<std::size_t>(c.field)]);
+    } else {
+        sqlite3_bind_int64(s, 1, id);
+    }
     if (!s.step()) return false;
     foundId = sqlite3_column_int64(s, 0);
     stored.resize(fields.size());

@@ -148,6 +148,27 @@ TEST_F(TableCreation, ARowKeepsItsCountedKeyWhenAnotherProgramChangesTheRestOfIt
     }
 }
 
+// Tractors of an older data set stored without their counted number are
+// told apart by their whole key: the save of one never meets the other.
+TEST_F(TableCreation, RowsWithoutTheirCountedNumberAreFoundByTheirWholeKey)
+{
+    database().createTable(truckTableDef());
+    database().execute(QStringLiteral("INSERT INTO zynTruck (TruckID, Model) VALUES ('T1', '379'), ('T2', '579')"));
+    db::Table trucks(QStringLiteral("Trucks"), QStringLiteral("zynTruck.db"), test::dataSetAlias());
+    trucks.open();
+    trucks.last();
+    ASSERT_EQ(QStringLiteral("T2"), trucks.field(QStringLiteral("TruckID")).value().toString());
+    trucks.edit();
+    trucks.field(QStringLiteral("Make")).setValue(db::Value("KW"));
+    test::commitAsAnotherProgram(dataDir(), QStringLiteral("UPDATE zynTruck SET Model = '389' WHERE TruckID = 'T1'"));
+    trucks.post();
+    auto stored = database().prepare(
+        QStringLiteral("SELECT group_concat(TruckID || ' ' || Model || ' ' || coalesce(Make, '-'), ', ') FROM "
+                       "(SELECT * FROM zynTruck ORDER BY TruckID)"));
+    ASSERT_TRUE(stored->step());
+    EXPECT_EQ(QStringLiteral("T1 389 -, T2 579 KW"), stored->column(0).toString());
+}
+
 // A data set whose layout record was made before its table named a counted
 // key takes the key in at the next index check.
 TEST_F(TableCreation, ALayoutRecordedWithoutItsCountedKeyTakesItIn)

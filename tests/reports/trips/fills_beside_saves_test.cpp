@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace ledgrix::test {
 namespace {
@@ -214,6 +215,26 @@ TEST_P(FillsBesideSaves, AnotherProgramSavesWhileTheStopBoxOfAFillIsUp) {
         const char* report;
         std::function<void(reports::ReportRun&)> fill;
     } cases[] = {
+        {"trip summary",
+         [&](reports::ReportRun& run) {
+             EXPECT_TRUE(tools.CreateSummaryWorkTable(prefix()));
+             module.repTempTable.open();
+             db::Query trips(QStringLiteral("fillTrips"), QStringLiteral("zyn"));
+             TripSummaryQuery query;
+             query.dateRange = true;
+             query.start = Date::fromYmd(2026, 1, 1);
+             query.end = Date::fromYmd(2026, 3, 31);
+             fillTripSummary(module.repTempTable, trips, query, &run);
+         }},
+        {"mileage totals",
+         [&](reports::ReportRun& run) {
+             EXPECT_TRUE(tools.MakeRepMileTable(prefix()));
+             module.repTempTable.open();
+             MileageTotalsOptions options;
+             options.startDate = Date::fromYmd(2026, 1, 1);
+             options.endDate = Date::fromYmd(2026, 3, 31);
+             fillMileageTotals(module.repTempTable, options, &run);
+         }},
         {"performance trends",
          [&](reports::ReportRun& run) {
              EXPECT_TRUE(management::createIntervalWorkTable(dataDir()));
@@ -244,7 +265,12 @@ TEST_P(FillsBesideSaves, AnotherProgramSavesWhileTheStopBoxOfAFillIsUp) {
             reports::ReportOptionsFrame frame(dialog, reports::ReportOptionsFrame::LongRun::Yes);
             reports::ReportRun run(&frame);
             run.beginItems(24);
-            frame.abortBtnClick();
+            // The clerk presses Stop while the fill runs: the press is heard at its first step.
+            bool pressed = false;
+            ui::setProcessEventsHook([&] {
+                if (!std::exchange(pressed, true))
+                    frame.abortBtnClick();
+            });
             OtherProgramResult saved;
             {
                 WhileABoxIsUp saving(script.service(), [&] { saved = runOtherProgram(save); });
@@ -256,6 +282,7 @@ TEST_P(FillsBesideSaves, AnotherProgramSavesWhileTheStopBoxOfAFillIsUp) {
                     c.fill(run);
                 script.verify();
             }
+            ui::setProcessEventsHook({});
             EXPECT_TRUE(saved.ok) << saved.error.toStdString();
             const QStringList filled = workRows();
             run.finish();

@@ -109,6 +109,4 @@ inline void columnHeads(report::Band& band, std::span<const ColumnHead> heads, H
     }
 }
 
-inline QString longDay(ledgrix::Date d) { return report::formatDate(d, QStringLiteral("mm/dd/yyyy")); }
-
 }  // namespace ledgrix::tax::form

@@ -197,6 +197,7 @@ TableDef taxIdTableDef()
         primaryIndex({"TaxCalculationID", "CalculationDate"}),
         secondaryIndex("idxTaxCalcId", {"TaxCalculationID"}, UniqueCaseSensitive),
     };
+    t.countedKey = "TaxCalculationID";
     return t;
 }
 
@@ -260,6 +261,7 @@ TableDef truckCalcIdTableDef()
         secondaryIndex("idxTaxCalcID", {"TaxCalculationID"}, CaseInsensitive),
         secondaryIndex("idxTruckCalcID", {"TruckCalculationID"}, CaseInsensitive),
     };
+    t.countedKey = "TruckCalculationID";
     return t;
 }
 
@@ -301,6 +303,7 @@ TableDef stateCalcIdTableDef()
         secondaryIndex("idxCalculationDate", {"CalculationDate"}, CaseInsensitive),
         secondaryIndex("idxStateDate", {"StateId", "CalculationDate"}, CaseInsensitive),
     };
+    t.countedKey = "TaxCalculationID";
     return t;
 }
 

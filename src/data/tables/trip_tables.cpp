@@ -108,6 +108,7 @@ TableDef tripMileageTableDef()
         secondaryIndex("idxItemDateTripKey", {"ItemDate", "TripKey"}, CaseInsensitive),
         secondaryIndex("idxStateDate", {"StateID", "ItemDate"}, CaseInsensitive),
     };
+    t.countedKey = "MileKey";
     return t;
 }
 
@@ -139,6 +140,7 @@ TableDef tripFuelTableDef()
         secondaryIndex("idxTripKey", {"TripKey"}, CaseInsensitive),
         secondaryIndex("idxTripState", {"TripKey", "StateId"}, CaseInsensitive),
     };
+    t.countedKey = "FuelEntryKey";
     return t;
 }
 
@@ -160,6 +162,7 @@ TableDef tripExpenseTableDef()
         number("Rate"),
     };
     t.indexes = {primaryIndex({"ItemEntryKey", "TripKey", "ItemCode"})};
+    t.countedKey = "ItemEntryKey";
     return t;
 }
 
@@ -182,6 +185,7 @@ TableDef tripRevenueTableDef()
         alpha("InvoiceNumber", 15),
     };
     t.indexes = {primaryIndex({"RevenueKey", "TripKey"})};
+    t.countedKey = "RevenueKey";
     return t;
 }
 

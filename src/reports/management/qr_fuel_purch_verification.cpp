@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
+#include "platform/ui/date_texts.h"
 #include "reports/layout_names.h"
 #include "reports/report_text.h"
 
@@ -51,7 +52,7 @@ struct FuelDetailState {
 }  // namespace
 
 QString fuelPurchaseLine(FuelSort sort, const FuelPurchase& p) {
-    const QString date = longDate(p.date);
+    const QString date = ui::longDate(p.date);
     const QString sp = QStringLiteral(" ");
     QString head;
     switch (sort) {

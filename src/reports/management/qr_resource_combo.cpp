@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/layout_names.h"
 #include "reports/report_text.h"
 
@@ -77,7 +78,7 @@ report::ReportDefinition TqrResourceCombo::definition() {
 
     def.pageHeader = standardHeader(def, QStringLiteral("Resource Combination Report"),
                                     {QStringLiteral("for ") + combinationCaption(combination) + QStringLiteral(" Combinations"),
-                                     longDate(m_captions.start) + QStringLiteral(" to ") + longDate(m_captions.end)});
+                                     ui::longDate(m_captions.start) + QStringLiteral(" to ") + ui::longDate(m_captions.end)});
 
     // One group per primary resource, headed by the column headings.
     report::Group group;

@@ -1,10 +1,11 @@
 #include "reports/trips/qr_trip_list.h"
 
 #include "platform/db/dataset.h"
-#include "reports/layout_names.h"
-#include "reports/trips/trip_list_query.h"
 #include "platform/report/run_context.h"
+#include "platform/ui/date_texts.h"
+#include "reports/layout_names.h"
 #include "reports/report_text.h"
+#include "reports/trips/trip_list_query.h"
 
 namespace ledgrix::reports::trips {
 
@@ -24,7 +25,7 @@ std::int32_t rowTrip(const BandPrint& p) {
 QString tripListSelectionLine(const TripListHeading& h) {
     QString line;
     if (h.dateRange)
-        line = QStringLiteral("For trips between ") + longDate(h.start) + QStringLiteral(" and ") + longDate(h.end);
+        line = QStringLiteral("For trips between ") + ui::longDate(h.start) + QStringLiteral(" and ") + ui::longDate(h.end);
     if (h.selectedOnly) {
         if (!line.isEmpty())
             line += QStringLiteral("\r\n");

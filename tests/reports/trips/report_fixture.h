@@ -16,6 +16,7 @@
 #include "support/db_fixture.h"
 #include "support/message_script.h"
 #include "support/qt_printers.h"
+#include "support/recording_messages.h"
 #include "support/report_texts.h"
 #include "support/trip_data_builder.h"
 
@@ -32,23 +33,6 @@
 namespace ledgrix::test {
 
 namespace tables = data::tables;  // the tables `tripData` writes
-
-// Records every box instead of matching a script, answering OK (for boxes
-// whose text is the storage engine's own).
-class RecordingMessages final : public ui::MessageService {
-public:
-    RecordingMessages() : m_previous(ui::installMessageService(this)) {}
-    ~RecordingMessages() override { ui::installMessageService(m_previous); }
-    ui::Answer show(const ui::MessageBox& box) override {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    int showModal(QObject&, const std::function<int()>&) override { return 0; }
-    std::vector<ui::MessageBox> boxes;
-
-private:
-    ui::MessageService* m_previous;
-};
 
 // The main report fields a statistics dialog reads (only whether the report
 // is for drivers), installed while they live.

@@ -44,11 +44,6 @@
 namespace ledgrix::entry::test {
 namespace {
 
-using ledgrix::test::TripDataBuilder;
-using ui::Answer;
-using ui::MessageKind;
-namespace tables = data::tables;
-
 // What a control shows.
 QString shown(const QWidget* w) {
     if (auto* line = qobject_cast<const QLineEdit*>(w)) return line->text();

@@ -13,6 +13,7 @@
 #include "support/db_fixture.h"
 #include "support/ensure_application.h"
 #include "support/message_script.h"
+#include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -20,6 +21,12 @@
 #include <vector>
 
 namespace ledgrix::entry::test {
+
+// Names the entry tests use throughout.
+using ledgrix::test::TripDataBuilder;
+using ui::Answer;
+using ui::MessageKind;
+namespace tables = data::tables;
 
 inline void ensureApplication() { ledgrix::test::ensureApplication("entry_tests"); }
 

@@ -23,10 +23,6 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ui::Answer;
-using ui::MessageKind;
-using ledgrix::test::TripDataBuilder;
-namespace tables = data::tables;
 
 const QString DeleteQuestion = QStringLiteral(
     "Warning! This will delete all mileage, revenue, expense and fuel entries associated \r\nwith this trip. It will "

@@ -26,10 +26,6 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ledgrix::test::TripDataBuilder;
-using ui::Answer;
-using ui::MessageKind;
-namespace tables = data::tables;
 
 class TripMovesTest : public TripDialogTest {
 protected:

@@ -20,10 +20,6 @@
 namespace ledgrix::entry::test {
 namespace {
 
-using ledgrix::test::TripDataBuilder;
-using ui::MessageKind;
-namespace tables = data::tables;
-
 class TripRecordsGoneTest : public ledgrix::test::JournalModeParam, public TripDialogTest {
 protected:
     static bool tabTo(QWidget* w, int limit = 40) {

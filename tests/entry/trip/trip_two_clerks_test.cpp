@@ -14,10 +14,6 @@
 namespace ledgrix::entry::test {
 namespace {
 
-using ledgrix::test::TripDataBuilder;
-using ui::MessageKind;
-namespace tables = data::tables;
-
 class TripTwoClerksTest : public TripDialogTest {
 protected:
     static bool tabTo(QWidget* w, int limit = 40) {

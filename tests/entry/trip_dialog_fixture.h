@@ -9,6 +9,7 @@
 #include "entry/trip/edit_trip.h"
 #include "entry/trip/edit_trip_header_page.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/dataset_model.h"
 #include "support/trip_data_builder.h"
 
 #include <QApplication>
@@ -61,6 +62,36 @@ protected:
     static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         ASSERT_NE(focus(), nullptr);
         QTest::keyClick(focus(), k, mods);
+    }
+
+    // Text typed where the focus is.
+    static void typed(const char* text) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClicks(focus(), QString::fromLatin1(text));
+    }
+    // Tab (or Shift+Tab) until `w` has the focus, at most `limit` keys.
+    static bool tabTo(QWidget* w, bool backward = false, int limit = 40) {
+        for (int i = 0; i < limit && focus() != w; ++i)
+            QTest::keyClick(focus(), backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backward ? Qt::ShiftModifier : Qt::NoModifier);
+        return focus() == w;
+    }
+    // On the Trip page, from the tractor box on: the dates typed, the first
+    // driver and trailer ticked with Space; false where Tab reaches no box.
+    static bool keyDatesDriverAndTrailer(TripHeaderPage& trip, const char* start, const char* end) {
+        if (!tabTo(trip.StartDateEdit))
+            return false;
+        typed(start);
+        if (!tabTo(trip.EndDateEdit))
+            return false;
+        typed(end);
+        if (!tabTo(trip.driverSelect))
+            return false;
+        key(Qt::Key_Space);
+        if (!tabTo(trip.trailerSelect))
+            return false;
+        key(Qt::Key_Space);
+        return true;
     }
 
     // Shows a dialog as the active window, as the clerk sees it.

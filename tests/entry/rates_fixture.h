@@ -60,6 +60,16 @@ protected:
         ledgrix::test::TripDataBuilder().add(data::tables::Truck,
                                              {{"TruckKey", key}, {"TruckID", id}, {"ActiveFlag", active}});
     }
+    // Agencies OR and WA on rate set 1 with their fourth-quarter 2008 rates
+    // (0.24 and 0.37), the rate and pending-rate tables open.
+    void storeTwoAgenciesOnOneSet() {
+        storeAgency("OR", db::Value(1));
+        storeAgency("WA", db::Value(1));
+        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
+        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+    }
     // The stored end of the rate record of `id` starting on `effective`.
     ledgrix::Date storedEnd(const char* id, ledgrix::Date effective) {
         return scalar(QStringLiteral("SELECT EffectiveDateEnd FROM StateTaxRate WHERE StateId = ? AND EffectiveDate = ?"),

@@ -426,8 +426,9 @@ int main(int argc, char** argv) {
     data::TDBTools& tools = fleetData->tools;
     db::Database& db = fleetData->database();
     const bench::FleetCounts& fleet = fleetData->counts();
-    std::printf("generated %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n", tractors, fleet.trips,
-                fleet.mileage, fleet.fuel, fleetData->generatedMs());
+    std::printf("%s %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n",
+                fleetData->copied() ? "copied" : "generated", tractors, fleet.trips, fleet.mileage, fleet.fuel,
+                fleetData->generatedMs());
     module.LoadStateList();
     const int moneyLines = bench::addMoneyLines(db);
     std::printf("added %d revenue and expense lines\n\n", moneyLines);

@@ -4,7 +4,8 @@
 // change to Mileage and back, Save of an edited trip, Save of it with a
 // driver added, and a trip search by Trip ID. Targets: open < 300 ms, page
 // change < 50 ms, Save < 50 ms, search < 100 ms. A program of its own: the
-// dialog needs a GUI application.
+// dialog needs a GUI application. LEDGRIX_BENCH_FLEET=<dir> keeps the
+// generated fleet in that folder for later runs.
 #include "fleet.h"
 
 #include "platform/core/heap_policy.h"
@@ -74,8 +75,9 @@ int main(int argc, char** argv) {
     data::TzynDataModule& module = fleetData->module;
     data::TDBTools& tools = fleetData->tools;
     const bench::FleetCounts& fleet = fleetData->counts();
-    std::printf("generated %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n", tractors, fleet.trips,
-                fleet.mileage, fleet.fuel, fleetData->generatedMs());
+    std::printf("%s %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n",
+                fleetData->copied() ? "copied" : "generated", tractors, fleet.trips, fleet.mileage, fleet.fuel,
+                fleetData->generatedMs());
 
     data::GlobalPreferences prefs{};
     prefs.CreateTripNoAutomatically = true;

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -17,6 +18,29 @@ namespace {
 
 // A money or mileage value with the given number of thousandths.
 Value thousandths(std::int64_t n) { return Value(Fixed::fromRaw(n * 10)); }
+
+// LEDGRIX_BENCH_FLEET names a folder that keeps generated fleets between runs:
+// a fleet of the same size an earlier run left there is copied in place of
+// generating it again. Empty when the variable is not set.
+QString keptFleetFile(int tractors) {
+    const QString folder = qEnvironmentVariable("LEDGRIX_BENCH_FLEET");
+    return folder.isEmpty() ? QString()
+                            : QDir(folder).filePath(QStringLiteral("crewed-fleet-%1.sqlite").arg(tractors));
+}
+
+int rowCount(Database& db, const char* table) {
+    auto statement = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+    return statement->step() ? static_cast<int>(statement->columnInt64(0)) : 0;
+}
+
+FleetCounts countFleet(Database& db) {
+    FleetCounts g;
+    g.trips = rowCount(db, "zynTrip");
+    g.mileage = rowCount(db, "zynTripMileage");
+    g.fuel = rowCount(db, "zynTripFuel");
+    g.rates = rowCount(db, "StateTruckRate");
+    return g;
+}
 
 }  // namespace
 
@@ -272,13 +296,27 @@ FleetDataSet::FleetDataSet(int tractors) {
     db::setDefaultSession(m_session.get());
     data::setDataModule(&module);
     data::setDBTools(&tools);
-    if (!tools.OpenDB())
-        throw std::runtime_error("OpenDB failed: " + tools.lastError().toStdString());
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    m_counts = generateFleet(database(), tractors, 2020, 5);
-    addCrews(database(), m_counts.trips);
-    tools.RebuildTableKeys();
+    const QString kept = keptFleetFile(tractors);
+    m_copied = !kept.isEmpty() && QFileInfo::exists(kept) &&
+               QFile::copy(kept, QDir(dataDir).filePath(QLatin1String(db::Database::FileName)));
+    if (!tools.OpenDB())
+        throw std::runtime_error("OpenDB failed: " + tools.lastError().toStdString());
+    if (m_copied) {
+        m_counts = countFleet(database());
+    } else {
+        m_counts = generateFleet(database(), tractors, 2020, 5);
+        addCrews(database(), m_counts.trips);
+        tools.RebuildTableKeys();
+        if (!kept.isEmpty() && !QFileInfo::exists(kept)) {
+            QDir().mkpath(QFileInfo(kept).path());
+            // SQLite writes the copy: nothing else opens the open data set's file.
+            QString quoted = kept;
+            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            database().execute(QStringLiteral("VACUUM INTO '%1'").arg(quoted));
+        }
+    }
     m_generatedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 

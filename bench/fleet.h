@@ -35,7 +35,8 @@ int addMoneyLines(db::Database& db);
 // program's module and tools while it lives), holding the generated fleet of
 // five years from 2020 with its crews and sound key counters. Install the
 // message service first: OpenDB may show boxes. Throws std::runtime_error
-// when the data set does not open.
+// when the data set does not open. With LEDGRIX_BENCH_FLEET set to a folder,
+// the fleet is kept there and copied from there by later runs.
 class FleetDataSet {
 public:
     explicit FleetDataSet(int tractors);
@@ -46,6 +47,7 @@ public:
     db::Database& database() const;
     const FleetCounts& counts() const { return m_counts; }
     double generatedMs() const { return m_generatedMs; }
+    bool copied() const { return m_copied; }  // taken from the kept fleet, not generated
 
 private:
     QTemporaryDir m_root;                   // first: outlives the session and the module
@@ -58,6 +60,7 @@ public:
 private:
     FleetCounts m_counts;
     double m_generatedMs = 0;
+    bool m_copied = false;
 };
 
 }  // namespace ledgrix::bench

@@ -13,6 +13,7 @@
 
 #include "entry/trip/mileage_entry.h"
 #include "entry/trip/odometer_grid.h"
+#include "entry/trip/route_scheme.h"
 #include "entry/trip/trip_page.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/control_helpers.h"

@@ -1,17 +1,17 @@
 #include "entry/trip/mileage_entry.h"
 
-#include "data/date_utils.h"
 #include "data/db_tools.h"
 #include "data/guarded_save.h"
 #include "data/tables/table_names.h"
 #include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
-#include <map>
 #include <string>
 
 namespace ledgrix::entry {
@@ -42,7 +42,7 @@ db::Query& scratch() {
     return adhoc;
 }
 
-bool editingState(const db::Dataset& t) { return t.state() == State::Edit || t.state() == State::Insert; }
+bool editingState(const db::Dataset& t) { return db::isEditing(t); }
 
 db::Table& openLines() {
     db::Table& t = module().tripMileageTable;
@@ -110,8 +110,6 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     }
     return true;
 }
-
-QString shortDate(ledgrix::Date d) { return ui::shortDate(d); }
 
 // The captions of the Mileage page's four mile edits, in MileFields' order.
 const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QStringLiteral("Miles Empty"),
@@ -206,8 +204,8 @@ bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines
 }
 
 TripInfoTexts MileageInfoLabels(const data::TripRecord& trip, std::int32_t tripKey) {
-    return {QStringLiteral("Start Date: ") + shortDate(trip.StartDate),
-            QStringLiteral("End Date: ") + shortDate(trip.EndDate),
+    return {QStringLiteral("Start Date: ") + ui::shortDate(trip.StartDate),
+            QStringLiteral("End Date: ") + ui::shortDate(trip.EndDate),
             QStringLiteral("Trip Number: ") + QString::number(tripKey)};
 }
 
@@ -221,8 +219,8 @@ QString tripInformationText(const data::TripRecord& trip) {
     const QString key = row ? QString::number(t.field(QStringLiteral("TripKey")).asInt()) : QString();
     const QString id = row ? t.field(QStringLiteral("TripId")).asString() : QString();
     return QStringLiteral("Trip number is ") + key + QStringLiteral("\r\nTrip ID is ") + id +
-           QStringLiteral("\r\nTrip start date is ") + shortDate(trip.StartDate) +
-           QStringLiteral("\r\nTrip end date is ") + shortDate(trip.EndDate) +
+           QStringLiteral("\r\nTrip start date is ") + ui::shortDate(trip.StartDate) +
+           QStringLiteral("\r\nTrip end date is ") + ui::shortDate(trip.EndDate) +
            QStringLiteral("\r\nStarting odometer is ") + whole("StartOdometer") +
            QStringLiteral("\r\nEnding odometer is ") + whole("EndOdometer");
 }
@@ -378,6 +376,10 @@ void MileageEntry::editLine() {
         } else {
             try {
                 t.edit();
+            } catch (const db::RowGone& e) {
+                ui::showError(e.message());
+                showStoredLines();
+                return;
             } catch (const db::DbError& e) {
                 ui::showError(e.message());
                 return;
@@ -412,11 +414,25 @@ bool MileageEntry::postLine() {
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
-        return m_save.post(t);
+        return m_save.post(t, [this] { showStoredLines(); });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
     }
+}
+
+void MileageEntry::showStoredLines() {
+    if (editing())
+        lines().cancel();
+    // A trip row in edit without a change is left too, so that it reads
+    // again: the catch-up moves the trip table on from a trip deleted
+    // meanwhile, and its scroll rule filters the lines to the trip moved to.
+    db::Table& trip = module().TripTable;
+    if (trip.active() && editingState(trip) && !trip.modified())
+        trip.cancel();
+    ui::catchUpWithOthers();
+    if (storedTripShown)
+        storedTripShown();
 }
 
 bool MileageEntry::delLine() {
@@ -444,8 +460,8 @@ bool MileageEntry::delLine() {
 }
 
 QString MileageEntry::dateRequiredMessage(const data::TripRecord& trip) {
-    return QStringLiteral("You must enter a date between ") + shortDate(trip.StartDate) + QStringLiteral(" and ") +
-           shortDate(trip.EndDate) + QStringLiteral(" and ") + QStringLiteral("for this mileage entry");
+    return QStringLiteral("You must enter a date between ") + ui::shortDate(trip.StartDate) + QStringLiteral(" and ") +
+           ui::shortDate(trip.EndDate) + QStringLiteral(" and ") + QStringLiteral("for this mileage entry");
 }
 
 bool MileageEntry::saveLine() {
@@ -500,161 +516,6 @@ bool MileageEntry::lineDateExit(ledgrix::Date date) {
     if (date > trip.StartDate)
         trip.DefaultMileageDate = date;
     return true;
-}
-
-// ---- route scheme
-
-RouteScheme::RouteScheme(TripEntryState& state) : m_state(state) { m_rows.resize(1); }
-
-QString RouteScheme::datesInvalidMessage() {
-    return QStringLiteral("One or more of the segment dates is invalid or outside the trip beginning and ending dates "
-                          "- please correct the date and press Save");
-}
-
-std::vector<std::pair<QString, QString>> RouteScheme::routeList() {
-    std::vector<std::pair<QString, QString>> routes;
-    db::Query& q = scratch();
-    q.setSql(QStringLiteral("select RouteKey, Description from \"%1\" order by Description, RouteKey")
-                 .arg(data::tables::Route.aliased()));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        routes.emplace_back(q.field(0).asString(), q.field(1).asString());
-    q.close();
-    return routes;
-}
-
-void RouteScheme::fill(const QString& routeKey) {
-    m_routeKey = routeKey;
-    m_rows.clear();
-    m_copiedDown = false;
-    try {
-        db::Table& lines = openLines();
-        m_storedSegments = std::make_unique<db::LoadedRows>(lines.database(), data::tables::RouteSeg.sql(),
-                                                            QStringLiteral("RouteKey = ?"),
-                                                            db::Values{db::Value(routeKey)});
-    } catch (const db::DbError&) {
-        m_storedSegments.reset();
-    }
-    db::Query& q = scratch();
-    q.setSql(QStringLiteral("select RouteSegment, SegmentDesc, TaxableMilesLoaded, TaxableMilesEmpty, "
-                            "NonTaxableMilesLoaded, NonTaxableMilesEmpty from \"%1\" "
-                            "where RouteKey = :key order by RouteSegment")
-                 .arg(data::tables::RouteSeg.aliased()));
-    q.setParam(QStringLiteral("key"), db::Value(routeKey));
-    q.open();
-    for (q.first(); !q.eof(); q.next()) {
-        RouteRow row;
-        row.segment = q.field(0).isNull() ? QString() : QString::number(q.field(0).asInt());
-        row.description = q.field(1).asString();
-        for (int i = 0; i < 4; ++i) {
-            const db::Field f = q.field(2 + i);
-            // A mile field left blank reads as the 0 it counts for, in the form of the others.
-            row.miles[static_cast<std::size_t>(i)] = plainNumber(f.isNull() ? ledgrix::Fixed() : f.asFixed());
-        }
-        m_rows.push_back(row);
-    }
-    q.close();
-    if (m_rows.empty())
-        m_rows.resize(1);
-}
-
-bool RouteScheme::setDateText(int row, const QString& text) {
-    if (row < 0 || row >= rowCount())
-        return false;
-    m_rows[static_cast<std::size_t>(row)].date = text;
-    if (row != 0 || m_copiedDown || !data::TdateUtils::IsValidDateText(text))
-        return false;
-    m_copiedDown = true;
-    for (RouteRow& r : m_rows)
-        r.date = text;
-    return true;
-}
-
-bool RouteScheme::save(const data::TripRecord& trip) {
-    std::vector<ledgrix::Date> dates;
-    for (const RouteRow& row : m_rows) {
-        const std::optional<ledgrix::Date> d = ui::dateFormat().parseDate(row.date.trimmed());
-        if (!d || *d < trip.StartDate || *d > trip.EndDate) {
-            ui::showError(datesInvalidMessage());
-            return false;
-        }
-        dates.push_back(*d);
-    }
-
-    // The route's segments by number; a row must name one of them.
-    std::map<std::int64_t, QString> stateOf;
-    db::Query& q = scratch();
-    q.setSql(QStringLiteral("select RouteSegment, StateID from \"%1\" where RouteKey = :key")
-                 .arg(data::tables::RouteSeg.aliased()));
-    q.setParam(QStringLiteral("key"), db::Value(m_routeKey));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        stateOf[q.field(0).asInt()] = q.field(1).asString();
-    q.close();
-
-    std::vector<MileageLine> lines;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const RouteRow& row = m_rows[i];
-        bool whole = false;
-        const std::int64_t number = row.segment.trimmed().toLongLong(&whole);
-        const auto found = stateOf.find(whole ? number : 0);
-        if (found == stateOf.end()) {
-            ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() +
-                          QStringLiteral(" is not a segment of route ") + m_routeKey +
-                          QStringLiteral(" - select the route again and press Save"));
-            return false;
-        }
-        static const char* const columns[] = {"TML", "TME", "NTML", "NTME"};
-        for (std::size_t c = 0; c < 4; ++c)
-            if (CellToAmount(row.miles[c]) < ledgrix::Fixed()) {
-                ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() + QStringLiteral(" of route ") +
-                              m_routeKey + QStringLiteral(" has negative miles in its ") +
-                              QString::fromLatin1(columns[c]) +
-                              QStringLiteral(" column - correct the segment in the route editor and press Save"));
-                return false;
-            }
-        if (!knownState(found->second)) {
-            ui::showError(QStringLiteral("Segment ") + row.segment.trimmed() + QStringLiteral(" of route ") +
-                          m_routeKey + QStringLiteral(" has no valid state or province code - correct the segment "
-                                                      "in the route editor and press Save"));
-            return false;
-        }
-        MileageLine line;
-        line.itemDate = dates[i];
-        line.stateId = found->second;
-        line.routeKey = m_routeKey;
-        for (std::size_t c = 0; c < 4; ++c)
-            line.miles[c] = CellToAmount(row.miles[c]);
-        line.scheme = QStringLiteral("R");
-        lines.push_back(line);
-    }
-
-    std::vector<MileageLine> stored;
-    readTripLines(trip.TripKey, stored);
-    for (const MileageLine& line : stored)
-        if (line.scheme == QLatin1String("R") && line.routeKey == m_routeKey) {
-            if (ui::confirm(QStringLiteral("The segments of route ") + m_routeKey +
-                            QStringLiteral(" have already been saved for this trip.  Add them again?")) !=
-                ui::Answer::Yes)
-                return false;
-            break;
-        }
-
-    m_state.DetailEntryAllowed = true;
-    const StoredRowsCheck check{m_storedSegments.get(), QStringLiteral("the segments of route ") + m_routeKey,
-                                QStringLiteral("The grid now shows the stored segments with your dates: check "
-                                               "them and press Save again."),
-                                routeSegmentName()};
-    if (appendTripLines(trip.TripKey, lines, check))
-        return true;
-    std::map<QString, QString> typedDates;
-    for (const RouteRow& row : m_rows)
-        typedDates[row.segment] = row.date;
-    fill(m_routeKey);
-    for (RouteRow& row : m_rows)
-        row.date = typedDates[row.segment];
-    m_copiedDown = true;
-    return false;
 }
 
 }  // namespace ledgrix::entry

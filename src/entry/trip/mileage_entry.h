@@ -1,8 +1,9 @@
 #pragma once
 // Mileage entry apart from the Mileage page's widgets: which entry scheme a
 // trip keeps, the one-line-at-a-time "M" lines with their checks, the trip
-// mileage totals, the route scheme ("R": a stored route's segments become
-// lines, each with a date) and the "Current Trip Information" texts.
+// mileage totals, the reading and writing of a trip's lines that the other
+// schemes share (route_scheme.h, odometer_grid.h) and the "Current Trip
+// Information" texts.
 //
 // Lines live in the data module's tripMileageTable (zynTripMileage.db),
 // which the dialog keeps filtered to the current trip while the page is
@@ -138,6 +139,10 @@ public:
     std::function<void()> totalsChanged;
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
+    // The line being edited or saved was deleted meanwhile, perhaps with its
+    // trip: the edit is dropped and the trip table is on a stored trip again;
+    // the page shows that trip as on entering.
+    std::function<void()> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
     // words of its form (data::formWords).
@@ -150,6 +155,10 @@ private:
     // The totals' texts from the stored trip and lines; false when a reading is missing.
     bool readTotals();
     bool postLine();
+    // After the box for a line deleted meanwhile: the edit is dropped and
+    // the tables read what is stored, the trip table moving on from a trip
+    // deleted with it.
+    void showStoredLines();
     void startLine();
 
     TripEntryState& m_state;
@@ -157,47 +166,6 @@ private:
     QString m_totalText;
     QString m_remainingText;
     data::GuardedSave m_save;
-};
-
-// A row of the route grid RouteSegGrid: segment number, description, date
-// and the four mile columns, all as the grid shows them.
-struct RouteRow {
-    QString segment;
-    QString description;
-    QString date;
-    std::array<QString, 4> miles;
-};
-
-class RouteScheme {
-public:
-    explicit RouteScheme(TripEntryState& state);
-    RouteScheme(const RouteScheme&) = delete;
-    RouteScheme& operator=(const RouteScheme&) = delete;
-
-    // RouteSelectClick: one row per segment of the route (at least one row).
-    void fill(const QString& routeKey);
-    const QString& routeKey() const { return m_routeKey; }
-    const std::vector<RouteRow>& rows() const { return m_rows; }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    // RouteSegGridSetEditText on the date column; the first valid date typed
-    // into row 0 after a fill is copied to every other row, once. True when
-    // it copied.
-    bool setDateText(int row, const QString& text);
-    // rsSaveBtnClick: true when lines were written. When another program
-    // changed the route's segments since the grid was filled, nothing is
-    // written: the grid shows the stored segments, keeping the dates typed.
-    bool save(const data::TripRecord& trip);
-
-    static QString datesInvalidMessage();
-    // The stored routes as (RouteKey, Description), by description.
-    static std::vector<std::pair<QString, QString>> routeList();
-
-private:
-    TripEntryState& m_state;
-    QString m_routeKey;
-    std::vector<RouteRow> m_rows;
-    bool m_copiedDown = false;
-    std::unique_ptr<db::LoadedRows> m_storedSegments;  // as the grid was filled
 };
 
 }  // namespace ledgrix::entry

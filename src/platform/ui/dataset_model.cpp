@@ -397,7 +397,7 @@ DatasetGrid::DatasetGrid(QWidget* parent)
     setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     // Column widths follow the texts of the first rows only, however many there are.
-    verticalHeader()->setResizeContentsPrecision(50);
+    horizontalHeader()->setResizeContentsPrecision(50);
 }
 
 DatasetGrid::~DatasetGrid() = default;

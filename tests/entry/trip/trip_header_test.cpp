@@ -3,6 +3,8 @@
 
 #include "entry/trip_header_fixture.h"
 
+#include <QRegularExpression>
+
 namespace ledgrix::entry::test {
 namespace {
 
@@ -325,6 +327,57 @@ TEST_F(SecondClerkTest, ANumberTakenWhileSaveWaitsForTheLockIsReplacedInsideTheS
     ASSERT_TRUE(header.save());
     EXPECT_EQ(1, waited);
     expectBothTrips();
+}
+
+// Installs a statement hook for one test and removes it again.
+struct ScopedStatementHook {
+    explicit ScopedStatementHook(db::StatementStartHook hook) { db::setStatementStartHook(std::move(hook)); }
+    ~ScopedStatementHook() { db::setStatementStartHook(nullptr); }
+};
+
+// Another clerk adds BAKER to trip 10 in the moment between the two reads of
+// the trip's drivers as the list loads: the rows the list starts from and the
+// list's own rows, in whichever order they run. The clerk adds CHEN and
+// saves: BAKER is the other clerk's, told and kept, never removed as if the
+// clerk had removed him.
+TEST_F(SecondClerkTest, ADriverSavedWhileTheListLoadsIsTheOtherClerksChange) {
+    storeFleetAndTrip();
+    storeDriver(3, "CHEN", "Cy");
+    db::Database other(m_data.dataDir());
+    const QRegularExpression names(QStringLiteral("\\bzynTripDriver\\b"), QRegularExpression::CaseInsensitiveOption);
+    // The read of the rows the list starts from takes only their keys and DriverKey.
+    const QRegularExpression startsFrom(QStringLiteral("^select rowid, \"TripDriverNo\", \"DriverKey\" from "),
+                                        QRegularExpression::CaseInsensitiveOption);
+    bool baseRead = false, listRead = false, saved = false;
+    {
+        const ScopedStatementHook hook([&](const QString& sql) {
+            if (saved || !names.match(sql).hasMatch())
+                return;
+            bool& read = startsFrom.match(sql).hasMatch() ? baseRead : listRead;
+            if (!read && (baseRead || listRead)) {
+                saved = true;
+                other.execute(QStringLiteral(
+                    "INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (201, 10, 2)"));
+            }
+            read = true;
+        });
+        crew.load(10);
+    }
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(crew.drivers().keys(), (std::vector<std::int32_t>{1, 2}));
+
+    module.DriverTable.findNearest({Value("CHEN")});
+    ASSERT_TRUE(crew.addDriver());
+    header.edit();
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the drivers or trailers of trip 10 while you were working on "
+                                 "it: the trip driver BAKER, Bo was added. Your changes were not saved. The lists now "
+                                 "show what is stored, with your changes on top: press Save again to keep them, or "
+                                 "Cancel to drop them."));
+    EXPECT_FALSE(header.save());
+    script.verify();
+    ASSERT_TRUE(header.save());
+    EXPECT_EQ(3, count("SELECT count(*) FROM zyntripdriver WHERE TripKey = 10"));
 }
 
 TEST_F(TripHeaderTest, ARefusedPostLeavesTheStoredListsAsTheyWere) {

@@ -3,22 +3,29 @@
 // connection that commits while the dialog is open. A save never stores a
 // row naming a driver, trailer or tractor the other clerk deleted meanwhile,
 // and a save refused for the other clerk's change leaves nothing of what it
-// rolled back on the screen or in what the lists began from.
+// rolled back on the screen or in what the lists began from. A mileage line
+// of a trip another process deleted is refused, and the Mileage page then
+// shows a stored trip whole.
 
 #include "entry/trip/edit_trip.h"
 #include "entry/trip/edit_trip_header_page.h"
+#include "entry/trip/edit_trip_mileage_page.h"
 #include "entry/trip_dialog_fixture.h"
 #include "support/file_system_type.h"
+#include "support/other_programs.h"
 #include "support/trip_data_builder.h"
 
 #include "platform/ui/dataset_model.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 
 namespace ledgrix::entry::test {
 namespace {
+
+using data::TripPage;
 
 class TripRecordsGoneTest : public ledgrix::test::JournalModeParam, public TripDialogTest {
 protected:
@@ -30,6 +37,22 @@ protected:
     }
     void otherProgram(const char* sql) {
         ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromUtf8(sql));
+    }
+    // Another program, a process of its own, commits `statements` on the data set.
+    void otherProcess(const QStringList& statements) {
+        QStringList arguments = QStringList{m_data.dataDir()} + statements;
+        if (GetParam() == db::JournalMode::RollbackJournal)
+            arguments.prepend(QStringLiteral("--network"));
+        const ledgrix::test::OtherProgramResult result = ledgrix::test::runOtherProgram(arguments);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+    }
+    // The Mileage page grid's lines as "State Miles Loaded", top to bottom.
+    static QStringList shownLines(const MileagePage& page) {
+        QStringList lines;
+        const QAbstractItemModel* model = page.MileageGrid->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            lines << model->index(row, 1).data().toString() + u' ' + model->index(row, 2).data().toString();
+        return lines;
     }
     // BAKER and NEWMAN, trailers R200 and R502, tractors T100 and T202; with
     // `trip`, trip A1 on T100 with BAKER and R200.
@@ -46,6 +69,26 @@ protected:
                                     {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")}})
                 .add(tables::TripDriver, {{"TripDriverNo", 101}, {"TripKey", 1}, {"DriverKey", 1}})
                 .add(tables::TripTrailer, {{"TripTrailerNo", 101}, {"TripKey", 1}, {"TrailerKey", 1}});
+        toFirstRows();
+    }
+    // Trips 1 to 3 in a row on tractor 1, trip 2 with an IA line of 100
+    // miles and an NE line of 40, trip 3 with a PA line of 250.
+    void storeThreeTrips() {
+        TripDataBuilder builder;
+        for (int key = 1; key <= 3; ++key) {
+            const QString start = QStringLiteral("2026-03-%1").arg(key * 3 - 2, 2, 10, QLatin1Char('0'));
+            const QString end = QStringLiteral("2026-03-%1").arg(key * 3, 2, 10, QLatin1Char('0'));
+            builder.add(tables::Trip, {{"TripKey", key}, {"TripID", QStringLiteral("A%1").arg(key)}, {"TruckNo", 1},
+                                       {"StartDate", isoDate(start.toLatin1().constData())},
+                                       {"EndDate", isoDate(end.toLatin1().constData())}});
+        }
+        builder
+            .add(tables::TripMileage, {{"MileKey", 1}, {"TripKey", 2}, {"ItemDate", isoDate("2026-03-04")},
+                                       {"StateID", "IA"}, {"MileageScheme", "M"}, {"TaxableMilesLoaded", 100}})
+            .add(tables::TripMileage, {{"MileKey", 2}, {"TripKey", 2}, {"ItemDate", isoDate("2026-03-05")},
+                                       {"StateID", "NE"}, {"MileageScheme", "M"}, {"TaxableMilesLoaded", 40}})
+            .add(tables::TripMileage, {{"MileKey", 3}, {"TripKey", 3}, {"ItemDate", isoDate("2026-03-07")},
+                                       {"StateID", "PA"}, {"MileageScheme", "M"}, {"TaxableMilesLoaded", 250}});
         toFirstRows();
     }
     // Trip A1 in Edit, NEWMAN and R502 added to its lists.
@@ -152,6 +195,71 @@ TEST_P(TripRecordsGoneTest, ARefusedSaveLeavesNothingItRolledBack) {
     EXPECT_EQ(column(trip.SelectTrailerGrid, 2), (QStringList{QStringLiteral("R200"), QStringLiteral("R502")}));
     EXPECT_EQ(rows("SELECT EndDate FROM zyntrip"), QStringList{QStringLiteral("2026-03-09")});
     dialog.done(QDialog::Accepted);
+}
+
+// The other clerk deletes trip 2 as this clerk starts to edit its IA line,
+// or as this clerk saves the edit: the edit is refused and nothing is
+// written; the page then shows trip 3 whole, and the next edit changes trip
+// 3's line, the trip the label names.
+TEST_P(TripRecordsGoneTest, AfterALineOfADeletedTripThePageShowsAStoredTripWhole) {
+    storeMasterData();
+    const QString gone = QStringLiteral("The mileage line being edited is no longer in the data set; another user may "
+                                        "have deleted it. The change was not saved.");
+    for (const bool deletedBeforeSave : {false, true}) {
+        SCOPED_TRACE(deletedBeforeSave ? "deleted before Save" : "deleted before Edit");
+        exec("DELETE FROM zynTripMileage");
+        exec("DELETE FROM zyntrip");
+        storeThreeTrips();
+        prefs.SkipOdometerOnTrip = true;
+        TEditTrip dialog;
+        open(dialog);
+        dialog.PageTripItems->TripIDEdit->setFocus();
+        key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(module.CurrentTrip.TripKey, 2);
+        key(Qt::Key_PageDown, Qt::ControlModifier);
+        ASSERT_EQ(dialog.activePage(), TripPage::Mileage);
+        MileagePage& page = *dialog.PageMileageItems;
+        ASSERT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 2"));
+        ASSERT_EQ(shownLines(page), (QStringList{QStringLiteral("IA 100"), QStringLiteral("NE 40")}));
+
+        const QStringList deleteTrip2{QStringLiteral("DELETE FROM zynTripMileage WHERE TripKey = 2"),
+                                      QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 2")};
+        if (deletedBeforeSave) {
+            key(Qt::Key_E, Qt::ControlModifier);
+            ASSERT_TRUE(tabTo(page.TMLEdit));
+            typed("101");
+            otherProcess(deleteTrip2);
+            script.expect(MessageKind::Error, gone);
+            key(Qt::Key_S, Qt::ControlModifier);
+        } else {
+            otherProcess(deleteTrip2);
+            script.expect(MessageKind::Error, gone);
+            key(Qt::Key_E, Qt::ControlModifier);
+        }
+        script.verify();
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
+                  QStringList{QStringLiteral("3 PA 250")});
+
+        EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
+        EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
+        EXPECT_EQ(page.msStartDateLabel->text(), QStringLiteral("Start Date: 03/07/2026"));
+        EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
+        key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
+        EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
+
+        key(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(tabTo(page.TMLEdit));
+        typed("251");
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
+                  QStringList{QStringLiteral("3 PA 251")});
+        EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
+        // Save started the next line below it.
+        EXPECT_EQ(shownLines(page), (QStringList{QStringLiteral("PA 251"), QStringLiteral(" ")}));
+        dialog.done(QDialog::Accepted);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, TripRecordsGoneTest,

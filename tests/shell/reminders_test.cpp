@@ -429,6 +429,26 @@ TEST_F(RemindersTwoProgramsTest, ASaveOfAReminderDeletedMeanwhileIsToldAsGone) {
     }
 }
 
+// Del of a reminder the other program changed after the list showed it:
+// nothing is deleted, and the clerk is told in the form's labels.
+TEST_F(RemindersTwoProgramsTest, ADeleteOfAReminderChangedSinceItWasShownDeletesNothing) {
+    add(at(2026, 3, 12, 8, 0), true, QStringLiteral("Renew permit"));
+    shell::TTicklerForm& form = *shell::TicklerForm;
+    showActive(form);
+    EXPECT_EQ(static_cast<QWidget*>(form.RxDBGrid1), pressTab(form.AlarmDateEdit, true));
+    clickKey(form.RxDBGrid1, Qt::Key_Up);  // from the fresh reminder
+    otherProgram(QStringLiteral("UPDATE zynTickler SET ActionMessage = 'Bring the title'"));
+    script().expect(MessageKind::Warning, QStringLiteral("Delete the current event record - Are you sure?"),
+                    Answer::Yes);
+    meet(QStringLiteral("Another user changed this reminder while it was shown: Reminder Message is now Bring the "
+                        "title. It was not deleted. The reminder now shows what is stored: press Del again to delete "
+                        "it."),
+         [&] { press(form, form.tDelBtn); });
+    EXPECT_EQ(QStringLiteral("Renew permit / Bring the title / 1"), stored());
+    EXPECT_EQ(QStringLiteral("Bring the title"), form.AlarmMessageEdit->toPlainText());
+    form.reject();
+}
+
 // Reset over reminders one of which the other program changed after the list
 // showed it: nothing is written and the clerk is told; Reset again sets all.
 TEST_F(RemindersTwoProgramsTest, AResetOverAReminderChangedMeanwhileWritesNone) {

@@ -90,6 +90,7 @@ TripLinesPage::TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind
     form->setObjectName(QStringLiteral("lineForm"));
     body->addLayout(form, 1);
     m_lines.focusFirstControl = [this] { focusFirstControl(); };
+    m_lines.storedTripShown = [this](bool tripLeft) { showStoredTrip(tripLeft); };
     m_lines.focusCloseButton = [this] {
         if (m_close)
             m_close->setFocus();

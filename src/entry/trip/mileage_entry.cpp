@@ -7,7 +7,6 @@
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
-#include "platform/ui/catch_up.h"
 #include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
@@ -415,25 +414,21 @@ bool MileageEntry::postLine() {
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
-        return m_save.post(t, [this] { showStoredLines(); });
+        return postDetailLine(m_save, storedLine(), [this] { showStoredLines(); });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
     }
 }
 
+DetailLine MileageEntry::storedLine() const {
+    return {lines(), data::tables::TripMileage, QStringLiteral("MileKey"), QStringLiteral("mileage line")};
+}
+
 void MileageEntry::showStoredLines() {
-    if (editing())
-        lines().cancel();
-    // A trip row in edit without a change is left too, so that it reads
-    // again: the catch-up moves the trip table on from a trip deleted
-    // meanwhile, and its scroll rule filters the lines to the trip moved to.
-    db::Table& trip = module().TripTable;
-    if (trip.active() && editingState(trip) && !trip.modified())
-        trip.cancel();
-    ui::catchUpWithOthers();
+    const bool tripLeft = catchUpAfterDeletion(lines());
     if (storedTripShown)
-        storedTripShown();
+        storedTripShown(tripLeft);
 }
 
 bool MileageEntry::delLine() {
@@ -450,8 +445,10 @@ bool MileageEntry::delLine() {
         ui::Answer::Yes)
         return false;
     try {
-        if (!m_save.remove(t))
-            return false;  // changed by another program since it was shown: told, shown as stored
+        // Changed by another program since it was shown: told, shown as
+        // stored. Deleted meanwhile: told, and the page shows what is stored.
+        if (!deleteDetailLine(m_save, storedLine(), [this] { showStoredLines(); }))
+            return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;

@@ -16,6 +16,7 @@
 #include "data/others_changes.h"
 #include "data/utility_proc.h"
 #include "entry/master/mileage_words.h"
+#include "entry/trip/detail_line_save.h"
 #include "entry/trip/trip_page.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -139,10 +140,11 @@ public:
     std::function<void()> totalsChanged;
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
-    // The line being edited or saved was deleted meanwhile, perhaps with its
-    // trip: the edit is dropped and the trip table is on a stored trip again;
-    // the page shows that trip as on entering.
-    std::function<void()> storedTripShown;
+    // The line being edited, saved or deleted, or its trip, was deleted
+    // meanwhile: the edit is dropped and the trip table is on a stored trip
+    // again, which the page shows as on entering; `tripLeft` is false when no
+    // trip is left.
+    std::function<void(bool tripLeft)> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
     // words of its form (data::formWords).
@@ -155,7 +157,9 @@ private:
     // The totals' texts from the stored trip and lines; false when a reading is missing.
     bool readTotals();
     bool postLine();
-    // After the box for a line deleted meanwhile: the edit is dropped and
+    // The line as its save and delete check it.
+    DetailLine storedLine() const;
+    // After the box for a line or trip deleted meanwhile: the edit is dropped and
     // the tables read what is stored, the trip table moving on from a trip
     // deleted with it.
     void showStoredLines();

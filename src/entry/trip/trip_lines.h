@@ -9,6 +9,7 @@
 
 #include "data/guarded_save.h"
 #include "data/utility_proc.h"
+#include "entry/trip/detail_line_save.h"
 #include "entry/trip/trip_page.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -135,6 +136,11 @@ public:
     std::function<void()> focusFirstControl;  // StateLookup, ORECodeLookup, revItemCodeLookup
     std::function<void()> focusCloseButton;   // oreBtnClose, revenueBtnClose
     std::function<void()> lineStarted;        // after Add: the fuel page selects its code and driver
+    // The line being edited, saved or deleted, or its trip, was deleted
+    // meanwhile: the edit is dropped and the trip table is on a stored trip
+    // again, which the page shows as on entering; `tripLeft` is false when no
+    // trip is left.
+    std::function<void(bool tripLeft)> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
     // words of its form (data::formWords).
@@ -142,6 +148,10 @@ public:
 
 private:
     bool postLine();
+    // The line as its save and delete check it.
+    DetailLine storedLine() const;
+    // After the box for a line or trip deleted meanwhile.
+    void showStoredLines();
     bool checkFuel(const FuelChoices& fuel);
     // A zero the amounts cannot be worked out with: its box; false then.
     bool checkZeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged);

@@ -55,7 +55,9 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     m_entry.setConflictWords(data::FieldWords(ui::formFields(*this, data::zynDataModule().tripMileageTable)));
     m_entry.focusFirstControl = [this] { focusFirstControl(); };
     m_entry.totalsChanged = [this] { showTotals(); };
-    m_entry.storedTripShown = [this](bool tripLeft) { showStoredTrip(tripLeft); };
+    m_entry.storedTripShown = m_odo.storedTripShown = m_route.storedTripShown = [this](bool tripLeft) {
+        showStoredTrip(tripLeft);
+    };
     m_tripWatch.setDataset(&module().TripTable);
     m_linesWatch.setDataset(&module().tripMileageTable);
     m_tripWatch.onRowsReread = m_linesWatch.onRowsReread = [this](db::DataSource&) { othersSaved(); };

@@ -2,6 +2,7 @@
 
 #include "data/db_tools.h"
 #include "data/guarded_save.h"
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
@@ -83,6 +84,7 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     save.forList(check.what, check.next);
     try {
         const bool written = save.run(t.database(), [&] {
+            data::requireTripStored(t.database(), db::Value(tripKey), QStringLiteral("trip"));
             if (check.from)
                 data::GuardedSave::check(*check.from, check.name);
             if (replace) {
@@ -99,6 +101,12 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
             return false;
         if (replace)
             t.first();  // the grids over the lines read them again: the deleted ones go
+    } catch (const data::TripGone& e) {
+        ui::showError(e.message());
+        const bool tripLeft = catchUpAfterDeletion(t);
+        if (check.tripGone)
+            check.tripGone(tripLeft);
+        return false;
     } catch (const db::DbError& e) {
         if (editingState(t))
             t.cancel();

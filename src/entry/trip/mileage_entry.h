@@ -62,15 +62,18 @@ std::unique_ptr<db::LoadedRows> loadTripLines(std::int32_t tripKey);
 // A mileage line for the clerk: "for IA".
 data::RowName mileageLineName();
 
-// What a write of lines checks inside its transaction: that no other program
-// changed the rows `from` (the trip's lines, a route's segments) since its
-// screen was filled. On a change nothing is written and the box names
-// `what` and ends with `next`.
+// What a write of lines checks inside its transaction: that the trip is
+// still stored, and that no other program changed the rows `from` (the
+// trip's lines, a route's segments) since its screen was filled. On a change
+// nothing is written and the box names `what` and ends with `next`. When the
+// trip was deleted meanwhile, nothing is written either: after its box the
+// tables catch up (catchUpAfterDeletion) and `tripGone` runs.
 struct StoredRowsCheck {
     const db::LoadedRows* from = nullptr;
     QString what;
     QString next;
     data::RowName name;
+    std::function<void(bool tripLeft)> tripGone;
 };
 // Replaces every line of the trip by `lines`, in one transaction: on any
 // failure (shown as an error) the stored lines stay as they were.

@@ -209,6 +209,42 @@ TEST_F(OdometerGridTest, ALineSavedWhileTheGridLoadsIsTheOtherClerksChange) {
     EXPECT_EQ(storedLines().size(), 2u);
 }
 
+// Another clerk deletes the trip, its lines with it, while this clerk types
+// the grid or before Del: nothing is written, the box says why, the typing
+// is dropped and the page is told that no trip is left.
+TEST_F(OdometerGridTest, ASaveOrDelForATripDeletedMeanwhileWritesNothing) {
+    db::Database other(m_data.dataDir());
+    std::vector<bool> tripsLeft;
+    grid.storedTripShown = [&tripsLeft](bool tripLeft) { tripsLeft.push_back(tripLeft); };
+    for (const bool del : {false, true}) {
+        SCOPED_TRACE(del ? "Del" : "Save");
+        if (del) {
+            exec("insert into zyntrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer) values "
+                 "(7, 'T7', '2024-03-01', '2024-03-05', 5000, 5300)");
+            module.TripTable.first();
+        }
+        tripsLeft.clear();
+        grid.ClearOdoGrid(TripKey);
+        typeRow(0, "IA", "5300", "300");
+        if (del) {
+            ASSERT_TRUE(save());
+        }
+        other.execute(QStringLiteral("DELETE FROM zynTripMileage WHERE TripKey = 7"));
+        other.execute(QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 7"));
+        if (del)
+            script.expect(MessageKind::Confirmation, QStringLiteral("Delete all mileage entries and start over?"),
+                          Answer::Yes);
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Trip 7 was deleted by another user while you were working on this trip. Your "
+                                     "changes were not saved. The dialog now shows what is stored."));
+        EXPECT_FALSE(del ? grid.deleteAll(TripKey) : save());
+        script.verify();
+        EXPECT_TRUE(storedLines().empty());
+        EXPECT_EQ(tripsLeft, std::vector<bool>{false});
+        EXPECT_FALSE(state.OdoGridModified);
+    }
+}
+
 TEST_F(OdometerGridTest, DelOnAnUntouchedGridDoesNothing) {
     EXPECT_FALSE(grid.deleteAll(TripKey));
 }

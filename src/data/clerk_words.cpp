@@ -1,6 +1,7 @@
 #include "data/clerk_words.h"
 
 #include "data/tables/table_names.h"
+#include "platform/ui/date_texts.h"
 
 #include <QStringList>
 
@@ -204,13 +205,7 @@ QString valueWords(const db::Value& v) {
     switch (v.kind()) {
     case db::Value::Kind::Null: return QStringLiteral("blank");
     case db::Value::Kind::Bool: return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
-    case db::Value::Kind::Date: {
-        const ledgrix::Date d = v.toDate();
-        return QStringLiteral("%1/%2/%3")
-            .arg(d.month(), 2, 10, QLatin1Char('0'))
-            .arg(d.day(), 2, 10, QLatin1Char('0'))
-            .arg(d.year(), 4, 10, QLatin1Char('0'));
-    }
+    case db::Value::Kind::Date: return ui::longDate(v.toDate());
     default: return v.toString();
     }
 }

@@ -405,7 +405,7 @@ void bindMasterRules(const Context& c) {
     };
     m.TruckDS.onStateChange = [c](db::DataSource&) {
         if (EditTruckView* editor = c->dialogs.visible<EditTruckView>())
-            editor->setOriginalTruckId(editor->truckIdText());
+            editor->setOriginalTruckId();
     };
 
     m.TrailerTable.beforePost = [c](Dataset&) {

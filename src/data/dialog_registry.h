@@ -88,8 +88,8 @@ public:
 // The tractor editor `TEditTruck`.
 class EditTruckView : public OpenDialog {
 public:
-    virtual QString truckIdText() const = 0;
-    virtual void setOriginalTruckId(const QString& id) = 0;
+    // The tractor ID the record holds as its edit begins is its original ID.
+    virtual void setOriginalTruckId() = 0;
 };
 
 // The trailer editor `TEditTrailer`.

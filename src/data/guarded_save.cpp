@@ -1,6 +1,7 @@
 #include "data/guarded_save.h"
 
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/message_service.h"
 
 namespace ledgrix::data {
@@ -13,16 +14,8 @@ GuardedSave& GuardedSave::forList(QString what, QString next) {
     return *this;
 }
 
-namespace {
-
-bool pending(const db::Table& table) {
-    return table.state() == db::Dataset::State::Edit || table.state() == db::Dataset::State::Insert;
-}
-
-}  // namespace
-
 bool GuardedSave::post(db::Table& table, const std::function<void()>& gone) const {
-    if (!pending(table))
+    if (!db::isEditing(table))
         return true;
     try {
         table.post();
@@ -33,7 +26,7 @@ bool GuardedSave::post(db::Table& table, const std::function<void()>& gone) cons
             gone();
         return false;
     }
-    return !pending(table);
+    return !db::isEditing(table);
 }
 
 bool GuardedSave::remove(db::Table& table) const {

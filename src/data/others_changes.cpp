@@ -2,6 +2,7 @@
 
 #include "data/clerk_words.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace ledgrix::data {
 QString clerkValueText(const db::Value& value) {
     switch (value.kind()) {
     case db::Value::Kind::Null: return QStringLiteral("blank");
-    case db::Value::Kind::Date: return ui::dateFormat().formatDate(value.toDate());
+    case db::Value::Kind::Date: return ui::shortDate(value.toDate());
     case db::Value::Kind::Bool: return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     default: return value.toString();
     }

@@ -16,7 +16,6 @@ namespace ledgrix::reports {
 QDateEdit* reportDateEdit(QWidget* parent, const QString& name, const QString& hint) {
     auto* edit = new ui::DateBox(parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));  // four-digit years
     edit->setCalendarPopup(true);
     if (!hint.isEmpty())
         edit->setStatusTip(hint);

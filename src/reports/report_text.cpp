@@ -2,8 +2,6 @@
 
 #include "data/utility_proc.h"
 #include "platform/report/report_types.h"
-#include "platform/ui/app_services.h"
-#include "platform/ui/date_texts.h"
 
 #include <algorithm>
 
@@ -27,8 +25,6 @@ std::optional<ledgrix::Fixed> quotient(ledgrix::Fixed a, ledgrix::Fixed b, int d
         ledgrix::roundQuotient(static_cast<ledgrix::Int128>(a.raw()) * scale, b.raw(), ledgrix::Rounding::HalfAwayFromZero);
     return ledgrix::Fixed::fromRaw(q * (ledgrix::Fixed::Scale / scale));
 }
-
-QString longDate(ledgrix::Date date) { return ui::longDate(date); }
 
 ledgrix::Date dateOf(const report::FieldValue& value) {
     if (const auto* d = std::get_if<ledgrix::Date>(&value))

@@ -1,7 +1,7 @@
 #pragma once
 // Text helpers of the report layouts: printf-style columns for the fixed-pitch
-// lines, quotients rounded once to the decimals a mask prints, dates of
-// computed texts, and the decoded words of one-letter codes.
+// lines, quotients rounded once to the decimals a mask prints, the date and
+// amount of a field value, and the decoded words of one-letter codes.
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -22,8 +22,6 @@ QString column(const QString& text, int width, Justify justify = Justify::Right)
 // mask with that many decimals prints the exact quotient; nullopt when b is 0.
 std::optional<ledgrix::Fixed> quotient(ledgrix::Fixed a, ledgrix::Fixed b, int decimals);
 
-// "mm/dd/yyyy" of a computed date text; "" for the empty date.
-QString longDate(ledgrix::Date date);
 // The date part of a report field value (a date or a date-time); the empty
 // date for anything else.
 ledgrix::Date dateOf(const report::FieldValue& value);

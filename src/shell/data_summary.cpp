@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/session.h"
+#include "platform/ui/date_texts.h"
 
 #include <initializer_list>
 #include <vector>
@@ -110,10 +111,7 @@ DataSummary::DataSummary(data::TzynDataModule& module, data::TDBTools& tools)
 QString DataSummary::dateText(ledgrix::Date date) {
     if (date.isEmpty())
         return QStringLiteral("* no data *");
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.year(), 4, 10, QLatin1Char('0'));
+    return ui::longDate(date);
 }
 
 QString DataSummary::sharingText(db::JournalMode mode) {

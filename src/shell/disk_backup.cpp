@@ -4,6 +4,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/snapshot.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "shell/backup_catalog.h"
 #include "shell/drives.h"
 #include "shell/work_folder.h"
@@ -391,7 +392,7 @@ DiskBackup::Result DiskBackup::run(const BackupOptions& options, BackupDrive& dr
 
     const ledgrix::DateTime start = ui::dateFormat().now();
     m_backupFolder = folderName(start);
-    m_backupDateTime = ui::dateFormat().formatDate(start.date) + QStringLiteral(" ")
+    m_backupDateTime = ui::shortDate(start.date) + QStringLiteral(" ")
                        + QString::fromStdString(start.time.toText());
 
     // Scan: the files that the chosen entries stand for.

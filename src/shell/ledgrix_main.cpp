@@ -5,7 +5,9 @@
 #include "data/zyn_alias.h"
 #include "platform/db/errors.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/qt_dates.h"
 #include "shell/tickler_form.h"
 
 #include <QCloseEvent>
@@ -166,7 +168,7 @@ void TLedgrixMain::buildMenu() {
 
 void TLedgrixMain::updateClock() {
     const QDateTime now = QDateTime::currentDateTime();
-    RzClockStatus1->setText(now.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char(' ') +
+    RzClockStatus1->setText(ui::longDate(ledgrix::fromQDate(now.date())) + QLatin1Char(' ') +
                             QLocale().toString(now.time(), QLocale::ShortFormat));
 }
 

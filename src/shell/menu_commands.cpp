@@ -16,6 +16,7 @@
 #include "entry/rates/replicate_tax_form.h"
 #include "entry/rates/view_tax_rate_form.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/expense_report_setup.h"
 #include "reports/management/fuel_purch_verification_form.h"
@@ -327,8 +328,8 @@ std::vector<MenuItem> buildMenu() {
              with(command(QStringLiteral("ViewDataTables1Click"),
                           dialogType(ViewDataTables, &TViewDataTables::ViewTablesStatusBar)),
                   [](MenuCommand& c) {
-                      c.beforeShow = [](QDialog&) { ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yyyy")); };
-                      c.afterShow = [] { ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy")); };
+                      c.beforeShow = [](QDialog&) { ui::dateFormat().setShortDateFormat(ui::longDateFormat()); };
+                      c.afterShow = [] { ui::dateFormat().setShortDateFormat(ui::twoDigitYearFormat()); };
                   })),
     }));
 

@@ -12,6 +12,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "shell/data_set_restore.h"
 #include "shell/disk_backup.h"
@@ -212,7 +213,7 @@ void TLedgrixMain::startUp() {
 
     ui::DateFormatService& formats = ui::dateFormat();
     formats.setTwoDigitYearWindow(50);
-    formats.setShortDateFormat(QStringLiteral("mm/dd/yy"));
+    formats.setShortDateFormat(ui::twoDigitYearFormat());
     formats.setLongTimeFormat(formats.shortTimeFormat());
 
     if (TicklerForm)

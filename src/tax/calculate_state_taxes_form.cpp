@@ -1,8 +1,8 @@
 #include "tax/calculate_state_taxes_form.h"
 
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/date_texts.h"
 #include "tax/tax_form_support.h"
-#include "tax/tax_texts.h"
 
 #include "data/data_module.h"
 #include "data/date_utils.h"
@@ -270,8 +270,8 @@ void TCalculateStateTaxesForm::FormActivate() {
         YearCombo->setCurrentIndex(p.yearIndex);
     }
     // Setting the dates runs their change handlers, which show the rate status.
-    StartDateEdit->setText(mdy(p.start));
-    EndDateEdit->setText(mdy(p.end));
+    StartDateEdit->setText(ui::longDate(p.start));
+    EndDateEdit->setText(ui::longDate(p.end));
     ShowRateStatus();
 }
 
@@ -308,8 +308,8 @@ void TCalculateStateTaxesForm::ChangeDefaultDates() {
     if (year < 1900 || year > 9999) return;
     const StatePeriodDates d =
         statePeriodDates(calcPeriod(), year, MonthCombo->currentIndex() + 1, QuarterCombo->currentIndex() + 1);
-    StartDateEdit->setText(mdy(d.start));
-    EndDateEdit->setText(mdy(d.end));
+    StartDateEdit->setText(ui::longDate(d.start));
+    EndDateEdit->setText(ui::longDate(d.end));
 }
 
 void TCalculateStateTaxesForm::YearComboChange() {
@@ -352,7 +352,7 @@ void TCalculateStateTaxesForm::pickDate(QLineEdit* edit) {
     connect(calendar, &QCalendarWidget::clicked, &popup, &QDialog::accept);
     if (ui::showModal(popup, [&popup] { return popup.exec(); }) != QDialog::Accepted) return;
     const QDate day = calendar->selectedDate();
-    edit->setText(mdy(Date::fromYmd(day.year(), day.month(), day.day())));
+    edit->setText(ui::longDate(Date::fromYmd(day.year(), day.month(), day.day())));
 }
 
 void TCalculateStateTaxesForm::StartDateEditChange() { dateChanged(StartDateEdit); }

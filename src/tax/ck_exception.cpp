@@ -39,11 +39,9 @@ void FindingList::addLine(const QString& line) {
     if (onLine) onLine(line);
 }
 
-QString shortDate(Date date) { return ui::shortDate(date); }
-
 QString checkHeading() {
     const DateTime now = ui::dateFormat().now();
-    return shortDate(now.date) + QStringLiteral(" ") + QString::fromStdString(now.time.toText()) +
+    return ui::shortDate(now.date) + QStringLiteral(" ") + QString::fromStdString(now.time.toText()) +
            QStringLiteral(" Error check results for data ") + data::DBTools().GetAliasPath(data::zynAlias());
 }
 

@@ -92,7 +92,4 @@ struct TripStartDates {
 };
 TripStartDates tripStartDates();
 
-// A date in the short date format ("" for the empty date).
-QString shortDate(ledgrix::Date date);
-
 }  // namespace ledgrix::tax

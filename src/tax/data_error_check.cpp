@@ -1,5 +1,6 @@
 #include "tax/data_error_check.h"
 
+#include "platform/ui/date_texts.h"
 #include "tax/tax_sql.h"
 
 #include "data/data_module.h"
@@ -115,7 +116,7 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
             const Value mileKey = s->column(0);
             const Date date = sql::date(*s, 1);
             const Fixed miles = sql::rawFixed(*s, 3) + sql::rawFixed(*s, 4) + sql::rawFixed(*s, 5) + sql::rawFixed(*s, 6);
-            const QString entry = QStringLiteral(" with date ") + shortDate(date) + QStringLiteral(" (") +
+            const QString entry = QStringLiteral(" with date ") + ui::shortDate(date) + QStringLiteral(" (") +
                                   keyText(mileKey) + QStringLiteral(")");
             const QString label = QStringLiteral("TripMileage");
             const bool out = outside(date, t.start, t.end);
@@ -167,7 +168,7 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
             const Date date = sql::date(*s, 1);
             if (outside(date, t.start, t.end))
                 report(QStringLiteral("For Trip ") + d + QStringLiteral(", ") + entry +
-                           QStringLiteral(" entry with date ") + shortDate(date) + QStringLiteral(" (") +
+                           QStringLiteral(" entry with date ") + ui::shortDate(date) + QStringLiteral(" (") +
                            keyText(s->column(0)) + QStringLiteral(") date is outside trip dates"),
                        label, label, QLatin1Char('F'), s->column(0).toInt());
         }
@@ -195,7 +196,7 @@ void DataErrorCheck::Run::checkTrip(const TripRow& t) {
             const Value fuelKey = s->column(0);
             const Date date = sql::date(*s, 1);
             const QString state = sql::text(*s, 2);
-            const QString entry = QStringLiteral(", fuel entry with date ") + shortDate(date) + QStringLiteral(" (") +
+            const QString entry = QStringLiteral(", fuel entry with date ") + ui::shortDate(date) + QStringLiteral(" (") +
                                   keyText(fuelKey) + QStringLiteral(")");
             const QString label = QStringLiteral("TripFuel");
             if (warn && count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE StateID = ? AND TripKey = ?")

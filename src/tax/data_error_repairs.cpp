@@ -1,6 +1,6 @@
 #include "tax/data_error_repairs.h"
 
-#include "tax/tax_texts.h"
+#include "platform/ui/date_texts.h"
 
 #include "tax/tax_sql.h"
 
@@ -153,7 +153,7 @@ std::int64_t DataErrorRepairs::Run::genericDriver() {
     sql::exec(db,
               QStringLiteral("INSERT INTO %1 (DriverKey, LastName, FirstName, ActiveFlag) VALUES (?, ?, ?, ?)")
                   .arg(tables::Driver.sql()),
-              {Value(key), Value(Generic), Value(QStringLiteral("Added ") + mdy(ui::dateFormat().today())),
+              {Value(key), Value(Generic), Value(QStringLiteral("Added ") + ui::longDate(ui::dateFormat().today())),
                Value(QStringLiteral("Y"))});
     note(QStringLiteral("Create generic driver ") + QString::number(key), QStringLiteral("Driver"));
     return key;
@@ -165,7 +165,7 @@ std::int64_t DataErrorRepairs::Run::genericTrailer() {
                 .arg(tables::Trailer.sql()),
             {Value(Generic)}))
         return *key;
-    const QString today = mdy(ui::dateFormat().today());
+    const QString today = ui::longDate(ui::dateFormat().today());
     const std::int32_t key = tools.GetTableKey(module.TrailerTable);
     sql::exec(db,
               QStringLiteral("INSERT INTO %1 (TrailerKey, TrailerId, Make, ActiveFlag, Comments) "
@@ -184,7 +184,7 @@ std::int64_t DataErrorRepairs::Run::genericTractor() {
                                 .arg(tables::Truck.sql()),
                             {Value(Generic)}))
         return *key;
-    const QString today = mdy(ui::dateFormat().today());
+    const QString today = ui::longDate(ui::dateFormat().today());
     const std::int32_t key = tools.GetTableKey(module.TruckTable);
     sql::exec(db,
               QStringLiteral("INSERT INTO %1 (TruckKey, TruckID, Make, ActiveFlag, Comments) VALUES (?, ?, ?, ?, ?)")
@@ -312,7 +312,7 @@ void DataErrorRepairs::Run::mileage() {
                               db::rowKey() + QStringLiteral(" = ?"),
                           {Value(*moved), r.rowId});
                 note(prefix + QStringLiteral("set mileage entry ") + keyText(r.key) + QStringLiteral(" to date ") +
-                         shortDate(*moved),
+                         ui::shortDate(*moved),
                      label);
             });
     }
@@ -344,7 +344,7 @@ void DataErrorRepairs::Run::orphanedLinks(const QString& table, const QString& k
 // ---- pass 6: tractor records for tractor numbers no tractor has
 
 void DataErrorRepairs::Run::missingTractors() {
-    const QString today = mdy(ui::dateFormat().today());
+    const QString today = ui::longDate(ui::dateFormat().today());
     const Value baseState = [&] {
         auto s = sql::prepare(
             db, QStringLiteral("SELECT BaseState FROM %1 ORDER BY CompanyKey LIMIT 1").arg(tables::Company.sql()));
@@ -424,7 +424,7 @@ void DataErrorRepairs::Run::details(const QString& table, const QString& keyFiel
                               QStringLiteral(" = ?"),
                           {Value(*moved), r.rowId});
                 note(QStringLiteral("Set ") + what + QStringLiteral(" entry ") + key + QStringLiteral(" to date ") +
-                         shortDate(*moved),
+                         ui::shortDate(*moved),
                      label);
             }
             if (fill) {

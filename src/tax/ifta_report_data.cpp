@@ -41,8 +41,6 @@ const QString HeaderMask = QStringLiteral("#,###,###;;");
 
 QString paren(const QString& mask, ledgrix::Fixed value) { return TUtilityProcForm::ParenAround(mask, value); }
 
-QString longDate(ledgrix::Date date) { return ui::longDate(date); }
-
 // The jurisdiction columns of a line, by code without regard to case.
 QString stateColumn(const QString& table, const QString& column) {
     return (QStringLiteral("(SELECT s.%2 FROM %1 s WHERE s.StateId = ") + db::caseless(QStringLiteral("c.StateId")) +
@@ -274,8 +272,8 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
     t.calculationNumber = QString::number(h.TaxCalculationID);
     t.periodWord = h.PeriodType == QLatin1String("Q") ? QStringLiteral("Quarter") : QStringLiteral("Month");
     t.periodNumber = QString::number(h.TaxPeriodNumber);
-    t.startDate = longDate(h.StartDate);
-    t.endDate = longDate(h.EndDate);
+    t.startDate = ui::longDate(h.StartDate);
+    t.endDate = ui::longDate(h.EndDate);
     return t;
 }
 

@@ -1,6 +1,6 @@
 #include "tax/ifta_run.h"
 
-#include "tax/tax_texts.h"
+#include "platform/ui/date_texts.h"
 
 #include "tax/ifta_tax.h"
 #include "tax/ifta_totals.h"
@@ -145,15 +145,15 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
     if (end < q.Entries.earliest()) {
         ui::showError(QStringLiteral("The end date is less than the earliest fuel or mileage entry in the data files. "
                                      "\r\nThe earliest fuel entry date is ") +
-                      mdy(q.Entries.fuelMin) + QStringLiteral(", and the earliest \r\nmileage entry date is ") +
-                      mdy(q.Entries.mileageMin) + QStringLiteral(". Please correct the calculation dates"));
+                      ui::longDate(q.Entries.fuelMin) + QStringLiteral(", and the earliest \r\nmileage entry date is ") +
+                      ui::longDate(q.Entries.mileageMin) + QStringLiteral(". Please correct the calculation dates"));
         return result;
     }
     if (start > q.Entries.latest()) {
         ui::showError(QStringLiteral("The start date is greater than the latest fuel or mileage entry in the data files. "
                                      "\r\nThe latest fuel entry date is ") +
-                      mdy(q.Entries.fuelMax) + QStringLiteral(", and the latest \r\nmileage entry date is ") +
-                      mdy(q.Entries.mileageMax) + QStringLiteral(". Please correct the calculation dates"));
+                      ui::longDate(q.Entries.fuelMax) + QStringLiteral(", and the latest \r\nmileage entry date is ") +
+                      ui::longDate(q.Entries.mileageMax) + QStringLiteral(". Please correct the calculation dates"));
         return result;
     }
     int rateCount = 0;

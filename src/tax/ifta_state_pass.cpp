@@ -1,8 +1,8 @@
 #include "tax/ifta_state_pass.h"
 
+#include "platform/ui/date_texts.h"
 #include "tax/ifta_pass_walk.h"
 #include "tax/tax_sql.h"
-#include "tax/tax_texts.h"
 
 #include "data/date_utils.h"
 #include "data/tables/table_names.h"
@@ -136,7 +136,7 @@ void totalByState(db::Database& db, const PeriodActivity& a, const StateTableInf
             const StateRateResult& rate = lookups.rate(g.code, g.date);
             if (!rate.Found) {
                 const QString text = QStringLiteral("Unable to locate a tax rate for state ") + a.states[g.code] +
-                                     QStringLiteral(" corresponding to date ") + mdy(g.date) +
+                                     QStringLiteral(" corresponding to date ") + ui::longDate(g.date) +
                                      QStringLiteral(" (mileage).  Entry skipped. CTBS/M");
                 // Asked with OK and Cancel: a Cancel stops the run.
                 for (int r = 0; r < g.rows; ++r) report.tell(MessageKind::Error, text, Buttons::OkCancel);
@@ -155,9 +155,9 @@ void totalByState(db::Database& db, const PeriodActivity& a, const StateTableInf
                 const QString text =
                     g.date < data::TdateUtils::TenYearsAgo()
                         ? QStringLiteral("State ") + a.states[g.code] + QStringLiteral(" has a TripFuel entry corresponding to date ") +
-                              mdy(g.date) + QStringLiteral(". This date appears to be too old.  Entry skipped. CTBS/F")
+                              ui::longDate(g.date) + QStringLiteral(". This date appears to be too old.  Entry skipped. CTBS/F")
                         : QStringLiteral("Unable to locate a tax rate for state ") + a.states[g.code] +
-                              QStringLiteral(" corresponding to date ") + mdy(g.date) +
+                              QStringLiteral(" corresponding to date ") + ui::longDate(g.date) +
                               QStringLiteral(" (fuel). Entry skipped. CTBS/F");
                 for (int r = 0; r < g.rows; ++r) report.tell(MessageKind::Error, text);
                 return;

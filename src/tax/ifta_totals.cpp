@@ -1,10 +1,10 @@
 #include "tax/ifta_totals.h"
 
+#include "platform/ui/date_texts.h"
 #include "tax/ifta_marks.h"
 #include "tax/ifta_pass_walk.h"
 #include "tax/ifta_period_activity.h"
 #include "tax/ifta_state_pass.h"
-#include "tax/tax_texts.h"
 
 #include "tax/tax_rates.h"
 #include "tax/tax_sql.h"
@@ -85,7 +85,7 @@ QString IftaTotals::firstBlankFigure(Date start, Date end, const GroupChoice& gr
                           values);
     if (s->step())
         return QStringLiteral("the Rate is blank on the %1 rate effective %2 (%3)")
-            .arg(sql::text(*s, 0), mdy(sql::date(*s, 1)),
+            .arg(sql::text(*s, 0), ui::longDate(sql::date(*s, 1)),
                  temporaryRates ? QStringLiteral("pending tax rates") : QStringLiteral("state tax rates"));
     return QString();
 }

@@ -5,6 +5,7 @@
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "tax/listed_set_check.h"
@@ -227,7 +228,7 @@ void TPostTaxForm::FormActivate() {
     }
     for (QPushButton* b : {selectallBtn, selectnoneBtn, flipSelBtn}) b->setEnabled(true);
     BuildUnpostedList();
-    PostDateLabel->setText(ui::dateFormat().formatDate(ui::dateFormat().today()));
+    PostDateLabel->setText(ui::shortDate(ui::dateFormat().today()));
 }
 
 void TPostTaxForm::alignHeading() {

@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 #include "tax/tax_rounding.h"
 #include "tax/tax_sql.h"
@@ -238,10 +239,10 @@ void addCalculationDetails(Band& band, int y, const AllTaxReportChoice& choice) 
              QStringLiteral("calcPeriodCaption"));
     band.add(report::label({90, y + 23, 80, 11}, kind, body), QStringLiteral("calcPeriod"));
     band.add(report::label({0, y + 34, 200, 11},
-                           QStringLiteral("Start Date: ") + reports::longDate(choice.set.StartDate), body),
+                           QStringLiteral("Start Date: ") + ui::longDate(choice.set.StartDate), body),
              QStringLiteral("startDate"));
     band.add(report::label({0, y + 45, 50, 11}, QStringLiteral("End Date:"), body), QStringLiteral("endDateCaption"));
-    band.add(report::label({50, y + 45, 80, 11}, reports::longDate(choice.set.EndDate), body),
+    band.add(report::label({50, y + 45, 80, 11}, ui::longDate(choice.set.EndDate), body),
              QStringLiteral("endDate"));
     band.add(report::label({0, y + 56, 50, 11}, kind, body), QStringLiteral("periodKind"));
     band.add(report::label({50, y + 56, 80, 11}, QString::number(choice.set.TaxPeriodNumber), body),

@@ -1,5 +1,6 @@
 #include "tax/qr_idaho_tax_report.h"
 
+#include "platform/ui/date_texts.h"
 #include "tax/state_tax_form_layout.h"
 
 namespace ledgrix::tax {
@@ -26,7 +27,7 @@ report::ReportDefinition TqrIdahoTaxReport::definition() {
     form::pair(band, 340, 14, 70, QStringLiteral("Federal EIN:"), d.company.FedIdNo, QStringLiteral("fein"));
     form::companyBlock(band, 0, 50, d.company);
     form::pair(band, 340, 50, 60, QStringLiteral("Account:"), d.agency.StateAccountNumber, QStringLiteral("account2"));
-    form::pair(band, 340, 64, 60, QStringLiteral("Due Date"), form::longDay(idahoDueDate(d.header.end())),
+    form::pair(band, 340, 64, 60, QStringLiteral("Due Date"), ui::longDate(idahoDueDate(d.header.end())),
                QStringLiteral("dueDate"));
     // The miles the use fee was calculated on, so that line 1 x line 2 gives line 3.
     const report::Align right = report::Align::Right;

@@ -1,6 +1,7 @@
 #include "tax/qr_kentucky_tax_report.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "tax/state_tax_form_layout.h"
 
 namespace ledgrix::tax {
@@ -18,18 +19,17 @@ report::ReportDefinition TqrKentuckyTaxReport::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("Kentucky Weight Distance Tax Form");
     const SummedReturn& d = m_data;
-    const QString dayMask = QStringLiteral("MM/DD/YYYY");
     const report::Align right = report::Align::Right;
 
     Band band(QStringLiteral("titleBand"), 560);
     band.add(report::label({0, 0, 400, 16}, QStringLiteral("Kentucky Weight Distance Tax Form"), Font::sans(12, true)));
     form::pair(band, 0, 24, 60, QStringLiteral("KYU NO."), d.agency.StateIdNumber, QStringLiteral("kyuNumber"));
-    form::pair(band, 200, 24, 40, QStringLiteral("DATE"), report::formatDate(ui::dateFormat().today(), dayMask),
+    form::pair(band, 200, 24, 40, QStringLiteral("DATE"), ui::longDate(ui::dateFormat().today()),
                QStringLiteral("date"), 80);
-    form::pair(band, 0, 38, 80, QStringLiteral("QTR ENDING"), report::formatDate(d.header.end(), dayMask),
+    form::pair(band, 0, 38, 80, QStringLiteral("QTR ENDING"), ui::longDate(d.header.end()),
                QStringLiteral("quarterEnding"), 80);
     form::pair(band, 200, 38, 60, QStringLiteral("DUE DATE"),
-               report::formatDate(kentuckyDueDate(d.header.end()), dayMask), QStringLiteral("dueDate"), 80);
+               ui::longDate(kentuckyDueDate(d.header.end())), QStringLiteral("dueDate"), 80);
     form::lines(band, 0, 60, def.contentWidth(),
                 {QStringLiteral("REPORT ALL VEHICLES HAVING A COMBINED GROSS WEIGHT OR LICENSED WEIGHT IN"),
                  QStringLiteral("EXCESS OF 59,999 POUNDS, EXCLUDING FARM LICENSED VEHICLES")},

@@ -1,5 +1,6 @@
 #include "tax/qr_new_mexico_tax_report.h"
 
+#include "platform/ui/date_texts.h"
 #include "tax/state_tax_form_layout.h"
 
 namespace ledgrix::tax {
@@ -17,7 +18,6 @@ report::ReportDefinition TqrNewMexicoTaxReport::definition() {
     def.name = componentName();
     def.caption = QStringLiteral("New Mexico Weight Distance Tax Return");
     const SummedReturn& d = m_data;
-    const QString dayMask = QStringLiteral("MM/DD/YYYY");
     const QString milesMask = QStringLiteral("#,###,###;; ");
     const QString taxText = returnAmountText(QStringLiteral("#,###,##0.00;;0.00"), d.taxDueCents);
     const report::Align right = report::Align::Right;
@@ -26,8 +26,8 @@ report::ReportDefinition TqrNewMexicoTaxReport::definition() {
     band.add(
         report::label({0, 0, 400, 16}, QStringLiteral("NEW MEXICO WEIGHT DISTANCE TAX RETURN"), Font::sans(12, true)));
     form::pair(band, 0, 22, 120, QStringLiteral("Report Filing Period:"),
-               report::formatDate(d.header.start(), dayMask) + QStringLiteral(" - ") +
-                   report::formatDate(d.header.end(), dayMask),
+               ui::longDate(d.header.start()) + QStringLiteral(" - ") +
+                   ui::longDate(d.header.end()),
                QStringLiteral("filingPeriod"), 160);
     band.add(
         report::label({0, 40, 300, 12}, QStringLiteral("RETAIN THIS PORTION FOR YOUR RECORDS"), Font::sans(9, true)));

@@ -2,6 +2,7 @@
 
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
+#include "platform/ui/date_texts.h"
 #include "tax/state_tax_form_layout.h"
 
 #include <functional>
@@ -145,9 +146,9 @@ report::ReportDefinition TqrNYTaxReportForm::definition() {
                                   : h.IntervalType == QLatin1String("A") ? QStringLiteral("Year")
                                                                          : QStringLiteral("Quarter");
     form::pair(summary, 6, 108, 110, numberCaption, QString::number(h.TaxPeriodNumber), QStringLiteral("periodNumber"));
-    form::pair(summary, 6, 122, 110, QStringLiteral("Start Date: "), form::longDay(h.start()),
+    form::pair(summary, 6, 122, 110, QStringLiteral("Start Date: "), ui::longDate(h.start()),
                QStringLiteral("startDate"));
-    form::pair(summary, 6, 136, 110, QStringLiteral("End Date:"), form::longDay(h.end()), QStringLiteral("endDate"));
+    form::pair(summary, 6, 136, 110, QStringLiteral("End Date:"), ui::longDate(h.end()), QStringLiteral("endDate"));
     def.summary = std::move(summary);
     def.pageFooter = returnFooter(def, componentName(), false);
     return def;

@@ -3,6 +3,7 @@
 #include "data/tables/table_names.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 #include "tax/tax_sql.h"
 
@@ -58,8 +59,8 @@ QString prorateTractorList(const QStringList& truckIds) {
 }
 
 QString prorateRangeLine(const ProrateRequest& request) {
-    return QStringLiteral("Report from ") + reports::longDate(request.beginningDate) + QStringLiteral(" to ") +
-           reports::longDate(request.endingDate);
+    return QStringLiteral("Report from ") + ui::longDate(request.beginningDate) + QStringLiteral(" to ") +
+           ui::longDate(request.endingDate);
 }
 
 ProrateData gatherProrate(const ProrateRequest& request, const std::function<void()>& step) {

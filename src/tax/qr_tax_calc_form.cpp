@@ -5,6 +5,7 @@
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "tax/tax_sql.h"
 
 #include <QStringList>
@@ -29,11 +30,11 @@ using report::Font;
 QString taxCalcSelectionLine(const TaxCalcSelection& selection) {
     if (selection.mode == TaxCalcSelection::Mode::Selected)
         return QStringLiteral("Printing selected Tax Calculations");
-    const QString start = ui::dateFormat().formatDate(selection.start);
+    const QString start = ui::shortDate(selection.start);
     if (selection.start == selection.end)
         return QStringLiteral("Printing tax calcultions performed on ") + start;
     return QStringLiteral("Printing tax calcultions performed between ") + start + QStringLiteral(" and ") +
-           ui::dateFormat().formatDate(selection.end);
+           ui::shortDate(selection.end);
 }
 
 QString taxCalcSelectionProblem(const TaxCalcSelection& selection) {

@@ -5,6 +5,7 @@
 #include "platform/text/number_mask.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_options_frame.h"
 #include "reports/report_run.h"
@@ -218,8 +219,8 @@ void TsetupAllTaxReportForm::FormShow() {
     }
     yearValue->setText(QString::number(latest->TaxYear));
     quarterValue->setText(QString::number(latest->TaxPeriodNumber));
-    startDateValue->setText(ui::dateFormat().formatDate(latest->StartDate));
-    endDateValue->setText(ui::dateFormat().formatDate(latest->EndDate));
+    startDateValue->setText(ui::shortDate(latest->StartDate));
+    endDateValue->setText(ui::shortDate(latest->EndDate));
     calcIdValue->setText(QString::number(latest->TaxCalculationID));
     ChosenCalcId = latest->TaxCalculationID;
 

@@ -1,5 +1,6 @@
 #include "tax/setup_tax_calc_report.h"
 
+#include "platform/ui/date_texts.h"
 #include "reports/date_range_box.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
@@ -38,9 +39,9 @@ void fillCalcList(ui::CheckTree& list) {
         QTreeWidgetItem* node =
             list.addNode(calc.idText.trimmed(), QVariant::fromValue<qlonglong>(calc.id), nullptr, false);
         node->setText(1, calc.periodText.trimmed());
-        node->setText(2, reports::longDate(calc.start));
-        node->setText(3, reports::longDate(calc.end));
-        node->setText(4, reports::longDate(calc.calculated));
+        node->setText(2, ui::longDate(calc.start));
+        node->setText(3, ui::longDate(calc.end));
+        node->setText(4, ui::longDate(calc.calculated));
         for (int column : {0, 1})
             node->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }

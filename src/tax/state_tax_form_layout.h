@@ -62,6 +62,4 @@ report::Item lineText(report::Rect rect,
         font, align);
 }
 
-inline QString longDay(ledgrix::Date d) { return report::formatDate(d, QStringLiteral("mm/dd/yyyy")); }
-
 }  // namespace ledgrix::tax::form

@@ -7,6 +7,8 @@
 #include "platform/db/dataset.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
+#include "platform/ui/qt_dates.h"
 #include "reports/report_form.h"
 #include "tax/tax_sql.h"
 
@@ -278,8 +280,7 @@ report::Band returnFooter(const report::ReportDefinition& def, const QString& co
     for (report::Item& item : band.items)
         if (item.name == QLatin1String("printDate"))
             item.compute = [](report::BandPrint& p) {
-                const QDate d = p.run().printedAt().date();
-                return report::formatDate(Date::fromYmd(d.year(), d.month(), d.day()), QStringLiteral("mm/dd/yy"));
+                return ui::twoDigitYearDate(ledgrix::fromQDate(p.run().printedAt().date()));
             };
     return band;
 }

@@ -1,8 +1,8 @@
 #include "tax/tax_calc_form.h"
 
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/date_texts.h"
 #include "tax/tax_form_support.h"
-#include "tax/tax_texts.h"
 
 #include "tax/ck_exception_form.h"
 #include "tax/tax_sql.h"
@@ -309,8 +309,8 @@ int TTaxCalcForm::selectedMonth() const { return MonthCombo->currentIndex() + 1;
 int TTaxCalcForm::selectedQuarter() const { return QuarterCombo->currentIndex() + 1; }
 
 void TTaxCalcForm::setDates(const PeriodDates& dates) {
-    StartDateEdit->setText(mdy(dates.start));
-    EndDateEdit->setText(mdy(dates.end));
+    StartDateEdit->setText(ui::longDate(dates.start));
+    EndDateEdit->setText(ui::longDate(dates.end));
 }
 
 void TTaxCalcForm::updateRateStatus() {

@@ -1,5 +1,6 @@
 #include "tax/tax_calc_setup.h"
 
+#include "platform/ui/date_texts.h"
 #include "tax/tax_sql.h"
 
 #include "data/date_utils.h"
@@ -42,9 +43,8 @@ LastCalculation readLastCalculation(db::Database& db) {
     } else {
         last.month = number;
     }
-    const QString shortFormat = QStringLiteral("mm/dd/yy");
-    last.startDate = ui::dateFormat().formatDate(sql::date(*s, 4), shortFormat);
-    last.endDate = ui::dateFormat().formatDate(sql::date(*s, 5), shortFormat);
+    last.startDate = ui::twoDigitYearDate(sql::date(*s, 4));
+    last.endDate = ui::twoDigitYearDate(sql::date(*s, 5));
     return last;
 }
 

@@ -50,8 +50,6 @@ const QString RateColumns = QStringLiteral(
     "WeightDistanceTax, UnloadedHighwayRate, LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, "
     "WeightDistanceTaxRate, TaxRateSetNo, IFTASortOrder, EffectiveDateEnd");
 
-QString longDate(ledgrix::Date date) { return ui::longDate(date); }
-
 // Copies the rows of `from` that `where` selects, in `orderBy` order, to
 // `to`, each with a new DetailKey of `keyed` and, when given, `postingCode`;
 // then deletes exactly the rows copied. Returns how many rows moved.
@@ -99,8 +97,8 @@ QString iftaLineText(std::int32_t id, const QString& periodType, std::int64_t pe
                      ledgrix::Date start, ledgrix::Date end) {
     const QString period = periodType.trimmed() + QString::number(periodNumber);
     return QString::asprintf("%4d %4s%5s%11s%11s            ^%3d", id, qPrintable(period),
-                             qPrintable(QString::number(taxYear)), qPrintable(longDate(start)),
-                             qPrintable(longDate(end)), id);
+                             qPrintable(QString::number(taxYear)), qPrintable(ui::longDate(start)),
+                             qPrintable(ui::longDate(end)), id);
 }
 
 QString stateLineText(std::int32_t id, const QString& intervalType, std::int64_t periodNumber, std::int64_t taxYear,

@@ -28,7 +28,12 @@ protected:
         script.expect(MessageKind::Warning, TLayoutCheck::lostLayoutText(dataDir(), lost), answer);
     }
     void expectRecordRebuilt() {
-        script.expect(MessageKind::Information, TLayoutCheck::layoutRecordRebuiltText(dataDir()));
+        script.expect(MessageKind::Information,
+                      QStringLiteral("The data set in %1 had lost its record of what its tables hold. The record has "
+                                     "been made again from the tables as they are now.\r\nTables or fields missing "
+                                     "from it now are made again empty; from now on a table or field lost from the "
+                                     "data set is named when it is opened.")
+                          .arg(dataDir()));
     }
     QStringList rows(const QString& sql) {
         QStringList out;

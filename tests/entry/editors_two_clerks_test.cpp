@@ -26,6 +26,7 @@
 #include "entry/rates/truck_rate_edit.h"
 #include "entry/two_clerks.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/dataset_navigator.h"
 #include "support/qt_printers.h"
 #include "support/trip_data_builder.h"
 
@@ -38,6 +39,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -359,6 +362,27 @@ protected:
         ctrl(Qt::Key_E);
         return dialog;
     }
+    // The clerk's change and the other program's meet at `leave` (Save, a
+    // move off the record): nothing is written and the box tells; the form
+    // shows both changes, and Save again keeps both.
+    void changesMeetAt(const std::function<void(QDialog&)>& leave) {
+        const Editor& e = GetParam();
+        std::unique_ptr<QDialog> dialog = startEdit();
+        const QString before = stored();
+        typeChange(*dialog);
+        otherProgramChanges();
+        script.expect(MessageKind::Error,
+                      changedBox(QString::fromLatin1(e.what), QString::fromLatin1(e.otherChange)));
+        leave(*dialog);
+        script.verify();
+        EXPECT_EQ(stored(),
+                  before.section(u'/', 0, 0) + QStringLiteral("/ ") + QString::fromLatin1(e.otherValue));
+        EXPECT_EQ(shown(e.box(*dialog)), QString::fromLatin1(e.typed));
+
+        ctrl(Qt::Key_S);
+        EXPECT_EQ(stored(), both());
+        dialog->done(QDialog::Accepted);
+    }
     // Types the clerk's change into its box.
     void typeChange(QDialog& dialog) {
         const Editor& e = GetParam();
@@ -374,20 +398,7 @@ protected:
 // Save writes nothing and tells, the form shows both changes, and Save again
 // keeps both.
 TEST_P(EditorTwoClerksTest, ASaveMeetingAnotherClerksChangeKeepsIt) {
-    const Editor& e = GetParam();
-    std::unique_ptr<QDialog> dialog = startEdit();
-    const QString before = stored();
-    typeChange(*dialog);
-    otherProgramChanges();
-    script.expect(MessageKind::Error, changedBox(QString::fromLatin1(e.what), QString::fromLatin1(e.otherChange)));
-    ctrl(Qt::Key_S);
-    script.verify();
-    EXPECT_EQ(stored(), before.section(u'/', 0, 0) + QStringLiteral("/ ") + QString::fromLatin1(e.otherValue));
-    EXPECT_EQ(shown(e.box(*dialog)), QString::fromLatin1(e.typed));
-
-    ctrl(Qt::Key_S);
-    EXPECT_EQ(stored(), both());
-    dialog->done(QDialog::Accepted);
+    changesMeetAt([](QDialog&) { ctrl(Qt::Key_S); });
 }
 
 // (2) The other program deletes the record: Save is refused with the
@@ -488,6 +499,72 @@ TEST_P(EditorTwoClerksTest, ADeleteOfARecordChangedMeanwhileIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorTwoClerksTest, ::testing::ValuesIn(editors),
+                         [](const ::testing::TestParamInfo<Editor>& p) { return std::string(p.param.name); });
+
+// A move off the record while it holds a change (a move in the list, a
+// search) saves it on the way as Save does, and the navigator's Post saves
+// it as Save does: another clerk's change meanwhile is told in the form's
+// words, nothing is written, and Save keeps both.
+struct MoveOnTheWay {
+    const char* name;
+    const char* editor;  // the editor of `editors` it is keyed in
+    std::function<void(QDialog&, const Editor&)> move;
+};
+
+// The clerk tabs to the list and goes a row down.
+void rowDown(QDialog& dialog, const Editor& e) {
+    ASSERT_TRUE(tabTo(e.grid(dialog)));
+    ledgrix::test::clickKey(focus(), Qt::Key_Down);
+}
+// The clerk tabs to the search box `box` and types `text`.
+std::function<void(QDialog&, const Editor&)> searchFor(const char* text, std::function<QWidget*(QDialog&)> box) {
+    return [text, box](QDialog& dialog, const Editor&) {
+        ASSERT_TRUE(tabTo(box(dialog)));
+        ledgrix::test::clickKeys(focus(), QString::fromLatin1(text));
+    };
+}
+// The clerk clicks the route editor's navigator's Post.
+void postByNavigator(QDialog& dialog, const Editor&) {
+    QTest::mouseClick(static_cast<TEditRoute&>(dialog).dbNav->button(ui::DatasetNavigator::Button::Post),
+                      Qt::LeftButton);
+}
+
+// Editors whose label or shown value of the field tells the form's words
+// from the stored table's own.
+const MoveOnTheWay movesOnTheWay[] = {
+    {"StateAgencyList", "StateAgencySurcharge", rowDown},
+    {"StateAgencySearch", "StateAgencySurcharge", searchFor("I", control(&TEditState::iSearch))},
+    {"FuelLineList", "FuelLine", rowDown},
+    {"FuelLineSearch", "FuelLine", searchFor("2", onPage(&TEditTrip::PageFuelExpense, &FuelPage::ISearchTextF))},
+    {"RouteSegmentList", "RouteSegmentTaxableLoaded", rowDown},
+    {"RouteSegmentNavigatorPost", "RouteSegmentTaxableLoaded", postByNavigator},
+};
+
+// Each move's editor, under the move's name.
+std::vector<Editor> movingEditors() {
+    std::vector<Editor> moving;
+    for (const MoveOnTheWay& m : movesOnTheWay)
+        for (const Editor& e : editors)
+            if (std::string(e.name) == m.editor) {
+                moving.push_back(e);
+                moving.back().name = m.name;
+            }
+    return moving;
+}
+
+const MoveOnTheWay& moveOf(const Editor& e) {
+    return *std::find_if(std::begin(movesOnTheWay), std::end(movesOnTheWay),
+                         [&e](const MoveOnTheWay& m) { return std::string(m.name) == e.name; });
+}
+
+class MoveOnTheWayTwoClerksTest : public EditorTwoClerksTest {};
+
+TEST_P(MoveOnTheWayTwoClerksTest, AMoveMeetingAnotherClerksChangeTellsItAsSaveDoes) {
+    const Editor& e = GetParam();
+    changesMeetAt([&e](QDialog& dialog) { moveOf(e).move(dialog, e); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, MoveOnTheWayTwoClerksTest, ::testing::ValuesIn(movingEditors()),
                          [](const ::testing::TestParamInfo<Editor>& p) { return std::string(p.param.name); });
 
 // ---- a tractor's weight-distance rate, in its list and its rate dialog
@@ -964,7 +1041,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, StoredSetClearTwoClerksTest, ::testing::Values
 // A clerk alone who typed a rate meets only the warning of the Clear.
 TEST_F(StoredSetTwoClerksTest, AClearAloneRemovesTheRates) {
     typeRate(1, "0.31");
-    script.expect(MessageKind::Warning, StoredRateSets::clearWarningText(), Answer::Yes);
+    script.expect(MessageKind::Warning,
+                  "Warning! This data has been modified but not saved. If you clear it now you will lose any "
+                  "changes you have made. Are you certain you want to clear this data?",
+                  Answer::Yes);
     QTest::mouseClick(first.clearBtn, Qt::LeftButton);
     script.verify();
     EXPECT_EQ(count(QStringLiteral("EditTaxRate")), 0);

@@ -363,7 +363,9 @@ TEST_F(MainMenuTest, StateTaxReportsWithoutCalculationShowsTheBoxOnly) {
 
 TEST_F(MainMenuTest, TaxAgenciesWithEmptyStateTableKeepsItOpen) {
     sql(QStringLiteral("DELETE FROM zynState"));
-    script().expect(MessageKind::Error, shell::noStateAgencyText);
+    script().expect(MessageKind::Error,
+                    "There is no state tax agency information.  Go to Utility->Edit State Tax Options->Edit State Tax "
+                    "Table \r\nto enter state tax agency information.");
     mainWindow().runCommand(QStringLiteral("ListTaxAgenciesOptionClick"));
     EXPECT_TRUE(dm().StateTable.active());
 }

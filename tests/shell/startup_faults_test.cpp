@@ -210,7 +210,12 @@ TEST_F(StartupFaultsTest, ATruncatedDataFileIsNamedDamagedAndQuitEndsTheProgram)
     session().closeDatabases();
     const qint64 size = QFileInfo(dataFile()).size();
     ASSERT_TRUE(QFile::resize(dataFile(), size / 2));
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
+    script().expect(MessageKind::Error,
+                    QStringLiteral("The data set in %1 is damaged and cannot be opened. Nothing in it has been "
+                                   "changed.\r\nClick Restore from Backup to put your latest backup in its place (the "
+                                   "damaged file is kept beside it), Other Data Set to open another data set, or Quit "
+                                   "to end the program.")
+                        .arg(dataDir()),
                     Answer::Cancel);
     mainWindow().FormShow();
     expectEndedWithoutDatabase();
@@ -405,7 +410,11 @@ TEST_F(StartupFaultsTest, AReadOnlyDataSetIsNamedReadOnlyAndOffersAnotherDataSet
     const ReadOnlyDataSet readOnly(dataDir());
     const ButtonTexts buttons;
     // Another data set cancelled in the alias dialog brings the box back.
-    const QString text = shell::dataSetProblemText(shell::DataSetProblem::ReadOnly, dataDir(), QString());
+    const QString text =
+        QStringLiteral("The data set in %1 is read-only: the program cannot save anything there.\r\nGive your user "
+                       "the right to change the files in that folder, or copy the data set to a folder you may write "
+                       "to. Click Other Data Set to open another data set, or Quit to end the program.")
+            .arg(dataDir());
     script().expect(MessageKind::Error, text, Answer::Ok);
     script().expectModal(QStringLiteral("ledgrix::data::TSetAliasForm"), [](QObject&) { return 0; });
     script().expect(MessageKind::Error, text, Answer::Cancel);
@@ -426,7 +435,9 @@ TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {
     auto write = other.prepare(QStringLiteral("update zynCompany set Name = Name"));
     write->step();
     // Retry probes the data set again: the same box comes back while the lock is held.
-    const QString busy = shell::dataSetProblemText(shell::DataSetProblem::Busy, dataDir(), QString());
+    const QString busy = QStringLiteral("The data set in %1 is in use by another program, try again in a moment.\r\n"
+                                        "Click Retry to try again, or Cancel to end the program.")
+                             .arg(dataDir());
     script().expect(MessageKind::Warning, busy, Answer::Retry);
     script().expect(MessageKind::Warning, busy, Answer::Cancel);
     mainWindow().FormShow();
@@ -518,7 +529,10 @@ TEST_F(StartupFaultsTest, NoToNewDataFilesLeavesAZeroByteDataFileAsItIs) {
     empty.close();
     const ButtonTexts buttons;
     script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, dataDir(), QString()),
+    script().expect(MessageKind::Error,
+                    QStringLiteral("The data set in %1 holds no tables, and none were created in it.\r\nClick Other "
+                                   "Data Set to open another data set, or Quit to end the program.")
+                        .arg(dataDir()),
                     Answer::Cancel);
     mainWindow().FormShow();
     expectEndedWithoutDatabase();
@@ -543,7 +557,9 @@ TEST_F(StartupFaultsTest, NoToNewDataFilesWithABinaryConfigurationMakesAndRewrit
     session().load();
     ASSERT_FALSE(session().aliasExists(QStringLiteral("zyn")));
     script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::NoDataSet, QString(), QString()),
+    script().expect(MessageKind::Error,
+                    "No data set was created, and there is none to open.\r\nClick Other Data Set to open another "
+                    "data set, or Quit to end the program.",
                     Answer::Cancel);
     mainWindow().FormShow();
     script().verify();
@@ -603,8 +619,11 @@ TEST_F(StartupFaultsTest, ADeclinedNewDataSetGivesWayToAnotherDataSet) {
 // before anything reads or creates there.
 TEST_F(StartupFaultsTest, AMissingDataDirectoryIsNamedInOneBox) {
     const QString gone = rootDir() + QStringLiteral("/share/fleet");
-    expectTheOnlyBoxForTheAlias(gone,
-                                shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString()));
+    expectTheOnlyBoxForTheAlias(
+        gone, QStringLiteral("The data directory %1 does not exist or cannot be reached.\r\nIf it is on a drive or a "
+                             "network share that is not connected, connect it and start the program again. Click "
+                             "Other Data Set to open another data set, or Quit to end the program.")
+                  .arg(gone));
     EXPECT_TRUE(shell::dataSetProblemText(shell::DataSetProblem::MissingDirectory, gone, QString())
                     .contains(QDir::toNativeSeparators(gone)));
     EXPECT_FALSE(QFileInfo::exists(gone));
@@ -635,7 +654,11 @@ TEST(EngineConfiguration, AnUnreadableFileIsNamedAndLoadingFails) {
     ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file should be
     db::Session session(file);
     ScopedMessageScript script;
-    script.expect(MessageKind::Error, shell::unreadableConfigurationText(file));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("The configuration file %1 cannot be read.\r\nMake sure it is a file that you may "
+                                 "read, or move it away so that the program starts with a new configuration, then "
+                                 "start the program again.")
+                      .arg(file));
     EXPECT_FALSE(shell::loadEngineConfiguration(session));
 }
 

@@ -147,9 +147,12 @@ TEST_F(ErrorRepairsTest, AFailedGenericRecordIsRolledBackAndTheRepairGoesOn) {
     repairData();
     database().execute("CREATE TRIGGER fail_link BEFORE INSERT ON zynTripDriver "
                        "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
-    script.expect(MessageKind::Error, DataErrorRepairs::genericFailureText("driver") +
-                                          "\r\n\r\nINSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey, "
-                                          "DateStart, DateEnd) VALUES (?, ?, ?, ?, ?): disk is full");
+    script.expect(MessageKind::Error, "An error occurred while trying to create a \"Generic\" driver. This error "
+                                      "indicates that\r\nthere might be problems with the data tables rather than "
+                                      "the data.  You should run \r\nthe \"File->Repair Data Files\" option as soon "
+                                      "as this process completes, and then try this process again.\r\n\r\n"
+                                      "INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey, DateStart, "
+                                      "DateEnd) VALUES (?, ?, ?, ?, ?): disk is full");
     const DataErrorRepairs::Result result = repair();
     EXPECT_EQ(result.outcome, DataErrorRepairs::Outcome::Completed);
     EXPECT_EQ(count("SELECT COUNT(*) FROM zynDriver"), 0);  // the generic driver went with its assignment

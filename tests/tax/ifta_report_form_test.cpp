@@ -278,7 +278,9 @@ TEST_F(IftaReportTest, ListsOnlyUnpostedQuarterlySetsNewestFirst) {
     EXPECT_FALSE(form.repFullstateNameCB->isChecked());
     EXPECT_TRUE(form.repFuelTypeCB->isChecked());
     // The options note comes once per activation that finds sets.
-    script.expect(MessageKind::Information, OptionsNoteText);
+    script.expect(MessageKind::Information, "Note:  Changing these options here affects only the current report.  To "
+                                            "change these options permanently you must change them from the "
+                                            "Edit->Company / Preferences option.");
     form.repFullstateNameCB->click();
     form.repFuelTypeCB->click();
     script.verify();
@@ -308,7 +310,7 @@ TEST_F(IftaReportTest, SetListIsTitledInWordsAndShowsEveryTitleWhole) {
 
 TEST_F(IftaReportTest, NoSetToListDisablesPrint) {
     header(1, "Q", true);
-    script.expect(MessageKind::Error, NoIftaCalculationsText);
+    script.expect(MessageKind::Error, "There are no IFTA tax calculations to display");
     TIFTAReportSetupForm form;
     form.FormActivate();
     EXPECT_FALSE(form.printBtn->isEnabled());
@@ -362,7 +364,8 @@ TEST_F(IftaReportTest, ASetAnotherProgramPostedMeanwhilePrintsNothing) {
         other.execute(QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 2"));
         other.execute(QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 2"));
     }
-    script.expect(MessageKind::Error, SetPostedMeanwhileText(2));
+    script.expect(MessageKind::Error, "Calculation set 2 was posted to history by another user after this list was "
+                                      "shown. The list now shows the sets still unposted; nothing was printed.");
     ledgrix::test::moveFocus(form.printBtn);
     QTest::keyClick(form.printBtn, Qt::Key_Space);  // no preview
     script.verify();

@@ -345,7 +345,7 @@ protected:
 
 TEST_F(PostTaxFormTest, WithoutIftaSetsNothingIsOffered) {
     stateSet(7, "OR", 1);
-    script.expect(MessageKind::Error, NoTaxRecordsText);
+    script.expect(MessageKind::Error, "There are no tax records to post to history");
     TPostTaxForm form;
     form.FormActivate();
     EXPECT_EQ(form.unpostedList->count(), 0);
@@ -365,12 +365,14 @@ TEST_F(PostTaxFormTest, RefusalsChangeNothing) {
               "   7   Q1 2024                        OR            ^  7 state=OR");
     const QStringList before = snapshot();
 
-    script.expect(MessageKind::Error, NothingTickedText);
+    script.expect(MessageKind::Error, "You must check at least one state to report");
     form.postBtnClick();
     form.flipSelBtnClick();
     EXPECT_EQ(form.postingStatusBar->currentMessage(), "  7 state=OR");
-    script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Cancel);
-    script.expect(MessageKind::Information, PostingCanceledText);
+    script.expect(MessageKind::Confirmation, "This will delete the data from the calculation tables after it is "
+                                             "posted to the history tables. Are you certain you want to post the "
+                                             "selected calculation set(s) to history.", Answer::Cancel);
+    script.expect(MessageKind::Information, "Posting canceled.");
     form.postBtnClick();
     EXPECT_EQ(snapshot(), before);
 }
@@ -390,9 +392,9 @@ TEST_F(PostTaxFormTest, PostReportsTheCountsAndEmptiesTheList) {
     EXPECT_EQ(form.unpostedList->count(), 0);
     EXPECT_EQ(row("SELECT PostingComment FROM statecalchistory"), QStringList{"first quarter"});
 
-    script.expect(MessageKind::Error, NoItemsInListText);
+    script.expect(MessageKind::Error, "There are no items in the list.");
     form.selectallBtnClick();
-    script.expect(MessageKind::Error, NoItemsToPostText);
+    script.expect(MessageKind::Error, "There are no items to post.");
     form.postBtnClick();
 }
 
@@ -409,7 +411,9 @@ TEST_F(PostTaxFormTest, ASetAnotherProgramPostedMeanwhileIsToldAndNotPostedAgain
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 1"));
     script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
-    script.expect(MessageKind::Information, postedMeanwhileText({PostingItem{1, QString()}}));
+    script.expect(MessageKind::Information,
+                  "Another user posted calculation set(s) 1 to history after this list was shown; they were not "
+                  "posted again. The list now shows the sets still unposted.");
     script.expect(MessageKind::Information,
                   "Tax calculations posted to history. Total detail records posted:\r\n1 tax detail records \r\n"
                   "0 tractor detail records \r\n0 state detail records ");

@@ -91,7 +91,8 @@ TEST_F(TaxRateReport, NegativeRateInParentheses) {
 
 TEST_F(TaxRateReport, NoRatesDisablesPrint) {
     sql("delete from StateTaxRate");
-    script.expect(MessageKind::Information, tax::NoRatesText);
+    script.expect(MessageKind::Information, "No rates have been entered. You must replicate rates before this report "
+                                            "is available.");
     auto dialog = openDialog();
     EXPECT_FALSE(dialog->printBtn->isEnabled());
 }

@@ -254,7 +254,9 @@ TEST_F(StateTaxesTest, ATripWithoutItsTractorStopsEveryRoutineWithOneBox) {
     for (const Routine routine : {&StateMileageTaxes::DoCalculateOregonTaxes, &StateMileageTaxes::DoCalculateIdahoTaxes,
                                   &StateMileageTaxes::DoCalculateKentuckyTaxes,
                                   &StateMileageTaxes::DoCalculateNewYorkTaxes}) {
-        script.expect(MessageKind::Error, blankFigureText(QStringLiteral("the Tractor is blank on trip 2 (trips)")));
+        script.expect(MessageKind::Error, "The tax calculation was not made, and nothing was written: the Tractor is "
+                                          "blank on trip 2 (trips).\r\nEnter the missing figure, then calculate "
+                                          "again.");
         StateMileageTaxes routines = taxes();
         EXPECT_THROW((routines.*routine)(Q, 1, start, end, false), eDBTaxCalcError);
         script.verify();

@@ -135,7 +135,7 @@ TEST_F(MileageReportTest, DialogListsChecksAndPrints) {
     dialog.RestrictBtn->click();
     EXPECT_EQ(dialog.stateCalcList->count(), 3);
     EXPECT_EQ(dialog.RestrictBtn->text(), "Show most recent calculation for each state");
-    script.expect(MessageKind::Error, CheckOneStateText);
+    script.expect(MessageKind::Error, "You must check at least one state to report");
     dialog.printBtn->click();
     dialog.selectallBtn->click();
     dialog.flipSelBtn->click();
@@ -151,7 +151,7 @@ TEST_F(MileageReportTest, DialogListsChecksAndPrints) {
 }
 
 TEST_F(MileageReportTest, DialogWithoutSetsCannotPrint) {
-    script.expect(MessageKind::Error, NoMileageCalculationsText);
+    script.expect(MessageKind::Error, "There are no mileage calculations to report");
     TSetupMileageReport dialog;
     dialog.FormActivate();
     EXPECT_FALSE(dialog.printBtn->isEnabled());

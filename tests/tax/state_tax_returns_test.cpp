@@ -476,7 +476,7 @@ TEST_F(PickerTest, SetsThatCannotPrintSayNoTaxesWereCalculated) {
     picker.FormActivate();
     for (const char* state : {"KY", "ID"}) {  // two rates; no line
         ASSERT_TRUE(highlight(state));
-        script.expect(MessageKind::Information, NoStateTaxesText);
+        script.expect(MessageKind::Information, "No taxes were calculated for that state");
         picker.printBtn->click();
         EXPECT_TRUE(picker.printBtn->isEnabled()) << state;
     }
@@ -585,7 +585,7 @@ TEST_F(PickerTest, ASetAnotherProgramDeletedMeanwhileIsToldAndNothingIsDone) {
 }
 
 TEST_F(StateReturnTest, PickerWithoutSetsCannotPrint) {
-    script.expect(MessageKind::Error, NoStateCalculationsText);
+    script.expect(MessageKind::Error, "There are no calculated state taxes.  You must calculate state taxes first.");
     TselectStateTaxReport picker;
     picker.FormActivate();
     EXPECT_FALSE(picker.printBtn->isEnabled());
@@ -698,7 +698,8 @@ TEST_F(StateTaxDialogTest, NewYorkReturnPrintsTheChosenYear) {
     form.FormActivate();
     ASSERT_TRUE(form.selectState(QStringLiteral("NY")));
     form.cbShowReport->setChecked(true);
-    script.expect(MessageKind::Confirmation, FrequencyMismatchText, Answer::Yes);
+    script.expect(MessageKind::Confirmation, "The calculation frequency you have selected does not match the value "
+                                             "stored in the state table for this state. Are you sure?", Answer::Yes);
     script.expect(MessageKind::Information, "Calculation Complete");
     expectPreview();
     form.CalculateBtnClick();
@@ -720,7 +721,7 @@ TEST_F(StateTaxDialogTest, NewMexicoRunsQuarterlyAndNeedsATractorSetOfTheSamePer
     script.expect(MessageKind::Error,
                   "You must perform a tax calculation for all state/vehicles (Menu: Actions->Calculate Taxes->IFTA) "
                   "for the \r\nspecified time period before you can calculate New Mexico taxes.");
-    script.expect(MessageKind::Warning, NoDataFitText);
+    script.expect(MessageKind::Warning, "No data fit the criteria you specified.");
     form.CalculateBtnClick();
     EXPECT_EQ(form.lastCalculation(), 0);
     EXPECT_FALSE(module.TruckCalcIDTable.active());
@@ -729,7 +730,7 @@ TEST_F(StateTaxDialogTest, NewMexicoRunsQuarterlyAndNeedsATractorSetOfTheSamePer
 TEST_F(StateTaxDialogTest, ChecksBeforeItRuns) {
     TCalculateStateTaxesForm form;
     form.FormActivate();
-    script.expect(MessageKind::Error, StatePickText);
+    script.expect(MessageKind::Error, "You must select a state ");
     form.CalculateBtnClick();
     ASSERT_TRUE(form.selectState(QStringLiteral("OR")));
     // Monthly against a quarterly state: Cancel runs nothing.
@@ -740,7 +741,7 @@ TEST_F(StateTaxDialogTest, ChecksBeforeItRuns) {
     form.setCalcPeriod(CalcPeriod::Quarterly);
     form.EndDateEdit->setText(QStringLiteral("01/01/2024"));
     form.StartDateEdit->setText(QStringLiteral("01/01/2024"));
-    script.expect(MessageKind::Error, StartBeforeEndText);
+    script.expect(MessageKind::Error, "The start date must be prior to the end date");
     form.CalculateBtnClick();
     EXPECT_EQ(count("SELECT COUNT(*) FROM statecalcid"), 0);
     // A state outside the five does nothing visible.

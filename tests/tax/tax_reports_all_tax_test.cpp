@@ -420,7 +420,7 @@ protected:
 
 TEST_F(AllTaxDialog, NoSetsDisablesPrint) {
     sql::exec(database(), QStringLiteral("DELETE FROM taxid"));
-    script.expect(MessageKind::Error, NoTaxCalculationsText);
+    script.expect(MessageKind::Error, "There are no tax calculations to display");
     auto dialog = open();
     EXPECT_FALSE(dialog->printBtn->isEnabled());
     EXPECT_FALSE(dialog->trAllBtn->isEnabled());
@@ -432,7 +432,7 @@ TEST_F(AllTaxDialog, GroupOrTractorModeNeedsASelection) {
     EXPECT_EQ(2, dialog->truckListBox->count());
     dialog->rbGroup->setChecked(true);
     EXPECT_EQ(GroupRequiredText, dialog->optionsProblem());
-    script.expect(MessageKind::Error, GroupRequiredText);
+    script.expect(MessageKind::Error, "You must select a group if you want to report by group");
     dialog->printBtnClick();
     dialog->rbTruck->setChecked(true);
     EXPECT_EQ(TractorRequiredText, dialog->optionsProblem());
@@ -498,7 +498,9 @@ TEST_F(AllTaxDialog, TractorRunWithoutTractorCalculation) {
     auto dialog = open();
     dialog->rbTruck->click();
     dialog->gpAllBtnClick(QStringLiteral("trAllBtn"));
-    script.expect(MessageKind::Error, NoTractorCalculationText);
+    script.expect(MessageKind::Error,
+                  "There is not a tractor calculation record associated with the current tax calculation. \r\n"
+                  "To print the All State tax report by tractor you must calculate taxes for both states and tractors");
     dialog->printBtnClick();
 }
 
@@ -520,7 +522,11 @@ TEST_F(AllTaxDialog, TractorMpgWarnsOncePerShow) {
     auto dialog = open();
     dialog->rbTruck->click();
     ASSERT_TRUE(dialog->cbUseTruckMPG->isEnabled());
-    script.expect(MessageKind::Warning, TractorMPGWarningText);
+    script.expect(MessageKind::Warning,
+                  "Note: When Using tractor MPG the report totals will NOT match the report totals\r\n"
+                  "for the All State tax report by fleet. Also, the values calculated for taxable gallons, \r\n"
+                  "fuel tax due, and total tax due are not stored in the database.  They are calculated at \r\n"
+                  "the time the report is printed.");
     dialog->cbUseTruckMPG->click();
     dialog->cbUseTruckMPG->click();  // off
     dialog->cbUseTruckMPG->click();  // on again: no second warning
@@ -539,7 +545,9 @@ TEST_F(AllTaxDialog, FullStateNameFromTheCompanyAndItsNoteOncePerShow) {
     sql::exec(database(), QStringLiteral("UPDATE zynCompany SET ReportFullStateName = 1"));
     auto dialog = open();  // ticked without the note
     EXPECT_TRUE(dialog->cbFullStateName->isChecked());
-    script.expect(MessageKind::Information, FullStateNameNoteText);
+    script.expect(MessageKind::Information, "Note:  Changing this options here affects only the current report.  To "
+                                            "change this option permanently you must change it from the Edit->Company "
+                                            "/ Preferences option.");
     dialog->cbFullStateName->click();
     dialog->cbFullStateName->click();
     EXPECT_TRUE(dialog->cbFullStateName->isChecked());
@@ -562,7 +570,8 @@ TEST_F(AllTaxDialog, GroupListFromTheCompanysSourceAndSingleSelection) {
     EXPECT_EQ(0, dialog->groupListBox->selectedItems().size());
     // Another source letter: the note, the list disabled.
     sql::exec(database(), QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'X'"));
-    script.expect(MessageKind::Information, GroupSourceText);
+    script.expect(MessageKind::Information, "Please edit the Company information (select Utility->Edit Company) to "
+                                            "indicate from where the group information should be taken");
     dialog->FormShow();
     EXPECT_FALSE(dialog->groupListBox->isEnabled());
 }

@@ -183,8 +183,8 @@ TEST_F(ProrateReport, DialogProposesTheQuarterAndPrints) {
     // Same day twice, and a day after today: one box each.
     dialog.beginningDate->setDate(QDate(2024, 6, 1));
     dialog.endingDate->setDate(QDate(2024, 6, 1));
-    script.expect(MessageKind::Error, ProrateDateOrderText);
-    script.expect(MessageKind::Error, ProrateFutureText);
+    script.expect(MessageKind::Error, "The beginning date must be earlier than the ending date of the report.");
+    script.expect(MessageKind::Error, "The report dates cannot be in the future.");
     dialog.printBtnClick();
 }
 
@@ -197,7 +197,7 @@ TEST_F(ProrateReport, StopConfirmedEndsTheRunWithoutAReport) {
             dialog.frame().abortBtnClick();
     });
     // No on the first question goes on; Yes on the next ends the run.
-    script.expect(MessageKind::Confirmation, reports::StopReportConfirmText, ui::Answer::No);
+    script.expect(MessageKind::Confirmation, "Stop report creation? Are you sure?", ui::Answer::No);
     script.expect(MessageKind::Confirmation, reports::StopReportConfirmText, ui::Answer::Yes);
     dialog.printBtnClick();  // no preview, no further box
     ui::setProcessEventsHook({});
@@ -208,7 +208,9 @@ TEST_F(ProrateReport, StopConfirmedEndsTheRunWithoutAReport) {
 
 TEST_F(ProrateReport, DialogWithoutTrips) {
     sql::exec(database(), QStringLiteral("DELETE FROM zynTrip"));
-    script.expect(MessageKind::Information, reports::NoTripsText);
+    script.expect(MessageKind::Information,
+                  "No trips have been entered. Go to Actions->Enter Trips to enter trip information. \r\n"
+                  "Driver, tractor and trailer information must be entered before entering trip information.");
     TprorateForm dialog;
     EXPECT_EQ(0, dialog.TruckSelect->nodeCount());
     EXPECT_FALSE(dialog.printBtn->isEnabled());

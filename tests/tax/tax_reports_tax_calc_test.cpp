@@ -161,7 +161,8 @@ TEST_F(TaxCalcReport, DialogListsSetsNewestFirstAndFollowsTheLastInput) {
     EXPECT_EQ(0, dialog.calcSelectTree->checkedCount());
     // Nothing ticked in selected mode.
     dialog.selectedItem->setChecked(true);
-    script.expect(MessageKind::Error, NothingToPrintText);
+    script.expect(MessageKind::Error, "You must either select one or more tax calculations from the list or select to "
+                                      "print calculations between the start and end dates");
     dialog.printBtnClick();
     // A tick switches to the ticked sets; a date change back to the range.
     dialog.calcSelectTree->nodes()[2]->setCheckState(0, Qt::Checked);  // set 5

@@ -7,51 +7,17 @@
 namespace ledgrix::entry {
 
 DriverEditor::DriverEditor(const data::GlobalPreferences* preferences)
-    : IdentifiedEditor(data::zynDataModule().DriverTable, preferences) {}
-
-QString DriverEditor::nameKey(const QString& last, const QString& first, const QString& middle) {
-    return (last + QStringLiteral(",") + first + QStringLiteral(",") + middle).toUpper();
-}
-
-QString DriverEditor::currentId() const {
-    return nameKey(text(QStringLiteral("LastName")), text(QStringLiteral("FirstName")),
-                   text(QStringLiteral("MiddleName")));
-}
-
-void DriverEditor::prepare() {
-    IdentifiedEditor::prepare();
-    if (autoInsert()) {
-        startNewRow();
-        focus();
-    }
-}
+    : IdentifiedEditor(
+          data::zynDataModule().DriverTable, preferences,
+          {data::tables::Driver,
+           {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName")},
+           true,
+           QStringLiteral("LastNameIdx"),
+           QStringLiteral("Please notify your vendor that maxdrivers needs to be made larger in editdriverPas"),
+           QStringLiteral("That driver appears to already be in the system. If this is actually a different "
+                          "driver then you must make this name different in some way.")}) {}
 
 void DriverEditor::setNewRowDefaults() { table().field(QStringLiteral("ActiveFlag")).setValue(db::Value("Y")); }
-
-QString DriverEditor::listSql() const {
-    return QStringLiteral("select LastName, FirstName, MiddleName from \"%1\" where ActiveFlag = :active "
-                          "order by LastName")
-        .arg(data::tables::Driver.aliased());
-}
-
-QString DriverEditor::listKey(db::Dataset& row) const {
-    return nameKey(row.field(0).asString(), row.field(1).asString(), row.field(2).asString());
-}
-
-QString DriverEditor::listFullMessage() const {
-    return QStringLiteral("Please notify your vendor that maxdrivers needs to be made larger in editdriverPas");
-}
-
-QString DriverEditor::duplicateMessage() const {
-    return QStringLiteral(
-        "That driver appears to already be in the system. If this is actually a different driver then you "
-        "must make this name different in some way.");
-}
-
-void DriverEditor::clearId() {
-    for (const char* name : {"FirstName", "MiddleName", "LastName"})
-        table().field(QString::fromLatin1(name)).clear();
-}
 
 void DriverEditor::del() {
     if (holdsChange())

@@ -11,14 +11,11 @@
 
 namespace ledgrix::entry {
 
+// The name key: LastName + "," + FirstName + "," + MiddleName in capitals.
 class DriverEditor final : public IdentifiedEditor {
 public:
     explicit DriverEditor(const data::GlobalPreferences* preferences);
 
-    // LastName + "," + FirstName + "," + MiddleName in capitals.
-    static QString nameKey(const QString& last, const QString& first, const QString& middle);
-
-    QString currentId() const override;
     void del() override;
     bool close() override;
 
@@ -26,14 +23,7 @@ public:
     bool groupEnabled() const { return groupCodeFrom() == 0; }
 
 protected:
-    QString indexWhileOpen() const override { return QStringLiteral("LastNameIdx"); }
-    void prepare() override;
     void setNewRowDefaults() override;
-    QString listSql() const override;
-    QString listKey(db::Dataset& row) const override;
-    QString listFullMessage() const override;
-    QString duplicateMessage() const override;
-    void clearId() override;
     bool focusOnDuplicateWhenEditing() const override { return true; }
 };
 

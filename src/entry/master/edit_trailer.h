@@ -4,18 +4,14 @@
 // TrailerTable; the steps behind the buttons and keys are TrailerEditor's.
 
 #include "data/dialog_registry.h"
-#include "entry/master/master_editor_form.h"
 #include "entry/master/trailer_editor.h"
+#include "entry/master/vehicle_editor_form.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QStatusBar;
 
 namespace ledgrix::entry {
 
-class TEditTrailer : public MasterEditorForm, public data::EditTrailerView {
+class TEditTrailer : public VehicleEditorForm, public data::EditTrailerView {
     Q_OBJECT
 public:
     explicit TEditTrailer(QWidget* owner = nullptr);
@@ -26,17 +22,11 @@ public:
     QLineEdit* TrailerIdEdit = nullptr;
     QLineEdit* TrailerMakeEdit = nullptr;
     QLineEdit* TrailerModelEdit = nullptr;
-    QComboBox* FuelTypeSelect = nullptr;
-    QLineEdit* DateAcquireEdit = nullptr;
     QComboBox* TrailerTypeEdit = nullptr;
-    QComboBox* AcquisitionTypeSelect = nullptr;
     QPlainTextEdit* NotesEdit = nullptr;
-    QLineEdit* GroupEdit = nullptr;
     QLineEdit* TrailerVINEdit = nullptr;
-    QComboBox* ActiveFlagEdit = nullptr;
     QLineEdit* AvailableFromDateEdit = nullptr;
     QLineEdit* AvailableToDateEdit = nullptr;
-    QLabel* DBText1 = nullptr;
     // The hint bar while the dialog is shown.
     QStatusBar* TrailerEditStatusBar = nullptr;
 
@@ -47,11 +37,6 @@ public:
     bool isVisible() const override { return QDialog::isVisible(); }
     // Taken from the row, which at a state change still holds the stored ID.
     void setOriginalTrailerId() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void focusKeyBox() override;
-    void navigatorClicked(ui::DatasetNavigator::Button button) override;
 
 private:
     TrailerEditor m_trailer;

@@ -4,12 +4,8 @@
 #include "entry/master/company_editor.h"
 #include "entry/master/state_code_box.h"
 #include "platform/ui/dataset_model.h"
-#include "platform/ui/field_binding.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -23,7 +19,7 @@ const QStringList FuelTypeCodes = {QStringLiteral("D"), QStringLiteral("G"), QSt
 
 }  // namespace
 
-TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_truck(globalPreferencesTarget()) {
+TEditTruck::TEditTruck(QWidget* owner) : VehicleEditorForm(m_truck, owner), m_truck(globalPreferencesTarget()) {
     setObjectName(QStringLiteral("EditTruck"));
     setWindowTitle(QStringLiteral("Edit Tractor"));
     db::Table& t = data::zynDataModule().TruckTable;
@@ -44,65 +40,29 @@ TEditTruck::TEditTruck(QWidget* owner) : MasterEditorForm(m_truck, owner), m_tru
                                     {QStringLiteral("TruckKey"), QString()}},
                                    TruckEditStatusBar, QStringLiteral("TruckEditStatusBar"));
 
-
-    addLine(grid, 0, "Tractor &ID", {boundEdit(TruckIdEdit, t, "TruckIdEdit", "TruckID", false)});
-    addLine(grid, 1, "Ma&ke", {boundEdit(TruckMakeEdit, t, "TruckMakeEdit", "Make", false)});
-    addLine(grid, 2, "&Model", {boundEdit(TruckModelEdit, t, "TruckModelEdit", "Model", false)});
-    addLine(grid, 3, "Fuel &Type",
-         {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType", FuelTypeWords, FuelTypeCodes)});
-    addLine(grid, 4, "&Date Acquired", {boundDate(DateAcquireEdit, t, "DateAcquireEdit", "DateAcquired")});
-    addLine(grid, 5, "&Acquisition Type",
-         {boundCombo(AcquisitionTypeSelect, t, "AcquisitionTypeSelect", "AcquisitionType", acquisitionWords(),
-                     acquisitionCodes())});
-    CommentsEdit = new QPlainTextEdit(this);
-    CommentsEdit->setObjectName(QStringLiteral("CommentsEdit"));
-    new ui::MemoBinding(CommentsEdit, t, QStringLiteral("Comments"));
-    addLine(grid, 6, "&Notes", {CommentsEdit});
-    addLine(grid, 7, "&License / Expire Dt",
-         {boundEdit(LicenseNumberEdit, t, "LicenseNumberEdit", "License", true),
-          boundDate(ExpireDateEdit, t, "ExpireDateEdit", "LicenseExpire")});
+    addHead(grid, {"Truck", "Tractor &ID", "TruckID", false, FuelTypeWords, FuelTypeCodes}, TruckIdEdit,
+            TruckMakeEdit, TruckModelEdit);
+    addNextLine("&Acquisition Type", {acquisitionBox()});
+    addNextLine("&Notes", {notesBox(CommentsEdit, "CommentsEdit")});
+    addNextLine("&License / Expire Dt", {boundEdit(LicenseNumberEdit, t, "LicenseNumberEdit", "License", true),
+                                         boundDate(ExpireDateEdit, t, "ExpireDateEdit", "LicenseExpire")});
     LicenseStateLookup = new QComboBox(this);
     LicenseStateLookup->setObjectName(QStringLiteral("LicenseStateLookup"));
     bindStateCodes(LicenseStateLookup, t, QStringLiteral("LicenseState"));
-    addLine(grid, 8, "License State", {LicenseStateLookup});
-    addLine(grid, 9, "2nd License / Exp",
-         {boundEdit(OtherLicenseEdit, t, "OtherLicenseEdit", "OthLicense", true),
-          boundDate(OthExpireDate, t, "OthExpireDate", "OthLicenseExpire")});
-    addLine(grid, 10, "Group", {boundEdit(GroupEdit, t, "GroupEdit", "GroupCode", false)});
-    addLine(grid, 11, "&VIN", {boundEdit(TruckVINEdit, t, "TruckVINEdit", "Vin", true)});
-    addLine(grid, 12, "Tax Weight", {boundEdit(TaxWeightEdit, t, "TaxWeightEdit", "TaxWeight", false)});
-    addLine(grid, 13, "Active",
-         {boundCombo(ActiveFlagEdit, t, "ActiveFlagEdit", "ActiveFlag", {QStringLiteral("Yes"), QStringLiteral("No")},
-                {QStringLiteral("Y"), QStringLiteral("N")})});
-    DBText1 = new QLabel(this);
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    new ui::LabelBinding(DBText1, t, QStringLiteral("TruckKey"));
-    addLine(grid, 14, "Key", {DBText1});
+    addNextLine("License State", {LicenseStateLookup});
+    addNextLine("2nd License / Exp", {boundEdit(OtherLicenseEdit, t, "OtherLicenseEdit", "OthLicense", true),
+                                      boundDate(OthExpireDate, t, "OthExpireDate", "OthLicenseExpire")});
+    addNextLine("Group", {groupBox(false)});
+    addNextLine("&VIN", {boundEdit(TruckVINEdit, t, "TruckVINEdit", "Vin", true)});
+    addNextLine("Tax Weight", {boundEdit(TaxWeightEdit, t, "TaxWeightEdit", "TaxWeight", false)});
+    addNextLine("Active", {activeBox()});
+    addKeyLine("TruckKey");
 
     watchKeys();
 }
 
 TEditTruck::~TEditTruck() = default;
 
-QString TEditTruck::truckIdText() const { return TruckIdEdit->text(); }
-
-void TEditTruck::setOriginalTruckId(const QString& id) {
-    (void)id;
-    m_truck.setOriginalId(m_truck.currentId());
-}
-
-void TEditTruck::showEvent(QShowEvent* event) {
-    GroupEdit->setEnabled(m_truck.groupEnabled());
-    MasterEditorForm::showEvent(event);
-}
-
-void TEditTruck::focusKeyBox() { TruckIdEdit->setFocus(); }
-
-void TEditTruck::navigatorClicked(ui::DatasetNavigator::Button button) {
-    if (button == ui::DatasetNavigator::Button::Insert)
-        m_truck.navigatorInserted();
-    else
-        MasterEditorForm::navigatorClicked(button);
-}
+void TEditTruck::setOriginalTruckId() { m_truck.setOriginalId(m_truck.currentId()); }
 
 }  // namespace ledgrix::entry

@@ -4,18 +4,14 @@
 // TruckTable; the steps behind the buttons and keys are TruckEditor's.
 
 #include "data/dialog_registry.h"
-#include "entry/master/master_editor_form.h"
 #include "entry/master/truck_editor.h"
+#include "entry/master/vehicle_editor_form.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QStatusBar;
 
 namespace ledgrix::entry {
 
-class TEditTruck : public MasterEditorForm, public data::EditTruckView {
+class TEditTruck : public VehicleEditorForm, public data::EditTruckView {
     Q_OBJECT
 public:
     explicit TEditTruck(QWidget* owner = nullptr);
@@ -26,20 +22,14 @@ public:
     QLineEdit* TruckIdEdit = nullptr;
     QLineEdit* TruckMakeEdit = nullptr;
     QLineEdit* TruckModelEdit = nullptr;
-    QComboBox* FuelTypeSelect = nullptr;
-    QLineEdit* DateAcquireEdit = nullptr;
-    QComboBox* AcquisitionTypeSelect = nullptr;
     QPlainTextEdit* CommentsEdit = nullptr;
     QLineEdit* LicenseNumberEdit = nullptr;
     QLineEdit* ExpireDateEdit = nullptr;
     QComboBox* LicenseStateLookup = nullptr;
     QLineEdit* OtherLicenseEdit = nullptr;
     QLineEdit* OthExpireDate = nullptr;
-    QLineEdit* GroupEdit = nullptr;
     QLineEdit* TruckVINEdit = nullptr;
     QLineEdit* TaxWeightEdit = nullptr;
-    QComboBox* ActiveFlagEdit = nullptr;
-    QLabel* DBText1 = nullptr;
     // The hint bar while the dialog is shown.
     QStatusBar* TruckEditStatusBar = nullptr;
 
@@ -48,14 +38,8 @@ public:
 
     // data::EditTruckView
     bool isVisible() const override { return QDialog::isVisible(); }
-    QString truckIdText() const override;
     // Taken from the row, which at a state change still holds the stored ID.
-    void setOriginalTruckId(const QString& id) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void focusKeyBox() override;
-    void navigatorClicked(ui::DatasetNavigator::Button button) override;
+    void setOriginalTruckId() override;
 
 private:
     TruckEditor m_truck;

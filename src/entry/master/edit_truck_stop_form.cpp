@@ -101,7 +101,11 @@ TEditTruckStopForm::TEditTruckStopForm(QWidget* owner)
     connect(emptyBtn, &QPushButton::clicked, this, [this] { emptyBtnClick(); });
     connect(iSearch, &QLineEdit::textChanged, this, [this](const QString& text) { m_stops.search(text); });
     ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
-    m_stops.setConflictWords(data::FieldWords(ui::formFields(*this, m_stops.table())));
+    // Save, Del and a move in the list that saves on the way tell a conflict
+    // in the words of this form.
+    const data::FieldWords words(ui::formFields(*this, m_stops.table()));
+    m_stops.setConflictWords(words);
+    RxDBGrid1->setRowWriter([save = data::GuardedSave(words)](db::Table& rows) { save.post(rows); });
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

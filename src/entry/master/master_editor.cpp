@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/stored_references.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -93,10 +94,7 @@ MasterEditor::~MasterEditor() {
     m_rowWatch.onUpdateRecord = nullptr;
 }
 
-bool MasterEditor::editing() const {
-    const db::Dataset::State s = m_table.state();
-    return s == db::Dataset::State::Edit || s == db::Dataset::State::Insert;
-}
+bool MasterEditor::editing() const { return db::isEditing(m_table); }
 
 bool MasterEditor::inserting() const { return m_table.state() == db::Dataset::State::Insert; }
 
@@ -225,6 +223,9 @@ void MasterEditor::cancelEntry() {
 void MasterEditor::search(const QString& text) {
     if (!m_table.active())
         return;
+    // The move saves a change on the way as Save does, told in the form's words.
+    if (holdsChange() && !postRow())
+        return;
     try {
         m_table.findNearest({db::Value(text)});
     } catch (const db::DbError& e) {
@@ -233,6 +234,25 @@ void MasterEditor::search(const QString& text) {
 }
 
 // ---- IdentifiedEditor
+
+IdentifiedEditor::IdentifiedEditor(db::Table& table, const data::GlobalPreferences* preferences, Identity identity)
+    : MasterEditor(table, preferences), m_identity(std::move(identity)) {}
+
+QString IdentifiedEditor::joined(const std::function<QString(int)>& part) const {
+    QStringList parts;
+    for (int i = 0; i < m_identity.fields.size(); ++i)
+        parts.append(part(i));
+    const QString id = parts.join(u',');
+    return m_identity.capitals ? id.toUpper() : id;
+}
+
+QString IdentifiedEditor::currentId() const {
+    return joined([this](int i) { return text(m_identity.fields.at(i)); });
+}
+
+db::Value IdentifiedEditor::currentKey(const QString& field) const {
+    return (!editing() && table().isEmpty()) ? db::Value() : table().field(field).value();
+}
 
 void IdentifiedEditor::watchState() {
     if (m_watch.dataset())
@@ -246,13 +266,20 @@ void IdentifiedEditor::watchState() {
 
 void IdentifiedEditor::deleteUnlessOnTrips(db::Table& detail, const data::tables::TableName& rows,
                                            const QString& keyField, const QString& refusal) {
-    const db::Value key = (!editing() && table().isEmpty()) ? db::Value() : table().field(keyField).value();
+    const db::Value key = currentKey(keyField);
     const QStringList trips = collectTripIds(detail, keyField, key, data::zynDataModule().TripTable);
-    if (!trips.isEmpty())
-        ui::showError(refusal + joinTripIds(trips));
+    deleteUnlessUsed(!trips.isEmpty(), trips, key, rows, keyField, refusal);
+}
+
+void IdentifiedEditor::deleteUnlessUsed(bool used, const QStringList& listed, const db::Value& key,
+                                        const data::tables::TableName& rows, const QString& rowsField,
+                                        const QString& refusal) {
+    if (used)
+        ui::showError(refusal + joinTripIds(listed));
     else
         confirmAndDelete([&] {
-            const QStringList now = key.isNull() ? QStringList() : data::tripIdsNaming(table().database(), rows, keyField, key);
+            const QStringList now =
+                key.isNull() ? QStringList() : data::tripIdsNaming(table().database(), rows, rowsField, key);
             return now.isEmpty() ? QString() : refusal + joinTripIds(now);
         });
     if (autoInsert() && !holdsChange()) {
@@ -266,13 +293,24 @@ void IdentifiedEditor::prepare() {
     db::Query& adhoc = data::zynDataModule().adhoc;
     if (adhoc.active())
         adhoc.close();
-    adhoc.setSql(listSql());
+    adhoc.setSql(QStringLiteral("select %1 from \"%2\" where ActiveFlag = :active order by %3")
+                     .arg(m_identity.fields.join(QStringLiteral(", ")), m_identity.rows.aliased(),
+                          m_identity.fields.first()));
     adhoc.setParam(QStringLiteral("active"), db::Value(QStringLiteral("Y")));
     adhoc.open();
-    const bool full = m_ids.read(adhoc, [this](db::Dataset& row) { return listKey(row); });
+    const bool full = m_ids.read(adhoc, [this](db::Dataset& row) {
+        return joined([&row](int i) { return row.field(i).asString(); });
+    });
     adhoc.close();
     if (full)
-        ui::showInformation(listFullMessage());
+        ui::showInformation(m_identity.listFull);
+    if (autoInsert())
+        startOnShow();
+}
+
+void IdentifiedEditor::startOnShow() {
+    startNewRow();
+    focus();
 }
 
 void IdentifiedEditor::edit() {
@@ -285,16 +323,17 @@ bool IdentifiedEditor::save() {
         return true;
     const QString id = currentId();
     const bool isNew = inserting();
-    const bool renamed = !isNew && id.compare(m_original, caseless() ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0;
+    const bool renamed = !isNew && id.compare(m_original, Qt::CaseInsensitive) != 0;
     if (isNew || renamed) {
-        const int equal = m_ids.countEqual(id, caseless());
+        const int equal = m_ids.countEqual(id, true);
         for (int i = 0; i < equal; ++i) {
-            ui::showError(duplicateMessage());
+            ui::showError(m_identity.duplicate);
             if (isNew || focusOnDuplicateWhenEditing())
                 focus();
         }
         if (equal > 0) {
-            clearId();
+            for (const QString& field : m_identity.fields)
+                table().field(field).clear();  // the identifier boxes emptied
             return false;
         }
     }
@@ -306,7 +345,7 @@ bool IdentifiedEditor::save() {
     if (isNew)
         m_ids.append(id);
     else if (renamed)
-        m_ids.replace(previous, id, caseless());
+        m_ids.replace(previous, id, true);
     m_original = id;
     if (autoInsert()) {
         startNewRow();

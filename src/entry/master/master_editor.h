@@ -98,7 +98,9 @@ public:
     // Ctrl+X: a changed row is cancelled after "Cancel entry", an unchanged
     // pending row at once.
     void cancelEntry();
-    // The search box changed: the nearest row at or after the text.
+    // The search box changed: the nearest row at or after the text. A change
+    // the row holds is saved first, as Save saves it; a refusal (told) keeps
+    // the row.
     void search(const QString& text);
 
     std::function<void()> focusKeyBox;
@@ -144,7 +146,18 @@ private:
 // identifier (drivers: the name key; tractors and trailers: the ID).
 class IdentifiedEditor : public MasterEditor {
 public:
-    using MasterEditor::MasterEditor;
+    // What tells the editor's rows apart and what it says about them. The
+    // list is read from the active rows of `rows` in the order of the first
+    // field; identifiers are compared without regard to letter case.
+    struct Identity {
+        data::tables::TableName rows;  // the stored table
+        QStringList fields;     // the identifier's fields, in the order its text joins them with ","
+        bool capitals = false;  // the identifier's text in capitals
+        QString index;          // the table's index while the editor is shown
+        QString listFull;       // told when the list of identifiers is full
+        QString duplicate;      // told for a second active row with the same identifier
+    };
+    IdentifiedEditor(db::Table& table, const data::GlobalPreferences* preferences, Identity identity);
 
     const ActiveIdList& idList() const { return m_ids; }
     // The identifier when editing began: set by Edit and whenever the row
@@ -156,21 +169,18 @@ public:
     bool save() override;
 
     // The identifier of the row as its boxes show it.
-    virtual QString currentId() const = 0;
+    QString currentId() const;
 
 protected:
+    QString indexWhileOpen() const override { return m_identity.index; }
     void prepare() override;
-    // Reads the active rows' identifiers through the shared query.
-    virtual QString listSql() const = 0;
-    virtual QString listKey(db::Dataset& row) const = 0;
-    virtual QString listFullMessage() const = 0;
-    virtual QString duplicateMessage() const = 0;
-    virtual bool caseless() const { return true; }
-    // Empties the identifier boxes after a refused Save.
-    virtual void clearId() = 0;
+    // With auto-insert, showing the editor starts a new row with the defaults.
+    virtual void startOnShow();
     // The duplicate error focuses the key box for new rows only (tractors and
     // trailers), or always (drivers).
     virtual bool focusOnDuplicateWhenEditing() const { return false; }
+    // The key field's value of the current row; null when there is none.
+    db::Value currentKey(const QString& field) const;
     // Del of a row that lines of `detail` tie to trips by `keyField`: while any
     // trip holds it, `refusal` is shown with the trips' IDs; otherwise the row
     // goes after the confirmation. Under auto-insert a new row follows unless
@@ -179,9 +189,17 @@ protected:
     // stored table `rows` of `detail`.
     void deleteUnlessOnTrips(db::Table& detail, const data::tables::TableName& rows, const QString& keyField,
                              const QString& refusal);
+    // The same with the trips found beforehand: `used` refuses the delete
+    // with `refusal` and the IDs `listed`. Inside the delete's write the
+    // stored table `rows` is asked again for the trips whose `rowsField`
+    // holds `key`.
+    void deleteUnlessUsed(bool used, const QStringList& listed, const db::Value& key,
+                          const data::tables::TableName& rows, const QString& rowsField, const QString& refusal);
 
 private:
+    QString joined(const std::function<QString(int)>& part) const;
     void watchState();
+    Identity m_identity;
     ActiveIdList m_ids;
     QString m_original;
     db::DataSource m_watch;

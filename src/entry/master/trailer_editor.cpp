@@ -2,12 +2,15 @@
 
 #include "data/data_module.h"
 #include "data/tables/table_names.h"
-#include "platform/ui/message_service.h"
 
 namespace ledgrix::entry {
 
 TrailerEditor::TrailerEditor(const data::GlobalPreferences* preferences)
-    : IdentifiedEditor(data::zynDataModule().TrailerTable, preferences) {}
+    : VehicleEditor(data::zynDataModule().TrailerTable, preferences, data::tables::Trailer, QStringLiteral("TrailerId"),
+                    QStringLiteral("TrailerIDIdx"), QStringLiteral("N"), 1,
+                    QStringLiteral("Please notify your vendor that maxTrailers needs to be made larger in "
+                                   "editTrailerPas"),
+                    QStringLiteral("That Trailer ID is already in use. Please select a different ID")) {}
 
 const QStringList& TrailerEditor::typeItems() {
     static const QStringList items{
@@ -26,44 +29,6 @@ const QStringList& TrailerEditor::typeCodes() {
         QStringLiteral("F"), QStringLiteral("S"), QStringLiteral("D"), QStringLiteral("P")};
     return codes;
 }
-
-QString TrailerEditor::currentId() const { return text(QStringLiteral("TrailerId")); }
-
-void TrailerEditor::prepare() {
-    IdentifiedEditor::prepare();
-    if (autoInsert()) {
-        startNewRow();
-        focus();
-    }
-}
-
-void TrailerEditor::setNewRowDefaults() {
-    table().field(QStringLiteral("ActiveFlag")).setValue(db::Value("Y"));
-    table().field(QStringLiteral("FuelType")).setValue(db::Value("N"));
-}
-
-void TrailerEditor::navigatorInserted() {
-    if (inserting())
-        table().field(QStringLiteral("FuelType")).setValue(db::Value("N"));
-    focus();
-}
-
-QString TrailerEditor::listSql() const {
-    return QStringLiteral("select TrailerId from \"%1\" where ActiveFlag = :active order by TrailerId")
-        .arg(data::tables::Trailer.aliased());
-}
-
-QString TrailerEditor::listKey(db::Dataset& row) const { return row.field(0).asString(); }
-
-QString TrailerEditor::listFullMessage() const {
-    return QStringLiteral("Please notify your vendor that maxTrailers needs to be made larger in editTrailerPas");
-}
-
-QString TrailerEditor::duplicateMessage() const {
-    return QStringLiteral("That Trailer ID is already in use. Please select a different ID");
-}
-
-void TrailerEditor::clearId() { table().field(QStringLiteral("TrailerId")).clear(); }
 
 void TrailerEditor::del() {
     if (holdsChange())

@@ -7,13 +7,13 @@
 // TripTrailerTable (on "TrailerKeyIdx") and TripTable (on its primary index),
 // as the openers leave them.
 
-#include "entry/master/master_editor.h"
+#include "entry/master/vehicle_editor.h"
 
 #include <QStringList>
 
 namespace ledgrix::entry {
 
-class TrailerEditor final : public IdentifiedEditor {
+class TrailerEditor final : public VehicleEditor {
 public:
     explicit TrailerEditor(const data::GlobalPreferences* preferences);
 
@@ -22,23 +22,9 @@ public:
     static const QStringList& typeItems();
     static const QStringList& typeCodes();
 
-    QString currentId() const override;
+    // A change still held is saved first; the delete goes on whatever the
+    // save did.
     void del() override;
-
-    // The group box is enabled when groups come from the trailer.
-    bool groupEnabled() const { return groupCodeFrom() == 1; }
-    // The navigator's insert button: the fuel type at its first entry.
-    void navigatorInserted();
-
-protected:
-    QString indexWhileOpen() const override { return QStringLiteral("TrailerIDIdx"); }
-    void prepare() override;
-    void setNewRowDefaults() override;
-    QString listSql() const override;
-    QString listKey(db::Dataset& row) const override;
-    QString listFullMessage() const override;
-    QString duplicateMessage() const override;
-    void clearId() override;
 };
 
 }  // namespace ledgrix::entry

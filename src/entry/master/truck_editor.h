@@ -6,31 +6,21 @@
 // Works on the data module's TruckTable; the delete check reads TripTable
 // (on "TruckNoIdx", as the openers leave it).
 
-#include "entry/master/master_editor.h"
+#include "entry/master/vehicle_editor.h"
 
 namespace ledgrix::entry {
 
-class TruckEditor final : public IdentifiedEditor {
+class TruckEditor final : public VehicleEditor {
 public:
     explicit TruckEditor(const data::GlobalPreferences* preferences);
 
-    QString currentId() const override;
+    // A change still held is saved first; nothing is deleted when it could
+    // not be stored.
     void del() override;
 
-    // The group box is enabled when groups come from the tractor.
-    bool groupEnabled() const { return groupCodeFrom() == 2; }
-    // The navigator's insert button: the fuel type at its first entry.
-    void navigatorInserted();
-
 protected:
-    QString indexWhileOpen() const override { return QStringLiteral("TruckIDIdx"); }
-    void prepare() override;
-    void setNewRowDefaults() override;
-    QString listSql() const override;
-    QString listKey(db::Dataset& row) const override;
-    QString listFullMessage() const override;
-    QString duplicateMessage() const override;
-    void clearId() override;
+    // The automatic insert on showing goes through Add.
+    void startOnShow() override { add(); }
 };
 
 }  // namespace ledgrix::entry

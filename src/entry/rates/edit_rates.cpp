@@ -1,5 +1,6 @@
 #include "entry/rates/edit_rates.h"
 
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
 
@@ -42,8 +43,6 @@ ledgrix::Date today() {
     const QDate d = QDate::currentDate();
     return ledgrix::Date::fromYmd(d.year(), d.month(), d.day());
 }
-
-QString longDate(ledgrix::Date d) { return ui::longDate(d); }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, const char* hint) {
     QPushButton* b = ui::plainButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
@@ -128,7 +127,7 @@ void TEditRates::showEvent(QShowEvent* event) {
         YearCombo->addItem(QString::number(y), y);
     YearCombo->setCurrentIndex(YearCombo->count() > 5 ? 5 : YearCombo->count() - 1);
     m_settingBox = false;
-    EffectiveDateEdit->setText(longDate(PendingRateSet::quarterStart(target)));
+    EffectiveDateEdit->setText(ui::longDate(PendingRateSet::quarterStart(target)));
 
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
@@ -165,14 +164,14 @@ TaxQuarter TEditRates::chosenQuarter() const {
 }
 
 ledgrix::Date TEditRates::effectiveDate() const {
-    const QDate d = QDate::fromString(EffectiveDateEdit->text().trimmed(), QStringLiteral("MM/dd/yyyy"));
+    const QDate d = QDate::fromString(EffectiveDateEdit->text().trimmed(), ui::longDateQtFormat());
     return d.isValid() ? ledgrix::Date::fromYmd(d.year(), d.month(), d.day()) : ledgrix::Date();
 }
 
 void TEditRates::QuarterOrYearChange() {
     if (m_settingBox || YearCombo->currentIndex() < 0 || QuarterCombo->currentIndex() < 0)
         return;
-    EffectiveDateEdit->setText(longDate(PendingRateSet::quarterStart(chosenQuarter())));
+    EffectiveDateEdit->setText(ui::longDate(PendingRateSet::quarterStart(chosenQuarter())));
 }
 
 void TEditRates::cbTempRatesClick() {
@@ -213,8 +212,7 @@ bool writeRateRow(ui::DatasetGrid& grid, db::Table& pending, bool reread) {
 
 bool sendTypedRate(ui::DatasetGrid& grid, db::Table& pending) {
     grid.commitPendingEdit();
-    if (!pending.active() ||
-        (pending.state() != db::Dataset::State::Edit && pending.state() != db::Dataset::State::Insert))
+    if (!pending.active() || !db::isEditing(pending))
         return true;
     return writeRateRow(grid, pending, true);
 }

@@ -53,12 +53,13 @@ TEditState::TEditState(QWidget* owner)
     m_keys.cancel = [this] { m_editor.cancelEntry(); };
     m_keys.close = [this] { closeBtn->click(); };
     m_keys.statusBar = StateAgencyStatusBar;
-    // The buttons and the navigator save through the one guarded save, in
-    // the words of this form.
+    // The buttons, the navigator and the moves in the list save through the
+    // one guarded save, in the words of this form.
     const data::FieldWords words(ui::formFields(*this, m_editor.states()));
     m_editor.setConflictWords(words);
     const data::GuardedSave save(words);
     DBNavigator1->setWrites([save](db::Table& t) { save.post(t); }, [save](db::Table& t) { save.remove(t); });
+    StateGrid->setRowWriter([save](db::Table& t) { save.post(t); });
 
     // The dialog sees its keys before any of its controls does.
     installEventFilter(this);

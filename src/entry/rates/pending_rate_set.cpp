@@ -6,6 +6,7 @@
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
 #include <memory>
@@ -21,9 +22,6 @@ const char* const copiedFields =
     "StateId, TaxYear, TaxQuarter, EffectiveDate, EffectiveDateEnd, TaxRate, DefaultRate, RefundRate, "
     "AssessmentRate, UnloadedHighwayRate, LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, IFTASortOrder, "
     "WeightDistanceTax, WeightDistanceTaxRate, TaxRateSetNo, FuelSurchargeTaxFlag, FuelSurchargeRate";
-
-// Always with a two-digit year, whatever the short date format.
-QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d, QStringLiteral("mm/dd/yy")); }
 
 struct PendingRow {
     QString stateId;
@@ -193,7 +191,7 @@ QString PendingRateSet::dateWarningText(const DateWarning& w) {
     return QStringLiteral("The effective date for state ") + w.stateId +
            QStringLiteral(" is prior to the effective date in StateTaxRate.db. The effective dates for this entry "
                           "will be : ") +
-           shortDate(w.effective) + QStringLiteral(" and ") + shortDate(w.end);
+           ui::twoDigitYearDate(w.effective) + QStringLiteral(" and ") + ui::twoDigitYearDate(w.end);
 }
 
 void PendingRateSet::runSetDates(TaxQuarter q, ledgrix::Date effective, bool temporary) {

@@ -3,6 +3,7 @@
 #include "data/tables/table_definitions.h"
 #include "data/zyn_alias.h"
 #include "platform/core/fixed.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 
@@ -98,10 +99,7 @@ StateAgencyEditor::StateAgencyEditor(data::TzynDataModule& module, data::TDBTool
 
 // ---- state of the row
 
-bool StateAgencyEditor::editing() const {
-    const db::Dataset::State state = states().state();
-    return state == db::Dataset::State::Edit || state == db::Dataset::State::Insert;
-}
+bool StateAgencyEditor::editing() const { return db::isEditing(states()); }
 
 bool StateAgencyEditor::modified() const { return editing() && states().modified(); }
 
@@ -364,6 +362,9 @@ void StateAgencyEditor::search(const QString& text) {
         return;
     db::Table& t = states();
     if (!t.active())
+        return;
+    // The move saves a change on the way as Save does, told in the form's words.
+    if (modified() && !post())
         return;
     t.findNearest({db::Value(text)});
     if (t.isEmpty())

@@ -3,6 +3,7 @@
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
+#include "platform/ui/date_texts.h"
 
 #include <QStringList>
 
@@ -27,10 +28,7 @@ std::unique_ptr<db::LoadedRows> setRecords(db::Database& db, const Value& setNo)
 QString listDate(ledgrix::Date d) {
     if (d.isEmpty())
         return QStringLiteral("12/30/99");
-    return QStringLiteral("%1/%2/%3")
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+    return ui::twoDigitYearDate(d);
 }
 
 }  // namespace

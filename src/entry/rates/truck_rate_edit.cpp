@@ -30,8 +30,6 @@ namespace {
 
 data::TzynDataModule& dm() { return data::zynDataModule(); }
 
-QString longDate(ledgrix::Date d) { return ui::longDate(d); }
-
 ledgrix::Date today() {
     const QDate d = QDate::currentDate();
     return ledgrix::Date::fromYmd(d.year(), d.month(), d.day());
@@ -172,8 +170,8 @@ void TTruckRateEdit::taxQuarterChange() {
         return;  // no year or quarter: no dates
     const int year = taxYear->currentData().toInt();
     const int quarter = taxQuarter->currentData().toInt();
-    EffectiveDateEdit->setText(longDate(TruckRateEditor::quarterStart(year, quarter)));
-    EffectiveDateEndEdit->setText(longDate(TruckRateEditor::quarterEnd(year, quarter)));
+    EffectiveDateEdit->setText(ui::longDate(TruckRateEditor::quarterStart(year, quarter)));
+    EffectiveDateEndEdit->setText(ui::longDate(TruckRateEditor::quarterEnd(year, quarter)));
 }
 
 TruckRate TTruckRateEdit::target() const {

@@ -155,8 +155,17 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     connect(RouteEdit, &QTabWidget::currentChanged, this, [this](int index) { RouteEditChange(index); });
     ui::giveAccessKeys({AddBtn, EditBtn, DelBtn, SaveBtn});
     ui::giveAccessKeys({rsAddBtn, rsEditBtn, rsDelBtn, rsSaveBtn});
-    m_route.setConflictWords(data::FieldWords(ui::formFields(*this, m_route.routes())),
-                            data::FieldWords(ui::formFields(*this, m_route.segments())));
+    const data::FieldWords routeWords(ui::formFields(*this, m_route.routes()));
+    const data::FieldWords segmentWords(ui::formFields(*this, m_route.segments()));
+    m_route.setConflictWords(routeWords, segmentWords);
+    // The navigator and the moves in the list write the table they show
+    // through its guarded save, in the words of its page.
+    const auto saveOf = [routes = data::GuardedSave(routeWords), segments = data::GuardedSave(segmentWords),
+                         segmentTable = &m_route.segments()](const db::Table& t) {
+        return &t == segmentTable ? segments : routes;
+    };
+    dbNav->setWrites([saveOf](db::Table& t) { saveOf(t).post(t); }, [saveOf](db::Table& t) { saveOf(t).remove(t); });
+    routeGrid->setRowWriter([saveOf](db::Table& t) { saveOf(t).post(t); });
 
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())

@@ -8,6 +8,7 @@
 #include "entry/trip/edit_trip_mileage_page.h"
 #include "entry/trip/edit_trip_pages.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/status_bar_target.h"
@@ -166,7 +167,7 @@ void TEditTrip::hideEvent(QHideEvent* event) {
 void TEditTrip::FormShow() {
     ui::DateFormatService& dates = ui::dateFormat();
     m_previousDateFormat = dates.shortDateFormat();
-    dates.setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
+    dates.setShortDateFormat(ui::longDateFormat());
     data::TzynDataModule& m = data::zynDataModule();
     if (m.StateIdList.isEmpty())
         ui::showWarning(TripEntryFlow::emptyStateListText());
@@ -190,7 +191,7 @@ void TEditTrip::FormShow() {
 
 void TEditTrip::FormClose() {
     m_flow.undoShow();
-    ui::dateFormat().setShortDateFormat(m_previousDateFormat.isEmpty() ? QStringLiteral("mm/dd/yy")
+    ui::dateFormat().setShortDateFormat(m_previousDateFormat.isEmpty() ? ui::twoDigitYearFormat()
                                                                        : m_previousDateFormat);
 }
 

@@ -3,6 +3,7 @@
 #include "data/utility_proc.h"
 #include "entry/trip/get_trip_number.h"
 #include "entry/trip/search_trip.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
@@ -77,10 +78,6 @@ QTableWidget* selectedGrid(QWidget* parent, const char* name, const QStringList&
     constexpr int RowsInView = 6;
     grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() + RowsInView * 18 + 2 * grid->frameWidth());
     return grid;
-}
-
-bool isEditing(const Dataset& ds) {
-    return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
 }
 
 // The selected row of a Selected grid; its first row while none is selected.
@@ -593,7 +590,7 @@ void TripHeaderPage::updateStateLabel() {
     case Dataset::State::Insert: text = QStringLiteral("Insert"); break;
     }
     RzDBStateStatus5->setText(text);
-    if (isEditing(trips))
+    if (db::isEditing(trips))
         setNavigatorEnabled(false);
 }
 

@@ -8,6 +8,7 @@
 #include "entry/master/edit_trailer.h"
 #include "entry/master/edit_truck.h"
 #include "entry/master/edit_truck_stop_form.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/radio_group_box.h"
 #include "entry/trip/trip_entry_flow.h"
 #include "platform/ui/control_helpers.h"
@@ -584,8 +585,7 @@ TripOptionsPage::TripOptionsPage(TripDialogHost& host, data::GlobalPreferences* 
 
 void TripOptionsPage::BitBtn1Click() {
     db::Table& company = data::zynDataModule().CompanyTable;
-    const bool changed = (company.state() == db::Dataset::State::Edit || company.state() == db::Dataset::State::Insert) &&
-                         company.modified();
+    const bool changed = db::isEditing(company) && company.modified();
     if (changed) {
         try {
             if (!data::GuardedSave(data::FieldWords(ui::formFields(*this, company))).post(company))

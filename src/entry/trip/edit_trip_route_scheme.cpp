@@ -5,6 +5,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
@@ -52,7 +53,7 @@ public:
         const QString text = static_cast<QLineEdit*>(editor)->text().trimmed();
         const std::optional<ledgrix::Date> date = ui::dateFormat().parseFullDate(text);
         if (text.isEmpty() || date)
-            model->setData(index, date ? ui::dateFormat().formatDate(*date) : QString());
+            model->setData(index, date ? ui::shortDate(*date) : QString());
     }
 
 protected:

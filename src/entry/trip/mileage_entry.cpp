@@ -6,6 +6,7 @@
 #include "data/tables/table_names.h"
 #include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
@@ -41,7 +42,7 @@ db::Query& scratch() {
     return adhoc;
 }
 
-bool editingState(const db::Dataset& t) { return t.state() == State::Edit || t.state() == State::Insert; }
+bool editingState(const db::Dataset& t) { return db::isEditing(t); }
 
 db::Table& openLines() {
     db::Table& t = module().tripMileageTable;
@@ -116,8 +117,6 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     }
     return true;
 }
-
-QString shortDate(ledgrix::Date d) { return ui::shortDate(d); }
 
 // The captions of the Mileage page's four mile edits, in MileFields' order.
 const std::array<QString, 4> MileCaptions = {QStringLiteral("Miles Loaded"), QStringLiteral("Miles Empty"),
@@ -212,8 +211,8 @@ bool appendTripLines(std::int32_t tripKey, const std::vector<MileageLine>& lines
 }
 
 TripInfoTexts MileageInfoLabels(const data::TripRecord& trip, std::int32_t tripKey) {
-    return {QStringLiteral("Start Date: ") + shortDate(trip.StartDate),
-            QStringLiteral("End Date: ") + shortDate(trip.EndDate),
+    return {QStringLiteral("Start Date: ") + ui::shortDate(trip.StartDate),
+            QStringLiteral("End Date: ") + ui::shortDate(trip.EndDate),
             QStringLiteral("Trip Number: ") + QString::number(tripKey)};
 }
 
@@ -227,8 +226,8 @@ QString tripInformationText(const data::TripRecord& trip) {
     const QString key = row ? QString::number(t.field(QStringLiteral("TripKey")).asInt()) : QString();
     const QString id = row ? t.field(QStringLiteral("TripId")).asString() : QString();
     return QStringLiteral("Trip number is ") + key + QStringLiteral("\r\nTrip ID is ") + id +
-           QStringLiteral("\r\nTrip start date is ") + shortDate(trip.StartDate) +
-           QStringLiteral("\r\nTrip end date is ") + shortDate(trip.EndDate) +
+           QStringLiteral("\r\nTrip start date is ") + ui::shortDate(trip.StartDate) +
+           QStringLiteral("\r\nTrip end date is ") + ui::shortDate(trip.EndDate) +
            QStringLiteral("\r\nStarting odometer is ") + whole("StartOdometer") +
            QStringLiteral("\r\nEnding odometer is ") + whole("EndOdometer");
 }
@@ -466,8 +465,8 @@ bool MileageEntry::delLine() {
 }
 
 QString MileageEntry::dateRequiredMessage(const data::TripRecord& trip) {
-    return QStringLiteral("You must enter a date between ") + shortDate(trip.StartDate) + QStringLiteral(" and ") +
-           shortDate(trip.EndDate) + QStringLiteral(" and ") + QStringLiteral("for this mileage entry");
+    return QStringLiteral("You must enter a date between ") + ui::shortDate(trip.StartDate) + QStringLiteral(" and ") +
+           ui::shortDate(trip.EndDate) + QStringLiteral(" and ") + QStringLiteral("for this mileage entry");
 }
 
 bool MileageEntry::saveLine() {

@@ -4,6 +4,7 @@
 #include "data/others_changes.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/message_service.h"
 #include "entry/master/master_editor.h"
@@ -23,10 +24,7 @@ db::Query& scratch() {
     return adhoc;
 }
 
-bool editingState(const db::Table& t) {
-    const db::Dataset::State s = t.state();
-    return s == db::Dataset::State::Edit || s == db::Dataset::State::Insert;
-}
+bool editingState(const db::Table& t) { return db::isEditing(t); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "platform/ui/date_texts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +24,7 @@ namespace {
 QLineEdit* dateBox(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
+    edit->setPlaceholderText(ui::longDateFormat());
     return edit;
 }
 

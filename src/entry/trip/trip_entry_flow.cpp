@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "data/trip_queries.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/message_service.h"
 
 namespace ledgrix::entry {
@@ -11,9 +12,7 @@ namespace {
 
 using db::Dataset;
 
-bool editing(const Dataset& ds) {
-    return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
-}
+bool editing(const Dataset& ds) { return db::isEditing(ds); }
 
 db::Filter tripKeyIs(std::int32_t tripKey) { return db::Filter::equals(QStringLiteral("TripKey"), db::Value(tripKey)); }
 

@@ -6,8 +6,10 @@
 #include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
 #include <QDebug>
@@ -45,9 +47,7 @@ constexpr RowsOfTrip DeletedWithTrip[] = {
     {data::tables::TripRevenue, "its revenue lines"}, {data::tables::TripMileage, "its mileage lines"},
 };
 
-bool editing(const Dataset& ds) {
-    return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
-}
+bool editing(const Dataset& ds) { return db::isEditing(ds); }
 
 void putInEdit(db::Table& t) {
     if (!editing(t))
@@ -248,12 +248,11 @@ bool TripHeader::save() {
     const TripDates dates =
         widenedDates(tripKey, t.field(QStringLiteral("StartDate")).asDate(), t.field(QStringLiteral("EndDate")).asDate());
     if (dates.widened) {
-        const ui::DateFormatService& format = ui::dateFormat();
         ui::showWarning(
             QStringLiteral("There are detail records (mileage, fuel, expense or revenue) for this trip that have dates "
                            "outside of the trip dates. This will cause calculations to be incorrect and reports to "
                            "show incorrect data.  The trip dates are being set to ") +
-            format.formatDate(dates.start) + QStringLiteral(" and ") + format.formatDate(dates.end) +
+            ui::shortDate(dates.start) + QStringLiteral(" and ") + ui::shortDate(dates.end) +
             QStringLiteral(" so that the trip dates are inclusive of all the associated detail records.  You can "
                            "change the detail records and then change the trip dates back to their original values "
                            "if this is a problem."));

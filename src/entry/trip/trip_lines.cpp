@@ -7,6 +7,7 @@
 #include "entry/master/truck_stop_editor.h"
 #include "entry/trip/detail_line_save.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
@@ -43,8 +44,6 @@ std::optional<Fixed> fixedOf(const db::Table& t, const QString& name) {
         return std::nullopt;
     return f.asFixed();
 }
-
-QString shortDate(ledgrix::Date d) { return ui::shortDate(d); }
 
 // Fuel purchases before this day are refused.
 const ledgrix::Date EarliestPurchase = ledgrix::Date::fromYmd(1990, 12, 26);
@@ -131,10 +130,7 @@ QString TripLines::fieldOf(AmountField which) const {
     return QString();
 }
 
-bool TripLines::editing() const {
-    const Dataset::State s = table().state();
-    return s == Dataset::State::Edit || s == Dataset::State::Insert;
-}
+bool TripLines::editing() const { return db::isEditing(table()); }
 
 Fixed TripLines::GetTaxRate(const QString& stateId, ledgrix::Date logDate) {
     db::Query& q = scratch();
@@ -394,7 +390,7 @@ bool TripLines::checkLineDate() {
         return true;
     ui::showError((m_kind == LineKind::Revenue ? QStringLiteral("The revenue date must be between ")
                                                : QStringLiteral("The expense date must be between ")) +
-                  shortDate(start) + QStringLiteral(" and ") + shortDate(end));
+                  ui::shortDate(start) + QStringLiteral(" and ") + ui::shortDate(end));
     if (editing())
         t.field(dateField()).setValue(Value(start));
     focus(focusFirstControl);
@@ -476,7 +472,7 @@ bool TripLines::checkDateInTrip() {
     if (!(d < tripStart()) && !(tripEnd() < d))
         return true;
     ui::showError(QStringLiteral("Invalid date. This date must be between trip dates, which are: ") +
-                  shortDate(tripStart()) + QStringLiteral(" and ") + shortDate(tripEnd()));
+                  ui::shortDate(tripStart()) + QStringLiteral(" and ") + ui::shortDate(tripEnd()));
     if (editing())
         t.field(dateField()).clear();
     return false;

@@ -5,6 +5,7 @@
 #include "platform/report/prepared_report.h"
 #include "platform/report/preview.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/file_listing.h"
 #include "platform/ui/message_service.h"
 
@@ -378,7 +379,7 @@ void PreviewDialog::saveAsPdf() {
     proposed.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("-"));
     if (!proposed.trimmed().isEmpty())
         dialog.selectFile(proposed.trimmed() + u' ' +
-                          ui::dateFormat().formatDate(ui::dateFormat().today(), QStringLiteral("mm-dd-yyyy")) +
+                          ui::fileNameDate(ui::dateFormat().today()) +
                           QStringLiteral(".") + pdfSuffix());
     if (ui::showModal(dialog, [&dialog] { return dialog.exec(); }) != QDialog::Accepted)
         return;

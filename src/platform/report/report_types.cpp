@@ -1,6 +1,7 @@
 #include "platform/report/report_types.h"
 
-#include <QDate>
+#include "platform/ui/app_services.h"
+
 #include <cmath>
 
 namespace ledgrix::report {
@@ -42,9 +43,6 @@ QString kindName(BandKind kind) {
 
 namespace {
 
-// Day 0 of ledgrix::Date is 30 Dec 1899.
-QDate toQDate(ledgrix::Date date) { return QDate(1899, 12, 30).addDays(date.dayCount()); }
-
 QString fixedText(ledgrix::Fixed value) {
     const std::int64_t raw = value.raw();
     const bool negative = raw < 0;
@@ -65,37 +63,7 @@ QString fixedText(ledgrix::Fixed value) {
 
 }  // namespace
 
-QString formatDate(ledgrix::Date date, const QString& mask) {
-    if (date.isEmpty())
-        return QString();
-    const QDate d = toQDate(date);
-    QString out;
-    const QString lower = mask.toLower();
-    int i = 0;
-    auto run = [&](QChar c) {
-        int n = 0;
-        while (i + n < lower.size() && lower[i + n] == c)
-            ++n;
-        return n;
-    };
-    while (i < lower.size()) {
-        const QChar c = lower[i];
-        if (c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) {
-            const int n = run(c);
-            if (c == QLatin1Char('d'))
-                out += n >= 2 ? QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0')) : QString::number(d.day());
-            else if (c == QLatin1Char('m'))
-                out += n >= 2 ? QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0')) : QString::number(d.month());
-            else
-                out += n >= 4 ? QString::number(d.year()) : QStringLiteral("%1").arg(d.year() % 100, 2, 10, QLatin1Char('0'));
-            i += n;
-        } else {
-            out += mask[i];
-            ++i;
-        }
-    }
-    return out;
-}
+QString formatDate(ledgrix::Date date, const QString& mask) { return ui::dateFormat().formatDate(date, mask); }
 
 QString plainText(const FieldValue& value, const QString& dateFormat) {
     struct Visitor {

@@ -110,7 +110,8 @@ inline bool isBlank(const FieldValue& v) { return std::holds_alternative<std::mo
 QString plainText(const FieldValue& value, const QString& dateFormat = QStringLiteral("mm/dd/yy"));
 
 // Date through a date mask of the letters d, dd, m, mm, yy, yyyy in either
-// case ("MM/DD/YYYY"); other characters print as they stand. "" for the empty date.
+// case ("MM/DD/YYYY"), as the date-format service writes it; other characters
+// print as they stand. "" for the empty date.
 QString formatDate(ledgrix::Date date, const QString& mask);
 
 }  // namespace ledgrix::report

@@ -1,6 +1,8 @@
 #include "platform/report/standard_bands.h"
 
 #include "platform/report/run_context.h"
+#include "platform/ui/date_texts.h"
+#include "platform/ui/qt_dates.h"
 
 namespace ledgrix::report {
 
@@ -22,7 +24,7 @@ Band standardPageHeader(const StandardHeader& header, int width, const QString& 
     return band;
 }
 
-QString printDateText(const RunContext& run) { return run.printedAt().date().toString(QStringLiteral("MM/dd/yyyy")); }
+QString printDateText(const RunContext& run) { return ui::longDate(ledgrix::fromQDate(run.printedAt().date())); }
 
 QString pageNumberText(PageNumberCaption caption, int pageNumber) {
     return (caption == PageNumberCaption::PageColon ? QStringLiteral("Page : ") : QStringLiteral("Page "))

@@ -1,6 +1,7 @@
 #include "platform/ui/date_box.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "platform/ui/qt_dates.h"
 
@@ -33,7 +34,7 @@ bool fullyTyped(const QString& text) {
 }  // namespace
 
 DateBox::DateBox(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    setDisplayFormat(longDateQtFormat());
     setCalendarPopup(true);
     setKeyboardTracking(false);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/report_types.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
 
@@ -115,8 +116,8 @@ QString fuelSortLine(FuelSort sort) {
 QString fuelDateLine(const FuelVerificationOptions& o) {
     if (!o.checkDates)
         return QStringLiteral("Ignore Dates");
-    return QStringLiteral("Fuel purchase between ") + report::formatDate(o.start, QStringLiteral("MM/DD/YYYY")) +
-           QStringLiteral(" and ") + report::formatDate(o.end, QStringLiteral("MM/DD/YYYY"));
+    return QStringLiteral("Fuel purchase between ") + ui::longDate(o.start) + QStringLiteral(" and ") +
+           ui::longDate(o.end);
 }
 
 void setFuelDetailQuery(db::Query& query, const FuelVerificationOptions& o) {

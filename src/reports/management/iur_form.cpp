@@ -71,7 +71,6 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     rbWeeklyIntvl->setChecked(true);
     beginningDate = new ui::DateBox(intervalGroup);
     beginningDate->setObjectName(QStringLiteral("beginningDate"));
-    beginningDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     beginningDate->setCalendarPopup(true);
     rbMonthlyIntvl = new QRadioButton(QStringLiteral("Monthly Intervals"), intervalGroup);
     rbMonthlyIntvl->setObjectName(QStringLiteral("rbMonthlyIntvl"));

@@ -1,6 +1,7 @@
 #include "reports/management/money_detail_report.h"
 
 #include "data/data_module.h"
+#include "platform/ui/date_texts.h"
 #include "reports/management/money_detail_query.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -111,8 +112,8 @@ report::ReportDefinition MoneyDetailReport::definition() {
     if (m_options.selectedOnly)
         selection = m_options.forDrivers ? QStringLiteral("For Selected Drivers") : QStringLiteral("For Selected Tractors");
     def.pageHeader = standardHeader(def, QString::fromLatin1(t.title),
-                                    {QStringLiteral("For ") + longDate(m_options.start) + QStringLiteral(" to ") +
-                                         longDate(m_options.end),
+                                    {QStringLiteral("For ") + ui::longDate(m_options.start) + QStringLiteral(" to ") +
+                                         ui::longDate(m_options.end),
                                      selection, QStringLiteral("Sorted by ") + captions.value(m_options.sort)});
     const int width = def.contentWidth();
     const Font head = Font::sans(8, true);
@@ -170,7 +171,7 @@ report::ReportDefinition MoneyDetailReport::definition() {
     };
     cell(0, QStringLiteral("ItemCode"), textOf("ItemCode"));
     cell(1, QStringLiteral("ItemDate"), [](BandPrint& p) {
-        return report::formatDate(dateOf(p.value(QStringLiteral("ItemDate"))), QStringLiteral("mm/dd/yy"));
+        return ui::twoDigitYearDate(dateOf(p.value(QStringLiteral("ItemDate"))));
     });
     cell(2, QStringLiteral("ItemDesc"), textOf("ItemDesc"));
     cell(3, QStringLiteral("InvoiceNumber"), textOf("InvoiceNumber"));

@@ -1,5 +1,6 @@
 #include "reports/management/profitability_report_setup.h"
 
+#include "platform/ui/date_texts.h"
 #include "reports/management/profitability_work_table.h"
 
 #include "platform/ui/qt_dates.h"
@@ -346,7 +347,7 @@ void TProfitabilityReportSetup::runPrint(ReportRun& run) {
     const bool selected = rbPrintSelected->isChecked();
     form.IAmShowing = byDriver ? (selected ? QStringLiteral("Selected Drivers") : QStringLiteral("All Drivers"))
                                : (selected ? QStringLiteral("Selected Tractors") : QStringLiteral("All Tractors"));
-    form.dateRangeIs = QStringLiteral("From ") + longDate(start) + QStringLiteral(" to ") + longDate(end);
+    form.dateRangeIs = QStringLiteral("From ") + ui::longDate(start) + QStringLiteral(" to ") + ui::longDate(end);
     run.preview(form, this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::management {
@@ -52,7 +53,7 @@ struct FuelDetailState {
 }  // namespace
 
 QString fuelPurchaseLine(FuelSort sort, const FuelPurchase& p) {
-    const QString date = longDate(p.date);
+    const QString date = ui::longDate(p.date);
     const QString sp = QStringLiteral(" ");
     QString head;
     switch (sort) {

@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/management/interval_utilization_data.h"
 #include "reports/report_text.h"
 
@@ -96,8 +97,8 @@ report::ReportDefinition TqrIntervalUtilization::definition() {
                               head),
                 QStringLiteral("itemHeading"));
     for (int i = 0; i < m_intervals.IntervalCount; ++i) {
-        const QString start = report::formatDate(m_intervals.IntervalStart[i],
-                                                 weeks ? QStringLiteral("mm/dd/yy") : QStringLiteral("mm/yy"));
+        const QString start = weeks ? ui::twoDigitYearDate(m_intervals.IntervalStart[i])
+                                    : ui::monthYear(m_intervals.IntervalStart[i]);
         columns.add(report::label({columnX(i), 0, ColumnStep - 2, 11}, start, head, Align::Right),
                     numbered("start", i));
         columns.add(report::label({columnX(i), 11, ColumnStep - 2, 11}, QStringLiteral("Miles /"), head, Align::Right));

@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::management {
@@ -85,7 +86,7 @@ report::ReportDefinition TqrResourceCombo::definition() {
 
     def.pageHeader = standardHeader(def, QStringLiteral("Resource Combination Report"),
                                     {QStringLiteral("for ") + combinationCaption(combination) + QStringLiteral(" Combinations"),
-                                     longDate(m_captions.start) + QStringLiteral(" to ") + longDate(m_captions.end)});
+                                     ui::longDate(m_captions.start) + QStringLiteral(" to ") + ui::longDate(m_captions.end)});
 
     // One group per primary resource, headed by the column headings.
     report::Group group;

@@ -4,6 +4,7 @@
 #include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 
 namespace ledgrix::reports::trips {
@@ -12,7 +13,7 @@ const QString MileageTotalsTitle = QStringLiteral("Trip Mileage Report - Detail 
 const QString ReeferFuelNote = QStringLiteral("Note: The gallon totals in the report do not reflect any reefer fuel.");
 
 QString mileageDateRangeLine(ledgrix::Date start, ledgrix::Date end) {
-    return QStringLiteral("From Date ") + longDate(start) + QStringLiteral(" to ") + longDate(end);
+    return QStringLiteral("From Date ") + ui::longDate(start) + QStringLiteral(" to ") + ui::longDate(end);
 }
 
 QString mileageTripRangeLine(const QString& firstTripId, const QString& lastTripId) {

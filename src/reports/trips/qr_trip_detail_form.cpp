@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 #include "reports/trips/mileage_totals_form.h"
 #include "reports/trips/trip_detail_work_table.h"
@@ -151,7 +152,7 @@ report::ReportDefinition TqrTripDetailForm::definition() {
                        name);
         else if (name.endsWith(QLatin1String("Date")))
             detail.add(report::computedText({t.x, 14, t.width, 11},
-                                            [name](BandPrint& p) { return longDate(dateOf(p.value(name))); }, small()),
+                                            [name](BandPrint& p) { return ui::longDate(dateOf(p.value(name))); }, small()),
                        name);
         else
             detail.add(report::dataField({t.x, 14, t.width, 11}, name, QString(), small()), name);
@@ -174,7 +175,7 @@ report::ReportDefinition TqrTripDetailForm::definition() {
     };
     line(StateCol, "StateId", QString(), Align::Left);
     lines.band.add(report::computedText({DateCol.x, 0, DateCol.width, 11},
-                                        [](BandPrint& p) { return longDate(dateOf(p.value(QStringLiteral("ItemDate")))); },
+                                        [](BandPrint& p) { return ui::longDate(dateOf(p.value(QStringLiteral("ItemDate")))); },
                                         small()),
                    QStringLiteral("ItemDate"));
     line(OdometerCol, "OdometerReading", QStringLiteral("#####0.0"));

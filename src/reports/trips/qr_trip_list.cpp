@@ -1,6 +1,7 @@
 #include "reports/trips/qr_trip_list.h"
 
 #include "platform/db/dataset.h"
+#include "platform/ui/date_texts.h"
 #include "reports/trips/trip_list_query.h"
 #include "platform/report/run_context.h"
 #include "reports/report_text.h"
@@ -26,7 +27,7 @@ std::int32_t rowTrip(const BandPrint& p) {
 QString tripListSelectionLine(const TripListHeading& h) {
     QString line;
     if (h.dateRange)
-        line = QStringLiteral("For trips between ") + longDate(h.start) + QStringLiteral(" and ") + longDate(h.end);
+        line = QStringLiteral("For trips between ") + ui::longDate(h.start) + QStringLiteral(" and ") + ui::longDate(h.end);
     if (h.selectedOnly) {
         if (!line.isEmpty())
             line += QStringLiteral("\r\n");

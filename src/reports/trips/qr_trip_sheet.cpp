@@ -5,6 +5,7 @@
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 #include "reports/trips/trip_sheet_work_table.h"
 
@@ -40,7 +41,7 @@ ledgrix::Fixed amount(const report::Cursor& row, const char* field) {
     return amountOf(row.value(QString::fromLatin1(field)));
 }
 
-QString dateText(const report::Cursor& row) { return longDate(dateOf(row.value(QStringLiteral("ItemDate")))); }
+QString dateText(const report::Cursor& row) { return ui::longDate(dateOf(row.value(QStringLiteral("ItemDate")))); }
 
 // ---- what the page header and the trip group show of a trip
 
@@ -400,8 +401,7 @@ report::ReportDefinition TqrTripSheet::definition() {
     captioned(trip.header, 200, 4, 75, 80, QStringLiteral("Trip Number:"), QStringLiteral("tripNumber"),
               [facts](BandPrint& p) { return QString::number(facts(p).tripKey); });
     captioned(trip.header, 0, 18, 62, 140, QStringLiteral("Trip Dates:"), QStringLiteral("tripDates"), [facts](BandPrint& p) {
-        return report::formatDate(facts(p).start, QStringLiteral("MM/DD/YYYY")) + QStringLiteral(" to ") +
-               report::formatDate(facts(p).end, QStringLiteral("MM/DD/YYYY"));
+        return ui::longDate(facts(p).start) + QStringLiteral(" to ") + ui::longDate(facts(p).end);
     });
     captioned(trip.header, 200, 18, 62, 116, QStringLiteral("Odometer:"), QStringLiteral("odometer"), [facts](BandPrint& p) {
         return formatNumber(QStringLiteral("######"), facts(p).startOdometer) + QStringLiteral(" to ") +

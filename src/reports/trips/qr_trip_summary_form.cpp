@@ -5,6 +5,7 @@
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 #include "reports/trips/trip_summary_query.h"
 
@@ -86,9 +87,6 @@ std::array<QString, 10> figureTexts(const Sums& s, const QString& miles, const Q
             formatNumber(PriceMask, pricePerGallon(s))};
 }
 
-// Always with a two-digit year, whatever the short date format.
-QString shortDate(ledgrix::Date d) { return ui::dateFormat().formatDate(d, QStringLiteral("mm/dd/yy")); }
-
 Font sans(double size, bool bold = false) { return Font::sans(size, bold); }
 
 }  // namespace
@@ -104,8 +102,8 @@ QString tripSummarySortLine(TripSummarySort sort) {
 
 QString tripSummaryRangeLine(const TripSummarySettings& s) {
     if (s.dateRange) {
-        QString line = QStringLiteral("Trips with dates between ") + longDate(s.start) + QStringLiteral(" and ") +
-                       longDate(s.end);
+        QString line = QStringLiteral("Trips with dates between ") + ui::longDate(s.start) + QStringLiteral(" and ") +
+                       ui::longDate(s.end);
         if (s.tripRange)
             line += QStringLiteral("\r\n and trip identifiers between ") + s.fromTrip + QStringLiteral(" and ") + s.toTrip;
         return line;
@@ -208,8 +206,8 @@ report::ReportDefinition TqrTripSummaryForm::definition() {
         const bool split = (std::holds_alternative<bool>(splitValue) && std::get<bool>(splitValue)) ||
                            (std::holds_alternative<std::int64_t>(splitValue) && std::get<std::int64_t>(splitValue) != 0);
         if (start)
-            return split && settings.start > tripStart ? shortDate(settings.start) + QLatin1Char('*') : shortDate(tripStart);
-        return split && settings.end < tripEnd ? shortDate(settings.end) + QLatin1Char('*') : shortDate(tripEnd);
+            return split && settings.start > tripStart ? ui::twoDigitYearDate(settings.start) + QLatin1Char('*') : ui::twoDigitYearDate(tripStart);
+        return split && settings.end < tripEnd ? ui::twoDigitYearDate(settings.end) + QLatin1Char('*') : ui::twoDigitYearDate(tripEnd);
     };
     line.add(report::computedText({StartCol.x, 0, StartCol.w, 9}, [splitDate](BandPrint& p) { return splitDate(p, true); },
                                   body),

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "platform/report/run_context.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 #include "reports/trips/list_columns.h"
 
@@ -53,7 +54,7 @@ QString listFuelTypeText(const QString& code) {
 QString listDateText(ledgrix::Date date, ledgrix::Date earliest) {
     if (date.isEmpty() || (!earliest.isEmpty() && date < earliest))
         return QString();
-    return report::formatDate(date, QStringLiteral("mm/dd/yy"));
+    return ui::twoDigitYearDate(date);
 }
 
 ledgrix::Date truckListEarliestDate() { return ledgrix::Date::fromYmd(1950, 1, 1); }

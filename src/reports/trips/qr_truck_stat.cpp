@@ -4,6 +4,7 @@
 #include "data/sortable_query.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
+#include "platform/ui/date_texts.h"
 #include "reports/report_text.h"
 
 #include <optional>
@@ -147,7 +148,7 @@ report::ReportDefinition statisticsDefinition(const QString& componentName, bool
 
     def.pageHeader = standardHeader(
         def, title,
-        {QStringLiteral("Date Range"), longDate(settings.start) + QStringLiteral(" to ") + longDate(settings.end),
+        {QStringLiteral("Date Range"), ui::longDate(settings.start) + QStringLiteral(" to ") + ui::longDate(settings.end),
          statisticsSortLine(forDrivers, settings.sortBy, settings.descending)});
 
     Band columns(QStringLiteral("columnHeader"), 26);

@@ -1,5 +1,6 @@
 #include "reports/trips/trip_detail_form.h"
 
+#include "platform/ui/date_texts.h"
 #include "platform/ui/qt_dates.h"
 
 #include "data/data_module.h"
@@ -296,8 +297,8 @@ void TTripDetailForm::runPrint(ReportRun& run) {
     heading.detailLine = options.detailBy == TripDetailBy::Trip ? QStringLiteral("Detail By Trip")
                                                                 : QStringLiteral("Detail By Tractor");
     if (choice.byDateRange)
-        heading.rangeLine = QStringLiteral("For Trips between ") + longDate(choice.startDate) + QStringLiteral(" to ") +
-                            longDate(choice.endDate);
+        heading.rangeLine = QStringLiteral("For Trips between ") + ui::longDate(choice.startDate) + QStringLiteral(" to ") +
+                            ui::longDate(choice.endDate);
     else if (options.byTripRange)
         heading.rangeLine = QStringLiteral("For Trips between Trip ") + rangeStartTrip->text() +
                             QStringLiteral(" and trip ") + rangeEndTrip->text();

@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 #include "reports/open_query.h"
 #include "reports/report_text.h"
@@ -143,7 +144,7 @@ QString keyViolationText(const QString& what, const TripDetailRow& row) {
     return QStringLiteral("Key violation adding ") + what + QStringLiteral(" data for ") + br +
            QStringLiteral("State    : ") + row.stateId + br + QStringLiteral("Trip Key : ") +
            QString::number(row.tripKey) + br + QStringLiteral("Trip ID  : ") + row.tripId + br +
-           QStringLiteral("Truck ID : ") + row.truckId + br + QStringLiteral("Date     : ") + longDate(row.itemDate);
+           QStringLiteral("Truck ID : ") + row.truckId + br + QStringLiteral("Date     : ") + ui::longDate(row.itemDate);
 }
 
 }  // namespace

@@ -98,6 +98,94 @@ TEST_F(TwoClerksTest, ATractorSavedByAnotherClerkMeanwhileIsToldAndNotWrittenOve
     dialog.CloseBtn->click();
 }
 
+// A move off the record while it holds a change (a search, a move in the
+// list) saves it on the way as Save does: another clerk's change meanwhile
+// is told in the labels of the form, nothing is written, and Save keeps both.
+struct MoveOnTheWayCase {
+    const char* name;
+    MasterEditorForm* (*dialog)();
+    const char* records;                   // as stored
+    QWidget* (*start)(MasterEditorForm&);  // where the clerk presses Ctrl+E
+    QWidget* (*box)(MasterEditorForm&);    // where the clerk types `typed`
+    const char* typed;
+    const char* otherSql;  // what the other clerk saves meanwhile
+    const char* told;      // the box the move meets
+    void (*move)(MasterEditorForm&);
+    const char* storedSql;  // the clerk's field and the other clerk's, as stored
+    const char* before;     // what that reads after the refusal
+    const char* after;      // and after Save
+};
+
+template <typename Dialog>
+MasterEditorForm* showEditor() {
+    auto* dialog = new Dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ledgrix::test::showActive(*dialog);
+    return dialog;
+}
+
+template <typename Dialog, QLineEdit* Dialog::*Box>
+QWidget* boxOf(MasterEditorForm& dialog) {
+    return static_cast<Dialog&>(dialog).*Box;
+}
+
+// The clerk tabs to the search box and types the first letter of another ID.
+void searchForT(MasterEditorForm& dialog) {
+    ASSERT_TRUE(tabTo(dialog.ISearchField));
+    ledgrix::test::clickKeys(focus(), QStringLiteral("T"));
+}
+
+// The clerk tabs to the list and goes a row down.
+void rowDown(MasterEditorForm& dialog) {
+    ASSERT_TRUE(tabTo(dialog.RxDBGrid1));
+    ledgrix::test::clickKey(focus(), Qt::Key_Down);
+}
+
+const MoveOnTheWayCase moveOnTheWayCases[] = {
+    {"TractorSearch", showEditor<TEditTruck>,
+     "INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (5, 'T5', 'Y'), (6, 'T6', 'Y')",
+     boxOf<TEditTruck, &TEditTruck::TruckIdEdit>, boxOf<TEditTruck, &TEditTruck::LicenseNumberEdit>, "IN4471",
+     "UPDATE zyntruck SET OthLicense = 'X9' WHERE TruckKey = 5",
+     "Another user changed this tractor while you were editing it: 2nd License is now X9. Your changes were not "
+     "saved. The tractor now shows what is stored, with your changes on top: press Save again to keep them, or "
+     "Cancel to drop them.",
+     searchForT, "SELECT coalesce(License, '-') || ' / ' || OthLicense FROM zyntruck WHERE TruckKey = 5", "- / X9",
+     "IN4471 / X9"},
+    {"TrailerList", showEditor<TEditTrailer>,
+     "INSERT INTO zyntrailer (TrailerKey, TrailerId, ActiveFlag) VALUES (1, 'R200', 'Y'), (2, 'R300', 'Y')",
+     boxOf<TEditTrailer, &TEditTrailer::TrailerIdEdit>, boxOf<TEditTrailer, &TEditTrailer::TrailerModelEdit>,
+     "FLATBED", "UPDATE zyntrailer SET Vin = '1UYVS2' WHERE TrailerKey = 1",
+     "Another user changed this trailer while you were editing it: VIN is now 1UYVS2. Your changes were not "
+     "saved. The trailer now shows what is stored, with your changes on top: press Save again to keep them, or "
+     "Cancel to drop them.",
+     rowDown, "SELECT coalesce(Model, '-') || ' / ' || Vin FROM zyntrailer WHERE TrailerKey = 1", "- / 1UYVS2",
+     "FLATBED / 1UYVS2"},
+};
+
+TEST_F(TwoClerksTest, AMoveThatSavesOnTheWayTellsAnotherClerksChangeInTheFormsLabels) {
+    for (const MoveOnTheWayCase& c : moveOnTheWayCases) {
+        SCOPED_TRACE(c.name);
+        otherProgram("DELETE FROM zyntruck; DELETE FROM zyntrailer");
+        otherProgram(c.records);
+        toFirstRows();
+        MasterEditorForm* dialog = c.dialog();
+        ledgrix::test::moveFocus(c.start(*dialog));
+        ctrl(Qt::Key_E);
+        ASSERT_TRUE(tabTo(c.box(*dialog)));
+        ledgrix::test::clickKeys(focus(), QString::fromUtf8(c.typed));
+        otherProgram(c.otherSql);
+        script.expect(MessageKind::Error, QString::fromUtf8(c.told));
+        c.move(*dialog);
+        script.verify();
+        EXPECT_EQ(stored(c.storedSql), QString::fromUtf8(c.before));
+        EXPECT_EQ(static_cast<QLineEdit*>(c.box(*dialog))->text(), QString::fromUtf8(c.typed));
+
+        ctrl(Qt::Key_S);
+        EXPECT_EQ(stored(c.storedSql), QString::fromUtf8(c.after));
+        dialog->CloseBtn->click();
+    }
+}
+
 // The other clerk deletes the last driver and adds one, which SQLite stores
 // under the freed row number: the save refuses instead of bringing the
 // deleted driver back over the new one.
@@ -186,14 +274,6 @@ struct UsedMeanwhileCase {
     const char* tripSql;   // what the other clerk saves meanwhile: trip A1 naming the record
     const char* refusal;
 };
-
-template <typename Dialog>
-MasterEditorForm* showEditor() {
-    auto* dialog = new Dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    ledgrix::test::showActive(*dialog);
-    return dialog;
-}
 
 const UsedMeanwhileCase usedMeanwhileCases[] = {
     {"Driver", showEditor<TEditDriver>,

@@ -34,7 +34,8 @@ TEST_F(AgencyCodeTest, ACodeOutsideTheJurisdictionListIsRefused) {
         ledgrix::test::clickKeys(dialog.AgencyEdit, QStringLiteral("Revenue Department"));
         if (!c.stored)
             script.expect(MessageKind::Error,
-                          StateAgencyEditor::unknownCodeText(QString::fromLatin1(c.code).toUpper()));
+                          QStringLiteral("'%1' is not a state or province code. Enter a code of the jurisdiction list.")
+                              .arg(QString::fromLatin1(c.code).toUpper()));
         dialog.SaveBtn->click();
         script.verify();
         EXPECT_EQ(states().state() == db::Dataset::State::Browse, c.stored);

@@ -82,9 +82,14 @@ TEST_F(PendingRatesTest, SetDatesWarnsFiveTimesThenOnce) {
     }
     for (int i = 0; i < 5; ++i) {
         script.expect(MessageKind::Warning,
-                      PendingRateSet::dateWarningText({QString::fromLatin1(ids[i]), day(2009, 4, 1), day(2009, 5, 31)}));
+                      QStringLiteral("The effective date for state %1 is prior to the effective date in "
+                                     "StateTaxRate.db. The effective dates for this entry will be : 04/01/09 and "
+                                     "05/31/09")
+                          .arg(QLatin1String(ids[i])));
         if (i == 4)
-            script.expect(MessageKind::Confirmation, PendingRateSet::fiveWarningsText());
+            script.expect(MessageKind::Confirmation,
+                          "Five warnings have occurred - no more warnings will be shown, although it is likely "
+                          "that all the tax records will have the same dates.");
     }
     pending.runSetDates({2009, 2}, day(2009, 4, 1), false);
     EXPECT_EQ(day(2009, 5, 31), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate WHERE StateId='GA'")).toDate());
@@ -99,7 +104,8 @@ TEST_F(PendingRatesTest, UpdateWritesTheSetAndCutsBackEarlierRecords) {
     storePending("WA", "0.38", 2);
     pending.setDates({2009, 2}, day(2009, 4, 1), false);
 
-    script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Confirmation,
+                  "This will update the state tax rate table with these new rates. Are you sure?", Answer::Yes);
     script.expect(MessageKind::Information, QStringLiteral("Update complete: 2 records updated"));
     EXPECT_EQ(2, pending.runUpdate());
 
@@ -144,7 +150,7 @@ TEST_F(PendingRatesTest, RefusedRecordStaysPendingAndTheOthersAreWritten) {
 
 TEST_F(PendingRatesTest, UpdateRefusesUndatedOrTemporarySets) {
     storePending("OR", "0.25", 2);
-    script.expect(MessageKind::Error, PendingRateSet::noDateText());
+    script.expect(MessageKind::Error, "You must set the effective date before you can update these rates");
     EXPECT_EQ(0, pending.runUpdate());
 
     pending.setDates({2009, 2}, day(2009, 4, 1), true);
@@ -153,18 +159,19 @@ TEST_F(PendingRatesTest, UpdateRefusesUndatedOrTemporarySets) {
     EXPECT_EQ(0, count(QStringLiteral("StateTaxRate")));
 
     script.expect(MessageKind::Confirmation, PendingRateSet::updateConfirmText(), Answer::No);
-    script.expect(MessageKind::Information, PendingRateSet::notUpdatedText());
+    script.expect(MessageKind::Information,
+                  "The state tax table was not updated.  You can still do this at a later date.");
     EXPECT_EQ(0, pending.runUpdate());
 }
 
 TEST_F(PendingRatesTest, ClearAsksAndEmptiesTheSet) {
     storePending("OR", "0.25", 2);
-    script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::No);
-    script.expect(MessageKind::Information, PendingRateSet::notRemovedText());
+    script.expect(MessageKind::Confirmation, "Remove all pending tax rate records - are you sure?", Answer::No);
+    script.expect(MessageKind::Information, "Data was NOT removed");
     EXPECT_FALSE(pending.runClear());
     EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
     script.expect(MessageKind::Confirmation, PendingRateSet::clearConfirmText(), Answer::Yes);
-    script.expect(MessageKind::Information, PendingRateSet::removedText());
+    script.expect(MessageKind::Information, "Pending Rate Data was removed");
     EXPECT_TRUE(pending.runClear());
     EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
 }
@@ -260,7 +267,11 @@ TEST_F(RateDialogsTest, TemporaryRatesDisableTheUpdate) {
     EditRatesTemporary = false;
     TEditRates dialog;
     dialog.show();
-    script.expect(MessageKind::Confirmation, PendingRateSet::temporaryConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Confirmation,
+                  "Temporary rates cannot be updated - they are for special-purpose tax calculations only. \r\n"
+                  "If you answer \"Yes\" to this question these rates cannot be updated and must be cleared before "
+                  "any other rates can be replicated. \r\nAre you sure?",
+                  Answer::Yes);
     dialog.cbTempRates->click();
     EXPECT_FALSE(dialog.updateBtn->isEnabled());
     dialog.setDateBtn->click();
@@ -372,13 +383,14 @@ TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
     dialog.show();
     ASSERT_EQ(2, dialog.taxSetList->count());
     EXPECT_EQ(QStringLiteral("Unmodified"), dialog.statusLabel->text());
-    script.expect(MessageKind::Information, StoredRateSets::noChoiceText());
+    script.expect(MessageKind::Information, "You must first select a tax rate set to edit.");
     dialog.editSetBtn->click();
     dialog.taxSetList->setCurrentRow(0);
     dialog.editSetBtn->click();
     EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
     EXPECT_EQ(QStringLiteral("4"), dialog.rateLabel->text());
-    script.expect(MessageKind::Information, StoredRateSets::pendingExistsText());
+    script.expect(MessageKind::Information,
+                  "You already have a pending set - you must first clear or update the current set.");
     dialog.editSetBtn->click();
 
     ui::DatasetModel* model = dialog.editTaxRateGrid->datasetModel();
@@ -390,7 +402,7 @@ TEST_F(RateDialogsTest, StoredSetChooserEditsAndWritesBack) {
     EXPECT_EQ(QStringLiteral("Unmodified"), dialog.statusLabel->text());
     dialog.clearBtn->click();  // written back: cleared without the warning
     EXPECT_EQ(0, count(QStringLiteral("EditTaxRate")));
-    script.expect(MessageKind::Information, StoredRateSets::nothingToClearText());
+    script.expect(MessageKind::Information, "There is nothing to clear.");
     dialog.clearBtn->click();
     dialog.reject();
 }

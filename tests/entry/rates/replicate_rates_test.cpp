@@ -95,7 +95,7 @@ TEST_F(ReplicateRatesTest, RefusedRowReplicatesNothing) {
     exec(QStringLiteral("INSERT INTO EditTaxRate (StateId, TaxRate) VALUES ('OR', 0.99)"));
     script.expect(MessageKind::Error, QStringLiteral("Unable to replicate record for state : OR. There is already a "
                                                      "pending tax rate for that state"));
-    script.expect(MessageKind::Information, RateReplicator::notReplicatedText());
+    script.expect(MessageKind::Information, "No tax rates were replicated.");
     const RateReplicator::Result r = replicator.run(true, {});
     EXPECT_EQ(0, r.written);
     EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
@@ -105,7 +105,8 @@ TEST_F(ReplicateRatesTest, RefusedRowReplicatesNothing) {
 TEST_F(ReplicateRatesTest, EmptyRateTableGivesZeroRatesPerAgency) {
     storeAgency("OR", db::Value(2), "F", "0.04");
     storeAgency("WA");
-    script.expect(MessageKind::Information, RateReplicator::fromAgenciesText());
+    script.expect(MessageKind::Information, "One tax rate entry will be created for each state / province.  Be "
+                                                 "sure to set the rates before calculating taxes!");
     const RateReplicator::Result r = replicator.run(false, {});
     EXPECT_EQ(2, r.written);
     EXPECT_EQ(rate("0"), pendingValue("WA", "TaxRate").toFixed());
@@ -176,7 +177,7 @@ TEST_F(ReplicateDialogTest, GoReplicatesAndOpensTheRateEditor) {
     TReplicateTaxForm dialog;
     dialog.show();
     EXPECT_EQ(2, module.StateTaxRateTable.recordCount());  // the records ending last
-    script.expect(MessageKind::Information, RateReplicator::replicatedText());
+    script.expect(MessageKind::Information, "Tax rates replicated");
     script.expectModal(QStringLiteral("ledgrix::entry::TEditRates"), [](QObject&) { return 0; });
     dialog.GoBtn->click();
     EXPECT_EQ(2, count(QStringLiteral("EditTaxRate")));
@@ -234,7 +235,8 @@ TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {
     TReplicateTaxForm dialog;
     dialog.show();
     dialog.selectedStatesRadio->setChecked(true);
-    script.expect(MessageKind::Error, RateReplicator::noSelectionText());
+    script.expect(MessageKind::Error,
+                  "You must select at least one record if you choose to process selected records");
     dialog.GoBtn->click();
     EXPECT_TRUE(dialog.isVisible());
     dialog.StateAgencyGrid->selectRow(1);
@@ -242,7 +244,8 @@ TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {
     EXPECT_TRUE(dialog.selectedStatesRadio->isChecked());
     dialog.EditRatesCB->setChecked(false);
     script.expect(MessageKind::Information, RateReplicator::replicatedText());
-    script.expect(MessageKind::Information, RateReplicator::notInEffectText());
+    script.expect(MessageKind::Information,
+                  "Don't forget to edit the rates. At this point these newly replicated rates are NOT in effect");
     dialog.GoBtn->click();
     EXPECT_EQ(1, count(QStringLiteral("EditTaxRate")));
     EXPECT_EQ(QStringLiteral("WA"), scalar(QStringLiteral("SELECT StateId FROM EditTaxRate")).toString());

@@ -47,7 +47,8 @@ TEST_F(StateAgencyEditorTest, SaveWithoutIdOrAgencyNameKeepsTheRowOpen) {
         setField("StateId", QStringLiteral("OH"));
         setField("TaxAgency", QStringLiteral("Ohio"));
         states().field(QString::fromLatin1(missing)).clear();
-        script.expect(MessageKind::Error, StateAgencyEditor::missingIdText());
+        script.expect(MessageKind::Error,
+                      "You must enter at least the Agency ID and Agency Name before you can save the record.");
         EXPECT_FALSE(editor.save()) << missing;
         EXPECT_EQ(db::Dataset::State::Insert, states().state()) << missing;
         states().cancel();
@@ -95,7 +96,11 @@ TEST_F(StateAgencyEditorTest, DeleteOfAnAgencyOnAFuelLineOfATripIsRefused) {
         .add(tables::Trip, {{"TripKey", 7}})
         .add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 7}, {"StateID", "OH"}});
     start();
-    script.expect(MessageKind::Error, StateAgencyEditor::usedAgencyText() + QStringLiteral("TripFuelTable"));
+    script.expect(MessageKind::Error,
+                  "This State/Agency has been used in one or more detail tables. You cannot delete\r\n"
+                  "this State/agency.\r\n"
+                  "This agency has been used in the following detail tables:\r\n"
+                  "TripFuelTable");
     editor.deleteCurrent();
     EXPECT_EQ(1, states().recordCount());
     // The tables the check opened are closed again; the rate table stays open.
@@ -137,7 +142,7 @@ TEST_F(StateAgencyEditorTest, DeleteOfAnUnusedAgencyAsksAndAutoInsertFollows) {
     storeAgency("WA", "Washington");
     prefs.DataEntryAutoInsert = true;
     start();
-    script.expect(MessageKind::Warning, StateAgencyEditor::deleteConfirmText(), Answer::No);
+    script.expect(MessageKind::Warning, "Delete the current record - Are you sure?", Answer::No);
     editor.deleteCurrent();
     script.verify();
     EXPECT_EQ(db::Dataset::State::Insert, states().state());
@@ -179,7 +184,7 @@ TEST_F(StateAgencyEditorTest, WdtRateOfNoneIsReportedAboveZeroAtFourDecimals) {
     editor.wdtRateLeft(QStringLiteral("0.00004"));  // 0 at four decimals
     editor.wdtRateLeft(QStringLiteral("abc"));      // no number: 0
     script.verify();
-    script.expect(MessageKind::Information, StateAgencyEditor::wdtIgnoredText());
+    script.expect(MessageKind::Information, "WDT Rate is ignored when WDT is set to None");
     editor.wdtRateLeft(QStringLiteral("0.0001"));
     script.verify();
     setField("WDTFlag", QStringLiteral("F"));

@@ -84,17 +84,18 @@ TEST_F(TruckRatesTest, UpdateWritesOneTractorsRateForTheQuarter) {
 }
 
 TEST_F(TruckRatesTest, ZeroRateAnsweredNoWritesNothing) {
-    script.expect(MessageKind::Confirmation, TruckRateEditor::zeroRateText(), Answer::No);
+    script.expect(MessageKind::Confirmation, "Ok for rate to be 0.0?", Answer::No);
     EXPECT_FALSE(editor.update(ohRate(5, "T5"), boxes("", "80000"), std::nullopt));
     script.expect(MessageKind::Confirmation, TruckRateEditor::zeroRateText(), Answer::Yes);
-    script.expect(MessageKind::Confirmation, TruckRateEditor::zeroWeightText(), Answer::No);
+    script.expect(MessageKind::Confirmation, "Ok for weight to be 0.0?", Answer::No);
     EXPECT_FALSE(editor.update(ohRate(5, "T5"), boxes("0", ""), std::nullopt));
     EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));
 }
 
 TEST_F(TruckRatesTest, DuplicateTractorAndQuarterKeepsOneRecord) {
     EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
-    script.expect(MessageKind::Error, TruckRateEditor::duplicateText());
+    script.expect(MessageKind::Error, "You have entered a duplicate truck for the same time period. Click Ok to "
+                                      "cancel this entry");
     EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.2", "80000"), std::nullopt));
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(rate("0.1"), scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate")).toFixed());
@@ -104,7 +105,8 @@ TEST_F(TruckRatesTest, AllTractorsAtOnceKeepsFiveDecimalsAndIsReadByTheCalculati
     storeAgency("OR", {}, "T");
     storeTruck(1, "T1");
     storeTruck(2, "T2", "N");  // inactive tractors get a record too
-    script.expect(MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), Answer::Yes);
+    script.expect(MessageKind::Confirmation, "Create an entry for all trucks at this weight and rate?",
+                  Answer::Yes);
     EXPECT_EQ(2, editor.allTractors(QStringLiteral("OR"), 2008, 3, QStringLiteral("0.12346"), QStringLiteral("80000"),
                                     QStringLiteral("0.05"), QStringLiteral("30000")));
     EXPECT_EQ(2, count(QStringLiteral("StateTruckRate")));
@@ -206,10 +208,10 @@ TEST_F(TruckRateDialogsTest, AddEditAndDeleteARate) {
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(rate("0.2"), scalar(QStringLiteral("SELECT TaxRateLaden FROM StateTruckRate")).toFixed());
 
-    script.expect(ui::MessageKind::Confirmation, TruckRateEditor::deleteConfirmText(), ui::Answer::Yes);
+    script.expect(ui::MessageKind::Confirmation, "Delete the current rate record?", ui::Answer::Yes);
     list->DelBtn->click();
     EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));
-    script.expect(ui::MessageKind::Error, TruckRateEditor::noRowToEditText());
+    script.expect(ui::MessageKind::Error, "There are no records to edit - you must add a record first");
     list->EditBtn->click();
 
     list->closeBtn->click();
@@ -457,8 +459,9 @@ TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) 
         ledgrix::test::moveFocus(d.weightEdit);
         ledgrix::test::clickKey(d.weightEdit, Qt::Key_Backspace);
         ASSERT_EQ(QStringLiteral("80000."), d.weightEdit->text());
-        script.expect(MessageKind::Confirmation, TruckRateEditor::saveEntryText(), Answer::Yes);
-        script.expect(MessageKind::Error, TruckRateEditor::ladenWeightRefusedText());
+        script.expect(MessageKind::Confirmation, "Save this entry", Answer::Yes);
+        script.expect(MessageKind::Error,
+                      "Please enter a number for the laden weight. Do not include periods or commas.");
         d.btnCancel->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(0, count(QStringLiteral("StateTruckRate")));

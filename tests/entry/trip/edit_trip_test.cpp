@@ -65,7 +65,8 @@ TEST_F(EditTripTest, EveryPageChangeIsRefusedWithoutTrips) {
         EXPECT_FALSE(dialog.changePage(page));
         EXPECT_EQ(dialog.activePage(), TripPage::Trip);
     }
-    script.expect(MessageKind::Warning, TripEntryFlow::noTripsText());
+    script.expect(MessageKind::Warning,
+                  "You must enter at least one trip before going to any of the trip detail pages");
     keyUp(dialog, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(dialog.activePage(), TripPage::Trip);
     dialog.done(QDialog::Accepted);

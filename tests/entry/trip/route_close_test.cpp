@@ -120,7 +120,8 @@ TEST_P(RouteCloseTest, SegmentPageCloseGoesBackToTheRoutesKeepingTheSegmentTyped
     startSegment();
     ledgrix::test::clickKey(QApplication::focusWidget(), Qt::Key_Tab);
     typeAndTab("WEST");
-    script.expect(ui::MessageKind::Error, RouteEditor::segmentRefusedMessage());
+    script.expect(ui::MessageKind::Error, "A route segment must have a non-zero segment number, be assigned to a "
+                                          "state and have miles in at least one of the miles columns");
     QTest::mouseClick(dialog.rsCloseBtn, Qt::LeftButton);
     script.verify();
     EXPECT_TRUE(dialog.isVisible());

@@ -60,7 +60,8 @@ TEST_F(RouteSchemeTest, BadDatesWriteNothing) {
         SCOPED_TRACE(date);
         route.setDateText(0, QStringLiteral("03/02/2024"));
         route.setDateText(1, QString::fromLatin1(date));
-        script.expect(MessageKind::Error, RouteScheme::datesInvalidMessage());
+        script.expect(MessageKind::Error, "One or more of the segment dates is invalid or outside the trip beginning "
+                                          "and ending dates - please correct the date and press Save");
         EXPECT_FALSE(route.save(module.CurrentTrip));
         EXPECT_TRUE(storedLines().empty());
         script.verify();

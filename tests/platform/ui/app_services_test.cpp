@@ -1,4 +1,5 @@
 #include "platform/ui/app_services.h"
+#include "platform/ui/date_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,24 @@ TEST(DateFormatService, FormatDateUsesTheShortDateFormat) {
     EXPECT_EQ(QString("07/04/26"), s.formatDate(Date::fromYmd(2026, 7, 4)));
     s.setShortDateFormat("mm/dd/yyyy");
     EXPECT_EQ(QString("07/04/2026"), s.formatDate(Date::fromYmd(2026, 7, 4)));
+}
+
+// The named forms keep their own year digits while the program's short date
+// format changes (trip entry sets four digits); only the short date follows it.
+TEST(DateTexts, EachFormKeepsItsYearWhateverTheShortDateFormat) {
+    DateFormatService& service = ledgrix::ui::dateFormat();
+    const QString saved = service.shortDateFormat();
+    const Date day = Date::fromYmd(2026, 7, 4);
+    for (const char* format : {"mm/dd/yy", "mm/dd/yyyy"}) {
+        service.setShortDateFormat(format);
+        EXPECT_EQ(QString("07/04/2026"), ledgrix::ui::longDate(day)) << format;
+        EXPECT_EQ(QString("07/04/26"), ledgrix::ui::twoDigitYearDate(day)) << format;
+        EXPECT_EQ(QString("07/26"), ledgrix::ui::monthYear(day)) << format;
+        EXPECT_EQ(QString("07-04-2026"), ledgrix::ui::fileNameDate(day)) << format;
+    }
+    EXPECT_EQ(QString("07/04/2026"), ledgrix::ui::shortDate(day));  // the format set last
+    EXPECT_EQ(QString(), ledgrix::ui::twoDigitYearDate(Date()));
+    service.setShortDateFormat(saved);
 }
 
 TEST(DateFormatService, TwoDigitYearsFallInTheWindow) {

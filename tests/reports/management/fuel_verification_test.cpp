@@ -219,16 +219,17 @@ TEST_F(FuelVerification, DialogOptionRules) {
     mgmt::TfuelPurchVerificationForm dialog;
     EXPECT_EQ(2, dialog.rgFuelType->itemIndex());
     EXPECT_EQ(2, dialog.TruckSelect->nodeCount());
-    script.expect(ui::MessageKind::Information, mgmt::FuelTotalsNeedLastSortsText);
+    script.expect(ui::MessageKind::Information, "The totals reports require that you select either of the last two "
+                                                "sort options.");
     dialog.rgReportType->button(1)->click();
     EXPECT_EQ(2, dialog.rgSortOption->itemIndex());
     dialog.rgFuelType->button(0)->click();  // a totals sort already: nothing to say
 
-    script.expect(ui::MessageKind::Information, mgmt::FuelSortNeedsDetailText);
+    script.expect(ui::MessageKind::Information, "This sort option requires that you print report details.");
     dialog.rgSortOption->button(1)->click();
     EXPECT_EQ(0, dialog.rgReportType->itemIndex());
 
-    script.expect(ui::MessageKind::Confirmation, mgmt::FuelAllDatesConfirmText, ui::Answer::No);
+    script.expect(ui::MessageKind::Confirmation, "This will print all fuel purchases. Are you sure?", ui::Answer::No);
     dialog.cbCheckDates->click();
     EXPECT_TRUE(dialog.cbCheckDates->isChecked());
 

@@ -224,7 +224,8 @@ TEST_F(PerformanceTrends, OnlyCheckedTractorsAreListed) {
 TEST_F(PerformanceTrends, FutureBeginningDateIsRefused) {
     auto dialog = weeklyDialog();
     dialog->beginningDate->setDate(QDate(2026, 3, 15));
-    script.expect(ui::MessageKind::Error, mgmt::FutureBeginningText);
+    script.expect(ui::MessageKind::Error, "You cannot select a future date for this report. Select a date at least 12 "
+                                          "weeks in the past.");
     dialog->printBtnClick();
     EXPECT_EQ(0, previewCount);
 }
@@ -234,7 +235,8 @@ TEST_F(PerformanceTrends, MonthlyRunOfTheCurrentYearAsksFirst) {
     EXPECT_EQ(6, dialog->yearCombo->count());
     EXPECT_EQ(QStringLiteral("2026"), dialog->yearCombo->currentText());
     dialog->rbMonthlyIntvl->setChecked(true);
-    script.expect(ui::MessageKind::Confirmation, mgmt::FutureIntervalText, ui::Answer::Cancel);
+    script.expect(ui::MessageKind::Confirmation, "Part of the interval specified is in the future. Continue?",
+                  ui::Answer::Cancel);
     dialog->printBtnClick();
     EXPECT_EQ(0, previewCount);
 

@@ -403,7 +403,8 @@ TEST_F(Profitability, OptionsChecksAndPeriodButtons) {
     EXPECT_TRUE(dialog.driverMode());
     dialog.SelectNoneBtnClick();
     EXPECT_TRUE(dialog.rbPrintSelected->isChecked());
-    script.expect(MessageKind::Warning, reports::management::NoDriversSelectedText);
+    script.expect(MessageKind::Warning, "Note:  You have selected to print only selected drivers. However, there are "
+                                        "no drivers selected.  ");
     dialog.printBtnClick();
     EXPECT_EQ(previewCount, 0);
 

@@ -193,7 +193,14 @@ TEST_F(ResourceCombinations, DialogPagesSelectionAndEmptySelectionNote) {
     QTreeWidgetItem* node = dialog.DriverSelect->topLevelItem(0);
     node->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(dialog.cbPrintSelect->isChecked());
-    script.expect(MessageKind::Warning, reports::management::AllowPageChangeText, Answer::Cancel);
+    script.expect(MessageKind::Warning,
+                  "Note: You have made changes to the resources on this page. If you leave this page these selections "
+                  "will be ignored. \r\n"
+                  "You can only select the primary resource.  For example, if you chose to print Driver / Trailer "
+                  "combinations you can \r\n"
+                  "you can only select drivers.  Any selection you make on the other resource pages will be ignored. "
+                  "Continue?",
+                  Answer::Cancel);
     dialog.tractorSetBtnClick();
     EXPECT_EQ(dialog.currentKind(), ResourceKind::Driver);
     script.expect(MessageKind::Warning, reports::management::AllowPageChangeText, Answer::Yes);
@@ -210,7 +217,11 @@ TEST_F(ResourceCombinations, DialogPagesSelectionAndEmptySelectionNote) {
     EXPECT_FALSE(dialog.cbPrintSelect->isChecked());
     EXPECT_EQ(dialog.keyList(ResourceKind::Tractor), (std::vector<std::int32_t>{7, 8}));
     dialog.cbPrintSelect->setChecked(true);
-    script.expect(MessageKind::Warning, reports::management::emptyResourceListText(ResourceKind::Tractor));
+    script.expect(MessageKind::Warning,
+                  "Note:  You have selected Tractors as one resource combinations and you have selected to print only "
+                  "selected tractors.\r\n"
+                  "However, there are no tractors selected.  The tractor section(s) of the report will not be "
+                  "printed.");
     dialog.printBtnClick();
     EXPECT_EQ(previewCount, 0);
     EXPECT_TRUE(dialog.printBtn->isEnabled());

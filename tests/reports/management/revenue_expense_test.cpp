@@ -225,14 +225,18 @@ TEST_F(RevenueExpense, RevenueDialogRangesAndKinds) {
     EXPECT_EQ(0, dialog.rgSortOption->itemIndex());
     EXPECT_EQ(QStringLiteral("Driver/Code/Date"), dialog.rgSortOption->itemText(0));
 
-    script.expect(ui::MessageKind::Information, mgmt::PageBreakInfoText);
+    script.expect(ui::MessageKind::Information,
+                  "The first item in the selected sort list (i.e. Driver / Tractor / Trip Code) will be item which "
+                  "forces the page break.\r\n"
+                  "For example, if you select to sort by Driver / Date / Code, each new driver will force a page "
+                  "break if the option is checked.");
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Label3, &release);
 
     // A chosen code with no list entry selected is a problem.
     dialog.rbSelectedItem->setChecked(true);
-    script.expect(ui::MessageKind::Error, mgmt::NoTripCodeChosenText);
+    script.expect(ui::MessageKind::Error, "You must select a Trip Code from the list");
     dialog.printBtnClick();
     EXPECT_EQ(0, previewCount);
 }

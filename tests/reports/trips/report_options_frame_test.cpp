@@ -119,9 +119,10 @@ TEST_F(OptionsFrame, EmptySelectionAndReversedDatesAreOneBoxAndNoQuery) {
     dialog.option->setChecked(true);
     bool gathered = false;
     script.expect(MessageKind::Error,
-                  reports::StartAfterEndProblem + QStringLiteral("\r\n") +
-                      QStringLiteral("No tractors are selected. Solution: Check at least one of the tractors or clear "
-                                     "the option \"Include only selected tractors\"."));
+                  "The report start date must be earlier than the report end date. Solution: Change the dates so that "
+                  "the start date is earlier than the end date.\r\n"
+                  "No tractors are selected. Solution: Check at least one of the tractors or clear the option "
+                  "\"Include only selected tractors\".");
     dialog.frame->print([&](ReportRun&) {
         ReportProblems problems;
         reports::checkDateOrder(problems, d(2026, 3, 2), d(2026, 3, 1));

@@ -182,7 +182,8 @@ TEST_F(StatReports, DriversCountSharedTripsTwiceAndListTheLaterDriver) {
     auto dialog = openDialog(true);
     EXPECT_TRUE(dialog->truckMPGBtn->isHidden());
     dialog->ytdComparison->setChecked(true);
-    script.expect(MessageKind::Information, reports::trips::OverstatedMileageNote);
+    script.expect(MessageKind::Information, "Note: This report will overstate the mileage on trips where multiple "
+                                            "drivers are assigned");
     expectPreview();
     dialog->printBtnClick();
     ASSERT_TRUE(previewed);
@@ -236,7 +237,8 @@ TEST_F(StatReports, YearToDateAcrossYearsOrWithoutItsRow) {
     dialog->ytdComparison->setChecked(true);
     dialog->rangeStartDate->setDate(qdate(2025, 12, 1));
     dialog->rangeEndDate->setDate(qdate(2026, 1, 31));
-    script.expect(MessageKind::Information, reports::trips::YtdSpansYearsText);
+    script.expect(MessageKind::Information, "YTD Comparison is meaningless when the report spans years. YTD "
+                                            "Comparison will not be done.");
     expectPreview();
     dialog->printBtnClick();
     EXPECT_FALSE(dialog->ytdComparison->isChecked());
@@ -271,7 +273,7 @@ TEST_F(StatReports, OptionProblemsAndNoData) {
 
     dialog->cbPrintSelect->setChecked(false);
     dialog->rangeStartDate->setDate(qdate(2026, 3, 2));
-    script.expect(MessageKind::Warning, reports::trips::NoStatisticsDataText);
+    script.expect(MessageKind::Warning, "There was no data in the date range you specified");
     dialog->printBtnClick();
     EXPECT_EQ(0, previewCount);
     EXPECT_TRUE(dialog->printBtn->isEnabled());

@@ -151,7 +151,7 @@ TEST_F(TripDetail, ProblemsComeInOneBoxAndTheStartTripIsRaised) {
     dialog->rangeEndDate->setDate(QDate(2026, 1, 31));
     dialog->rangeStartTrip->setText(QStringLiteral("1.5"));
     dialog->cbTripRange->setChecked(false);
-    script.expect(MessageKind::Error, TripNumberNotWholeText);
+    script.expect(MessageKind::Error, "Enter a trip number as a number without commas or periods");
     script.expect(MessageKind::Error,
                   QStringLiteral("The report start date must be earlier than the report end date. Solution: Change "
                                  "the dates so that the start date is earlier than the end date.\r\nThe start trip "

@@ -337,7 +337,7 @@ TEST_F(TripSheet, OptionsOpenOnTheDefaultQuarterWithEveryTripChecked) {
     EXPECT_TRUE(dialog->TripSelect->allChecked());
 
     // The default quarter holds no trip.
-    script.expect(MessageKind::Error, reports::trips::NoTripsInRangeText);
+    script.expect(MessageKind::Error, "There were no trips in the trip number range you specified.");
     dialog->printBtnClick();
     EXPECT_TRUE(dialog->printBtn->isEnabled());
 }
@@ -398,7 +398,8 @@ TEST_F(TripSheet, TripsWithoutDetailLines) {
     dialog->cbTripRange->setChecked(true);
     dialog->rangeStartTrip->setText(QStringLiteral("5"));
     dialog->rangeEndTrip->setText(QStringLiteral("5"));
-    script.expect(MessageKind::Error, reports::trips::NoDetailRecordsText);
+    script.expect(MessageKind::Error, "There were no detail records (fuel, mileage, expense, revenue) associated with "
+                                      "the selected trip(s) therefore no tripsheet will be displayed.");
     dialog->printBtnClick();
     EXPECT_FALSE(module.repTempTable.active());
 }

@@ -276,12 +276,16 @@ void TripLines::showStoredLines() {
 // Under the write lock the line's trip code and trip are looked up first: a
 // line is never stored with a code or for a trip another clerk deleted
 // meanwhile.
-bool TripLines::postLine() {
+bool TripLines::postLine(bool showStored) {
     db::Table& t = table();
     try {
         // One write: the look-ups, then the line; a conflict is told once the
         // write rolled back.
-        postDetailLine(m_save, storedLine(), [this] { showStoredLines(); }, [&] {
+        const auto gone = [this, showStored] {
+            if (showStored)
+                showStoredLines();
+        };
+        postDetailLine(m_save, storedLine(), gone, [&] {
             const db::Value code = t.field(QStringLiteral("ItemCode")).value();
             if (!code.isNull() && !code.toString().isEmpty() &&
                 !data::recordStored(t.database(), data::tables::ItemCode, QStringLiteral("ItemCode"), code))
@@ -294,6 +298,8 @@ bool TripLines::postLine() {
     }
     return !editing();
 }
+
+bool TripLines::postOnTheWay(bool showStored) { return !editing() || postLine(showStored); }
 
 void TripLines::del() {
     db::Table& t = table();

@@ -100,6 +100,12 @@ public:
     };
     // Checks and posts the line; true when it was stored.
     bool save(const FuelChoices& fuel = {});
+    // A search or a move in the list that saves the line on the way posts a
+    // line in edit as Save's post does, its trip code and trip checked under
+    // the write lock; false when it stays (told). With `showStored`, the
+    // page shows a stored trip after the box of a deletion; a move in the
+    // list, in the middle of changing rows, leaves that to the next Save.
+    bool postOnTheWay(bool showStored);
     // The page's Close: a change is saved (Yes) or dropped (No) after
     // "Save changes?". False when the save was refused and the line stays in
     // edit, so the page stays.
@@ -147,7 +153,7 @@ public:
     void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
 
 private:
-    bool postLine();
+    bool postLine(bool showStored = true);
     // The line as its save and delete check it.
     DetailLine storedLine() const;
     // After the box for a line or trip deleted meanwhile.

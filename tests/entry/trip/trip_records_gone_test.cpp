@@ -376,6 +376,62 @@ TEST_P(TripRecordsGoneTest, ALineAddedToATripDeletedMeanwhileIsNeverStored) {
     }
 }
 
+// The other clerk deletes trip 2 while this clerk keys a fuel line for it,
+// and the clerk moves on in the list or searches a trip number, which saves
+// the line on the way: nothing is stored for trip 2, and the box says why.
+TEST_P(TripRecordsGoneTest, AFuelLineSavedOnTheWayIsNeverStoredForATripDeletedMeanwhile) {
+    storeMasterData();
+    struct Move {
+        const char* name;
+        std::function<void(FuelPage&)> move;
+        // A search shows trip 3 after the box; a move in the list, in the
+        // middle of changing rows, leaves the line for Ctrl+X or Save.
+        QString shownAfter;
+        db::Dataset::State lineAfter;
+    };
+    const Move moves[] = {
+        {"a row up in the list",
+         [](FuelPage& page) {
+             ASSERT_TRUE(tabTo(page.fuelGrid));
+             key(Qt::Key_Up);
+         },
+         QStringLiteral("Trip Number: 2"), db::Dataset::State::Insert},
+        {"a search",
+         [](FuelPage& page) {
+             ASSERT_TRUE(tabTo(page.ISearchTextF));
+             typed("3");
+         },
+         QStringLiteral("Trip Number: 3"), db::Dataset::State::Browse},
+    };
+    for (const auto& [name, move, shownAfter, lineAfter] : moves) {
+        SCOPED_TRACE(name);
+        for (const char* table : {"zynTripMileage", "zynTripFuel", "zyntripdriver", "zynItemCode", "zyntrip"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        storeThreeTrips();
+        storeCrewAndCodes();
+        TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 2}, {"DriverKey", 1},
+                                                 {"StateID", "NE"}, {"LogDate", isoDate("2026-03-05")},
+                                                 {"FuelQuantity", 80}, {"ItemCode", "TF"}});
+        toFirstRows();
+        TEditTrip dialog;
+        openOnTrip2(dialog, 2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        typed("IA");
+        ASSERT_TRUE(tabTo(dialog.PageFuelExpense->FuelQuantityEdit));
+        typed("50");
+        otherProcess(deleteTrip2());
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Trip 2 was deleted by another user while you were working on this fuel line. "
+                                     "Your changes were not saved. The dialog now shows what is stored."));
+        move(*dialog.PageFuelExpense);
+        script.verify();
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripFuel"), 0);
+        EXPECT_EQ(tripNumberShown(dialog), shownAfter);
+        EXPECT_EQ(module.TripFuelTable.state(), lineAfter);
+        dialog.done(QDialog::Accepted);
+    }
+}
+
 // The other clerk deletes trip 2 while this clerk looks at its IA line: Del
 // says the line is gone instead of passing as done, and the page shows trip
 // 3 whole.

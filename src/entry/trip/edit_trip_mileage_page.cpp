@@ -44,6 +44,7 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     MileageGrid = new ui::DatasetGrid(this);
     MileageGrid->setObjectName(QStringLiteral("MileageGrid"));
     outer->addWidget(MileageGrid, 1);
+    MileageGrid->setRowWriter([this](db::Table&) { m_entry.postOnTheWay(); });
 
     Mileage = new QTabWidget(this);
     Mileage->setObjectName(QStringLiteral("Mileage"));

@@ -414,14 +414,17 @@ bool MileageEntry::lineAcceptable() {
     return true;
 }
 
-bool MileageEntry::postLine() {
+bool MileageEntry::postLine(bool showStored) {
     db::Table& t = lines();
     if (!lineAcceptable())
         return false;
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
-        return postDetailLine(m_save, storedLine(), [this] { showStoredLines(); });
+        return postDetailLine(m_save, storedLine(), [this, showStored] {
+            if (showStored)
+                showStoredLines();
+        });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;

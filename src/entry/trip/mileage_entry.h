@@ -129,6 +129,12 @@ public:
     bool delLine();
     // msSaveBtnClick: true when the line was stored (a next one is started).
     bool saveLine();
+    // A move in the grid of lines that saves the line on the way posts a
+    // line in edit as Save's post does, with its checks and its trip checked
+    // under the write lock; false when it stays (told). In the middle of
+    // changing rows, the page is left as it is after the box of a deletion,
+    // for Save or Ctrl+X.
+    bool postOnTheWay() { return !editing() || postLine(false); }
     // mileageCloseBtnClick's own step: false when the page must stay (a Yes
     // without a date keeps the line in edit); otherwise pending lines are
     // stored or dropped as answered.
@@ -159,7 +165,8 @@ private:
     bool lineAcceptable();
     // The totals' texts from the stored trip and lines; false when a reading is missing.
     bool readTotals();
-    bool postLine();
+    // `showStored`: after the box of a deletion the page shows a stored trip.
+    bool postLine(bool showStored = true);
     // The line as its save and delete check it.
     DetailLine storedLine() const;
     // After the box for a line or trip deleted meanwhile: the edit is dropped and

@@ -376,35 +376,36 @@ TEST_P(TripRecordsGoneTest, ALineAddedToATripDeletedMeanwhileIsNeverStored) {
     }
 }
 
-// The other clerk deletes trip 2 while this clerk keys a fuel line for it,
-// and the clerk moves on in the list or searches a trip number, which saves
-// the line on the way: nothing is stored for trip 2, and the box says why.
-TEST_P(TripRecordsGoneTest, AFuelLineSavedOnTheWayIsNeverStoredForATripDeletedMeanwhile) {
+// The other clerk deletes trip 2 while this clerk keys a line for it, and
+// the clerk moves on in the list or searches a trip number, which saves the
+// line on the way: nothing is stored for trip 2, and the box says why.
+TEST_P(TripRecordsGoneTest, ALineSavedOnTheWayIsNeverStoredForATripDeletedMeanwhile) {
     storeMasterData();
     struct Move {
         const char* name;
-        std::function<void(FuelPage&)> move;
+        int pagesOn;  // Ctrl+PgDn presses from the Trip page
+        std::function<QLineEdit*(TEditTrip&)> amount;
+        std::function<QWidget*(TEditTrip&)> movesIn;
+        const char* keys;  // typed there; none: a row up
+        const char* what;  // the line in the box
         // A search shows trip 3 after the box; a move in the list, in the
         // middle of changing rows, leaves the line for Ctrl+X or Save.
         QString shownAfter;
         db::Dataset::State lineAfter;
     };
     const Move moves[] = {
-        {"a row up in the list",
-         [](FuelPage& page) {
-             ASSERT_TRUE(tabTo(page.fuelGrid));
-             key(Qt::Key_Up);
-         },
+        {"a row up in the fuel lines", 2, [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; },
+         [](TEditTrip& d) { return d.PageFuelExpense->fuelGrid; }, nullptr, "fuel line",
          QStringLiteral("Trip Number: 2"), db::Dataset::State::Insert},
-        {"a search",
-         [](FuelPage& page) {
-             ASSERT_TRUE(tabTo(page.ISearchTextF));
-             typed("3");
-         },
+        {"a search of the fuel lines", 2, [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; },
+         [](TEditTrip& d) { return d.PageFuelExpense->ISearchTextF; }, "3", "fuel line",
          QStringLiteral("Trip Number: 3"), db::Dataset::State::Browse},
+        {"a row up in the mileage lines", 1, [](TEditTrip& d) { return d.PageMileageItems->TMLEdit; },
+         [](TEditTrip& d) { return d.PageMileageItems->MileageGrid; }, nullptr, "mileage line",
+         QStringLiteral("Trip Number: 2"), db::Dataset::State::Insert},
     };
-    for (const auto& [name, move, shownAfter, lineAfter] : moves) {
-        SCOPED_TRACE(name);
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
         for (const char* table : {"zynTripMileage", "zynTripFuel", "zyntripdriver", "zynItemCode", "zyntrip"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
         storeThreeTrips();
@@ -414,20 +415,26 @@ TEST_P(TripRecordsGoneTest, AFuelLineSavedOnTheWayIsNeverStoredForATripDeletedMe
                                                  {"FuelQuantity", 80}, {"ItemCode", "TF"}});
         toFirstRows();
         TEditTrip dialog;
-        openOnTrip2(dialog, 2);
+        openOnTrip2(dialog, m.pagesOn);
         key(Qt::Key_A, Qt::ControlModifier);
         typed("IA");
-        ASSERT_TRUE(tabTo(dialog.PageFuelExpense->FuelQuantityEdit));
+        ASSERT_TRUE(tabTo(m.amount(dialog)));
         typed("50");
         otherProcess(deleteTrip2());
         script.expect(MessageKind::Error,
-                      QStringLiteral("Trip 2 was deleted by another user while you were working on this fuel line. "
-                                     "Your changes were not saved. The dialog now shows what is stored."));
-        move(*dialog.PageFuelExpense);
+                      QStringLiteral("Trip 2 was deleted by another user while you were working on this %1. Your "
+                                     "changes were not saved. The dialog now shows what is stored.")
+                          .arg(QString::fromLatin1(m.what)));
+        ASSERT_TRUE(tabTo(m.movesIn(dialog)));
+        if (m.keys)
+            typed(m.keys);
+        else
+            key(Qt::Key_Up);
         script.verify();
         EXPECT_EQ(count("SELECT count(*) FROM zynTripFuel"), 0);
-        EXPECT_EQ(tripNumberShown(dialog), shownAfter);
-        EXPECT_EQ(module.TripFuelTable.state(), lineAfter);
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage WHERE TripKey = 2"), 0);
+        EXPECT_EQ(tripNumberShown(dialog), m.shownAfter);
+        EXPECT_EQ((m.pagesOn == 1 ? module.tripMileageTable : module.TripFuelTable).state(), m.lineAfter);
         dialog.done(QDialog::Accepted);
     }
 }

@@ -236,24 +236,32 @@ bool TripLines::add() {
     return true;
 }
 
-void TripLines::edit() {
+bool TripLines::startEdit() {
     db::Table& t = table();
+    if (editing())
+        return true;
     if (t.isEmpty()) {
         m_state.DetailEntryAllowed = true;
         t.append();
-    } else if (!editing()) {
-        try {
-            t.edit();
-        } catch (const db::RowGone& e) {
-            ui::showError(e.message());
-            showStoredLines();
-            return;
-        } catch (const db::DbError& e) {
-            ui::showError(e.message());
-            return;
-        }
+        return editing();
     }
-    focus(focusFirstControl);
+    try {
+        t.edit();
+    } catch (const db::RowGone& e) {
+        ui::showError(e.message());
+        showStoredLines();
+        return false;
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        return false;
+    }
+    return editing();
+}
+
+void TripLines::edit() {
+    const bool empty = table().isEmpty();
+    if (startEdit() || empty)
+        focus(focusFirstControl);
 }
 
 DetailLine TripLines::storedLine() const {
@@ -547,20 +555,7 @@ bool TripLines::copyTruckStop() {
         return false;
     }
     db::Table& t = table();
-    if (!editing()) {
-        if (t.isEmpty()) {
-            m_state.DetailEntryAllowed = true;
-            t.append();
-        } else {
-            try {
-                t.edit();
-            } catch (const db::DbError& e) {
-                ui::showError(e.message());
-                return false;
-            }
-        }
-    }
-    if (!editing())
+    if (!startEdit())
         return false;
     t.field(QStringLiteral("TruckStop")).setValue(stops.field(QStringLiteral("TruckStop")).value());
     t.field(QStringLiteral("City")).setValue(stops.field(QStringLiteral("City")).value());

@@ -158,6 +158,10 @@ private:
     DetailLine storedLine() const;
     // After the box for a line or trip deleted meanwhile.
     void showStoredLines();
+    // The line in edit: the current one, or a new one when there is none;
+    // false when it could not start (told; a line deleted meanwhile: the
+    // page shows what is stored).
+    bool startEdit();
     bool checkFuel(const FuelChoices& fuel);
     // A zero the amounts cannot be worked out with: its box; false then.
     bool checkZeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged);

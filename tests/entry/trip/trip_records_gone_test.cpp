@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <initializer_list>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -110,6 +111,20 @@ protected:
             .add(tables::ItemCode, {{"ItemCode", "TF"}, {"ItemCodeDesc", "Tractor Fuel"}, {"ItemCodeCategory", "F"}})
             .add(tables::ItemCode, {{"ItemCode", "TOLL"}, {"ItemCodeDesc", "Tolls"}, {"ItemCodeCategory", "V"}})
             .add(tables::ItemCode, {{"ItemCode", "LH"}, {"ItemCodeDesc", "Line Haul"}, {"ItemCodeCategory", "R"}});
+        toFirstRows();
+    }
+    // Trips 1 to 3 afresh (storeThreeTrips, storeCrewAndCodes), with an IA
+    // fuel line of 80 gallons for each trip of `fuelTrips`.
+    void storeTripsAfresh(std::initializer_list<int> fuelTrips) {
+        for (const char* table : {"zynTripMileage", "zynTripFuel", "zynTripExpense", "zynTripRevenue",
+                                  "zyntripdriver", "zynItemCode", "zyntrip"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        storeThreeTrips();
+        storeCrewAndCodes();
+        for (const int trip : fuelTrips)
+            TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", trip}, {"TripKey", trip}, {"DriverKey", 1},
+                                                     {"StateID", "IA"}, {"LogDate", isoDate("2026-03-05")},
+                                                     {"FuelQuantity", 80}, {"ItemCode", "TF"}});
         toFirstRows();
     }
     // The dialog open on trip 2 with the page `pagesOn` Ctrl+PgDn presses
@@ -348,11 +363,7 @@ TEST_P(TripRecordsGoneTest, ALineAddedToATripDeletedMeanwhileIsNeverStored) {
     storeMasterData();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        for (const char* table : {"zynTripMileage", "zynTripFuel", "zynTripExpense", "zynTripRevenue", "zyntripdriver",
-                                  "zynItemCode", "zyntrip"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
-        storeThreeTrips();
-        storeCrewAndCodes();
+        storeTripsAfresh({});
         TEditTrip dialog;
         openOnTrip2(dialog, c.pagesOn);
         ASSERT_EQ(tripNumberShown(dialog), QStringLiteral("Trip Number: 2"));
@@ -406,14 +417,7 @@ TEST_P(TripRecordsGoneTest, ALineSavedOnTheWayIsNeverStoredForATripDeletedMeanwh
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.name);
-        for (const char* table : {"zynTripMileage", "zynTripFuel", "zyntripdriver", "zynItemCode", "zyntrip"})
-            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
-        storeThreeTrips();
-        storeCrewAndCodes();
-        TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", 1}, {"TripKey", 2}, {"DriverKey", 1},
-                                                 {"StateID", "NE"}, {"LogDate", isoDate("2026-03-05")},
-                                                 {"FuelQuantity", 80}, {"ItemCode", "TF"}});
-        toFirstRows();
+        storeTripsAfresh({2});
         TEditTrip dialog;
         openOnTrip2(dialog, m.pagesOn);
         key(Qt::Key_A, Qt::ControlModifier);
@@ -439,28 +443,50 @@ TEST_P(TripRecordsGoneTest, ALineSavedOnTheWayIsNeverStoredForATripDeletedMeanwh
     }
 }
 
-// The other clerk deletes trip 2 while this clerk looks at its IA line: Del
-// says the line is gone instead of passing as done, and the page shows trip
-// 3 whole.
-TEST_P(TripRecordsGoneTest, DelOfALineOfADeletedTripSaysItIsGone) {
+// The other clerk deletes trip 2 while this clerk looks at one of its lines:
+// Del says the line is gone instead of passing as done, and so does Edit;
+// the page then shows trip 3 whole.
+TEST_P(TripRecordsGoneTest, DelOrEditOfALineOfADeletedTripSaysItIsGone) {
+    struct Case {
+        const char* name;
+        int pagesOn;  // Ctrl+PgDn presses from the Trip page
+        Qt::Key key;  // with Ctrl
+        QString question;  // Del's, answered Yes; none for Edit
+        QString box;
+    };
+    const Case cases[] = {
+        {"Del on the Mileage page", 1, Qt::Key_D, QStringLiteral("Delete the current mileage record - Are you sure?"),
+         QStringLiteral("The mileage line being edited is no longer in the data set; another user may have deleted "
+                        "it. The change was not saved.")},
+        {"Del on the Fuel page", 2, Qt::Key_D, QStringLiteral("Delete the current fuel record - Are you sure?"),
+         QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
+                        "The change was not saved.")},
+        {"Edit on the Fuel page", 2, Qt::Key_E, QString(),
+         QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
+                        "The change was not saved.")},
+    };
     storeMasterData();
-    storeThreeTrips();
-    TEditTrip dialog;
-    openOnTrip2(dialog, 1);
-    MileagePage& page = *dialog.PageMileageItems;
-    ASSERT_EQ(shownLines(page), (QStringList{QStringLiteral("IA 100"), QStringLiteral("NE 40")}));
-    otherProcess(deleteTrip2());
-    script.expect(MessageKind::Warning, QStringLiteral("Delete the current mileage record - Are you sure?"),
-                  ui::Answer::Yes);
-    script.expect(MessageKind::Error, QStringLiteral("The mileage line being edited is no longer in the data set; "
-                                                     "another user may have deleted it. The change was not saved."));
-    key(Qt::Key_D, Qt::ControlModifier);
-    script.verify();
-    EXPECT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 3"));
-    EXPECT_EQ(shownLines(page), QStringList{QStringLiteral("PA 250")});
-    EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
-              QStringList{QStringLiteral("3 PA 250")});
-    dialog.done(QDialog::Accepted);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeTripsAfresh({2, 3});
+        TEditTrip dialog;
+        openOnTrip2(dialog, c.pagesOn);
+        otherProcess(deleteTrip2());
+        if (!c.question.isEmpty())
+            script.expect(MessageKind::Warning, c.question, ui::Answer::Yes);
+        script.expect(MessageKind::Error, c.box);
+        key(c.key, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(tripNumberShown(dialog), QStringLiteral("Trip Number: 3"));
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
+                  QStringList{QStringLiteral("3 PA 250")});
+        EXPECT_EQ(rows("SELECT TripKey FROM zynTripFuel"), QStringList{QStringLiteral("3")});
+        EXPECT_EQ(module.TripFuelTable.state(), db::Dataset::State::Browse);
+        if (c.pagesOn == 1) {
+            EXPECT_EQ(shownLines(*dialog.PageMileageItems), QStringList{QStringLiteral("PA 250")});
+        }
+        dialog.done(QDialog::Accepted);
+    }
 }
 
 // The other clerk deletes the only trip while this clerk edits its line: after

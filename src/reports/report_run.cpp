@@ -92,8 +92,34 @@ void ReportRun::step() {
         ui::processEvents();
         return;
     }
-    if (m_frame->stepItem() && ui::confirm(StopReportConfirmText) == ui::Answer::Yes)
+    if (!m_frame->stepItem())
+        return;
+    if (m_filling)
+        throw StopAsked();
+    if (ui::confirm(StopReportConfirmText) == ui::Answer::Yes)
         throw eUserAbortException();
+}
+
+void ReportRun::fillAtOneMoment(const std::function<void()>& fill, const std::function<void()>& again) {
+    for (;;) {
+        try {
+            m_filling = true;
+            fill();
+            m_filling = false;
+            return;
+        } catch (const StopAsked&) {
+            m_filling = false;
+        } catch (...) {
+            m_filling = false;
+            throw;
+        }
+        if (ui::confirm(StopReportConfirmText) == ui::Answer::Yes)
+            throw eUserAbortException();
+        if (m_frame)
+            m_frame->resetProgress();
+        if (again)
+            again();
+    }
 }
 
 int ReportRun::preview(ReportForm& form, QWidget* parent) {

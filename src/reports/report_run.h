@@ -81,8 +81,24 @@ public:
     void beginItems(int count);
     // One item: steps the progress bar, lets pending input run, and on a stop
     // request asks "Stop report creation? Are you sure?"; Yes throws
-    // eUserAbortException, No lets the run go on.
+    // eUserAbortException, No lets the run go on. Inside fillAtOneMoment() it
+    // ends the fill first (throws StopAsked), so that no read is open while
+    // the box is up.
     void step();
+
+    // A stop the clerk asked for during a fill: ends the fill, its read with
+    // it, before the question. It passes every handler of the fill (it is no
+    // std::exception); a fill that keeps its rows on a stop keeps them here.
+    class StopAsked {};
+
+    // Runs `fill`, which reads the data set at one moment and holds that read
+    // for as long as it runs. A stop asked for meanwhile ends it at its next
+    // step(); only then, its read over, comes the question: with a rollback
+    // journal an open read keeps every other program from saving for as long
+    // as the box is up. Yes throws eUserAbortException; No runs `again` (which
+    // drops what the ended pass kept) and the fill once more from its start,
+    // so that its figures still come from one moment.
+    void fillAtOneMoment(const std::function<void()>& fill, const std::function<void()>& again = {});
 
     // ---- preview
     // Generates the form's page model (hourglass meanwhile), restores the
@@ -101,6 +117,7 @@ private:
     std::optional<ui::BusyCursor> m_busy;
     std::shared_ptr<const report::Document> m_document;
     bool m_finished = false;
+    bool m_filling = false;  // inside fillAtOneMoment()
 };
 
 // The text an error box shows for a failure: the storage engine's or the

@@ -47,11 +47,6 @@
 namespace ledgrix::entry::test {
 namespace {
 
-using ledgrix::test::TripDataBuilder;
-using ui::Answer;
-using ui::MessageKind;
-namespace tables = data::tables;
-
 // What a control shows.
 QString shown(const QWidget* w) {
     if (auto* line = qobject_cast<const QLineEdit*>(w)) return line->text();
@@ -1104,12 +1099,7 @@ INSTANTIATE_TEST_SUITE_P(Copied, StoredSetUpdateTwoClerksTest, ::testing::Bool()
 class ReplicateTwoClerksTest : public RatesTest {
 protected:
     ReplicateTwoClerksTest() {
-        storeAgency("OR", db::Value(1));
-        storeAgency("WA", db::Value(1));
-        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
-        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
-        module.StateTaxRateTable.open();
-        module.EditTaxRateTable.open();
+        storeTwoAgenciesOnOneSet();
         ledgrix::test::showActive(dialog);
     }
     QString shownRates() {

@@ -64,9 +64,7 @@ protected:
         m_savedTime = ui::dateFormat().longTimeFormat();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
         ui::dateFormat().setLongTimeFormat(ui::dateFormat().shortTimeFormat());
-        makeTables();
-        addCompany();
-        openDatabase();
+        openCompanyDataSet();
     }
     void TearDown() override {
         ui::dateFormat().setClock({});

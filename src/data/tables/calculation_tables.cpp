@@ -119,6 +119,7 @@ TableDef taxIdTableDef()
         primaryIndex({"TaxCalculationID", "CalculationDate"}),
         secondaryIndex("idxTaxCalcId", {"TaxCalculationID"}, UniqueCaseSensitive),
     };
+    t.countedKey = "TaxCalculationID";
     return t;
 }
 
@@ -200,6 +201,7 @@ TableDef truckCalcIdTableDef()
         secondaryIndex("idxTaxCalcID", {"TaxCalculationID"}, CaseInsensitive),
         secondaryIndex("idxTruckCalcID", {"TruckCalculationID"}, CaseInsensitive),
     };
+    t.countedKey = "TruckCalculationID";
     return t;
 }
 
@@ -257,6 +259,7 @@ TableDef stateCalcIdTableDef()
         secondaryIndex("idxCalculationDate", {"CalculationDate"}, CaseInsensitive),
         secondaryIndex("idxStateDate", {"StateId", "CalculationDate"}, CaseInsensitive),
     };
+    t.countedKey = "TaxCalculationID";
     return t;
 }
 

@@ -46,6 +46,7 @@ TableDef companyTableDef()
         alpha("DefaultDataPath", 100),
     };
     t.indexes = {primaryIndex({"CompanyKey", "Name"})};
+    t.countedKey = "CompanyKey";
     return t;
 }
 
@@ -115,6 +116,7 @@ TableDef truckTableDef()
         secondaryIndex("TruckIDIdx", {"TruckId"}, CaseInsensitive),
         secondaryIndex("idxTruckKey", {"TruckKey"}, CaseInsensitive),
     };
+    t.countedKey = "TruckKey";
     return t;
 }
 

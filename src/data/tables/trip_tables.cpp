@@ -109,6 +109,7 @@ TableDef tripMileageTableDef()
         secondaryIndex("idxItemDateTripKey", {"ItemDate", "TripKey"}, CaseInsensitive),
         secondaryIndex("idxStateDate", {"StateID", "ItemDate"}, CaseInsensitive),
     };
+    t.countedKey = "MileKey";
     return t;
 }
 
@@ -140,6 +141,7 @@ TableDef tripFuelTableDef()
         secondaryIndex("idxTripKey", {"TripKey"}, CaseInsensitive),
         secondaryIndex("idxTripState", {"TripKey", "StateId"}, CaseInsensitive),
     };
+    t.countedKey = "FuelEntryKey";
     return t;
 }
 
@@ -161,6 +163,7 @@ TableDef tripExpenseTableDef()
         number("Rate"),
     };
     t.indexes = {primaryIndex({"ItemEntryKey", "TripKey", "ItemCode"})};
+    t.countedKey = "ItemEntryKey";
     return t;
 }
 
@@ -183,6 +186,7 @@ TableDef tripRevenueTableDef()
         alpha("InvoiceNumber", 15),
     };
     t.indexes = {primaryIndex({"RevenueKey", "TripKey"})};
+    t.countedKey = "RevenueKey";
     return t;
 }
 

@@ -89,8 +89,9 @@ public:
     // table of `definition`: one its layout record holds, or one of the
     // definition over fields the table holds (recorded first). A unique index
     // that rows repeating its key keep from being made is left out and given
-    // in `refused`. Returns the names of the indexes made; writes nothing
-    // when every index is there.
+    // in `refused`. A record that names no counted key takes the
+    // definition's in as well. Returns the names of the indexes made; writes
+    // nothing when every index is there and the counted key recorded.
     QStringList makeMissingIndexes(const TableDef& definition, std::vector<IndexDef>* refused = nullptr,
                                    Schema schema = Schema::Main);
     // Writes into the layout record each table of `definitions` that is stored
@@ -98,8 +99,8 @@ public:
     // definition, or a record table of another shape, which is made anew), as
     // the stored table is now: its fields with their types and its indexes (an
     // index of a name the definition has, over fields the table holds, as the
-    // definition gives it), under the definition's file name. Returns the file
-    // names it recorded.
+    // definition gives it), under the definition's file name and with its
+    // counted key. Returns the file names it recorded.
     QStringList recordMissingLayouts(const std::vector<TableDef>& definitions, Schema schema = Schema::Main);
     void dropTable(const QString& reference, Schema schema = Schema::Main);
     void renameTable(const QString& from, const QString& toFileName, Schema schema = Schema::Main);

@@ -22,7 +22,9 @@ QJsonObject defToJson(const TableDef& def) {
                                    {"unique", ix.unique},
                                    {"caseInsensitive", ix.caseInsensitive},
                                    {"descending", ix.descending}});
-    return QJsonObject{{"fileName", def.fileName}, {"fields", fields}, {"indexes", indexes}};
+    QJsonObject o{{"fileName", def.fileName}, {"fields", fields}, {"indexes", indexes}};
+    if (!def.countedKey.isEmpty()) o.insert("countedKey", def.countedKey);
+    return o;
 }
 
 std::optional<TableDef> defFromJson(const QByteArray& text) {
@@ -33,6 +35,7 @@ std::optional<TableDef> defFromJson(const QByteArray& text) {
     if (o.value("fields").toArray().isEmpty()) return std::nullopt;
     TableDef def;
     def.fileName = o.value("fileName").toString();
+    def.countedKey = o.value("countedKey").toString();
     for (const QJsonValue& fv : o.value("fields").toArray()) {
         const QJsonObject f = fv.toObject();
         FieldDef fd;
@@ -114,6 +117,10 @@ void validateDef(const TableDef& def) {
         if (ix.fields.isEmpty()) throw DbError(QStringLiteral("Index of %1 without fields").arg(def.fileName));
     }
     if (primaries > 1) throw DbError(QStringLiteral("Table %1 has more than one primary index").arg(def.fileName));
+    const IndexDef* primary = def.primaryIndex();
+    if (!def.countedKey.isEmpty() &&
+        (!primary || !primary->fields.contains(def.countedKey, Qt::CaseInsensitive)))
+        throw DbError(QStringLiteral("The counted key %1 of %2 is no field of its primary index").arg(def.countedKey, def.fileName));
 }
 
 bool layoutTableReadable(Database::Impl& d, Schema schema) {

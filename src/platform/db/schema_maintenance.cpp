@@ -193,14 +193,21 @@ QStringList Database::makeMissingIndexes(const TableDef& definition, std::vector
                         [&](const QString& f) { return layout->def.fieldIndex(f) >= 0; }))
             unknown.push_back(defined);
     }
+    // A record made before its table named a counted key takes it in with
+    // them (when its primary key holds that field).
+    const IndexDef* recordedPrimary = layout->def.primaryIndex();
+    const bool countedKeyUnknown = layout->def.countedKey.isEmpty() && !definition.countedKey.isEmpty() &&
+                                   recordedPrimary &&
+                                   recordedPrimary->fields.contains(definition.countedKey, Qt::CaseInsensitive);
     // A data set whose indexes are all there is only read.
-    if (unknown.empty() && indexesLacking(d, *layout).empty()) return {};
+    if (unknown.empty() && !countedKeyUnknown && indexesLacking(d, *layout).empty()) return {};
 
     QStringList made;
     Transaction tx(*this, writeMode(schema));
-    if (!unknown.empty()) {
+    if (!unknown.empty() || countedKeyUnknown) {
         TableDef def = layout->def;
         def.indexes.insert(def.indexes.end(), unknown.begin(), unknown.end());
+        if (countedKeyUnknown) def.countedKey = definition.countedKey;
         d.ensureLayoutTable(schema);
         recordLayout(d, schema, stored, def);
         d.layouts.clear();
@@ -253,6 +260,7 @@ QStringList Database::recordMissingLayouts(const std::vector<TableDef>& definiti
         if (!current || current->stored) continue;
         TableDef def = current->def;
         def.fileName = definition.fileName;
+        def.countedKey = definition.countedKey;
         for (IndexDef& index : def.indexes) {
             for (const IndexDef& defined : definition.indexes) {
                 const bool same = index.primary ? defined.primary

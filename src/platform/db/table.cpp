@@ -66,6 +66,14 @@ void TableImpl::openCursor() {
         } else {
             sqlStored = selectFrom + " WHERE rowid = ?";
         }
+        countedField = -1;
+        const int counted = layout->def.fieldIndex(layout->def.countedKey);
+        if (keyed && counted >= 0)
+            for (const OrderColumn& c : pk->keyColumns)
+                if (c.field == counted) {
+                    countedField = counted;
+                    sqlStoredCounted = selectFrom + " WHERE " + columnExpr(*layout, c) + " = ? LIMIT 1";
+                }
         sqlBlock = selectFrom + " WHERE rowid IN (";
         for (int i = 0; i < BlockSize; ++i) sqlBlock += i ? ",?" : "?";
         sqlBlock += ")";

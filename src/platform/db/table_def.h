@@ -48,6 +48,11 @@ struct TableDef {
     std::vector<FieldDef> fields;
     std::vector<IndexDef> indexes;    // the primary index first when there is one
     std::vector<Values> seedRows;     // values in field order; shorter rows leave the rest blank
+    // The field of a primary key of several fields that is counted up for
+    // each new row and never issued again (TruckKey of (TruckKey, TruckId)):
+    // a row is the same row while it holds that value, whatever else of its
+    // key changes. Empty when the table has none.
+    QString countedKey{};
 
     // SQL table name: the file name without its extension and any ":alias:" prefix.
     QString tableName() const;

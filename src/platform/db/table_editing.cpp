@@ -107,6 +107,13 @@ void TableImpl::postRecord() {
     if (!firePostRule(self.beforePost) || (state != State::Edit && state != State::Insert)) return;
     const bool inserting = state == State::Insert;
     const bool freshBefore = listValid && seen == version();
+    // A write of the data set takes its write lock up front, as every write
+    // does: a busy data set offers to wait again, and with a rollback journal
+    // the commit waits the same way for other programs' reads. An insert
+    // inside a transaction of the caller is part of that one; an edit checks
+    // its row in a savepoint of it.
+    std::optional<Transaction> write;
+    if (!inserting ? shared() : writesAlone()) write.emplace(*database, Transaction::Mode::Immediate);
     if (inserting && layout->hasAutoInc) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].type != FieldType::AutoInc || !buffer[i].isNull()) continue;
@@ -117,16 +124,11 @@ void TableImpl::postRecord() {
     }
     refuseBlankKey();
     std::int64_t id = current;
-    if (inserting || !shared()) {
-        id = writeBuffer(inserting, id);
-    } else {
-        // Under the write lock: the row is written only while storage
-        // still holds what the edit began from.
-        Transaction check(*database, Transaction::Mode::Immediate);
-        id = checkedRow(original, false);
-        id = writeBuffer(false, id);
-        check.commit();
-    }
+    // Under the write lock: an edit is written only while storage still
+    // holds what it began from.
+    if (!inserting && shared()) id = checkedRow(original, false);
+    id = writeBuffer(inserting, id);
+    if (write) write->commit();
     bool orderSame = !inserting;
     if (orderSame) {
         const Values& before = decodedRow();
@@ -257,7 +259,13 @@ void TableImpl::deleteRecord() {
 void TableImpl::emptyTable() {
     requireActive();
     checkBrowseMode();
-    db->exec("DELETE FROM " + layout->qualified);
+    {
+        // Under the write lock, as every write of the data set.
+        std::optional<Transaction> write;
+        if (writesAlone()) write.emplace(*database, Transaction::Mode::Immediate);
+        db->exec("DELETE FROM " + layout->qualified);
+        if (write) write->commit();
+    }
     if (state != State::Browse) return;
     toFirst();
     afterScrollEvents();

@@ -58,9 +58,12 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
         sqlDelete, selectFrom;
     std::vector<std::string> sqlFindKey;  // by number of key values
     // The row as stored now that a row read before stands for: by its
-    // primary key (bound field by field), by rowid in a table without one.
-    std::string sqlStored;
+    // primary key (bound field by field), by rowid in a table without one;
+    // by the counted key of the primary key, which no other row ever holds,
+    // when the table names one (`countedField`, -1 for none).
+    std::string sqlStored, sqlStoredCounted;
     bool keyed = false;
+    int countedField = -1;
     const std::uint64_t* counter = nullptr;
     std::uint64_t seen = 0;
 
@@ -193,6 +196,9 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     // Work tables live in the session's own scratch database: no other
     // program writes them.
     bool shared() const { return layout->schema == Schema::Main; }
+    // A write of the data set outside any transaction of the caller: it
+    // takes the write lock itself.
+    bool writesAlone() const { return shared() && sqlite3_get_autocommit(db->db); }
     bool readStored(const Values& base, std::int64_t id, std::int64_t& foundId, Values& stored);
     std::vector<std::size_t> fieldsChanged(const Values& base, const Values& stored) const;
     std::vector<std::size_t> changedByOthers(const Values& base, const Values& stored,

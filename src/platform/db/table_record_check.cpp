@@ -25,10 +25,16 @@ void TableImpl::stopWatch() {
 
 // The row as stored now that `base` (read before at rowid `id`) stands
 // for, with its rowid now. A rowid that another row took since is no
-// match: the key finds the row. False when the row is gone.
+// match: the key finds the row, and a counted key finds it with the rest of
+// its key changed (a tractor given another ID); a row of an older data set
+// without its counted number is found by its whole key. False when the row
+// is gone.
 bool TableImpl::readStored(const Values& base, std::int64_t id, std::int64_t& foundId, Values& stored) {
-    CachedStmt s(*db, sqlStored);
-    if (keyed) {
+    const bool byCount = countedField >= 0 && !base[static_cast<std::size_t>(countedField)].isNull();
+    CachedStmt s(*db, byCount ? sqlStoredCounted : sqlStored);
+    if (byCount) {
+        bindValue(s, 1, base[static_cast<std::size_t>(countedField)]);
+    } else if (keyed) {
         int at = 1;
         for (const OrderColumn& c : layout->index(QString())->keyColumns)
             bindValue(s, at++, base[static_cast<std::size_t>(c.field)]);

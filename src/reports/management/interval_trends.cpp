@@ -285,24 +285,27 @@ void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<Tr
     db::Table& work = dm().repTempTable;
     // One transaction for the lot: the lines are read at one moment, only the
     // work table is written, and a commit per row would cost more than the rows.
-    db::Transaction unit(work.database(), db::Transaction::Mode::Deferred);
-    const auto totals = intervalTotalsOfItems(forDrivers, items, intervals);
-    for (std::size_t item = 0; item < items.size(); ++item) {
-        for (int i = 0; i < intervals.IntervalCount; ++i) {
-            run.step();
-            work.append();
-            work.field(QStringLiteral("ItemId")).setValue(db::Value(items[item].key));
-            work.field(QStringLiteral("Interval")).setValue(db::Value(i + 1));
-            if (forDrivers)
-                work.field(QStringLiteral("DriverName")).setValue(db::Value(items[item].driverName));
-            else
-                work.field(QStringLiteral("TruckId")).setValue(db::Value(items[item].truckId));
-            work.field(QStringLiteral("TotalFuel")).setValue(db::Value(totals[item][i].fuel));
-            work.field(QStringLiteral("TotalMiles")).setValue(db::Value(totals[item][i].miles));
-            work.post();
+    // A stop rolls it back before its question; going on fills it anew.
+    run.fillAtOneMoment([&] {
+        db::Transaction unit(work.database(), db::Transaction::Mode::Deferred);
+        const auto totals = intervalTotalsOfItems(forDrivers, items, intervals);
+        for (std::size_t item = 0; item < items.size(); ++item) {
+            for (int i = 0; i < intervals.IntervalCount; ++i) {
+                run.step();
+                work.append();
+                work.field(QStringLiteral("ItemId")).setValue(db::Value(items[item].key));
+                work.field(QStringLiteral("Interval")).setValue(db::Value(i + 1));
+                if (forDrivers)
+                    work.field(QStringLiteral("DriverName")).setValue(db::Value(items[item].driverName));
+                else
+                    work.field(QStringLiteral("TruckId")).setValue(db::Value(items[item].truckId));
+                work.field(QStringLiteral("TotalFuel")).setValue(db::Value(totals[item][i].fuel));
+                work.field(QStringLiteral("TotalMiles")).setValue(db::Value(totals[item][i].miles));
+                work.post();
+            }
         }
-    }
-    unit.commit();
+        unit.commit();
+    });
 }
 
 QStringList trendTractorIds() {

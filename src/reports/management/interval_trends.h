@@ -79,7 +79,9 @@ intervalTotalsOfItems(bool forDrivers, const std::vector<TrendItem>& items, cons
 bool createIntervalWorkTable(const QString& directory);
 
 // Appends one row per item and interval to the open work table, in item order,
-// stepping `run` once per row (a confirmed stop throws eUserAbortException).
+// stepping `run` once per row (a confirmed stop throws eUserAbortException and
+// keeps no row; the question comes with the fill's read over, and going on
+// fills the table anew).
 void fillIntervalWorkTable(ReportRun& run, bool forDrivers, const std::vector<TrendItem>& items,
                            const IntervalTable& intervals);
 

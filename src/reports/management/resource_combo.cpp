@@ -324,7 +324,7 @@ void TResourceCombo::runPrint(ReportRun& run) {
 
     run.beginItems(2 * static_cast<int>(options.primaryKeys.size()));
     ResourceComboWorkTable builder(work);
-    if (!builder.BuildWorkTable(options, [&run] { run.step(); }))
+    if (!builder.BuildWorkTable(options, run))
         return;
     if (prog)
         prog->setValue(prog->maximum());

@@ -8,6 +8,7 @@
 #include "platform/ui/message_service.h"
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
+#include "reports/report_run.h"
 
 #include <optional>
 
@@ -137,6 +138,16 @@ void bindDates(db::Query& q, const ResourceComboWorkTable::Options& options) {
     }
 }
 
+// A build that ends early keeps the rows it wrote; its read ends with them.
+void keepRowsWritten(std::optional<db::Transaction>& fill) {
+    try {
+        if (fill)
+            fill->commit();
+    } catch (...) {
+        // A failure that undid the transaction left nothing to keep.
+    }
+}
+
 }  // namespace
 
 bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::function<void()>& step) {
@@ -144,6 +155,7 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
     // the rows written.
     if (options.primaryKeys.empty())
         return false;
+    m_displayKeys.clear();  // the names as well come from the moment the build reads
     std::optional<db::Transaction> fill;
     try {
         // Every primary resource's total and pairs come from one grouped pass
@@ -187,15 +199,20 @@ bool ResourceComboWorkTable::BuildWorkTable(const Options& options, const std::f
         for (const QString& notice : notices)
             ui::showInformation(notice);
         return true;
+    } catch (const ReportRun::StopAsked&) {
+        keepRowsWritten(fill);
+        throw;  // the question comes once the read is over
     } catch (...) {
-        try {
-            if (fill)
-                fill->commit();
-        } catch (...) {
-            // A failure that undid the transaction left nothing to keep.
-        }
+        keepRowsWritten(fill);
         return false;
     }
+}
+
+bool ResourceComboWorkTable::BuildWorkTable(const Options& options, ReportRun& run) {
+    bool built = false;
+    run.fillAtOneMoment([&] { built = BuildWorkTable(options, [&run] { run.step(); }); },
+                        [this] { m_work.emptyTable(); });
+    return built;
 }
 
 void ResourceComboWorkTable::buildOne(const Options& options, std::int32_t key, const Sums& sums,

@@ -21,6 +21,10 @@
 #include <optional>
 #include <vector>
 
+namespace ledgrix::reports {
+class ReportRun;
+}
+
 namespace ledgrix::reports::management {
 
 enum class ResourceKind { Driver, Tractor, Trailer };
@@ -63,8 +67,13 @@ public:
     // Appends the pairs of every primary resource. `step` runs twice per
     // primary resource (after its total and after its pairs) and may throw to
     // stop the build. False when the build ended early (an empty key list, a
-    // failure or a stop): the rows appended so far stay.
+    // failure or a stop): the rows appended so far stay. A ReportRun::StopAsked
+    // from `step` keeps them too, ends the read and reaches the caller.
     bool BuildWorkTable(const Options& options, const std::function<void()>& step = {});
+    // The same as a report run builds it, stepping `run`: the Stop question
+    // comes with the build's read over, and going on builds the table anew
+    // (ReportRun::fillAtOneMoment).
+    bool BuildWorkTable(const Options& options, ReportRun& run);
 
     // Display keys; a key missing from its table gives "<key> ** Error".
     QString GetDriverSKey(std::int32_t key);

@@ -217,9 +217,15 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
 
 void fillMileageTotals(db::Table& work, const MileageTotalsOptions& options, ReportRun* run) {
     // The lines are read at one moment, and only the work table is written.
-    db::Transaction fill(work.database(), db::Transaction::Mode::Deferred);
-    writeMileageTotals(work, gatherMileageTotals(options, run));
-    fill.commit();
+    const auto fillOnce = [&] {
+        db::Transaction fill(work.database(), db::Transaction::Mode::Deferred);
+        writeMileageTotals(work, gatherMileageTotals(options, run));
+        fill.commit();
+    };
+    if (run)
+        run->fillAtOneMoment(fillOnce);
+    else
+        fillOnce();
 }
 
 std::pair<QString, QString> lowestAndHighestTripIds() {

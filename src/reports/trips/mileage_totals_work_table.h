@@ -71,7 +71,8 @@ void writeMileageTotals(db::Table& work, const std::vector<MileageTotalsRow>& ro
 
 // Gathers the rows and appends them, in one transaction that reads the data
 // set at one moment and writes only the work table: other programs' saves go
-// on meanwhile.
+// on meanwhile. A stop asked for through `run` ends the read before its
+// question; going on gathers anew.
 void fillMileageTotals(db::Table& work, const MileageTotalsOptions& options, ReportRun* run = nullptr);
 
 // What the dialog offers: the trip ids of the lowest and the highest trip key,

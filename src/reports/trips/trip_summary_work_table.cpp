@@ -152,7 +152,9 @@ const std::unordered_set<std::int32_t>& TripSummaryWorkTable::moneyOutside(ledgr
     return m_moneyOutside;
 }
 
-TripSummaryFill fillTripSummary(db::Table& work, db::Query& trips, const TripSummaryQuery& query, ReportRun* run) {
+namespace {
+
+TripSummaryFill fillTripSummaryOnce(db::Table& work, db::Query& trips, const TripSummaryQuery& query, ReportRun* run) {
     TripSummaryFill filled{0, query.start, query.end};
     // The trips and their lines are read at one moment, and only the work table is written.
     db::Transaction fill(work.database(), db::Transaction::Mode::Deferred);
@@ -185,6 +187,16 @@ TripSummaryFill fillTripSummary(db::Table& work, db::Query& trips, const TripSum
     }
     fill.commit();
     filled.trips = keys.size();
+    return filled;
+}
+
+}  // namespace
+
+TripSummaryFill fillTripSummary(db::Table& work, db::Query& trips, const TripSummaryQuery& query, ReportRun* run) {
+    if (!run)
+        return fillTripSummaryOnce(work, trips, query, nullptr);
+    TripSummaryFill filled;
+    run->fillAtOneMoment([&] { filled = fillTripSummaryOnce(work, trips, query, run); });
     return filled;
 }
 

@@ -65,7 +65,8 @@ struct TripSummaryFill {
 // one transaction that reads the data set at one moment and writes only the
 // work table: other programs' saves go on meanwhile. Without a date range the
 // range becomes the span of the trips found. `run` (may be null) steps its
-// progress once per trip.
+// progress once per trip; a stop asked for ends the read before its question,
+// and going on fills the table anew.
 TripSummaryFill fillTripSummary(db::Table& work, db::Query& trips, const TripSummaryQuery& query,
                                 ReportRun* run = nullptr);
 

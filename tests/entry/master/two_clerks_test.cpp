@@ -186,6 +186,31 @@ TEST_F(TwoClerksTest, AMoveThatSavesOnTheWayTellsAnotherClerksChangeInTheFormsLa
     }
 }
 
+// The other clerk gave the tractor another ID: it is the same tractor (its
+// key was counted up for it alone), so the save tells the new ID like any
+// other change, and Save again keeps both clerks' changes.
+TEST_F(TwoClerksTest, ATractorRenamedByAnotherClerkMeanwhileIsToldAsAChange) {
+    TripDataBuilder().add(tables::Truck,
+                          {{"TruckKey", 5}, {"TruckID", "T202"}, {"Model", "379"}, {"ActiveFlag", "Y"}});
+    toFirstRows();
+    TEditTruck dialog;
+    typeWhileAnotherSaves(dialog, dialog.TruckIdEdit, dialog.LicenseNumberEdit, QStringLiteral("IN4471"),
+                          "UPDATE zyntruck SET TruckID = 'T209' WHERE TruckKey = 5",
+                          QStringLiteral("Another user changed this tractor while you were editing it: Tractor ID is "
+                                         "now T209. Your changes were not saved. The tractor now shows what is "
+                                         "stored, with your changes on top: press Save again to keep them, or "
+                                         "Cancel to drop them."));
+    EXPECT_EQ(stored("SELECT TruckID || ' ' || coalesce(License, '-') FROM zyntruck"), QStringLiteral("T209 -"));
+    EXPECT_EQ(dialog.TruckIdEdit->text(), QStringLiteral("T209"));
+    EXPECT_EQ(dialog.LicenseNumberEdit->text(), QStringLiteral("IN4471"));
+
+    ctrl(Qt::Key_S);
+    EXPECT_EQ(module.TruckTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(stored("SELECT group_concat(TruckKey || ' ' || TruckID || ' ' || Model || ' ' || License) FROM zyntruck"),
+              QStringLiteral("5 T209 379 IN4471"));
+    dialog.CloseBtn->click();
+}
+
 // The other clerk deletes the last driver and adds one, which SQLite stores
 // under the freed row number: the save refuses instead of bringing the
 // deleted driver back over the new one.

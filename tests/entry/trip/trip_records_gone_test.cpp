@@ -30,18 +30,9 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ledgrix::test::TripDataBuilder;
-using ui::MessageKind;
-namespace tables = data::tables;
 
 class TripRecordsGoneTest : public ledgrix::test::JournalModeParam, public TripDialogTest {
 protected:
-    static bool tabTo(QWidget* w, int limit = 40) {
-        for (int i = 0; i < limit && focus() != w; ++i)
-            QTest::keyClick(focus(), Qt::Key_Tab);
-        return focus() == w;
-    }
-    static void typed(const char* text) { QTest::keyClicks(focus(), QString::fromLatin1(text)); }
     static QStringList column(const QTableWidget* grid, int count) {
         QStringList cells;
         for (int row = 0; row < count; ++row)
@@ -213,14 +204,7 @@ TEST_P(TripRecordsGoneTest, ANewTripOnATractorDeletedMeanwhileIsNeverStored) {
     ASSERT_TRUE(tabTo(trip.TruckLookup));
     key(Qt::Key_Down);
     ASSERT_EQ(module.TripTable.field(QStringLiteral("TruckNo")).asInt(), 2);
-    ASSERT_TRUE(tabTo(trip.StartDateEdit));
-    typed("03062026");
-    ASSERT_TRUE(tabTo(trip.EndDateEdit));
-    typed("03082026");
-    ASSERT_TRUE(tabTo(trip.driverSelect));
-    key(Qt::Key_Space);
-    ASSERT_TRUE(tabTo(trip.trailerSelect));
-    key(Qt::Key_Space);
+    ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
     otherProgram("DELETE FROM zyntruck WHERE TruckKey = 2");
     script.expect(MessageKind::Error,
                   QStringLiteral("The tractor chosen was deleted by another user while you were working on this "

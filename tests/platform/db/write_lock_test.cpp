@@ -3,9 +3,12 @@
 // halfway, and a lock held past the busy timeout is reported as such.
 
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
+#include "support/other_programs.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QStringList>
@@ -165,6 +168,65 @@ TEST_P(WriteLockTest, ACommitHeldUpByAnotherProgramsReadAsksToWaitAgain) {
     }
     reading.reset();
     EXPECT_EQ(9, next(other));
+}
+
+// A new row posted on its own (no transaction of the caller around it) takes
+// the write lock as every write does: while another program holds a read, a
+// rollback journal's commit waits, and past the busy timeout the clerk is
+// asked to wait again (Yes: the row goes in once the read is over) or reads
+// that the change was not saved, the row still to be posted. The engine's own
+// text never shows. In write-ahead mode nothing waits.
+TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite) {
+    const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
+    const QString inUse = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+                          QStringLiteral(" is in use by another program. Try again in a moment.");
+    for (const bool waitAgain : {true, false}) {
+        SCOPED_TRACE(waitAgain ? "wait again" : "give up");
+        QStringList arguments{QStringLiteral("--hold"), dataDir(), QStringLiteral("BEGIN"),
+                              QStringLiteral("SELECT count(*) FROM Counter")};
+        if (rollbackJournal)
+            arguments.prepend(QStringLiteral("--network"));
+        ledgrix::test::OtherProgram reader(arguments);
+        ASSERT_TRUE(reader.waitUntilHolding());
+        QStringList asked;
+        bool readOver = false;
+        ScopedBusyHook hook([&](const QString& text) {
+            asked << text;
+            if (waitAgain)
+                readOver = reader.finish().ok;  // its read ends meanwhile
+            return waitAgain;
+        });
+        Table counters(QStringLiteral("Counters"), QStringLiteral("Counter.db"), ledgrix::test::dataSetAlias());
+        counters.open();
+        counters.insert();
+        const QString name = waitAgain ? QStringLiteral("TRIPDRIVERTABLE") : QStringLiteral("TRIPTRAILERTABLE");
+        counters.field(QStringLiteral("Name")).setValue(Value(name));
+        counters.field(QStringLiteral("Next")).setValue(Value(5));
+        QString refused;
+        try {
+            counters.post();
+        } catch (const DbError& e) {
+            refused = e.message();
+        }
+        if (!readOver) {
+            EXPECT_TRUE(reader.finish().ok);
+        }
+        auto added = database().prepare(QStringLiteral("SELECT count(*) FROM Counter WHERE Name = ?"));
+        added->bind(1, Value(name));
+        ASSERT_TRUE(added->step());
+        if (!rollbackJournal || waitAgain) {
+            EXPECT_EQ(QString(), refused);
+            EXPECT_EQ(1, added->column(0).toInt());
+            EXPECT_EQ(Dataset::State::Browse, counters.state());
+        } else {
+            EXPECT_EQ(QStringLiteral("The change was not saved: ") + inUse, refused);
+            EXPECT_EQ(0, added->column(0).toInt());
+            EXPECT_EQ(Dataset::State::Insert, counters.state());
+            counters.cancel();
+        }
+        EXPECT_EQ(rollbackJournal ? QStringList{inUse} : QStringList(), asked);
+        EXPECT_FALSE(database().inTransaction());
+    }
 }
 
 // Nothing inside a read of the data set may write it: a write guard nested in

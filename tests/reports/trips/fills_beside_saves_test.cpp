@@ -9,16 +9,20 @@
 #include "reports/management/profitability_work_table.h"
 #include "reports/management/report_work_table.h"
 #include "reports/management/resource_combo_work_table.h"
+#include "reports/report_options_frame.h"
 #include "reports/report_run.h"
 #include "reports/trips/mileage_totals_work_table.h"
 #include "reports/trips/trip_detail_work_table.h"
 #include "reports/trips/trip_summary_query.h"
 #include "reports/trips/trip_summary_work_table.h"
 #include "support/file_system_type.h"
+#include "support/other_programs.h"
 #include "support/save_during_read.h"
 
+#include <QDialog>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace ledgrix::test {
 namespace {
@@ -77,6 +81,21 @@ protected:
         return rows;
     }
     QString prefix() const { return dataDir() + QLatin1Char('/'); }
+    // The resource combinations' work table, made and open.
+    db::Table& openResourceComboTable() {
+        db::Table& work = module.repTempTable;
+        EXPECT_TRUE(management::ResourceComboWorkTable::CreateWorkTable(work, prefix()));
+        work.open();
+        return work;
+    }
+    // Tractors 1 and 2 with their drivers, between `start` and `end`.
+    static management::ResourceComboWorkTable::Options resourceComboOptions(Date start, Date end) {
+        management::ResourceComboWorkTable::Options options;
+        options.combination = {management::ResourceKind::Tractor, management::ResourceKind::Driver};
+        options.primaryKeys = {1, 2};
+        options.dates = std::make_pair(start, end);
+        return options;
+    }
 };
 
 using Fill = std::function<QStringList()>;
@@ -144,14 +163,8 @@ TEST_P(FillsBesideSaves, AFillReadsOneMomentAndAnotherProgramSavesMeanwhile) {
         {"resource combinations", "zynTripDriver",
          "UPDATE zynTripMileage SET TaxableMilesLoaded = TaxableMilesLoaded * 2",
          [&] {
-             db::Table& work = module.repTempTable;
-             EXPECT_TRUE(management::ResourceComboWorkTable::CreateWorkTable(work, prefix()));
-             work.open();
-             management::ResourceComboWorkTable::Options options;
-             options.combination = {management::ResourceKind::Tractor, management::ResourceKind::Driver};
-             options.primaryKeys = {1, 2};
-             options.dates = std::make_pair(start, end);
-             EXPECT_TRUE(management::ResourceComboWorkTable(work).BuildWorkTable(options, {}));
+             EXPECT_TRUE(management::ResourceComboWorkTable(openResourceComboTable())
+                             .BuildWorkTable(resourceComboOptions(start, end), {}));
              return workRows();
          }},
     };
@@ -170,6 +183,116 @@ TEST_P(FillsBesideSaves, AFillReadsOneMomentAndAnotherProgramSavesMeanwhile) {
         // The save is in: the next fill, once the program has caught up, shows it.
         database().catchUp();
         EXPECT_NE(before, c.fill());
+    }
+}
+
+// Runs `meanwhile` whenever a box comes up, while it is up; the script answers it.
+class WhileABoxIsUp final : public ui::MessageService {
+public:
+    WhileABoxIsUp(ui::MessageService& script, std::function<void()> meanwhile)
+        : m_script(script), m_meanwhile(std::move(meanwhile)), m_previous(ui::installMessageService(this)) {}
+    ~WhileABoxIsUp() override { ui::installMessageService(m_previous); }
+    ui::Answer show(const ui::MessageBox& box) override {
+        m_meanwhile();
+        return m_script.show(box);
+    }
+    int showModal(QObject& dialog, const std::function<int()>& exec) override {
+        return m_script.showModal(dialog, exec);
+    }
+
+private:
+    ui::MessageService& m_script;
+    std::function<void()> m_meanwhile;
+    ui::MessageService* m_previous;
+};
+
+// The Stop box of a fill comes with the fill's read over: another program
+// saves while the box is up, with a rollback journal too. No fills the work
+// table anew, every figure from the moment after that save; Yes keeps no row
+// (the stop comes at the first step, before any row).
+TEST_P(FillsBesideSaves, AnotherProgramSavesWhileTheStopBoxOfAFillIsUp) {
+    const struct {
+        const char* report;
+        std::function<void(reports::ReportRun&)> fill;
+    } cases[] = {
+        {"trip summary",
+         [&](reports::ReportRun& run) {
+             EXPECT_TRUE(tools.CreateSummaryWorkTable(prefix()));
+             module.repTempTable.open();
+             db::Query trips(QStringLiteral("fillTrips"), QStringLiteral("zyn"));
+             TripSummaryQuery query;
+             query.dateRange = true;
+             query.start = Date::fromYmd(2026, 1, 1);
+             query.end = Date::fromYmd(2026, 3, 31);
+             fillTripSummary(module.repTempTable, trips, query, &run);
+         }},
+        {"mileage totals",
+         [&](reports::ReportRun& run) {
+             EXPECT_TRUE(tools.MakeRepMileTable(prefix()));
+             module.repTempTable.open();
+             MileageTotalsOptions options;
+             options.startDate = Date::fromYmd(2026, 1, 1);
+             options.endDate = Date::fromYmd(2026, 3, 31);
+             fillMileageTotals(module.repTempTable, options, &run);
+         }},
+        {"performance trends",
+         [&](reports::ReportRun& run) {
+             EXPECT_TRUE(management::createIntervalWorkTable(dataDir()));
+             module.repTempTable.open();
+             management::fillIntervalWorkTable(run, false, {{1, QStringLiteral("T1"), {}}, {2, QStringLiteral("T2"), {}}},
+                                               management::monthlyIntervals(2026));
+         }},
+        {"resource combinations",
+         [&](reports::ReportRun& run) {
+             management::ResourceComboWorkTable(openResourceComboTable())
+                 .BuildWorkTable(resourceComboOptions(Date::fromYmd(2026, 1, 1), Date::fromYmd(2026, 3, 31)), run);
+         }},
+    };
+    QStringList save{dataDir(), QStringLiteral("UPDATE zynTripMileage SET TaxableMilesLoaded = TaxableMilesLoaded * 2")};
+    if (GetParam() == db::JournalMode::RollbackJournal)
+        save.prepend(QStringLiteral("--network"));
+    for (const auto& c : cases) {
+        const auto filledAlone = [&] {
+            reports::ReportRun run;
+            c.fill(run);
+            run.finish();
+            return workRows();
+        };
+        for (const ui::Answer answer : {ui::Answer::No, ui::Answer::Yes}) {
+            SCOPED_TRACE(std::string(c.report) + (answer == ui::Answer::No ? ", go on" : ", stop"));
+            const QStringList before = filledAlone();
+            QDialog dialog;
+            reports::ReportOptionsFrame frame(dialog, reports::ReportOptionsFrame::LongRun::Yes);
+            reports::ReportRun run(&frame);
+            run.beginItems(24);
+            // The clerk presses Stop while the fill runs: the press is heard at its first step.
+            bool pressed = false;
+            ui::setProcessEventsHook([&] {
+                if (!std::exchange(pressed, true))
+                    frame.abortBtnClick();
+            });
+            OtherProgramResult saved;
+            {
+                WhileABoxIsUp saving(script.service(), [&] { saved = runOtherProgram(save); });
+                script.expect(ui::MessageKind::Confirmation, QStringLiteral("Stop report creation? Are you sure?"),
+                              answer);
+                if (answer == ui::Answer::Yes)
+                    EXPECT_THROW(c.fill(run), reports::eUserAbortException);
+                else
+                    c.fill(run);
+                script.verify();
+            }
+            ui::setProcessEventsHook({});
+            EXPECT_TRUE(saved.ok) << saved.error.toStdString();
+            const QStringList filled = workRows();
+            run.finish();
+            if (answer == ui::Answer::Yes) {
+                EXPECT_EQ(QStringList(), filled);
+            } else {
+                EXPECT_NE(before, filled);
+                EXPECT_EQ(filledAlone(), filled);
+            }
+        }
     }
 }
 

@@ -102,7 +102,8 @@ struct Editor {
     std::function<QWidget*(QDialog&)> nameBox;
     const char* churn;
     QStringList afterChurn;
-    // How the clerk drops the refused entry, with its box answered.
+    // How the clerk drops the refused entry, with its box answered (a line
+    // page has dropped it itself: the clerk leaves the page).
     std::function<void(ledgrix::test::ScopedMessageScript&)> dropEntry;
     const char* deleteAsk;  // Ctrl+D's question
 };
@@ -167,12 +168,8 @@ void cancelEntry(ledgrix::test::ScopedMessageScript& script) {
     script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
     ctrl(Qt::Key_X);
 }
-// Esc on a line page: the line is not saved, and the Trip page shows again.
-void closeLinePage(ledgrix::test::ScopedMessageScript& script) {
-    script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes?"),
-                  Answer::No);
-    ledgrix::test::clickKey(focus(), Qt::Key_Escape);
-}
+// Esc on a line page, where no line is in edit: the Trip page shows again.
+void closeLinePage(ledgrix::test::ScopedMessageScript&) { ledgrix::test::clickKey(focus(), Qt::Key_Escape); }
 
 const Editor editors[] = {
     {"Route", opens<TEditRoute>(), control(&TEditRoute::RouteKeyEdit), control(&TEditRoute::RouteDescEdit),

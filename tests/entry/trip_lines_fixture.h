@@ -37,6 +37,7 @@ public:
         ++returnedToTripPage;
         return true;
     }
+    void showTripPageDirectly() override {}
     data::TripPage activePage() const override { return page ? page->page() : data::TripPage::Trip; }
     void showCalculator() override {}
     void clearOdometerGrid() override {}

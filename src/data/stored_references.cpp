@@ -23,6 +23,23 @@ QString referenceGoneText(const QStringList& records, const QString& onWhat, con
         .arg(named, records.size() > 1 ? QStringLiteral("were") : QStringLiteral("was"), onWhat, next);
 }
 
+void requireTripStored(db::Database& db, const db::Value& tripKey, const QString& onWhat) {
+    if (recordStored(db, tables::Trip, QStringLiteral("TripKey"), tripKey))
+        return;
+    throw TripGone(referenceGoneText({QStringLiteral("Trip %1").arg(tripKey.toString())}, onWhat,
+                                     QStringLiteral("The dialog now shows what is stored.")));
+}
+
+void requireRowStored(db::Database& db, const tables::TableName& table, const QString& keyField,
+                      const db::Value& key) {
+    if (recordStored(db, table, keyField, key))
+        return;
+    db::Refusal refusal;
+    refusal.kind = db::Refusal::Kind::Gone;
+    refusal.table = table.file();
+    throw db::RowGone(refusal, db::storedNamesText(refusal));
+}
+
 QStringList tripIdsNaming(db::Database& db, const tables::TableName& rows, const QString& keyField,
                           const db::Value& key) {
     const QString sql =

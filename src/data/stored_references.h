@@ -28,6 +28,13 @@ public:
     explicit ReferenceGone(const QString& text) : db::DbError(text) {}
 };
 
+// Thrown inside a save's write transaction, which then rolls back: the trip
+// the row being saved belongs to was deleted by another user.
+class TripGone : public ReferenceGone {
+public:
+    using ReferenceGone::ReferenceGone;
+};
+
 // Whether `table` holds a record whose `keyField` is `key`.
 bool recordStored(db::Database& db, const tables::TableName& table, const QString& keyField, const db::Value& key);
 
@@ -37,6 +44,16 @@ bool recordStored(db::Database& db, const tables::TableName& table, const QStrin
 // go on). `records` are the records as the clerk names them ("Driver NEWMAN,
 // TOM"), one or more.
 QString referenceGoneText(const QStringList& records, const QString& onWhat, const QString& next);
+
+// Inside a save's write transaction: throws TripGone when no trip has
+// `tripKey` any more ("Trip 2 was deleted by another user while you were
+// working on this mileage line. ..."); `onWhat` names what the clerk was
+// working on.
+void requireTripStored(db::Database& db, const db::Value& tripKey, const QString& onWhat);
+// Inside a delete's write transaction: throws db::RowGone, the refusal of a
+// row deleted meanwhile, when `table` holds no row whose `keyField` is `key`.
+void requireRowStored(db::Database& db, const tables::TableName& table, const QString& keyField,
+                      const db::Value& key);
 
 // The Trip IDs of the stored trips that rows of `rows` name by `keyField`
 // (the trip table itself, or one of its detail tables), in trip order.

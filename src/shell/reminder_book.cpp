@@ -1,8 +1,12 @@
 #include "shell/reminder_book.h"
 
+#include "data/others_changes.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/message_service.h"
 #include "platform/ui/time_format.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace ledgrix::shell {
@@ -10,6 +14,34 @@ namespace ledgrix::shell {
 namespace {
 
 constexpr std::int64_t daySeconds = 86400;
+
+// The reminder a pop-up of the scan shows, as stored when it came up: its
+// answer is written only over that.
+std::unique_ptr<db::LoadedRows>& shownRow() {
+    static std::unique_ptr<db::LoadedRows> row;
+    return row;
+}
+
+bool shownAs(std::int64_t key) {
+    const std::unique_ptr<db::LoadedRows>& shown = shownRow();
+    return shown && !shown->rows().empty() && !shown->rows().front().key.empty() &&
+           shown->rows().front().key.front() == db::Value(key);
+}
+
+struct ShownReminder {
+    ShownReminder(const db::Table& table, std::int64_t key) {
+        shownRow() = std::make_unique<db::LoadedRows>(table.database(), table.tableName(),
+                                                      QStringLiteral("TicklerKey = ?"), db::Values{db::Value(key)});
+    }
+    ~ShownReminder() { shownRow().reset(); }
+    ShownReminder(const ShownReminder&) = delete;
+    ShownReminder& operator=(const ShownReminder&) = delete;
+};
+
+data::FieldWords& shownWords() {
+    static data::FieldWords words;
+    return words;
+}
 
 bool activeFlag(const db::Table& table) {
     const db::Field flag = table.field(QStringLiteral("ActionActive"));
@@ -65,6 +97,14 @@ QString dateTimeText(const std::optional<ledgrix::DateTime>& at) {
     return text;
 }
 
+void ReminderBook::setFieldWords(data::FieldWords words) {
+    shownWords() = std::move(words);
+}
+
+const data::FieldWords& ReminderBook::fieldWords() {
+    return shownWords();
+}
+
 std::optional<ledgrix::DateTime> ReminderBook::actionTime() const {
     const db::Field field = m_table.field(QStringLiteral("ActionDateTime"));
     if (field.isNull())
@@ -94,7 +134,10 @@ void ReminderBook::checkEvents(bool showDue, const ReminderScanHooks& hooks) {
             const std::int64_t key = m_table.field(QStringLiteral("TicklerKey")).asInt();
             const db::Bookmark here = m_table.bookmark();
             hooks.setCurrentKey(carriedTicklerKey(key));
-            hooks.showReminder();
+            {
+                ShownReminder shown(m_table, key);
+                hooks.showReminder();
+            }
             // The pop-up moved the cursor to its row; go on after the row shown.
             // (Nothing the pop-up offers deletes a row; should one go, the walk ends.)
             if (!m_table.bookmarkValid(here))
@@ -113,22 +156,55 @@ bool ReminderBook::locate(std::int64_t key) {
 }
 
 bool ReminderBook::snooze(std::int64_t key, std::chrono::seconds interval) {
-    if (!locate(key))
-        return false;
-    m_table.edit();
-    m_table.field(QStringLiteral("ActionDateTime"))
-        .setValue(db::Value(addSeconds(ui::dateFormat().now(), interval.count())));
-    m_table.post();
-    return true;
+    return answer(key, QStringLiteral("ActionDateTime"), db::Value(addSeconds(ui::dateFormat().now(), interval.count())));
 }
 
 bool ReminderBook::dismiss(std::int64_t key) {
-    if (!locate(key))
-        return false;
-    m_table.edit();
-    m_table.field(QStringLiteral("ActionActive")).setValue(db::Value(false));
-    m_table.post();
+    return answer(key, QStringLiteral("ActionActive"), db::Value(false));
+}
+
+// The pop-up's answer is written only over the reminder as the pop-up came
+// up with it: when another program changed it since, nothing is written and
+// the clerk is told.
+bool ReminderBook::answer(std::int64_t key, const QString& field, const db::Value& value) {
+    if (!locate(key)) {
+        if (!shownAs(key))
+            return false;
+        ui::showError(data::rowGoneText(m_table.tableName()));  // deleted since the pop-up came up
+        return true;
+    }
+    data::GuardedSave save(fieldWords());
+    save.forList(QStringLiteral("this reminder"),
+                 QStringLiteral("It comes up again as stored while it is due and active."));
+    save.run(
+        m_table.database(),
+        [&] {
+            m_table.edit();  // a reminder deleted meanwhile is told as gone
+            if (shownRow())
+                data::GuardedSave::check(*shownRow(), reminderName);
+            m_table.field(field).setValue(value);
+            m_table.post();
+            return true;
+        },
+        [this] {
+            // The row stays as stored, so that no later move writes the
+            // answer over it unasked.
+            if (db::isEditing(m_table))
+                m_table.cancel();
+        });
     return true;
+}
+
+QString reminderName(const db::LoadedRows& rows, const db::LoadedRow& row) {
+    const QString hint = data::loadedValue(rows, row, QStringLiteral("ActionHint")).toString().trimmed();
+    return hint.isEmpty() ? QString() : u'"' + hint + u'"';
+}
+
+std::vector<db::Value> ReminderBook::rowValues() const {
+    std::vector<db::Value> values;
+    for (int i = 0; i < m_table.fieldCount(); ++i)
+        values.push_back(m_table.field(i).value());
+    return values;
 }
 
 void ReminderBook::setAllActive() {

@@ -3,6 +3,7 @@
 #include "platform/db/dataset_editing.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/message_service.h"
 
 namespace ledgrix::shell {
@@ -11,20 +12,34 @@ namespace {
 
 const QString actionTimeIndex = QStringLiteral("ActionDateTimeIdx");
 
+data::GuardedSave reminderSave() {
+    return data::GuardedSave(ReminderBook::fieldWords());
+}
+
 }  // namespace
 
 ReminderEditor::ReminderEditor(db::Table& table, std::function<void(bool on)> setTimer)
-    : m_table(table), m_book(table), m_setTimer(std::move(setTimer)) {}
+    : m_table(table), m_book(table), m_setTimer(std::move(setTimer)) {
+    m_listWatch.setDataset(&m_table);
+    m_listWatch.onRowsReread = [this](db::DataSource&) {
+        if (m_listed)
+            m_listed->reload();
+    };
+}
 
 void ReminderEditor::open() {
     m_setTimer(false);
+    ui::catchUpWithOthers();
     m_table.setFiltered(true);
     m_savedIndex = m_table.indexName();
     m_table.setIndexName(actionTimeIndex);
     m_book.positionAtNow();
+    m_listed = std::make_unique<db::LoadedRows>(m_table.database(), m_table.tableName());
 }
 
 void ReminderEditor::startNew() {
+    if (!postChange())
+        return;
     // Dated as part of the new row, so that the date alone is no change: a
     // fresh reminder the user leaves untouched is dropped, never stored.
     const db::Dataset::Handler previous = m_table.onNewRecord;
@@ -40,53 +55,72 @@ void ReminderEditor::startNew() {
         throw;
     }
     m_table.onNewRecord = previous;
-    m_startValues = rowValues();
+    m_startValues = m_book.rowValues();
 }
 
 void ReminderEditor::editCurrent() {
     m_table.edit();
-    m_startValues = rowValues();
+    m_startValues = m_book.rowValues();
 }
 
-void ReminderEditor::save() {
+bool ReminderEditor::save() {
     if (!editing())
-        return;
+        return true;
     m_book.joinActionTime();
-    if (m_table.modified())
-        m_table.post();
+    return !m_table.modified() || post();
+}
+
+bool ReminderEditor::post() {
+    return reminderSave().post(m_table, [this] { showStored(); });
 }
 
 bool ReminderEditor::deleteCurrent() {
     if (editing()) {
-        if (m_table.modified())
-            m_table.post();
-        else
+        if (m_table.modified()) {
+            if (!post())
+                return false;
+        } else {
             m_table.cancel();  // the fresh row: the delete is meant for a stored reminder
+        }
     }
     if (m_table.isEmpty())
         return false;
     if (ui::showWarning(QStringLiteral("Delete the current event record - Are you sure?"), ui::Buttons::YesNo) !=
         ui::Answer::Yes)
         return false;
-    m_table.deleteRecord();
-    return true;
+    return reminderSave().remove(m_table);
 }
 
 bool ReminderEditor::resetAll() {
     if (ui::confirm(QStringLiteral("Are you sure you want to set all events to active?"), ui::Buttons::YesCancel) !=
         ui::Answer::Yes)
         return false;
-    m_book.setAllActive();
-    return true;
+    if (!postChange())
+        return false;
+    if (editing())
+        m_table.cancel();  // the fresh row: the walk is over the stored reminders
+    data::GuardedSave save = reminderSave();
+    save.forList(QStringLiteral("the list of reminders"),
+                 QStringLiteral("The list now shows the reminders as stored: press Reset again to set them all "
+                                "active."));
+    return save.run(
+        m_table.database(),
+        [this] {
+            if (m_listed)
+                data::GuardedSave::check(*m_listed, reminderName);
+            m_book.setAllActive();
+            return true;
+        },
+        [this] { showStored(); });
 }
 
 bool ReminderEditor::holdsUserChange() const {
-    return editing() && rowValues() != m_startValues;
+    return editing() && m_book.rowValues() != m_startValues;
 }
 
-void ReminderEditor::closeCheck() {
+bool ReminderEditor::closeCheck() {
     if (!holdsUserChange())
-        return;
+        return true;
     if (ui::confirm(QStringLiteral("Save changes?")) == ui::Answer::Yes) {
         // Kept as Save keeps it, so that it comes up at its own time rather
         // than at once; without a date or time it is kept as it stands.
@@ -94,10 +128,12 @@ void ReminderEditor::closeCheck() {
             m_book.joinActionTime();
         } catch (const std::runtime_error&) {
         }
-        m_table.post();
-    } else {
-        m_table.cancel();
+        // A refusal keeps the editor open on the row; a reminder another
+        // program deleted is gone, and the editor closes.
+        return post() || !editing();
     }
+    m_table.cancel();
+    return true;
 }
 
 void ReminderEditor::close() {
@@ -106,11 +142,13 @@ void ReminderEditor::close() {
     m_table.setIndexName(m_savedIndex);
     m_table.setFiltered(false);
     m_startValues.clear();
+    m_listed.reset();
     m_setTimer(true);
 }
 
 void ReminderEditor::toggleExpired() {
-    m_table.setFiltered(!m_table.filtered());
+    if (postChange())
+        m_table.setFiltered(!m_table.filtered());
 }
 
 QString ReminderEditor::listCaption() const {
@@ -128,11 +166,19 @@ bool ReminderEditor::editing() const {
     return db::isEditing(m_table);
 }
 
-std::vector<db::Value> ReminderEditor::rowValues() const {
-    std::vector<db::Value> values;
-    for (int i = 0; i < m_table.fieldCount(); ++i)
-        values.push_back(m_table.field(i).value());
-    return values;
+// A changed row is posted before a step that would post it on the way.
+bool ReminderEditor::postChange() {
+    return !editing() || !m_table.modified() || post();
+}
+
+// After a refusal: the pending row goes, and the list shows the reminders as
+// stored.
+void ReminderEditor::showStored() {
+    if (editing())
+        m_table.cancel();
+    ui::catchUpWithOthers();
+    if (m_listed)
+        m_listed->reload();
 }
 
 }  // namespace ledgrix::shell

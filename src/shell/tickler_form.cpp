@@ -1,6 +1,7 @@
 #include "shell/tickler_form.h"
 
 #include "data/data_module.h"
+#include "data/guarded_save.h"
 #include "platform/db/errors.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
@@ -100,6 +101,7 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     auto* actionRow = new QHBoxLayout();
     ActionDateTimeDisplay = new QLabel(this);
     ActionDateTimeDisplay->setObjectName(QStringLiteral("ActionDateTimeDisplay"));
+    ActionDateTimeDisplay->setAccessibleName(QStringLiteral("Action Date / Time"));
     (new ui::LabelBinding(ActionDateTimeDisplay, table, QStringLiteral("ActionDateTime")))
         ->setDisplayText([](const db::Field& field) {
             return field.isNull() ? QString() : dateTimeText(field.value().toDateTime());
@@ -136,6 +138,17 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     TicklerEditStatusBar = new QStatusBar(this);
     TicklerEditStatusBar->setObjectName(QStringLiteral("TicklerEditStatusBar"));
     outer->addWidget(TicklerEditStatusBar);
+
+    // The buttons, the navigator, the moves in the list and the pop-ups write
+    // the reminders through the guarded save, told in the labels of this form.
+    data::FieldWords words(ui::formFields(*this, table));
+    words.setShows(QStringLiteral("ActionDateTime"), [](const db::Value& at) {
+        return at.isNull() ? QString() : dateTimeText(at.toDateTime());
+    });
+    ReminderBook::setFieldWords(words);
+    DBNavigator1->setWrites([this](db::Table&) { m_editor->post(); },
+                            [save = data::GuardedSave(words)](db::Table& t) { save.remove(t); });
+    RxDBGrid1->setRowWriter([this](db::Table&) { m_editor->post(); });
 
     connect(tAddBtn, &QPushButton::clicked, this, &TTicklerForm::tAddBtnClick);
     connect(tEditBtn, &QPushButton::clicked, this, &TTicklerForm::tEditBtnClick);
@@ -225,8 +238,10 @@ void TTicklerForm::TicklerStatusBarClick() {
 }
 
 void TTicklerForm::CloseBtnClick() {
-    guarded([this] { m_editor->closeCheck(); });
-    done(QDialog::Accepted);
+    bool closes = true;
+    guarded([this, &closes] { closes = m_editor->closeCheck(); });
+    if (closes)
+        done(QDialog::Accepted);
 }
 
 void TTicklerForm::reject() {

@@ -236,17 +236,8 @@ TEST_F(DatasetRules, FuelPageTakesCodeAndDriverAndRequiresState) {
 }
 
 TEST_F(DatasetRules, RevenueLineTakesDriverOfTripDriverQueryExceptForCopiedRows) {
-    db::Table& d = module->DriverTable;
-    d.append();
-    d.field(QStringLiteral("LastName")).setValue(QStringLiteral("Smith"));
-    d.field(QStringLiteral("FirstName")).setValue(QStringLiteral("Ann"));
-    d.post();
-    db::Table& td = module->TripDriverTable;
-    td.append();
-    td.field(QStringLiteral("TripDriverNo")).setValue(1);
-    td.field(QStringLiteral("TripKey")).setValue(2);
-    td.field(QStringLiteral("DriverKey")).setValue(1);
-    td.post();
+    addDriver("Smith", "Ann");
+    addTripDriver(1, 2, 1);
     db::Query& q = module->tripDriverQuery;
     q.setSql(data::tripDriverAllTripsSql());
     q.open();
@@ -294,24 +285,13 @@ class TripPages : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        db::Table& d = module->DriverTable;
-        for (const char* last : {"Smith", "Jones"}) {
-            d.append();
-            d.field(QStringLiteral("LastName")).setValue(QString::fromLatin1(last));
-            d.field(QStringLiteral("FirstName")).setValue(QStringLiteral("Ann"));
-            d.post();
-        }
+        for (const char* last : {"Smith", "Jones"})
+            addDriver(last, "Ann");
         addTrip(1, day(2024, 1, 1), day(2024, 1, 5));
         addTrip(2, day(2024, 2, 1), day(2024, 2, 5));
-        db::Table& td = module->TripDriverTable;
         const std::pair<int, int> rows[] = {{2, 2}, {2, 1}, {1, 1}};  // trip, driver
-        for (const auto& [trip, driver] : rows) {
-            td.append();
-            td.field(QStringLiteral("TripDriverNo")).setValue(td.recordCount() + 1);
-            td.field(QStringLiteral("TripKey")).setValue(trip);
-            td.field(QStringLiteral("DriverKey")).setValue(driver);
-            td.post();
-        }
+        for (const auto& [trip, driver] : rows)
+            addTripDriver(module->TripDriverTable.recordCount() + 1, trip, driver);
         db::Table& f = module->TripFuelTable;
         f.append();
         f.field(QStringLiteral("TripKey")).setValue(2);

@@ -2,6 +2,7 @@
 // titles, and the creation of tables on demand.
 
 #include "module_fixture.h"
+#include "support/recording_messages.h"
 
 #include "data/tables/table_definitions.h"
 
@@ -14,23 +15,7 @@ namespace {
 
 using DbTools = ModuleTest;
 
-// Records every box and answers each with `answer`, for boxes whose text
-// carries the engine's own message.
-class RecordingMessages final : public ui::MessageService {
-public:
-    RecordingMessages() : m_previous(ui::installMessageService(this)) {}
-    ~RecordingMessages() override { ui::installMessageService(m_previous); }
-    ui::Answer show(const ui::MessageBox& box) override
-    {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    int showModal(QObject&, const std::function<int()>&) override { return 0; }
-    std::vector<ui::MessageBox> boxes;
-
-private:
-    ui::MessageService* m_previous;
-};
+using ledgrix::test::RecordingMessages;
 
 TEST_F(DbTools, OpenOnFreshDataSetCreatesEveryTableAndOpensTheCoreTables)
 {

@@ -211,17 +211,8 @@ TEST_F(TripRecap, MissingTripAnswersNotFoundWithZeroTotals) {
 }
 
 TEST_F(RecordTests, DriverNameWithoutMiddleNameIsNotNull) {
-    db::Table& d = module->DriverTable;
-    d.append();
-    d.field(QStringLiteral("LastName")).setValue(QStringLiteral("Smith"));
-    d.field(QStringLiteral("FirstName")).setValue(QStringLiteral("Ann"));
-    d.post();
-    db::Table& td = module->TripDriverTable;
-    td.append();
-    td.field(QStringLiteral("TripDriverNo")).setValue(1);
-    td.field(QStringLiteral("TripKey")).setValue(1);
-    td.field(QStringLiteral("DriverKey")).setValue(1);
-    td.post();
+    addDriver("Smith", "Ann");
+    addTripDriver(1, 1, 1);
     db::Query q(QStringLiteral("names"), dataSetAlias());
     q.setSql(data::tripDriverAllTripsSql());
     q.open();

@@ -131,6 +131,24 @@ protected:
         t.post();
     }
 
+    // Appends and posts a driver row; the rules draw its key.
+    void addDriver(const char* lastName, const char* firstName) {
+        db::Table& d = module->DriverTable;
+        d.append();
+        d.field(QStringLiteral("LastName")).setValue(QString::fromLatin1(lastName));
+        d.field(QStringLiteral("FirstName")).setValue(QString::fromLatin1(firstName));
+        d.post();
+    }
+    // Appends and posts a trip-driver row.
+    void addTripDriver(int no, std::int32_t trip, std::int32_t driver) {
+        db::Table& td = module->TripDriverTable;
+        td.append();
+        td.field(QStringLiteral("TripDriverNo")).setValue(no);
+        td.field(QStringLiteral("TripKey")).setValue(trip);
+        td.field(QStringLiteral("DriverKey")).setValue(driver);
+        td.post();
+    }
+
     // Next key the key table would issue for `table` (draws it).
     std::int32_t nextKey(db::Table& table) { return tools->GetTableKey(table); }
 

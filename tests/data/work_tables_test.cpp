@@ -1,25 +1,10 @@
 #include "rules_fixture.h"
+#include "support/recording_messages.h"
 
 #include <QDir>
 
 namespace ledgrix::test {
 namespace {
-
-// Records every box instead of matching a script (engine texts vary).
-class RecordingMessages final : public ui::MessageService {
-public:
-    RecordingMessages() : m_previous(ui::installMessageService(this)) {}
-    ~RecordingMessages() override { ui::installMessageService(m_previous); }
-    ui::Answer show(const ui::MessageBox& box) override {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    int showModal(QObject&, const std::function<int()>&) override { return 0; }
-    std::vector<ui::MessageBox> boxes;
-
-private:
-    ui::MessageService* m_previous;
-};
 
 class WorkTables : public RulesTest {
 protected:

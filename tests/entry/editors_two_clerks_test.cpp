@@ -47,11 +47,6 @@
 namespace ledgrix::entry::test {
 namespace {
 
-using ledgrix::test::TripDataBuilder;
-using ui::Answer;
-using ui::MessageKind;
-namespace tables = data::tables;
-
 // What a control shows.
 QString shown(const QWidget* w) {
     if (auto* line = qobject_cast<const QLineEdit*>(w)) return line->text();
@@ -107,7 +102,8 @@ struct Editor {
     std::function<QWidget*(QDialog&)> nameBox;
     const char* churn;
     QStringList afterChurn;
-    // How the clerk drops the refused entry, with its box answered.
+    // How the clerk drops the refused entry, with its box answered (a line
+    // page has dropped it itself: the clerk leaves the page).
     std::function<void(ledgrix::test::ScopedMessageScript&)> dropEntry;
     const char* deleteAsk;  // Ctrl+D's question
 };
@@ -172,12 +168,8 @@ void cancelEntry(ledgrix::test::ScopedMessageScript& script) {
     script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
     ctrl(Qt::Key_X);
 }
-// Esc on a line page: the line is not saved, and the Trip page shows again.
-void closeLinePage(ledgrix::test::ScopedMessageScript& script) {
-    script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes?"),
-                  Answer::No);
-    ledgrix::test::clickKey(focus(), Qt::Key_Escape);
-}
+// Esc on a line page, where no line is in edit: the Trip page shows again.
+void closeLinePage(ledgrix::test::ScopedMessageScript&) { ledgrix::test::clickKey(focus(), Qt::Key_Escape); }
 
 const Editor editors[] = {
     {"Route", opens<TEditRoute>(), control(&TEditRoute::RouteKeyEdit), control(&TEditRoute::RouteDescEdit),
@@ -1107,12 +1099,7 @@ INSTANTIATE_TEST_SUITE_P(Copied, StoredSetUpdateTwoClerksTest, ::testing::Bool()
 class ReplicateTwoClerksTest : public RatesTest {
 protected:
     ReplicateTwoClerksTest() {
-        storeAgency("OR", db::Value(1));
-        storeAgency("WA", db::Value(1));
-        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
-        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
-        module.StateTaxRateTable.open();
-        module.EditTaxRateTable.open();
+        storeTwoAgenciesOnOneSet();
         ledgrix::test::showActive(dialog);
     }
     QString shownRates() {

@@ -4,46 +4,25 @@
 // scripted message service. Rows are stored straight into the tables, as
 // earlier runs left them.
 
-#include "company_fixture.h"
-#include "data/tables/table_names.h"
-
-#include "data/data_module.h"
-#include "data/dataset_rules.h"
-#include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
-#include "platform/db/database.h"
-#include "support/db_fixture.h"
-#include "support/message_script.h"
+#include "data/tables/table_names.h"
+#include "entry/module_fixture.h"
 #include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
 
 namespace ledgrix::entry::test {
 
-class RatesTest : public ::testing::Test {
+class RatesTest : public ModuleTest {
 protected:
-    RatesTest() {
+    RatesTest()
+        : ModuleTest({data::keyTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
+                      data::stateTaxRateTableDef(), data::editTaxRateTableDef(), data::stateTruckRateTableDef(),
+                      data::truckTableDef()}) {
         ensureApplication();
-        for (const db::TableDef& def :
-             {data::keyTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(), data::stateTaxRateTableDef(),
-              data::editTaxRateTableDef(), data::stateTruckRateTableDef(), data::truckTableDef()})
-            database().createTable(def, db::Schema::Main, true);
-        data::setDataModule(&module);
-        data::setDBTools(&tools);
-        data::installDatasetRules(module, tools);
-        for (db::Table* t : {&module.KeyTable, &module.StateTable, &module.StateLookupTable})
-            t->open();
+        useModule();
+        openTables({&module.KeyTable, &module.StateTable, &module.StateLookupTable});
     }
-    ~RatesTest() override {
-        data::removeDatasetRules(module);
-        for (db::Table* t : module.tables())
-            if (t->active())
-                t->close();
-        data::setDBTools(nullptr);
-        data::setDataModule(nullptr);
-    }
-
-    db::Database& database() { return m_data.database(); }
 
     void exec(const QString& sql, const db::Values& values = {}) {
         auto s = database().prepare(sql);
@@ -81,17 +60,22 @@ protected:
         ledgrix::test::TripDataBuilder().add(data::tables::Truck,
                                              {{"TruckKey", key}, {"TruckID", id}, {"ActiveFlag", active}});
     }
+    // Agencies OR and WA on rate set 1 with their fourth-quarter 2008 rates
+    // (0.24 and 0.37), the rate and pending-rate tables open.
+    void storeTwoAgenciesOnOneSet() {
+        storeAgency("OR", db::Value(1));
+        storeAgency("WA", db::Value(1));
+        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
+        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
+        module.StateTaxRateTable.open();
+        module.EditTaxRateTable.open();
+    }
     // The stored end of the rate record of `id` starting on `effective`.
     ledgrix::Date storedEnd(const char* id, ledgrix::Date effective) {
         return scalar(QStringLiteral("SELECT EffectiveDateEnd FROM StateTaxRate WHERE StateId = ? AND EffectiveDate = ?"),
                       {db::Value(id), db::Value(effective)})
             .toDate();
     }
-
-    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
-    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
-    data::TzynDataModule module;
-    data::TDBTools tools{module};
 };
 
 }  // namespace ledgrix::entry::test

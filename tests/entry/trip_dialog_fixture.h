@@ -3,19 +3,13 @@
 // module with its dataset rules, a scripted message service and preferences
 // of the test's own; helpers store master rows and trips through the engine.
 
-#include "data/data_module.h"
-#include "data/dataset_rules.h"
-#include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
-#include "data/utility_proc.h"
 #include "entry/master/company_editor.h"
-#include "entry/company_fixture.h"
+#include "entry/module_fixture.h"
 #include "entry/trip/edit_trip.h"
 #include "entry/trip/edit_trip_header_page.h"
-#include "platform/db/database.h"
 #include "platform/ui/app_services.h"
-#include "support/db_fixture.h"
-#include "support/message_script.h"
+#include "platform/ui/dataset_model.h"
 #include "support/trip_data_builder.h"
 
 #include <QApplication>
@@ -24,30 +18,24 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <vector>
 
 namespace ledgrix::entry::test {
 
-class TripDialogTest : public ::testing::Test {
+class TripDialogTest : public ModuleTest {
 protected:
-    TripDialogTest() {
+    TripDialogTest()
+        : ModuleTest({data::keyTableDef(), data::companyTableDef(), data::driverTableDef(), data::truckTableDef(),
+                      data::trailerTableDef(), data::itemCodeTableDef(), data::routeTableDef(),
+                      data::routeSegTableDef(), data::tsCityTableDef(), data::tripTableDef(),
+                      data::tripDriverTableDef(), data::tripTrailerTableDef(), data::tripMileageTableDef(),
+                      data::tripFuelTableDef(), data::tripExpenseTableDef(), data::tripRevenueTableDef(),
+                      data::stateLookupTableDef(), data::stateTaxTableDef(), data::stateTaxRateTableDef()}) {
         ensureApplication();
-        for (const db::TableDef& def :
-             {data::keyTableDef(), data::companyTableDef(), data::driverTableDef(), data::truckTableDef(),
-              data::trailerTableDef(), data::itemCodeTableDef(), data::routeTableDef(), data::routeSegTableDef(),
-              data::tsCityTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::tripTrailerTableDef(),
-              data::tripMileageTableDef(), data::tripFuelTableDef(), data::tripExpenseTableDef(),
-              data::tripRevenueTableDef(), data::stateLookupTableDef(), data::stateTaxTableDef(),
-              data::stateTaxRateTableDef()})
-            m_data.database().createTable(def, db::Schema::Main, true);
         exec("INSERT INTO zyncompany (Name) VALUES ('Test Carrier')");
-        data::setDataModule(&module);
-        data::setDBTools(&tools);
-        data::installDatasetRules(module, tools);
+        useModule();
         setGlobalPreferencesTarget(&prefs);
-        for (db::Table* t : tables())
-            t->open();
+        openTables(tables());
         module.LoadStateList();
         data::UtilityProcForm().setStateIdList(&module.StateIdList);
         m_shortDateFormat = ui::dateFormat().shortDateFormat();
@@ -57,13 +45,6 @@ protected:
         ui::dateFormat().setShortDateFormat(m_shortDateFormat);
         setGlobalPreferencesTarget(nullptr);
         data::UtilityProcForm().setStateIdList(nullptr);
-        data::removeDatasetRules(module);
-        for (db::Table* t : tables())
-            t->close();
-        module.tripDriverQuery.close();
-        module.tripTrailerQuery.close();
-        data::setDBTools(nullptr);
-        data::setDataModule(nullptr);
     }
 
     // The tables the Enter Trips command opens, with the core tables.
@@ -81,6 +62,36 @@ protected:
     static void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         ASSERT_NE(focus(), nullptr);
         QTest::keyClick(focus(), k, mods);
+    }
+
+    // Text typed where the focus is.
+    static void typed(const char* text) {
+        ASSERT_NE(focus(), nullptr);
+        QTest::keyClicks(focus(), QString::fromLatin1(text));
+    }
+    // Tab (or Shift+Tab) until `w` has the focus, at most `limit` keys.
+    static bool tabTo(QWidget* w, bool backward = false, int limit = 40) {
+        for (int i = 0; i < limit && focus() != w; ++i)
+            QTest::keyClick(focus(), backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backward ? Qt::ShiftModifier : Qt::NoModifier);
+        return focus() == w;
+    }
+    // On the Trip page, from the tractor box on: the dates typed, the first
+    // driver and trailer ticked with Space; false where Tab reaches no box.
+    static bool keyDatesDriverAndTrailer(TripHeaderPage& trip, const char* start, const char* end) {
+        if (!tabTo(trip.StartDateEdit))
+            return false;
+        typed(start);
+        if (!tabTo(trip.EndDateEdit))
+            return false;
+        typed(end);
+        if (!tabTo(trip.driverSelect))
+            return false;
+        key(Qt::Key_Space);
+        if (!tabTo(trip.trailerSelect))
+            return false;
+        key(Qt::Key_Space);
+        return true;
     }
 
     // Shows a dialog as the active window, as the clerk sees it.
@@ -103,7 +114,7 @@ protected:
 
     // The rows a query reads from the data set, each as its values joined by blanks.
     QStringList rows(const char* sql) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
+        auto statement = bound(sql);
         QStringList out;
         while (statement->step()) {
             QStringList cells;
@@ -112,31 +123,6 @@ protected:
             out << cells.join(QLatin1Char(' '));
         }
         return out;
-    }
-
-    // Runs one statement with bound values straight on the data set; open
-    // cursors read the stored rows again.
-    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int i = 1;
-        for (const db::Value& v : values)
-            statement->bind(i++, v);
-        statement->step();
-        statement.reset();
-        toFirstRows();
-    }
-    void toFirstRows() {
-        for (db::Table* t : tables())
-            if (t->active() && t->state() == db::Dataset::State::Browse)
-                t->first();
-    }
-    std::int64_t count(const char* sql, std::initializer_list<db::Value> values = {}) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int i = 1;
-        for (const db::Value& v : values)
-            statement->bind(i++, v);
-        statement->step();
-        return statement->columnInt64(0);
     }
 
     // Rows stored through the engine, as the dialogs store them; dates as
@@ -159,11 +145,6 @@ protected:
     }
     static ledgrix::Date isoDate(const char* text) { return ledgrix::Date::fromIso(text).value_or(ledgrix::Date{}); }
 
-    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
-    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
-    data::TzynDataModule module;
-    data::TDBTools tools{module};
-    data::GlobalPreferences prefs{};
     QString m_shortDateFormat;  // the format before the test, put back after it
 };
 

@@ -3,56 +3,37 @@
 // uses, open in a data module with its dataset rules, a scripted message
 // service, a preference record of the test's own and the page's logic units.
 
-#include "data/data_module.h"
-#include "data/dataset_rules.h"
-#include "data/db_tools.h"
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
-#include "data/utility_proc.h"
+#include "entry/module_fixture.h"
 #include "entry/trip/trip_crew.h"
 #include "entry/trip/trip_header.h"
-#include "platform/db/database.h"
 #include "platform/ui/app_services.h"
-#include "support/db_fixture.h"
 #include "support/trip_data_builder.h"
-#include "support/message_script.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 namespace ledgrix::entry::test {
 
 inline ledgrix::Date ymd(int y, int m, int d) { return ledgrix::Date::fromYmd(y, m, d); }
 
-class TripTablesTest : public ::testing::Test {
+class TripTablesTest : public ModuleTest {
 protected:
-    TripTablesTest() {
-        for (const db::TableDef& def :
-             {data::keyTableDef(), data::driverTableDef(), data::truckTableDef(), data::trailerTableDef(),
-              data::tripTableDef(), data::tripDriverTableDef(), data::tripTrailerTableDef(),
-              data::tripMileageTableDef(), data::tripFuelTableDef(), data::tripExpenseTableDef(),
-              data::tripRevenueTableDef()})
-            m_data.database().createTable(def, db::Schema::Main, true);
-        data::setDataModule(&module);
-        data::setDBTools(&tools);
-        data::installDatasetRules(module, tools);
+    TripTablesTest()
+        : ModuleTest({data::keyTableDef(), data::driverTableDef(), data::truckTableDef(), data::trailerTableDef(),
+                      data::tripTableDef(), data::tripDriverTableDef(), data::tripTrailerTableDef(),
+                      data::tripMileageTableDef(), data::tripFuelTableDef(), data::tripExpenseTableDef(),
+                      data::tripRevenueTableDef()}) {
+        useModule();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
         ui::dateFormat().setClock([] { return ledgrix::DateTime{ymd(2026, 3, 10), ledgrix::TimeOfDay{0}}; });
-        for (db::Table* t : tables())
-            t->open();
+        openTables(tables());
         module.DriverTable.setIndexName(QStringLiteral("LastNameIdx"));
         module.TrailerTable.setIndexName(QStringLiteral("TrailerIDIdx"));
     }
-    ~TripTablesTest() override {
-        ui::dateFormat().setClock({});
-        data::removeDatasetRules(module);
-        for (db::Table* t : tables())
-            t->close();
-        data::setDBTools(nullptr);
-        data::setDataModule(nullptr);
-    }
+    ~TripTablesTest() override { ui::dateFormat().setClock({}); }
 
     std::vector<db::Table*> tables() {
         return {&module.KeyTable,         &module.DriverTable,      &module.TruckTable,
@@ -61,27 +42,6 @@ protected:
                 &module.TripExpenseTable, &module.TripRevenueTable};
     }
 
-    // A statement on the data set with its values bound.
-    std::unique_ptr<db::Statement> bound(const char* sql, std::initializer_list<db::Value> values) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int position = 1;
-        for (const db::Value& v : values)
-            statement->bind(position++, v);
-        return statement;
-    }
-    // Runs one statement straight on the data set; the browsing cursors then
-    // read the stored rows again.
-    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
-        bound(sql, values)->step();
-        for (db::Table* t : tables())
-            if (t->state() == db::Dataset::State::Browse)
-                t->first();
-    }
-    std::int64_t count(const char* sql, std::initializer_list<db::Value> values = {}) {
-        auto statement = bound(sql, values);
-        statement->step();
-        return statement->columnInt64(0);
-    }
     QString textOf(const char* sql, std::initializer_list<db::Value> values = {}) {
         auto statement = bound(sql, values);
         return statement->step() ? statement->column(0).toString() : QStringLiteral("<none>");
@@ -90,9 +50,7 @@ protected:
     // Stores one row through the engine; the browsing cursors then read the stored rows again.
     void store(const data::tables::TableName& table, std::initializer_list<ledgrix::test::FieldValue> fields) {
         m_rows.add(table, fields);
-        for (db::Table* t : tables())
-            if (t->state() == db::Dataset::State::Browse)
-                t->first();
+        toFirstRows();
     }
     static db::Value orNull(const char* text) { return text ? db::Value(text) : db::Value(); }
     static db::Value orNull(int key) { return key ? db::Value(key) : db::Value(); }
@@ -146,11 +104,6 @@ protected:
         return counts;
     }
 
-    void set(db::Table& t, const char* field, const db::Value& v) {
-        if (t.state() == db::Dataset::State::Browse)
-            t.edit();
-        t.field(QString::fromLatin1(field)).setValue(v);
-    }
     // Drivers, trailers and tractors 1 and 2 each; trip 10 of 03/01-03/05/2026
     // with tractor 1, driver 1 and trailer 1.
     void storeFleetAndTrip() {
@@ -167,12 +120,7 @@ protected:
         crew.load(10);
     }
 
-    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
-    ledgrix::test::TripDataBuilder m_rows;      // test rows, written through the engine
-    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
-    data::TzynDataModule module;
-    data::TDBTools tools{module};
-    data::GlobalPreferences prefs{};
+    ledgrix::test::TripDataBuilder m_rows;  // test rows, written through the engine
     TripEntryState state;
     TripCrew crew{module, state};
     TripHeader header{module, state, crew, prefs};

@@ -5,18 +5,12 @@
 // dialog: it hosts one line page and answers the data module's rules for it
 // as the dialog does.
 
-#include "data/data_module.h"
-#include "data/dataset_rules.h"
-#include "data/db_tools.h"
 #include "data/dialog_registry.h"
 #include "data/tables/table_definitions.h"
-#include "data/utility_proc.h"
+#include "entry/module_fixture.h"
 #include "entry/trip/edit_trip_lines_pages.h"
 #include "entry/trip/trip_page.h"
-#include "platform/db/database.h"
 #include "platform/ui/app_services.h"
-#include "support/db_fixture.h"
-#include "support/message_script.h"
 #include "support/trip_data_builder.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +37,7 @@ public:
         ++returnedToTripPage;
         return true;
     }
+    void showTripPageDirectly() override {}
     data::TripPage activePage() const override { return page ? page->page() : data::TripPage::Trip; }
     void showCalculator() override {}
     void clearOdometerGrid() override {}
@@ -84,16 +79,14 @@ public:
     QString selectedItemCodeValue() const override { return fuel ? fuel->selectedItemCodeValue() : QString(); }
 };
 
-class TripLinesTest : public ::testing::Test {
+class TripLinesTest : public ModuleTest {
 protected:
-    TripLinesTest() {
-        for (const db::TableDef& def :
-             {data::keyTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::driverTableDef(),
-              data::trailerTableDef(), data::tripMileageTableDef(), data::tripFuelTableDef(),
-              data::tripExpenseTableDef(), data::tripRevenueTableDef(), data::itemCodeTableDef(),
-              data::tsCityTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
-              data::stateTaxRateTableDef()})
-            m_data.database().createTable(def, db::Schema::Main, true);
+    TripLinesTest()
+        : ModuleTest({data::keyTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::driverTableDef(),
+                      data::trailerTableDef(), data::tripMileageTableDef(), data::tripFuelTableDef(),
+                      data::tripExpenseTableDef(), data::tripRevenueTableDef(), data::itemCodeTableDef(),
+                      data::tsCityTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
+                      data::stateTaxRateTableDef()}) {
         ledgrix::test::TripDataBuilder()
             .add(data::tables::Trip, {{"TripKey", 7}, {"TripID", "T7"}, {"StartDate", ledgrix::Date::fromYmd(2024, 3, 1)},
                                       {"EndDate", ledgrix::Date::fromYmd(2024, 3, 5)}, {"TruckNo", 1}})
@@ -110,11 +103,8 @@ protected:
         rate("IN", "2024-01-01", 0.33);
         m_savedFormat = ui::dateFormat().shortDateFormat();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
-        data::setDataModule(&module);
-        data::setDBTools(&tools);
-        data::installDatasetRules(module, tools);
-        for (db::Table* t : tables())
-            t->open();
+        useModule();
+        openTables(tables());
         module.LoadStateList();
         module.TripTable.first();
         module.RefreshTripDriverQuery();
@@ -122,13 +112,6 @@ protected:
     ~TripLinesTest() override {
         pageWidget.reset();
         registration.reset();
-        data::removeDatasetRules(module);
-        module.tripDriverQuery.close();
-        module.adhoc.close();
-        for (db::Table* t : tables())
-            t->close();
-        data::setDBTools(nullptr);
-        data::setDataModule(nullptr);
         ui::dateFormat().setShortDateFormat(m_savedFormat);
     }
 
@@ -156,18 +139,7 @@ protected:
         return *p;
     }
 
-    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        int i = 1;
-        for (const db::Value& v : values)
-            statement->bind(i++, v);
-        statement->step();
-    }
-    std::int64_t count(const char* sql) {
-        auto statement = m_data.database().prepare(QString::fromUtf8(sql));
-        statement->step();
-        return statement->columnInt64(0);
-    }
+    void exec(const char* sql, std::initializer_list<db::Value> values = {}) { bound(sql, values)->step(); }
     // The first column of the first row of `sql`, as text ("" when null or none).
     std::string scalar(const char* sql) {
         db::Query q(QStringLiteral("probe"), ledgrix::test::dataSetAlias());
@@ -192,10 +164,6 @@ protected:
     }
     void set(db::Table& t, const char* field, const db::Value& v) { t.field(QString::fromLatin1(field)).setValue(v); }
 
-    ledgrix::test::TempDataSet m_data;          // first: outlives the module's datasets
-    ledgrix::test::ScopedMessageScript script;  // reports unexpected and missing boxes
-    data::TzynDataModule module;
-    data::TDBTools tools{module};
     FakeTripDialog dialog;
     std::unique_ptr<data::DialogRegistration<data::EditTripView>> registration;
     std::unique_ptr<TripPageWidget> pageWidget;

@@ -38,25 +38,14 @@
 namespace ledgrix::shell {
 namespace {
 
-const QString Folder = QStringLiteral("BKP_03152005_142530");
+using test_support::Folder;
 
 // Disks of one capacity, each a folder. A disk is taken out of the drive once
 // the backup has written its marker and the next one is put in; `onPrepare`
 // runs when the backup measures the free space of the disk it is to write.
-class TestDisks final : public BackupDrive {
+class TestDisks final : public test_support::FolderDrive {
 public:
-    TestDisks(QString base, std::int64_t capacity) : m_base(std::move(base)), m_capacity(capacity) {
-        for (int d = 1; d <= 4; ++d)
-            QDir().mkpath(diskRoot(d));
-    }
-    QString diskRoot(int disk) const { return m_base + QStringLiteral("/disk%1").arg(disk); }
-    QString folder(int disk) const { return diskRoot(disk) + QLatin1Char('/') + Folder; }
-    QStringList folders(int count) const {
-        QStringList list;
-        for (int d = 1; d <= count; ++d)
-            list << folder(d);
-        return list;
-    }
+    using FolderDrive::FolderDrive;
     int disk() const {
         int d = 1;
         while (d < 4 && QFile::exists(folder(d) + QLatin1Char('/') + DiskBackup::markerName(d)))
@@ -64,17 +53,12 @@ public:
         return d;
     }
     QString root() const override { return diskRoot(disk()); }
-    std::int64_t totalBytes() const override { return m_capacity; }
     std::int64_t freeBytes() const override {
         if (onPrepare)
             onPrepare(disk());
-        return m_capacity - test_support::usedBytes(root());
+        return FolderDrive::freeBytes();
     }
     std::function<void(int disk)> onPrepare;
-
-private:
-    QString m_base;
-    std::int64_t m_capacity;
 };
 
 using test_support::noise;

@@ -2,12 +2,15 @@
 // Small file helpers of the backup tests.
 
 #include "platform/ui/app_services.h"
+#include "shell/drives.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace ledgrix::shell::test_support {
@@ -42,6 +45,35 @@ inline QByteArray noise(int size, quint32 seed) {
         c = static_cast<char>(random.bounded(256));
     return bytes;
 }
+
+// The backup folder a backup under BackupClock writes.
+inline const QString Folder = QStringLiteral("BKP_03152005_142530");
+
+// Disks of one capacity under `base`, each a folder "diskN" (four of them); a
+// subclass says which disk is in the drive.
+class FolderDrive : public BackupDrive {
+public:
+    FolderDrive(QString base, std::int64_t capacity) : m_base(std::move(base)), m_capacity(capacity) {
+        for (int d = 1; d <= 4; ++d)
+            QDir().mkpath(diskRoot(d));
+    }
+    QString diskRoot(int disk) const { return m_base + QStringLiteral("/disk%1").arg(disk); }
+    // The backup folder on `disk`.
+    QString folder(int disk) const { return diskRoot(disk) + QLatin1Char('/') + Folder; }
+    // The backup folders on disks 1 to `count`.
+    QStringList folders(int count) const {
+        QStringList list;
+        for (int d = 1; d <= count; ++d)
+            list << folder(d);
+        return list;
+    }
+    std::int64_t totalBytes() const override { return m_capacity; }
+    std::int64_t freeBytes() const override { return m_capacity - usedBytes(root()); }
+
+private:
+    QString m_base;
+    std::int64_t m_capacity;
+};
 
 // The short date format "mm/dd/yy" and the clock at 15 March 2005 14:25:30
 // (backup folder BKP_03152005_142530) while it lives.

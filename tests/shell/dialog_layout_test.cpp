@@ -567,9 +567,7 @@ class DialogLayoutTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        makeTables();
-        addCompany();
-        openDatabase();
+        openCompanyDataSet();
         // Values as long as a clerk keys them, for the grids to show whole.
         TripDataBuilder()
             .add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}, {"FuelType", "D"}, {"AcquisitionType", "O"}})

@@ -69,8 +69,7 @@ class DialogLocksTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        makeTables();
-        addCompany();
+        makeCompanyDataSet();
         // The company's temporary folder inside the data directory, as the
         // start-up offers it.
         ASSERT_TRUE(QDir(dataDir()).mkpath(QStringLiteral("temp")));

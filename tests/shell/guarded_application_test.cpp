@@ -5,6 +5,7 @@
 #include "shell/guarded_application.h"
 
 #include "platform/db/errors.h"
+#include "support/application_environment.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
 
@@ -17,24 +18,8 @@ namespace ledgrix::shell::test {
 namespace {
 
 // This program's one application object is the program's own.
-class GuardedApplicationEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<GuardedApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "ledgrix_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<GuardedApplication> m_app;
-};
-
 [[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new GuardedApplicationEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ledgrix::test::ApplicationEnvironment<GuardedApplication>);
 
 using ui::MessageKind;
 

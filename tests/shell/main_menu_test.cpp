@@ -211,9 +211,7 @@ class MainMenuTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        makeTables();
-        addCompany();
-        openDatabase();
+        openCompanyDataSet();
     }
 
     // Rows that the commands' checks look for.

@@ -3,8 +3,13 @@
 
 #include "shell_fixture.h"
 
+#include "entry/two_clerks.h"
+#include "support/key_input.h"
+#include "support/other_programs.h"
+
 #include "platform/db/database.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/dataset_model.h"
 #include "shell/ledgrix_main.h"
 #include "shell/reminder_book.h"
 #include "shell/reminder_editor.h"
@@ -14,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
@@ -64,9 +70,7 @@ protected:
         m_savedTime = ui::dateFormat().longTimeFormat();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yy"));
         ui::dateFormat().setLongTimeFormat(ui::dateFormat().shortTimeFormat());
-        makeTables();
-        addCompany();
-        openDatabase();
+        openCompanyDataSet();
     }
     void TearDown() override {
         ui::dateFormat().setClock({});
@@ -77,11 +81,18 @@ protected:
 
     db::Table& tickler() { return dm().TicklerTable; }
 
-    // A stored reminder; returns its key.
-    std::int64_t add(std::optional<DateTime> actionAt, std::optional<bool> active, const QString& hint = QString()) {
+    // A stored reminder, its reminder date and time those of its action;
+    // returns its key.
+    std::int64_t add(std::optional<DateTime> actionAt, std::optional<bool> active, const QString& hint = QString(),
+                     const QString& message = QString()) {
         tickler().append();
-        if (actionAt)
+        if (actionAt) {
             tickler().field(QStringLiteral("ActionDateTime")).setValue(db::Value(*actionAt));
+            tickler().field(QStringLiteral("AlarmDate")).setValue(db::Value(actionAt->date));
+            tickler().field(QStringLiteral("AlarmTime")).setValue(db::Value(actionAt->time));
+        }
+        if (!message.isEmpty())
+            tickler().field(QStringLiteral("ActionMessage")).setValue(db::Value(message));
         if (active)
             tickler().field(QStringLiteral("ActionActive")).setValue(db::Value(*active));
         tickler().field(QStringLiteral("ActionHint")).setValue(db::Value(hint));
@@ -303,6 +314,208 @@ TEST_F(ReminderEditorTest, MenuShowStandsOnAFreshReminderAndEscClosesIt) {
     mainWindow().runCommand(QStringLiteral("EditTicklerOptionClick"));
     EXPECT_EQ(0, tickler().recordCount());
     EXPECT_TRUE(mainWindow().TicklerTimer->isActive());
+}
+
+// Two programs on the reminders: the other is a process of its own that
+// commits while the editor or a pop-up shows a reminder. Nothing is written
+// over what it saved; the clerk is told and decides.
+class RemindersTwoProgramsTest : public RemindersTest {
+protected:
+    void otherProgram(const QString& statement) {
+        const OtherProgramResult done = runOtherProgram({dataDir(), statement});
+        ASSERT_TRUE(done.ok) << done.error.toStdString();
+    }
+    // Hint, message and active flag as stored, one reminder a line, by key.
+    QString stored() {
+        return runOtherProgram({dataDir(), QStringLiteral("SELECT ActionHint || ' / ' || ifnull(ActionMessage, '') || "
+                                                          "' / ' || ActionActive FROM zynTickler ORDER BY TicklerKey")})
+            .output;
+    }
+    // The editor as the menu shows it, on its fresh reminder; up the list to
+    // the last stored reminder and Edit, keyed.
+    shell::TTicklerForm& editLastReminder() {
+        shell::TTicklerForm& form = *shell::TicklerForm;
+        showActive(form);
+        EXPECT_EQ(form.AlarmDateEdit, entry::test::focus());
+        EXPECT_EQ(static_cast<QWidget*>(form.RxDBGrid1), pressTab(form.AlarmDateEdit, true));  // back to the list
+        clickKey(form.RxDBGrid1, Qt::Key_Up);  // from the fresh reminder at the end
+        press(form, form.tEditBtn);
+        EXPECT_EQ(db::Dataset::State::Edit, tickler().state());
+        return form;
+    }
+    // Tab to `button` and Space.
+    void press(shell::TTicklerForm& form, QPushButton* button) {
+        ASSERT_TRUE(entry::test::tabTo(button)) << form.focusWidget()->objectName().toStdString();
+        clickKey(button, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    }
+    // The step meets `box` (an error box, answered).
+    void meet(const QString& box, const std::function<void()>& step) {
+        script().expect(MessageKind::Error, box);
+        step();
+        script().verify();
+    }
+    void typeMessage(shell::TTicklerForm& form, const QString& text) {
+        ASSERT_TRUE(entry::test::tabTo(form.AlarmMessageEdit));
+        clickKey(form.AlarmMessageEdit, Qt::Key_A, Qt::ControlModifier);
+        clickKeys(form.AlarmMessageEdit, text);
+    }
+};
+
+// The other program changes the hint while this clerk types a new message:
+// Save, or a move in the list, writes nothing and tells; the form shows both
+// changes, and Save again keeps both.
+TEST_F(RemindersTwoProgramsTest, ASaveMeetingAnotherProgramsChangeWritesNothingAndTells) {
+    const struct {
+        const char* name;
+        std::function<void(shell::TTicklerForm&)> save;
+    } ways[] = {
+        {"Save", [this](shell::TTicklerForm& form) { press(form, form.tSaveBtn); }},
+        {"MoveInTheList",
+         [](shell::TTicklerForm& form) {
+             ASSERT_TRUE(entry::test::tabTo(form.RxDBGrid1));
+             clickKey(form.RxDBGrid1, Qt::Key_Up);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        otherProgram(QStringLiteral("DELETE FROM zynTickler"));
+        add(at(2026, 3, 11, 8, 0), true, QStringLiteral("Oil change"));
+        add(at(2026, 3, 12, 8, 0), true, QStringLiteral("Renew permit"), QStringLiteral("Call the county"));
+        shell::TTicklerForm& form = editLastReminder();
+        typeMessage(form, QStringLiteral("Call the shop"));
+        otherProgram(QStringLiteral("UPDATE zynTickler SET ActionHint = 'Renew permits' WHERE ActionHint = 'Renew permit'"));
+
+        meet(QStringLiteral("Another user changed this reminder while you were editing it: Reminder Hint is now "
+                            "Renew permits. Your changes were not saved. The reminder now shows what is stored, with "
+                            "your changes on top: press Save again to keep them, or Cancel to drop them."),
+             [&] { way.save(form); });
+        EXPECT_EQ(QStringLiteral("Oil change /  / 1\nRenew permits / Call the county / 1"), stored());
+        EXPECT_EQ(QStringLiteral("Renew permits"), form.AlarmHintEdit->text());
+        EXPECT_EQ(QStringLiteral("Call the shop"), form.AlarmMessageEdit->toPlainText());
+
+        press(form, form.tSaveBtn);
+        EXPECT_EQ(QStringLiteral("Oil change /  / 1\nRenew permits / Call the shop / 1"), stored());
+        clickKey(form.tSaveBtn, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+// The other program deletes the reminder being edited: Save (and Close with
+// Yes) write nothing, and the list no longer shows it.
+TEST_F(RemindersTwoProgramsTest, ASaveOfAReminderDeletedMeanwhileIsToldAsGone) {
+    const QString gone = QStringLiteral("The reminder being edited is no longer in the data set; another user may "
+                                        "have deleted it. The change was not saved.");
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "Close" : "Save");
+        add(at(2026, 3, 12, 8, 0), true, QStringLiteral("Renew permit"));
+        shell::TTicklerForm& form = editLastReminder();
+        typeMessage(form, QStringLiteral("Call the shop"));
+        otherProgram(QStringLiteral("DELETE FROM zynTickler"));
+        if (byClose)
+            script().expect(MessageKind::Confirmation, QStringLiteral("Save changes?"), Answer::Yes);
+        meet(gone, [&] {
+            if (byClose)
+                clickKey(form.AlarmMessageEdit, Qt::Key_Escape);
+            else
+                press(form, form.tSaveBtn);
+        });
+        EXPECT_EQ(QString(), stored());
+        EXPECT_EQ(byClose, !form.isVisible());
+        EXPECT_NE(db::Dataset::State::Edit, tickler().state());
+        EXPECT_EQ(0, form.RxDBGrid1->model()->rowCount());
+        form.reject();
+    }
+}
+
+// Del of a reminder the other program changed after the list showed it:
+// nothing is deleted, and the clerk is told in the form's labels.
+TEST_F(RemindersTwoProgramsTest, ADeleteOfAReminderChangedSinceItWasShownDeletesNothing) {
+    add(at(2026, 3, 12, 8, 0), true, QStringLiteral("Renew permit"));
+    shell::TTicklerForm& form = *shell::TicklerForm;
+    showActive(form);
+    EXPECT_EQ(static_cast<QWidget*>(form.RxDBGrid1), pressTab(form.AlarmDateEdit, true));
+    clickKey(form.RxDBGrid1, Qt::Key_Up);  // from the fresh reminder
+    otherProgram(QStringLiteral("UPDATE zynTickler SET ActionMessage = 'Bring the title'"));
+    script().expect(MessageKind::Warning, QStringLiteral("Delete the current event record - Are you sure?"),
+                    Answer::Yes);
+    meet(QStringLiteral("Another user changed this reminder while it was shown: Reminder Message is now Bring the "
+                        "title. It was not deleted. The reminder now shows what is stored: press Del again to delete "
+                        "it."),
+         [&] { press(form, form.tDelBtn); });
+    EXPECT_EQ(QStringLiteral("Renew permit / Bring the title / 1"), stored());
+    EXPECT_EQ(QStringLiteral("Bring the title"), form.AlarmMessageEdit->toPlainText());
+    form.reject();
+}
+
+// Reset over reminders one of which the other program changed after the list
+// showed it: nothing is written and the clerk is told; Reset again sets all.
+TEST_F(RemindersTwoProgramsTest, AResetOverAReminderChangedMeanwhileWritesNone) {
+    add(at(2026, 3, 1, 8, 0), false, QStringLiteral("Oil change"));
+    add(at(2026, 3, 2, 8, 0), false, QStringLiteral("Renew permit"));
+    add(at(2026, 3, 3, 8, 0), false, QStringLiteral("Quarterly return"));
+    shell::TTicklerForm& form = *shell::TicklerForm;
+    showActive(form);
+    otherProgram(QStringLiteral("UPDATE zynTickler SET ActionMessage = 'Bring the title' "
+                                "WHERE ActionHint = 'Renew permit'"));
+    const QString ask = QStringLiteral("Are you sure you want to set all events to active?");
+    script().expect(MessageKind::Confirmation, ask, Answer::Yes);
+    meet(QStringLiteral("Another user changed the list of reminders while you were working on it: the reminder "
+                        "\"Renew permit\": Reminder Message is now Bring the title. Your changes were not saved. The "
+                        "list now shows the reminders as stored: press Reset again to set them all active."),
+         [&] { press(form, form.ResetBtn); });
+    EXPECT_EQ(QStringLiteral("Oil change /  / 0\nRenew permit / Bring the title / 0\nQuarterly return /  / 0"), stored());
+
+    script().expect(MessageKind::Confirmation, ask, Answer::Yes);
+    press(form, form.ResetBtn);
+    EXPECT_EQ(QStringLiteral("Oil change /  / 1\nRenew permit / Bring the title / 1\nQuarterly return /  / 1"), stored());
+    form.reject();
+}
+
+// A pop-up's answer meets the other program's change or deletion of its
+// reminder: nothing is written and the clerk is told.
+TEST_F(RemindersTwoProgramsTest, APopupsAnswerIsNotWrittenOverAnotherProgramsChange) {
+    using shell::TShowEvent;
+    const struct {
+        QPushButton* TShowEvent::*answer;  // the clerk's answer to the pop-up
+        const char* other;                 // what the other program commits while it is up
+        const char* box;
+        const char* after;  // hint / message / active as stored then
+    } cases[] = {
+        {&TShowEvent::DismissBtn, "UPDATE zynTickler SET ActionMessage = 'Bring the title'",
+         "Another user changed this reminder while you were working on it: the reminder \"Renew permit\": Reminder "
+         "Message is now Bring the title. Your changes were not saved. It comes up again as stored while it is due "
+         "and active.",
+         "Renew permit / Bring the title / 1"},
+        {&TShowEvent::SnoozeBtn, "UPDATE zynTickler SET ActionActive = 0",
+         "Another user changed this reminder while you were working on it: the reminder \"Renew permit\": Reminder "
+         "Active is now Inactive. Your changes were not saved. It comes up again as stored while it is due and "
+         "active.",
+         "Renew permit / Call the county / 0"},
+        {&TShowEvent::DismissBtn, "DELETE FROM zynTickler",
+         "The reminder being edited is no longer in the data set; another user may have deleted it. The change was "
+         "not saved.",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        otherProgram(QStringLiteral("DELETE FROM zynTickler"));
+        add(at(2026, 3, 10, 9, 0), true, QStringLiteral("Renew permit"), QStringLiteral("Call the county"));
+        scan(
+            [&](shell::TShowEvent& popup) {
+                showActive(popup);
+                otherProgram(QString::fromLatin1(c.other));
+                script().expect(MessageKind::Error, QString::fromLatin1(c.box));
+                // Dismiss has the focus; Snooze is two Tabs on, past Ignore.
+                if (c.answer == &TShowEvent::SnoozeBtn) {
+                    EXPECT_EQ(popup.SnoozeBtn, pressTab(pressTab(popup.DismissBtn)));
+                }
+                clickKey(QApplication::focusWidget(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+                return popup.result();
+            },
+            1);
+        EXPECT_EQ(QString::fromLatin1(c.after), stored());
+        EXPECT_EQ(db::Dataset::State::Browse, tickler().state());
+    }
 }
 
 }  // namespace

@@ -95,32 +95,12 @@ inline void commitTrip(db::Database& db, int key) {
     transaction.commit();
 }
 
-// The backup folder a backup under BackupClock writes.
-inline const QString Folder = QStringLiteral("BKP_03152005_142530");
-
 // Disks of one capacity, each a folder; `current` is the disk in the drive.
-class Disks final : public BackupDrive {
+class Disks final : public FolderDrive {
 public:
-    Disks(QString base, std::int64_t capacity) : m_base(std::move(base)), m_capacity(capacity) {
-        for (int d = 1; d <= 4; ++d)
-            QDir().mkpath(diskRoot(d));
-    }
-    QString diskRoot(int disk) const { return m_base + QStringLiteral("/disk%1").arg(disk); }
-    QString folder(int disk) const { return diskRoot(disk) + QLatin1Char('/') + Folder; }
-    QStringList folders(int count) const {
-        QStringList list;
-        for (int d = 1; d <= count; ++d)
-            list << folder(d);
-        return list;
-    }
+    using FolderDrive::FolderDrive;
     QString root() const override { return diskRoot(current); }
-    std::int64_t totalBytes() const override { return m_capacity; }
-    std::int64_t freeBytes() const override { return m_capacity - usedBytes(root()); }
     int current = 1;
-
-private:
-    QString m_base;
-    std::int64_t m_capacity;
 };
 
 inline DiskBackup::Callbacks acceptEveryDisk(Disks& disks) {

@@ -1,22 +1,11 @@
 #include "shell_fixture.h"
 
+#include "support/ensure_application.h"
+
 #include <QApplication>
 #include <QDir>
 
 namespace ledgrix::test {
-
-namespace {
-
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "shell_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole test run
-}
-
-}  // namespace
 
 bool RecordingTableOps::createOrOpen(db::Table& table) {
     opened << table.name();
@@ -43,7 +32,7 @@ shell::StartupSettings ShellTest::settings() const {
 }
 
 void ShellTest::SetUp() {
-    ensureApplication();
+    ensureApplication("shell_tests");
     DbTest::SetUp();
     m_userData = std::make_unique<ScopedEnv>("XDG_DATA_HOME", rootDir() + QStringLiteral("/userdata"));
     QDir().mkpath(rootDir() + QStringLiteral("/program/PRIV"));

@@ -49,6 +49,16 @@ protected:
     void makeTables();
     // One company row whose temporary directory exists.
     void addCompany();
+    // Every table and one company row; openCompanyDataSet() then opens the
+    // database as the start-up leaves it.
+    void makeCompanyDataSet() {
+        makeTables();
+        addCompany();
+    }
+    void openCompanyDataSet() {
+        makeCompanyDataSet();
+        openDatabase();
+    }
     // Runs SQL on the data set; the key counters follow the rows.
     void sql(const QString& statement);
     void syncKeys();

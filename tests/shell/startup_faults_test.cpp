@@ -100,8 +100,7 @@ protected:
         ASSERT_TRUE(WIFSIGNALED(status)) << "the restore ended with " << WEXITSTATUS(status);
     }
     std::unique_ptr<shell::test_support::Disks> backUpOverThreeDisks() {
-        makeTables();
-        addCompany();
+        makeCompanyDataSet();
         sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
                            "INSERT INTO zynTrip (TripKey, TripID) SELECT v, 'T' || v FROM n"));
         session().closeDatabases();
@@ -124,8 +123,7 @@ protected:
     }
 
     void damageDataFile() {
-        makeTables();
-        addCompany();
+        makeCompanyDataSet();
         overwriteDataFile();
     }
     // The header and the first page of the data file overwritten.
@@ -203,8 +201,7 @@ TEST_F(StartupFaultsTest, ADamagedDataFileIsNamedAndTheProgramEnds) {
 }
 
 TEST_F(StartupFaultsTest, ATruncatedDataFileIsNamedDamagedAndQuitEndsTheProgram) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 2000) "
                        "INSERT INTO zynTrip (TripKey, TripID) SELECT v, 'T' || v FROM n"));
     session().closeDatabases();
@@ -270,8 +267,7 @@ TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromABackupOverThreeDisks) {
 // words, not the engine's ("unable to open database file"); a folder in
 // place of the data file is a damaged data set, not a new installation.
 TEST_F(StartupFaultsTest, AnUnopenableDataFileAndAFolderInItsPlaceAreNamedInTheClerksWords) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     session().closeDatabases();
     // The write-ahead log the engine must open is a folder.
     ASSERT_TRUE(QDir(dataDir()).mkdir(QStringLiteral("ledgrix.sqlite-wal")));
@@ -393,8 +389,7 @@ TEST_F(StartupFaultsTest, ADamagedDiskOfTheBackupIsRefusedAndTheBoxComesBack) {
 }
 
 TEST_F(StartupFaultsTest, ADamagedDataSetGivesWayToAnotherDataSetChosenInTheAliasDialog) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     const QString other = copyOfDataSet(QStringLiteral("other"));
     overwriteDataFile();
     script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
@@ -403,8 +398,7 @@ TEST_F(StartupFaultsTest, ADamagedDataSetGivesWayToAnotherDataSetChosenInTheAlia
 }
 
 TEST_F(StartupFaultsTest, AReadOnlyDataSetIsNamedReadOnlyAndOffersAnotherDataSetOrQuit) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     session().closeDatabases();
     const QByteArray before = shell::test_support::readAll(dataFile());
     const ReadOnlyDataSet readOnly(dataDir());
@@ -428,8 +422,7 @@ TEST_F(StartupFaultsTest, AReadOnlyDataSetIsNamedReadOnlyAndOffersAnotherDataSet
 }
 
 TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     db::Database other(dataDir());  // the other program's connection
     db::Transaction held(other, db::Transaction::Mode::Immediate);
     auto write = other.prepare(QStringLiteral("update zynCompany set Name = Name"));
@@ -448,8 +441,7 @@ TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {
 // in write-ahead mode: the busy box gives the reason, and Retry gives it again
 // while that program keeps it open.
 TEST_F(StartupFaultsTest, AShareHeldInWriteAheadModeOnItsOwnComputerSaysWhyAndRetrySaysItAgain) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     session().closeDatabases();
     db::Database local(dataDir());  // the program on the folder's own computer
     ASSERT_EQ(db::JournalMode::WriteAheadLog, local.journalMode());
@@ -471,8 +463,7 @@ TEST_F(StartupFaultsTest, AShareHeldInWriteAheadModeOnItsOwnComputerSaysWhyAndRe
 // A network drive whose locks do not reach the file: the set is not opened,
 // the clerk reads why, and may take another data set or quit.
 TEST_F(StartupFaultsTest, ADriveWhoseLocksDoNotWorkIsNamedAndOffersAnotherDataSetOrQuit) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     session().closeDatabases();
     const QByteArray before = shell::test_support::readAll(dataFile());
     const ScopedFileSystemType nfs(NfsType);
@@ -499,8 +490,7 @@ TEST_F(StartupFaultsTest, ADriveWhoseLocksDoNotWorkIsNamedAndOffersAnotherDataSe
 }
 
 TEST_F(StartupFaultsTest, AWriteThatMeetsABusyDataSetOffersRetryAndCancel) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     db::Database other(dataDir());
     db::Transaction held(other, db::Transaction::Mode::Immediate);
     ui::offerRetryWhenBusy();
@@ -601,8 +591,7 @@ TEST_F(StartupFaultsTest, NoToNewDataFilesWithAnEmptyConfigurationStartsInThePro
 // No to a new data set where the alias names a data file without tables
 // leaves it as it is and gives way to another data set.
 TEST_F(StartupFaultsTest, ADeclinedNewDataSetGivesWayToAnotherDataSet) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     const QString other = copyOfDataSet(QStringLiteral("other"));
     QFile empty(dataFile());
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -680,8 +669,7 @@ namespace {
 // clerk's words; the data set opens so that File > Repair Data Files can
 // mend it.
 TEST_F(StartupFaultsTest, DamagedRemindersAreNamedAtTheStart) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 400) "
                        "INSERT INTO zynTickler (TicklerKey, AlarmDate, ActionMessage, ActionActive) "
                        "SELECT v, '2005-01-01', 'Reminder ' || v, 0 FROM n"));
@@ -713,8 +701,7 @@ TEST_F(StartupFaultsTest, DamagedRemindersAreNamedAtTheStart) {
 // fuel lines still point at trips: damage, named with the damaged data set's
 // ways out, and no empty trip table is made in its place.
 TEST_F(StartupFaultsTest, TripLinesWithoutTheirTripsAreADamagedDataSet) {
-    makeTables();
-    addCompany();
+    makeCompanyDataSet();
     sql(QStringLiteral("WITH RECURSIVE n(v) AS (SELECT 1 UNION ALL SELECT v + 1 FROM n WHERE v < 30) "
                        "INSERT INTO zynTripMileage (MileKey, TripKey, StateID) SELECT v, v, 'IL' FROM n"));
     sql(QStringLiteral("DROP TABLE zynTrip; DELETE FROM _ledgrix_layout WHERE table_name = 'zynTrip'"));

@@ -1,6 +1,7 @@
 #include "shell/about_box.h"
 #include "shell/version_info.h"
 #include "support/db_fixture.h"
+#include "support/ensure_application.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,14 +12,7 @@
 namespace ledgrix::shell {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "shell_maint_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole test run
-}
+void ensureApplication() { test::ensureApplication("shell_maint_tests"); }
 
 VersionResource resourceWith(VersionTranslation translation, const QString& key, const QString& value) {
     VersionResource resource;

@@ -6,6 +6,7 @@
 #include "shell/unlock_table.h"
 #include "shell/view_data_tables.h"
 #include "support/db_fixture.h"
+#include "support/ensure_application.h"
 #include "support/message_script.h"
 #include "support/trip_data_builder.h"
 
@@ -26,14 +27,7 @@
 namespace ledgrix::shell {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "shell_maint_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole test run
-}
+void ensureApplication() { test::ensureApplication("shell_maint_tests"); }
 
 const QString Code = QStringLiteral("Gr33n-Light");
 

@@ -5,8 +5,10 @@
 #include "platform/report/document.h"
 
 #include <QChar>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 
 namespace ledgrix::test {
 
@@ -45,6 +47,21 @@ inline QStringList itemTexts(const report::Document& doc, const QString& item, c
             for (const report::Element& e : band.elements)
                 if (e.item == item)
                     out << listedLine(p, {e.text}, how);
+    return out;
+}
+
+// The outline of `doc` ("<Kind> <name>: <texts>" a band) without the bands'
+// positions, the bands of the kinds in `leftOut` ("PageHeader", ...) left out.
+inline QStringList outlineLines(const report::Document& doc, const QStringList& leftOut) {
+    QStringList out;
+    static const QRegularExpression position(QStringLiteral(" @\\d+"));
+    for (const QString& line : doc.outline()) {
+        const bool dropped = std::any_of(leftOut.begin(), leftOut.end(), [&line](const QString& kind) {
+            return line.contains(QLatin1Char(' ') + kind + QLatin1Char(' '));
+        });
+        if (!dropped)
+            out << QString(line).remove(position);
+    }
     return out;
 }
 

@@ -323,10 +323,7 @@ TEST_F(IftaReportTest, PrintPreviewsTheChosenSetWithTheDialogsOptions) {
     form.prevQuarterBalanceDue->setText("-150.00");
     std::shared_ptr<report::Document> previewed;
     script.expect(MessageKind::Error, "Unable to position to state record for state ZZ");
-    script.expectModal("ledgrix::report::PreviewDialog", [&previewed](QObject& object) {
-        previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-        return 0;
-    });
+    expectPreview(previewed);
     form.printBtnClick();
     ASSERT_TRUE(previewed);
     EXPECT_TRUE(bands(*previewed).last().contains("credit=[(127.70)]"));

@@ -38,14 +38,10 @@ protected:
     }
     IftaRunResult run(const IftaRunRequest& r) { return IftaRun(database(), rateArrays()).run(r); }
 
-    // Every line of the set: "ST n" and the line's columns.
-    std::vector<QStringList> setLines(int set) {
+    // Every line of calculation set `set` that `select` reads, as its columns' texts.
+    std::vector<QStringList> linesOf(const QString& select, int set) {
         std::vector<QStringList> out;
-        auto s = sql::prepare(database(),
-                              QStringLiteral("SELECT StateId || ' ' || SeqNo, %1 FROM taxcalculation WHERE "
-                                             "TaxCalculationID = ? ORDER BY StateId, SeqNo")
-                                  .arg(lineColumns()),
-                              {db::Value(set)});
+        auto s = sql::prepare(database(), select.arg(lineColumns()), {db::Value(set)});
         while (s->step()) {
             QStringList line;
             for (int i = 0; i < s->columnCount(); ++i) line << s->column(i).toString();
@@ -53,20 +49,17 @@ protected:
         }
         return out;
     }
+    // Every line of the set: "ST n" and the line's columns.
+    std::vector<QStringList> setLines(int set) {
+        return linesOf(QStringLiteral("SELECT StateId || ' ' || SeqNo, %1 FROM taxcalculation WHERE "
+                                      "TaxCalculationID = ? ORDER BY StateId, SeqNo"),
+                       set);
+    }
     std::vector<QStringList> truckLines(int set) {
-        std::vector<QStringList> out;
-        auto s = sql::prepare(database(),
-                              QStringLiteral("SELECT TruckKey || ' ' || StateId || ' ' || SeqNo, %1, "
-                                             "CAST(WDTRate AS TEXT) FROM truckcalculation WHERE TruckCalculationID = ? "
-                                             "ORDER BY TruckKey, StateId, SeqNo")
-                                  .arg(lineColumns()),
-                              {db::Value(set)});
-        while (s->step()) {
-            QStringList line;
-            for (int i = 0; i < s->columnCount(); ++i) line << s->column(i).toString();
-            out.push_back(line);
-        }
-        return out;
+        return linesOf(QStringLiteral("SELECT TruckKey || ' ' || StateId || ' ' || SeqNo, %1, "
+                                      "CAST(WDTRate AS TEXT) FROM truckcalculation WHERE TruckCalculationID = ? "
+                                      "ORDER BY TruckKey, StateId, SeqNo"),
+                       set);
     }
     std::int64_t rowsOf(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
 };

@@ -45,9 +45,7 @@ TEST_F(TaxRateReport, ListsOneRowPerSetAndDatesAndPrintsTheWholeSet) {
     ASSERT_EQ(3, model->rowCount());
     EXPECT_EQ(7, *dialog->chosenSet());  // highest set first
 
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     // Both rows of the set, in IFTA sort order within the set.
     EXPECT_EQ((QStringList{"1|OR", "1|KY"}), itemTexts(*previewed, "StateId"));
     EXPECT_EQ((QStringList{"1|   ", "1| 27.00 "}), itemTexts(*previewed, "iftaRate"));
@@ -70,9 +68,7 @@ TEST_F(TaxRateReport, RatesPrintWithTheirFiveStoredDecimals) {
             {QString::fromLatin1(state), day(2026, 4, 1), QString::fromLatin1(rate), QString::fromLatin1(wdt), order});
     auto dialog = openDialog();
     ASSERT_EQ(9, *dialog->chosenSet());
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|NM", "1|ID"}), itemTexts(*previewed, "StateId"));
     // rate x 100: 28.125 -> 28.13, 0.125 -> 0.13; 1.235 and 0.285 as they are.
     EXPECT_EQ((QStringList{"1| 28.13 ", "1| 32.00 "}), itemTexts(*previewed, "iftaRate"));
@@ -83,9 +79,7 @@ TEST_F(TaxRateReport, RatesPrintWithTheirFiveStoredDecimals) {
 TEST_F(TaxRateReport, NegativeRateInParentheses) {
     auto dialog = openDialog();
     module.adhoc.last();  // the grid's current row: set 3
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|(1.00)"}), itemTexts(*previewed, "iftaRate"));
 }
 

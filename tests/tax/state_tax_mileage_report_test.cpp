@@ -52,12 +52,7 @@ protected:
         line(9, "OR", 102, "333.3", "0", "0.0499", "16.63");
         line(9, "OR", 101, "1000", "0", "0.0585", "58.5");
     }
-    void expectPreview() {
-        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [this](QObject& object) {
-            previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-            return 0;
-        });
-    }
+    void expectPreview() { TaxTest::expectPreview(previewed); }
     // "<page>|name=text" of the named elements.
     static QStringList named(const report::Document& doc, const QStringList& names) {
         QStringList out;

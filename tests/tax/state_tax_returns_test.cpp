@@ -82,12 +82,7 @@ protected:
     }
 
     // Keeps the page model of the next preview.
-    void expectPreview() {
-        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [this](QObject& object) {
-            previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-            return 0;
-        });
-    }
+    void expectPreview() { TaxTest::expectPreview(previewed); }
     // "name=text" of every named element, page by page, in print order.
     static QStringList named(const report::Document& doc, const QStringList& names) {
         QStringList out;

@@ -9,6 +9,8 @@
 #include "data/data_module.h"
 #include "data/db_tools.h"
 #include "platform/db/database.h"
+#include "platform/report/document.h"
+#include "platform/report/preview_dialog.h"
 #include "platform/ui/app_services.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
@@ -18,6 +20,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace ledgrix::tax::test {
@@ -27,6 +30,15 @@ inline db::Value day(int y, int m, int d) { return db::Value(Date::fromYmd(y, m,
 
 class TaxTest : public ::testing::Test {
 protected:
+    // Expects the next modal show to be the report preview, whose pages
+    // `previewed` then holds.
+    template <class DocumentPointer>
+    void expectPreview(DocumentPointer& previewed) {
+        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&previewed](QObject& object) {
+            previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
+            return 0;
+        });
+    }
     TaxTest() {
         data::setDataModule(&module);
         data::setDBTools(&tools);

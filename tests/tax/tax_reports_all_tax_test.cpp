@@ -2,6 +2,7 @@
 // small hand-worked sets, and the checks of its options dialog.
 
 #include "tax_fixture.h"
+#include "tax_report_texts.h"
 
 #include "platform/report/preview_dialog.h"
 #include "tax/qr_all_tax.h"
@@ -28,10 +29,6 @@ namespace {
 
 using report::BandKind;
 using ui::MessageKind;
-
-QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    return ledgrix::test::bandTexts(doc, kind, {.pageMark = QLatin1Char(':'), .trimmed = true});
-}
 
 QStringList itemTexts(const report::Document& doc, const QString& item) {
     return ledgrix::test::itemTexts(doc, item, {.trimmed = true});
@@ -105,12 +102,7 @@ protected:
         TqrAllTax form(c);
         return form.generate();
     }
-    void expectPreview() {
-        script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [this](QObject& object) {
-            previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-            return 0;
-        });
-    }
+    void expectPreview() { TaxTest::expectPreview(previewed); }
     std::shared_ptr<const report::Document> previewed;
 };
 

@@ -2,6 +2,7 @@
 // per tractor, their rounding, and the checks of its options dialog.
 
 #include "tax_fixture.h"
+#include "tax_report_texts.h"
 
 #include "platform/report/preview_dialog.h"
 #include "platform/ui/check_tree.h"
@@ -25,10 +26,6 @@ namespace {
 
 using report::BandKind;
 using ui::MessageKind;
-
-QStringList bandTexts(const report::Document& doc, BandKind kind) {
-    return ledgrix::test::bandTexts(doc, kind, {.pageMark = QLatin1Char(':'), .trimmed = true});
-}
 
 QStringList itemTexts(const report::Document& doc, const QString& item) {
     return ledgrix::test::itemTexts(doc, item, {});
@@ -168,10 +165,7 @@ TEST_F(ProrateReport, DialogProposesTheQuarterAndPrints) {
     dialog.TruckSelect->nodes()[2]->setCheckState(0, Qt::Unchecked);  // T103
     dialog.tractorItem->setChecked(true);
     std::shared_ptr<report::Document> previewed;
-    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&previewed](QObject& object) {
-        previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-        return 0;
-    });
+    expectPreview(previewed);
     dialog.printBtnClick();
     ASSERT_TRUE(previewed);
     EXPECT_EQ((QStringList{"1|T101", "2|T102"}), itemTexts(*previewed, "TruckId"));

@@ -181,10 +181,7 @@ TEST_F(TaxCalcReport, DialogListsSetsNewestFirstAndFollowsTheLastInput) {
     // Print previews the chosen sets.
     dialog.reportRangeStart->setDate(QDate(2024, 4, 1));
     std::shared_ptr<report::Document> previewed;
-    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&previewed](QObject& object) {
-        previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-        return 0;
-    });
+    expectPreview(previewed);
     dialog.printBtnClick();
     ASSERT_TRUE(previewed);
     EXPECT_EQ((QStringList{"5", "6"}), itemTexts(*previewed, "TaxCalculationID"));
@@ -248,10 +245,7 @@ TEST_F(TaxCalcReport, TheListFollowsTheSetsAnotherProgramSavesKeepingTheTicks) {
     EXPECT_TRUE(dialog.selectedItem->isChecked());
 
     std::shared_ptr<report::Document> previewed;
-    script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [&previewed](QObject& object) {
-        previewed = std::make_shared<report::Document>(static_cast<report::PreviewDialog&>(object).document());
-        return 0;
-    });
+    expectPreview(previewed);
     QTest::keyClick(list, Qt::Key_Return);  // the default button, Print
     ASSERT_TRUE(previewed);
     EXPECT_EQ((QStringList{"5"}), itemTexts(*previewed, "TaxCalculationID"));

@@ -242,6 +242,10 @@ void TEditTrip::TripItems_Changing(bool& allow, int pageIndex) {
         return;
     }
     allow = true;
+    leavingPage(pageIndex);
+}
+
+void TEditTrip::leavingPage(int pageIndex) {
     if (pageIndex >= 0 && pageIndex < pageCount)
         m_pages[static_cast<std::size_t>(pageIndex)]->leavePage();
     if (pageIndex == indexOf(TripPage::Trip)) {
@@ -273,10 +277,20 @@ bool TEditTrip::returnToTripPage() {
     TripItems_Changing(allow, indexOf(TripPage::Trip));
     if (!allow)
         return false;
+    enterTripPage();
+    return true;
+}
+
+void TEditTrip::showTripPageDirectly() {
+    m_flow.beginLeaving(m_state);
+    leavingPage(indexOf(TripPage::Trip));
+    enterTripPage();
+}
+
+void TEditTrip::enterTripPage() {
     TripItems_Change(indexOf(TripPage::Trip));
     showPageQuietly(indexOf(TripPage::Trip));
     SetActiveControl();
-    return true;
 }
 
 // ---------------------------------------------------------------- keys

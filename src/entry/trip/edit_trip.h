@@ -79,6 +79,7 @@ public:
     TripEntryState& state() override { return m_state; }
     const data::GlobalPreferences& preferences() const override;
     bool returnToTripPage() override;
+    void showTripPageDirectly() override;
     void showCalculator() override;
     void clearOdometerGrid() override;
     QWidget* dialogWidget() override { return this; }
@@ -127,6 +128,11 @@ private:
     void moveTrip(TripEntryFlow::Move move);
     void stepTrip(bool forward);
     void showPageQuietly(int index);
+    // The leave check's step of the page `pageIndex` (the page left, or the
+    // Trip page on a return to it).
+    void leavingPage(int pageIndex);
+    // The Trip page's entry steps, then the Trip page shown.
+    void enterTripPage();
 
     TripEntryFlow m_flow;
     TripEntryState m_state;

@@ -5,7 +5,6 @@
 #include "entry/master/master_editor_form.h"
 #include "entry/master/state_code_box.h"
 #include "entry/trip/mileage_entry.h"
-#include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
@@ -91,6 +90,7 @@ TripLinesPage::TripLinesPage(TripDialogHost& host, data::TripPage page, LineKind
     form->setObjectName(QStringLiteral("lineForm"));
     body->addLayout(form, 1);
     m_lines.focusFirstControl = [this] { focusFirstControl(); };
+    m_lines.storedTripShown = [this](bool tripLeft) { showStoredTrip(tripLeft); };
     m_lines.focusCloseButton = [this] {
         if (m_close)
             m_close->setFocus();
@@ -129,26 +129,22 @@ void TripLinesPage::buildLineControls(const LineControlNames& names, std::vector
     tools->addStretch(1);
     // Save, Del, and a search or a move in the list that saves the line on
     // the way tell a conflict in the words of this page.
-    const data::FieldWords words(ui::formFields(*this, t));
-    m_lines.setConflictWords(words);
-    const data::GuardedSave save(words);
+    // Save, Del, and a search or a move in the list that saves the line on
+    // the way tell a conflict in the words of this page, and check the
+    // line's trip code and trip alike.
+    m_lines.setConflictWords(data::FieldWords(ui::formFields(*this, t)));
     if (names.searchLooksUp)
-        connect(m_search, &QLineEdit::textChanged, this, [this, save](const QString& text) {
+        connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
             db::Table& rows = m_lines.table();
-            try {
-                if (db::isEditing(rows) && rows.modified() && !save.post(rows))
-                    return;  // told; the line stays
-            } catch (const db::DbError& e) {
-                ui::showError(e.message());
-                return;
-            }
+            if (rows.modified() && !m_lines.postOnTheWay(true))
+                return;  // told; the line stays, or the page shows a stored trip
             TripLines::searchByTripKey(rows, text);
         });
     m_grid = new ui::DatasetGrid(this);
     m_grid->setObjectName(QString::fromLatin1(names.grid));
     m_grid->setDataset(&t, std::move(columns));
     outer->addWidget(m_grid, 1);
-    m_grid->setRowWriter([save](db::Table& rows) { save.post(rows); });
+    m_grid->setRowWriter([this](db::Table&) { m_lines.postOnTheWay(false); });
 }
 
 void TripLinesPage::addRow(const QString& label, QWidget* control) {

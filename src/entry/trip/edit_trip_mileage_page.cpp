@@ -44,6 +44,7 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     MileageGrid = new ui::DatasetGrid(this);
     MileageGrid->setObjectName(QStringLiteral("MileageGrid"));
     outer->addWidget(MileageGrid, 1);
+    MileageGrid->setRowWriter([this](db::Table&) { m_entry.postOnTheWay(); });
 
     Mileage = new QTabWidget(this);
     Mileage->setObjectName(QStringLiteral("Mileage"));
@@ -55,7 +56,9 @@ MileagePage::MileagePage(TripDialogHost& host, QWidget* parent)
     m_entry.setConflictWords(data::FieldWords(ui::formFields(*this, data::zynDataModule().tripMileageTable)));
     m_entry.focusFirstControl = [this] { focusFirstControl(); };
     m_entry.totalsChanged = [this] { showTotals(); };
-    m_entry.storedTripShown = [this] { showTrip(); };
+    m_entry.storedTripShown = m_odo.storedTripShown = m_route.storedTripShown = [this](bool tripLeft) {
+        showStoredTrip(tripLeft);
+    };
     m_tripWatch.setDataset(&module().TripTable);
     m_linesWatch.setDataset(&module().tripMileageTable);
     m_tripWatch.onRowsReread = m_linesWatch.onRowsReread = [this](db::DataSource&) { othersSaved(); };

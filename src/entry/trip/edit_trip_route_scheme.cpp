@@ -173,6 +173,8 @@ void MileagePage::rsAddBtnClick() {
 void MileagePage::rsSaveBtnClick() {
     if (!m_route.save(module().CurrentTrip)) {
         showRouteRows();  // the stored segments, when another user changed them
+        if (host().activePage() != data::TripPage::Mileage)
+            return;  // the trip was deleted, and no trip is left
         RouteSegGrid->setFocus();
         RouteSegGrid->setCurrentCell(0, RouteDateColumn);
         RouteSegGrid->editItem(RouteSegGrid->item(0, RouteDateColumn));

@@ -2,13 +2,13 @@
 
 #include "data/db_tools.h"
 #include "data/guarded_save.h"
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "entry/master/state_code_box.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
 #include "platform/ui/app_services.h"
-#include "platform/ui/catch_up.h"
 #include "platform/ui/date_texts.h"
 #include "platform/ui/message_service.h"
 
@@ -85,6 +85,7 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     save.forList(check.what, check.next);
     try {
         const bool written = save.run(t.database(), [&] {
+            data::requireTripStored(t.database(), db::Value(tripKey), QStringLiteral("trip"));
             if (check.from)
                 data::GuardedSave::check(*check.from, check.name);
             if (replace) {
@@ -101,6 +102,12 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
             return false;
         if (replace)
             t.first();  // the grids over the lines read them again: the deleted ones go
+    } catch (const data::TripGone& e) {
+        ui::showError(e.message());
+        const bool tripLeft = catchUpAfterDeletion(t);
+        if (check.tripGone)
+            check.tripGone(tripLeft);
+        return false;
     } catch (const db::DbError& e) {
         if (editingState(t))
             t.cancel();
@@ -407,32 +414,31 @@ bool MileageEntry::lineAcceptable() {
     return true;
 }
 
-bool MileageEntry::postLine() {
+bool MileageEntry::postLine(bool showStored) {
     db::Table& t = lines();
     if (!lineAcceptable())
         return false;
     if (t.field(QStringLiteral("MileageScheme")).isNull())
         t.field(QStringLiteral("MileageScheme")).setValue(db::Value(QStringLiteral("M")));
     try {
-        return m_save.post(t, [this] { showStoredLines(); });
+        return postDetailLine(m_save, storedLine(), [this, showStored] {
+            if (showStored)
+                showStoredLines();
+        });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;
     }
 }
 
+DetailLine MileageEntry::storedLine() const {
+    return {lines(), data::tables::TripMileage, QStringLiteral("MileKey"), QStringLiteral("mileage line")};
+}
+
 void MileageEntry::showStoredLines() {
-    if (editing())
-        lines().cancel();
-    // A trip row in edit without a change is left too, so that it reads
-    // again: the catch-up moves the trip table on from a trip deleted
-    // meanwhile, and its scroll rule filters the lines to the trip moved to.
-    db::Table& trip = module().TripTable;
-    if (trip.active() && editingState(trip) && !trip.modified())
-        trip.cancel();
-    ui::catchUpWithOthers();
+    const bool tripLeft = catchUpAfterDeletion(lines());
     if (storedTripShown)
-        storedTripShown();
+        storedTripShown(tripLeft);
 }
 
 bool MileageEntry::delLine() {
@@ -449,8 +455,10 @@ bool MileageEntry::delLine() {
         ui::Answer::Yes)
         return false;
     try {
-        if (!m_save.remove(t))
-            return false;  // changed by another program since it was shown: told, shown as stored
+        // Changed by another program since it was shown: told, shown as
+        // stored. Deleted meanwhile: told, and the page shows what is stored.
+        if (!deleteDetailLine(m_save, storedLine(), [this] { showStoredLines(); }))
+            return false;
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;

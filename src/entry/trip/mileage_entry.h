@@ -16,6 +16,7 @@
 #include "data/others_changes.h"
 #include "data/utility_proc.h"
 #include "entry/master/mileage_words.h"
+#include "entry/trip/detail_line_save.h"
 #include "entry/trip/trip_page.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -61,15 +62,18 @@ std::unique_ptr<db::LoadedRows> loadTripLines(std::int32_t tripKey);
 // A mileage line for the clerk: "for IA".
 data::RowName mileageLineName();
 
-// What a write of lines checks inside its transaction: that no other program
-// changed the rows `from` (the trip's lines, a route's segments) since its
-// screen was filled. On a change nothing is written and the box names
-// `what` and ends with `next`.
+// What a write of lines checks inside its transaction: that the trip is
+// still stored, and that no other program changed the rows `from` (the
+// trip's lines, a route's segments) since its screen was filled. On a change
+// nothing is written and the box names `what` and ends with `next`. When the
+// trip was deleted meanwhile, nothing is written either: after its box the
+// tables catch up (catchUpAfterDeletion) and `tripGone` runs.
 struct StoredRowsCheck {
     const db::LoadedRows* from = nullptr;
     QString what;
     QString next;
     data::RowName name;
+    std::function<void(bool tripLeft)> tripGone;
 };
 // Replaces every line of the trip by `lines`, in one transaction: on any
 // failure (shown as an error) the stored lines stay as they were.
@@ -125,6 +129,12 @@ public:
     bool delLine();
     // msSaveBtnClick: true when the line was stored (a next one is started).
     bool saveLine();
+    // A move in the grid of lines that saves the line on the way posts a
+    // line in edit as Save's post does, with its checks and its trip checked
+    // under the write lock; false when it stays (told). In the middle of
+    // changing rows, the page is left as it is after the box of a deletion,
+    // for Save or Ctrl+X.
+    bool postOnTheWay() { return !editing() || postLine(false); }
     // mileageCloseBtnClick's own step: false when the page must stay (a Yes
     // without a date keeps the line in edit); otherwise pending lines are
     // stored or dropped as answered.
@@ -139,10 +149,11 @@ public:
     std::function<void()> totalsChanged;
     // Puts the focus in the control of a line field ("StateID", "TaxableMilesLoaded").
     std::function<void(const QString& field)> focusField;
-    // The line being edited or saved was deleted meanwhile, perhaps with its
-    // trip: the edit is dropped and the trip table is on a stored trip again;
-    // the page shows that trip as on entering.
-    std::function<void()> storedTripShown;
+    // The line being edited, saved or deleted, or its trip, was deleted
+    // meanwhile: the edit is dropped and the trip table is on a stored trip
+    // again, which the page shows as on entering; `tripLeft` is false when no
+    // trip is left.
+    std::function<void(bool tripLeft)> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
     // words of its form (data::formWords).
@@ -154,8 +165,11 @@ private:
     bool lineAcceptable();
     // The totals' texts from the stored trip and lines; false when a reading is missing.
     bool readTotals();
-    bool postLine();
-    // After the box for a line deleted meanwhile: the edit is dropped and
+    // `showStored`: after the box of a deletion the page shows a stored trip.
+    bool postLine(bool showStored = true);
+    // The line as its save and delete check it.
+    DetailLine storedLine() const;
+    // After the box for a line or trip deleted meanwhile: the edit is dropped and
     // the tables read what is stored, the trip table moving on from a trip
     // deleted with it.
     void showStoredLines();

@@ -181,11 +181,15 @@ bool OdometerGrid::SaveOdoGrid(const data::TripRecord& trip) {
         lines.push_back(line);
     }
     m_state.DetailEntryAllowed = true;
+    bool tripGone = false;
     const StoredRowsCheck check = storedLinesCheck(
-        trip.TripKey, QStringLiteral("The grid keeps your rows: press Save again to store them in place of the "
-                                     "lines now stored, or Ctrl+X to drop them."));
+        trip.TripKey,
+        QStringLiteral("The grid keeps your rows: press Save again to store them in place of the lines now stored, "
+                       "or Ctrl+X to drop them."),
+        tripGone);
     const bool saved = replaceTripLines(trip.TripKey, lines, check);
-    startFrom(trip.TripKey);  // saved: the lines just stored; refused: the lines the other user stored
+    if (!tripGone)
+        startFrom(trip.TripKey);  // saved: the lines just stored; refused: the lines the other user stored
     return saved;
 }
 
@@ -199,10 +203,18 @@ void OdometerGrid::startFrom(std::int32_t tripKey) {
     m_linesTrip = tripKey;
 }
 
-StoredRowsCheck OdometerGrid::storedLinesCheck(std::int32_t tripKey, const QString& next) const {
-    if (!m_storedLines || m_linesTrip != tripKey)
-        return {};
-    return {m_storedLines.get(), QStringLiteral("the mileage lines of trip %1").arg(tripKey), next, mileageLineName()};
+StoredRowsCheck OdometerGrid::storedLinesCheck(std::int32_t tripKey, const QString& next, bool& tripGone) {
+    StoredRowsCheck check;
+    if (m_storedLines && m_linesTrip == tripKey)
+        check = {m_storedLines.get(), QStringLiteral("the mileage lines of trip %1").arg(tripKey), next,
+                 mileageLineName(), {}};
+    check.tripGone = [this, &tripGone](bool tripLeft) {
+        tripGone = true;
+        m_state.OdoGridModified = false;
+        if (storedTripShown)
+            storedTripShown(tripLeft);
+    };
+    return check;
 }
 
 bool OdometerGrid::LoadOdoGrid(std::int32_t tripKey) {
@@ -237,10 +249,11 @@ bool OdometerGrid::deleteAll(std::int32_t tripKey) {
     if (ui::confirm(QStringLiteral("Delete all mileage entries and start over?"), ui::Buttons::YesCancel) !=
         ui::Answer::Yes)
         return false;
+    bool tripGone = false;
     const bool deleted = replaceTripLines(
-        tripKey, {}, storedLinesCheck(tripKey, QStringLiteral("The grid now shows the lines stored.")));
+        tripKey, {}, storedLinesCheck(tripKey, QStringLiteral("The grid now shows the lines stored."), tripGone));
     if (!deleted) {
-        if (m_storedLines && m_linesTrip == tripKey)
+        if (!tripGone && m_storedLines && m_linesTrip == tripKey)
             LoadOdoGrid(tripKey);
         return false;
     }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
     bool add();
     // Alt+D on a locked grid: removes the row from the grid only.
     bool removeRow(int row);
+    // A Save or Del refused for the trip deleted meanwhile: the grid's
+    // typing is dropped and the trip table is on a stored trip again, which
+    // the page shows as on entering; `tripLeft` is false when no trip is left.
+    std::function<void(bool tripLeft)> storedTripShown;
+
     // The caption of a column's label above the grid ("End Meter", "TML").
     static QString columnCaption(OdoColumn column);
     // The column help of the labels above the grid.
@@ -104,7 +110,8 @@ private:
     ledgrix::Fixed amount(int column, int row) const { return CellToAmount(cell(column, row)); }
     ledgrix::Fixed rowMiles(int row) const;
     void startFrom(std::int32_t tripKey);
-    StoredRowsCheck storedLinesCheck(std::int32_t tripKey, const QString& next) const;
+    // Sets `tripGone` when the write is refused for the trip deleted meanwhile.
+    StoredRowsCheck storedLinesCheck(std::int32_t tripKey, const QString& next, bool& tripGone);
     void setLocked(bool on) { m_locked = on; }
 
     TripEntryState& m_state;

@@ -169,12 +169,21 @@ bool RouteScheme::save(const data::TripRecord& trip) {
         }
 
     m_state.DetailEntryAllowed = true;
+    bool tripGone = false;
     const StoredRowsCheck check{m_storedSegments.get(), QStringLiteral("the segments of route ") + m_routeKey,
                                 QStringLiteral("The grid now shows the stored segments with your dates: check "
                                                "them and press Save again."),
-                                routeSegmentName()};
+                                routeSegmentName(), [this, &tripGone](bool tripLeft) {
+                                    tripGone = true;
+                                    if (storedTripShown)
+                                        storedTripShown(tripLeft);
+                                }};
     if (appendTripLines(trip.TripKey, lines, check))
         return true;
+    if (tripGone) {
+        fill(m_routeKey);  // the dates typed were for the trip deleted
+        return false;
+    }
     std::map<QString, QString> typedDates;
     for (const RouteRow& row : m_rows)
         typedDates[row.segment] = row.date;

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -45,6 +46,11 @@ public:
     // changed the route's segments since the grid was filled, nothing is
     // written: the grid shows the stored segments, keeping the dates typed.
     bool save(const data::TripRecord& trip);
+
+    // A Save refused for the trip deleted meanwhile: the trip table is on a
+    // stored trip again, which the page shows as on entering; `tripLeft` is
+    // false when no trip is left.
+    std::function<void(bool tripLeft)> storedTripShown;
 
     static QString datesInvalidMessage();
     // The stored routes as (RouteKey, Description), by description.

@@ -121,13 +121,18 @@ void TripEntryFlow::undoShow() {
     m_tools.CloseTable(m.tsCityTable);
 }
 
-std::optional<QString> TripEntryFlow::leaveRefusal(TripEntryState& state) {
+void TripEntryFlow::beginLeaving(TripEntryState& state) {
     data::TzynDataModule& m = m_module;
     state.DetailEntryAllowed = false;
     dropEmptyNewLines();
     m.SetDefaultIndexes();
     if (m.tsCityTable.active())
         m.SetDSFilter(m.tsCityTable, QString(), false);
+}
+
+std::optional<QString> TripEntryFlow::leaveRefusal(TripEntryState& state) {
+    data::TzynDataModule& m = m_module;
+    beginLeaving(state);
     if (m.TripTable.isEmpty())
         return noTripsText();
     if (anyTableEditing() || state.DriversChanged || state.TrailersChanged || state.OdoGridModified)

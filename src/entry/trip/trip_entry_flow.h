@@ -47,6 +47,8 @@ public:
     // line tables' indexes and all truck stops, then says why the page may
     // not be left (nullopt: it may). Clears DetailEntryAllowed.
     std::optional<QString> leaveRefusal(TripEntryState& state);
+    // The steps of the leave check that run even when it refuses.
+    void beginLeaving(TripEntryState& state);
     // New detail lines holding nothing but their date are cancelled.
     void dropEmptyNewLines();
 

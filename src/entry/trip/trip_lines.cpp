@@ -5,6 +5,7 @@
 #include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "entry/master/truck_stop_editor.h"
+#include "entry/trip/detail_line_save.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset_editing.h"
 #include "platform/db/errors.h"
@@ -235,44 +236,78 @@ bool TripLines::add() {
     return true;
 }
 
-void TripLines::edit() {
+bool TripLines::startEdit() {
     db::Table& t = table();
+    if (editing())
+        return true;
     if (t.isEmpty()) {
         m_state.DetailEntryAllowed = true;
         t.append();
-    } else if (!editing()) {
-        try {
-            t.edit();
-        } catch (const db::DbError& e) {
-            ui::showError(e.message());
-            return;
-        }
+        return editing();
     }
-    focus(focusFirstControl);
+    try {
+        t.edit();
+    } catch (const db::RowGone& e) {
+        ui::showError(e.message());
+        showStoredLines();
+        return false;
+    } catch (const db::DbError& e) {
+        ui::showError(e.message());
+        return false;
+    }
+    return editing();
 }
 
-// Under the write lock the line's trip code is looked up first: a line is
-// never stored with a code another clerk deleted meanwhile.
-bool TripLines::postLine() {
+void TripLines::edit() {
+    const bool empty = table().isEmpty();
+    if (startEdit() || empty)
+        focus(focusFirstControl);
+}
+
+DetailLine TripLines::storedLine() const {
+    switch (m_kind) {
+    case LineKind::Fuel:
+        return {table(), data::tables::TripFuel, QStringLiteral("FuelEntryKey"), QStringLiteral("fuel line")};
+    case LineKind::Expense:
+        return {table(), data::tables::TripExpense, QStringLiteral("ItemEntryKey"), QStringLiteral("expense line")};
+    case LineKind::Revenue: break;
+    }
+    return {table(), data::tables::TripRevenue, QStringLiteral("RevenueKey"), QStringLiteral("revenue line")};
+}
+
+void TripLines::showStoredLines() {
+    const bool tripLeft = catchUpAfterDeletion(table());
+    if (storedTripShown)
+        storedTripShown(tripLeft);
+}
+
+// Under the write lock the line's trip code and trip are looked up first: a
+// line is never stored with a code or for a trip another clerk deleted
+// meanwhile.
+bool TripLines::postLine(bool showStored) {
     db::Table& t = table();
     try {
-        // One write: the code's look-up, then the line; a conflict is told
-        // once the write rolled back.
-        m_save.run(t.database(), [&] {
+        // One write: the look-ups, then the line; a conflict is told once the
+        // write rolled back.
+        const auto gone = [this, showStored] {
+            if (showStored)
+                showStoredLines();
+        };
+        postDetailLine(m_save, storedLine(), gone, [&] {
             const db::Value code = t.field(QStringLiteral("ItemCode")).value();
             if (!code.isNull() && !code.toString().isEmpty() &&
                 !data::recordStored(t.database(), data::tables::ItemCode, QStringLiteral("ItemCode"), code))
                 throw data::ReferenceGone(data::referenceGoneText(
                     {QStringLiteral("Trip code %1").arg(code.toString())}, QStringLiteral("line"),
                     QStringLiteral("Choose another trip code, then save the line again.")));
-            t.post();
-            return !editing();
         });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }
     return !editing();
 }
+
+bool TripLines::postOnTheWay(bool showStored) { return !editing() || postLine(showStored); }
 
 void TripLines::del() {
     db::Table& t = table();
@@ -295,8 +330,9 @@ void TripLines::del() {
         return;
     try {
         // Another program's change to the line since it was shown is told:
-        // the page then shows it as stored, and Del again deletes it.
-        m_save.remove(t);
+        // the page then shows it as stored, and Del again deletes it. A line
+        // deleted meanwhile is told, and the page shows what is stored.
+        deleteDetailLine(m_save, storedLine(), [this] { showStoredLines(); });
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }
@@ -519,20 +555,7 @@ bool TripLines::copyTruckStop() {
         return false;
     }
     db::Table& t = table();
-    if (!editing()) {
-        if (t.isEmpty()) {
-            m_state.DetailEntryAllowed = true;
-            t.append();
-        } else {
-            try {
-                t.edit();
-            } catch (const db::DbError& e) {
-                ui::showError(e.message());
-                return false;
-            }
-        }
-    }
-    if (!editing())
+    if (!startEdit())
         return false;
     t.field(QStringLiteral("TruckStop")).setValue(stops.field(QStringLiteral("TruckStop")).value());
     t.field(QStringLiteral("City")).setValue(stops.field(QStringLiteral("City")).value());

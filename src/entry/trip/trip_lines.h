@@ -9,6 +9,7 @@
 
 #include "data/guarded_save.h"
 #include "data/utility_proc.h"
+#include "entry/trip/detail_line_save.h"
 #include "entry/trip/trip_page.h"
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
@@ -99,6 +100,12 @@ public:
     };
     // Checks and posts the line; true when it was stored.
     bool save(const FuelChoices& fuel = {});
+    // A search or a move in the list that saves the line on the way posts a
+    // line in edit as Save's post does, its trip code and trip checked under
+    // the write lock; false when it stays (told). With `showStored`, the
+    // page shows a stored trip after the box of a deletion; a move in the
+    // list, in the middle of changing rows, leaves that to the next Save.
+    bool postOnTheWay(bool showStored);
     // The page's Close: a change is saved (Yes) or dropped (No) after
     // "Save changes?". False when the save was refused and the line stays in
     // edit, so the page stays.
@@ -135,13 +142,26 @@ public:
     std::function<void()> focusFirstControl;  // StateLookup, ORECodeLookup, revItemCodeLookup
     std::function<void()> focusCloseButton;   // oreBtnClose, revenueBtnClose
     std::function<void()> lineStarted;        // after Add: the fuel page selects its code and driver
+    // The line being edited, saved or deleted, or its trip, was deleted
+    // meanwhile: the edit is dropped and the trip table is on a stored trip
+    // again, which the page shows as on entering; `tripLeft` is false when no
+    // trip is left.
+    std::function<void(bool tripLeft)> storedTripShown;
 
     // Saves and deletes go through this guarded save; the page gives it the
     // words of its form (data::formWords).
     void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
 
 private:
-    bool postLine();
+    bool postLine(bool showStored = true);
+    // The line as its save and delete check it.
+    DetailLine storedLine() const;
+    // After the box for a line or trip deleted meanwhile.
+    void showStoredLines();
+    // The line in edit: the current one, or a new one when there is none;
+    // false when it could not start (told; a line deleted meanwhile: the
+    // page shows what is stored).
+    bool startEdit();
     bool checkFuel(const FuelChoices& fuel);
     // A zero the amounts cannot be worked out with: its box; false then.
     bool checkZeroDivisor(const LineAmounts& line, std::optional<AmountField> lastChanged);

@@ -44,6 +44,11 @@ public:
     virtual bool returnToTripPage() = 0;
     // The page shown.
     virtual data::TripPage activePage() const = 0;
+    // No stored trip is left for the page shown (another program deleted
+    // the last one): the Trip page's entry steps and the Trip page shown at
+    // once, without the leave check, which would refuse to leave for want
+    // of a trip.
+    virtual void showTripPageDirectly() = 0;
     // The calculator pop-up of every page's calculator button.
     virtual void showCalculator() = 0;
     // Empties the odometer grid (ClearOdoGrid) and clears OdoGridModified.
@@ -86,6 +91,15 @@ public:
     // The trip table moved to another trip while this page is shown: every
     // list and label of the page shows that trip.
     virtual void showTrip() { showTripInfo(); }
+    // After the box for a trip or line deleted meanwhile, the tables caught
+    // up: the stored trip the trip table moved to, or the Trip page when no
+    // trip is left.
+    void showStoredTrip(bool tripLeft) {
+        if (tripLeft)
+            showTrip();
+        else
+            m_host.showTripPageDirectly();
+    }
     // The data module's rules give the focus to this page's Add button.
     virtual void focusAddButton() {}
 

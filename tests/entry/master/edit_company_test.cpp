@@ -39,10 +39,7 @@ protected:
 
     static void key(QWidget* target, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                     const QString& typed = QString()) {
-        QKeyEvent press(QEvent::KeyPress, code, modifiers, typed);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, modifiers, typed);
-        QApplication::sendEvent(target, &release);
+        ledgrix::test::clickKey(target, code, modifiers, typed);
     }
     static void type(QWidget* target, const QString& text) {
         for (QChar c : text)

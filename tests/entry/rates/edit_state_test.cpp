@@ -3,6 +3,7 @@
 #include "entry/master/company_editor.h"
 #include "entry/rates/edit_state.h"
 #include "platform/ui/dataset_model.h"
+#include "support/key_input.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,10 +34,7 @@ protected:
 
     static void key(QWidget* target, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                     const QString& typed = QString()) {
-        QKeyEvent press(QEvent::KeyPress, code, modifiers, typed);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, modifiers, typed);
-        QApplication::sendEvent(target, &release);
+        ledgrix::test::clickKey(target, code, modifiers, typed);
     }
     static void type(QLineEdit* target, const QString& text) {
         // As the user types: the box changes and tells its binding.

@@ -164,12 +164,7 @@ namespace ledgrix::entry::test {
 class ReplicateDialogTest : public ReplicateRatesTest {
 protected:
     ReplicateDialogTest() {
-        storeAgency("OR", db::Value(1));
-        storeAgency("WA", db::Value(1));
-        storeRate("OR", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.24", 1);
-        storeRate("WA", 2008, 4, day(2008, 10, 1), day(2008, 12, 31), "0.37", 1);
-        module.StateTaxRateTable.open();
-        module.EditTaxRateTable.open();
+        storeTwoAgenciesOnOneSet();
     }
 };
 

@@ -5,10 +5,6 @@
 
 namespace ledgrix::entry::test {
 
-using ui::Answer;
-using ui::MessageKind;
-using ledgrix::test::TripDataBuilder;
-namespace tables = data::tables;
 
 class StateAgencyEditorTest : public StatesTest {
 protected:

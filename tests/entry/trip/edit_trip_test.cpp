@@ -29,9 +29,6 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ui::MessageKind;
-using ledgrix::test::TripDataBuilder;
-namespace tables = data::tables;
 
 class EditTripTest : public TripDialogTest {
 protected:

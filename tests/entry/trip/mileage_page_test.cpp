@@ -30,6 +30,7 @@ public:
         ++returns;
         return true;
     }
+    void showTripPageDirectly() override {}
     data::TripPage activePage() const override { return data::TripPage::Mileage; }
     void showCalculator() override {}
     void clearOdometerGrid() override { m_state.OdoGridModified = false; }

@@ -1,6 +1,7 @@
 #include "entry/trip/odometer_grid.h"
 
 #include "entry/mileage_fixture.h"
+#include "support/statement_hook.h"
 
 namespace ledgrix::entry::test {
 namespace {
@@ -174,6 +175,74 @@ TEST_F(OdometerGridTest, LoadLocksAndDelStartsOver) {
     EXPECT_TRUE(storedLines().empty());
     EXPECT_FALSE(reloaded.locked());
     EXPECT_EQ(reloaded.rowCount(), 1);
+}
+
+// Another clerk stores an IL line for the trip in the moment between the two
+// reads of the grid's load: the rows the grid starts from and the rows it
+// shows, in whichever order they run. Del is refused for the other clerk's
+// line, never deleting it unseen as if the clerk had.
+TEST_F(OdometerGridTest, ALineSavedWhileTheGridLoadsIsTheOtherClerksChange) {
+    typeRow(0, "IA", "5300", "300");
+    ASSERT_TRUE(save());
+    db::Database other(m_data.dataDir());
+    OdometerGrid loaded{state, prefs};
+    {
+        const ledgrix::test::SaveBetweenReads save(QStringLiteral("zynTripMileage"), QStringLiteral("select rowid, "), [&] {
+            other.execute(QStringLiteral(
+                "INSERT INTO zynTripMileage (MileKey, TripKey, ItemDate, StateID, MileageScheme, OdometerReading, "
+                "TaxableMilesLoaded) VALUES (50, 7, '2024-03-05', 'IL', 'O', 5300, 0)"));
+        });
+        ASSERT_TRUE(loaded.LoadOdoGrid(TripKey));
+        ASSERT_TRUE(save.saved());
+    }
+    ASSERT_EQ(loaded.rowCount(), 2);
+    EXPECT_EQ(loaded.cell(0, 1), QStringLiteral("IL"));
+
+    script.expect(MessageKind::Confirmation, QStringLiteral("Delete all mileage entries and start over?"),
+                  Answer::Yes);
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed the mileage lines of trip 7 while you were working on it: the "
+                                 "mileage line for IL was added. Your changes were not saved. The grid now shows the "
+                                 "lines stored."));
+    EXPECT_FALSE(loaded.deleteAll(TripKey));
+    script.verify();
+    EXPECT_EQ(storedLines().size(), 2u);
+}
+
+// Another clerk deletes the trip, its lines with it, while this clerk types
+// the grid or before Del: nothing is written, the box says why, the typing
+// is dropped and the page is told that no trip is left.
+TEST_F(OdometerGridTest, ASaveOrDelForATripDeletedMeanwhileWritesNothing) {
+    db::Database other(m_data.dataDir());
+    std::vector<bool> tripsLeft;
+    grid.storedTripShown = [&tripsLeft](bool tripLeft) { tripsLeft.push_back(tripLeft); };
+    for (const bool del : {false, true}) {
+        SCOPED_TRACE(del ? "Del" : "Save");
+        if (del) {
+            exec("insert into zyntrip (TripKey, TripID, StartDate, EndDate, StartOdometer, EndOdometer) values "
+                 "(7, 'T7', '2024-03-01', '2024-03-05', 5000, 5300)");
+            module.TripTable.first();
+        }
+        tripsLeft.clear();
+        grid.ClearOdoGrid(TripKey);
+        typeRow(0, "IA", "5300", "300");
+        if (del) {
+            ASSERT_TRUE(save());
+        }
+        other.execute(QStringLiteral("DELETE FROM zynTripMileage WHERE TripKey = 7"));
+        other.execute(QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 7"));
+        if (del)
+            script.expect(MessageKind::Confirmation, QStringLiteral("Delete all mileage entries and start over?"),
+                          Answer::Yes);
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Trip 7 was deleted by another user while you were working on this trip. Your "
+                                     "changes were not saved. The dialog now shows what is stored."));
+        EXPECT_FALSE(del ? grid.deleteAll(TripKey) : save());
+        script.verify();
+        EXPECT_TRUE(storedLines().empty());
+        EXPECT_EQ(tripsLeft, std::vector<bool>{false});
+        EXPECT_FALSE(state.OdoGridModified);
+    }
 }
 
 TEST_F(OdometerGridTest, DelOnAnUntouchedGridDoesNothing) {

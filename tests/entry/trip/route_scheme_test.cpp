@@ -38,6 +38,23 @@ TEST_F(RouteSchemeTest, SavedSegmentsBecomeRouteLines) {
                                                         "R IA 2024-03-03 130 0 0 0 - CHI-DSM"}));
 }
 
+// Another clerk deletes the trip while this clerk dates the route's
+// segments: Save writes no line for it, and the page is told no trip is left.
+TEST_F(RouteSchemeTest, NoRouteLinesAreStoredForATripDeletedMeanwhile) {
+    bool tripLeft = true;
+    route.storedTripShown = [&tripLeft](bool left) { tripLeft = left; };
+    route.setDateText(0, QStringLiteral("03/02/2024"));
+    db::Database(m_data.dataDir()).execute(QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 7"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Trip 7 was deleted by another user while you were working on this trip. Your "
+                                 "changes were not saved. The dialog now shows what is stored."));
+    EXPECT_FALSE(route.save(module.CurrentTrip));
+    script.verify();
+    EXPECT_TRUE(storedLines().empty());
+    EXPECT_FALSE(tripLeft);
+    EXPECT_EQ(route.rows()[1].date, QString());  // the dates typed for the deleted trip are gone
+}
+
 TEST_F(RouteSchemeTest, BadDatesWriteNothing) {
     for (const char* date : {"02/31/2024", "03/06/2024", "", "02/29/2024"}) {
         SCOPED_TRACE(date);

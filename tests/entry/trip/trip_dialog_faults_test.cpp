@@ -23,10 +23,6 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ui::Answer;
-using ui::MessageKind;
-using ledgrix::test::TripDataBuilder;
-namespace tables = data::tables;
 
 const QString DeleteQuestion = QStringLiteral(
     "Warning! This will delete all mileage, revenue, expense and fuel entries associated \r\nwith this trip. It will "
@@ -54,6 +50,16 @@ protected:
         storeTrip(1, "A1", "2026-03-01", "2026-03-05");
         exec("UPDATE zyntrip SET StartOdometer = 5000, EndOdometer = 5300 WHERE TripKey = 1");
     }
+    // Shows `dialog` on `page`; false when the dialog refuses the page.
+    bool shownOnPage(TEditTrip& dialog, TripPage page) {
+        open(dialog);
+        return dialog.changePage(static_cast<int>(page));
+    }
+    // Ctrl+A from `box`: a new row of its page.
+    void startRowFrom(QWidget* box) {
+        box->setFocus();
+        press(Qt::Key_A, Qt::ControlModifier);
+    }
     QString cellText(QAbstractItemView* grid, int row, int column) {
         return grid->model()->index(row, column).data().toString();
     }
@@ -62,11 +68,9 @@ protected:
 TEST_F(TripDialogFaultsTest, AMileageLineRefusesUnknownStatesAndNegativeMiles) {
     storeTripWithOdometers();
     TEditTrip dialog;
-    open(dialog);
-    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Mileage)));
+    ASSERT_TRUE(shownOnPage(dialog, TripPage::Mileage));
     MileagePage& page = *dialog.PageMileageItems;
-    page.mileStateSelect->setFocus();
-    press(Qt::Key_A, Qt::ControlModifier);
+    startRowFrom(page.mileStateSelect);
     ASSERT_EQ(module.tripMileageTable.state(), db::Dataset::State::Insert);
     ASSERT_TRUE(page.mileStateSelect->hasFocus());
     script.expect(MessageKind::Error, QStringLiteral("No state or province code begins with 'Z': type a code of the "
@@ -97,11 +101,9 @@ TEST_F(TripDialogFaultsTest, AMileageLineRefusesUnknownStatesAndNegativeMiles) {
 TEST_F(TripDialogFaultsTest, AMileageLineWithoutAStateIsNotStored) {
     storeTripWithOdometers();
     TEditTrip dialog;
-    open(dialog);
-    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Mileage)));
+    ASSERT_TRUE(shownOnPage(dialog, TripPage::Mileage));
     MileagePage& page = *dialog.PageMileageItems;
-    page.mileStateSelect->setFocus();
-    press(Qt::Key_A, Qt::ControlModifier);
+    startRowFrom(page.mileStateSelect);
     typeInto(page.TMLEdit, "120");
     script.expect(MessageKind::Error, QStringLiteral("You must enter a valid state or province code in the State field"));
     press(Qt::Key_S, Qt::ControlModifier);
@@ -115,8 +117,7 @@ TEST_F(TripDialogFaultsTest, TheOdometerGridRefusesUnknownStatesAndNegativeMiles
     storeTripWithOdometers();
     prefs.DefaultMileageEntryType = 1;
     TEditTrip dialog;
-    open(dialog);
-    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Mileage)));
+    ASSERT_TRUE(shownOnPage(dialog, TripPage::Mileage));
     MileagePage& page = *dialog.PageMileageItems;
     ASSERT_EQ(page.shownScheme(), MileageScheme::Odometer);
     EXPECT_EQ(page.remainingOdoMiles->text(), QStringLiteral("300"));
@@ -155,8 +156,7 @@ TEST_F(TripDialogFaultsTest, ANewTripShowsNoTotalMilesOfTheTripBefore) {
     open(dialog);
     TripHeaderPage& trip = *dialog.PageTripItems;
     EXPECT_EQ(trip.TotalMiles->text().trimmed(), QStringLiteral("300"));
-    trip.TripIDEdit->setFocus();
-    press(Qt::Key_A, Qt::ControlModifier);
+    startRowFrom(trip.TripIDEdit);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     EXPECT_EQ(trip.TotalMiles->text(), QString());
     dialog.done(QDialog::Rejected);
@@ -167,8 +167,7 @@ TEST_F(TripDialogFaultsTest, ATripIdInUseIsEmptiedWithTheCursorKeptInItsBox) {
     TEditTrip dialog;
     open(dialog);
     TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
-    press(Qt::Key_A, Qt::ControlModifier);
+    startRowFrom(trip.TripIDEdit);
     typeHere("A1");
     script.expect(MessageKind::Error, QStringLiteral("Trip ID A1 is already in use. Please enter a unique Trip ID."));
     press(Qt::Key_Tab);
@@ -184,8 +183,7 @@ TEST_F(TripDialogFaultsTest, DelAnsweredNoStoresTheNewTripOnlyThroughSavesChecks
     TEditTrip dialog;
     open(dialog);
     TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
-    press(Qt::Key_A, Qt::ControlModifier);
+    startRowFrom(trip.TripIDEdit);
     typeHere("B2");
     script.expect(MessageKind::Warning, DeleteQuestion, Answer::No);
     script.expect(MessageKind::Error,
@@ -242,8 +240,7 @@ TEST_F(TripDialogFaultsTest, TheTripListShowsTheFuelUnitPriceAndInvoice) {
                            {"PricePerUnit", *ledgrix::Fixed::parse("3.255")}, {"AmountPaid", *ledgrix::Fixed::parse("162.75")},
                            {"InvoiceNumber", "INV-17"}});
     TEditTrip dialog;
-    open(dialog);
-    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::TripList)));
+    ASSERT_TRUE(shownOnPage(dialog, TripPage::TripList));
     ui::DatasetGrid* fuel = dialog.PageTripList->RxDBGrid7;
     ASSERT_GT(fuel->model()->rowCount(), 0);
     EXPECT_EQ(fuel->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Unit Price"));
@@ -293,11 +290,9 @@ TEST_F(TripDialogFaultsTest, EscOnTheMileagePageDropsTheUntouchedNewLine) {
 TEST_F(TripDialogFaultsTest, TheFuelLineStateBoxTakesOnlyAWholeCode) {
     storeTripWithOdometers();
     TEditTrip dialog;
-    open(dialog);
-    ASSERT_TRUE(dialog.changePage(static_cast<int>(TripPage::Fuel)));
+    ASSERT_TRUE(shownOnPage(dialog, TripPage::Fuel));
     FuelPage& fuel = *dialog.PageFuelExpense;
-    fuel.StateLookup->setFocus();
-    press(Qt::Key_A, Qt::ControlModifier);
+    startRowFrom(fuel.StateLookup);
     ASSERT_EQ(module.TripFuelTable.state(), db::Dataset::State::Insert);
     ASSERT_TRUE(fuel.StateLookup->hasFocus());
     typeHere("i");

@@ -26,23 +26,9 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ledgrix::test::TripDataBuilder;
-using ui::Answer;
-using ui::MessageKind;
-namespace tables = data::tables;
 
 class TripMovesTest : public TripDialogTest {
 protected:
-    static void typed(const char* text) {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClicks(focus(), QString::fromLatin1(text));
-    }
-    static bool tabTo(QWidget* w, bool backward = false, int limit = 40) {
-        for (int i = 0; i < limit && focus() != w; ++i)
-            QTest::keyClick(focus(), backward ? Qt::Key_Backtab : Qt::Key_Tab,
-                            backward ? Qt::ShiftModifier : Qt::NoModifier);
-        return focus() == w;
-    }
     static QString cell(const QTableWidget* grid, int row, int column) {
         const QTableWidgetItem* item = grid->item(row, column);
         return item ? item->text() : QString();
@@ -318,14 +304,7 @@ TEST_F(TripMovesTest, ATripRenumberedForAnotherClerksShowsItsNumberWithoutABox) 
     typed("MINE");
     ASSERT_TRUE(tabTo(trip.TruckLookup));
     key(Qt::Key_Down);
-    ASSERT_TRUE(tabTo(trip.StartDateEdit));
-    typed("03062026");
-    ASSERT_TRUE(tabTo(trip.EndDateEdit));
-    typed("03082026");
-    ASSERT_TRUE(tabTo(trip.driverSelect));
-    key(Qt::Key_Space);
-    ASSERT_TRUE(tabTo(trip.trailerSelect));
-    key(Qt::Key_Space);
+    ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES "
                        "(2, 'THEIRS', '2026-03-06', '2026-03-07', 1)"));

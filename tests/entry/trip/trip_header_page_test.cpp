@@ -33,6 +33,7 @@ public:
     TripEntryState& state() override { return tripState; }
     const data::GlobalPreferences& preferences() const override { return prefs; }
     bool returnToTripPage() override { return true; }
+    void showTripPageDirectly() override {}
     data::TripPage activePage() const override { return data::TripPage::Trip; }
     void showCalculator() override { ++calculatorShown; }
     void clearOdometerGrid() override {

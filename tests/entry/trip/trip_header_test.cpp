@@ -2,6 +2,7 @@
 // ID uniqueness, numbering, and Save and Delete each as one transaction.
 
 #include "entry/trip_header_fixture.h"
+#include "support/statement_hook.h"
 
 #include <QRegularExpression>
 
@@ -329,12 +330,6 @@ TEST_F(SecondClerkTest, ANumberTakenWhileSaveWaitsForTheLockIsReplacedInsideTheS
     expectBothTrips();
 }
 
-// Installs a statement hook for one test and removes it again.
-struct ScopedStatementHook {
-    explicit ScopedStatementHook(db::StatementStartHook hook) { db::setStatementStartHook(std::move(hook)); }
-    ~ScopedStatementHook() { db::setStatementStartHook(nullptr); }
-};
-
 // Another clerk adds BAKER to trip 10 in the moment between the two reads of
 // the trip's drivers as the list loads: the rows the list starts from and the
 // list's own rows, in whichever order they run. The clerk adds CHEN and
@@ -344,26 +339,16 @@ TEST_F(SecondClerkTest, ADriverSavedWhileTheListLoadsIsTheOtherClerksChange) {
     storeFleetAndTrip();
     storeDriver(3, "CHEN", "Cy");
     db::Database other(m_data.dataDir());
-    const QRegularExpression names(QStringLiteral("\\bzynTripDriver\\b"), QRegularExpression::CaseInsensitiveOption);
-    // The read of the rows the list starts from takes only their keys and DriverKey.
-    const QRegularExpression startsFrom(QStringLiteral("^select rowid, \"TripDriverNo\", \"DriverKey\" from "),
-                                        QRegularExpression::CaseInsensitiveOption);
-    bool baseRead = false, listRead = false, saved = false;
     {
-        const ScopedStatementHook hook([&](const QString& sql) {
-            if (saved || !names.match(sql).hasMatch())
-                return;
-            bool& read = startsFrom.match(sql).hasMatch() ? baseRead : listRead;
-            if (!read && (baseRead || listRead)) {
-                saved = true;
+        // The read of the rows the list starts from takes only their keys and DriverKey.
+        const ledgrix::test::SaveBetweenReads save(
+            QStringLiteral("zynTripDriver"), QStringLiteral("select rowid, \"TripDriverNo\", \"DriverKey\" from "), [&] {
                 other.execute(QStringLiteral(
                     "INSERT INTO zyntripdriver (TripDriverNo, TripKey, DriverKey) VALUES (201, 10, 2)"));
-            }
-            read = true;
-        });
+            });
         crew.load(10);
+        ASSERT_TRUE(save.saved());
     }
-    ASSERT_TRUE(saved);
     EXPECT_EQ(crew.drivers().keys(), (std::vector<std::int32_t>{1, 2}));
 
     module.DriverTable.findNearest({Value("CHEN")});

@@ -29,10 +29,6 @@ using ui::MessageKind;
 class TripKeysTest : public TripDialogTest {
 protected:
     static void tab() { key(Qt::Key_Tab); }
-    static void typed(const char* text) {
-        ASSERT_NE(focus(), nullptr);
-        QTest::keyClicks(focus(), QString::fromLatin1(text));
-    }
     // Ctrl+`k` typed briskly: Ctrl comes up before the key does.
     static void briskCtrl(Qt::Key k) {
         QWidget* w = focus();
@@ -46,12 +42,6 @@ protected:
         auto statement = m_data.database().prepare(QString::fromUtf8(sql));
         statement->step();
         return statement->column(0).toString();
-    }
-    // The focus moved to `w` from a page's first control by Tab alone, at most `limit` keys.
-    static bool tabTo(QWidget* w, int limit = 40) {
-        for (int i = 0; i < limit && focus() != w; ++i)
-            QTest::keyClick(focus(), Qt::Key_Tab);
-        return focus() == w;
     }
 };
 

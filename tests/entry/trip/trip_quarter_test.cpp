@@ -21,8 +21,6 @@ namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ledgrix::test::TripDataBuilder;
-namespace tables = data::tables;
 
 class TripQuarterTest : public TripDialogTest {
 protected:

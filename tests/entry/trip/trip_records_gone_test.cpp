@@ -3,12 +3,13 @@
 // connection that commits while the dialog is open. A save never stores a
 // row naming a driver, trailer or tractor the other clerk deleted meanwhile,
 // and a save refused for the other clerk's change leaves nothing of what it
-// rolled back on the screen or in what the lists began from. A mileage line
-// of a trip another process deleted is refused, and the Mileage page then
-// shows a stored trip whole.
+// rolled back on the screen or in what the lists began from. A line of a
+// trip another process deleted is refused, never stored, and the page then
+// shows a stored trip whole, or the Trip page when no trip is left.
 
 #include "entry/trip/edit_trip.h"
 #include "entry/trip/edit_trip_header_page.h"
+#include "entry/trip/edit_trip_lines_pages.h"
 #include "entry/trip/edit_trip_mileage_page.h"
 #include "entry/trip_dialog_fixture.h"
 #include "support/file_system_type.h"
@@ -19,25 +20,19 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
+#include <initializer_list>
 
 namespace ledgrix::entry::test {
 namespace {
 
 using data::TripPage;
-using ledgrix::test::TripDataBuilder;
-using ui::MessageKind;
-namespace tables = data::tables;
 
 class TripRecordsGoneTest : public ledgrix::test::JournalModeParam, public TripDialogTest {
 protected:
-    static bool tabTo(QWidget* w, int limit = 40) {
-        for (int i = 0; i < limit && focus() != w; ++i)
-            QTest::keyClick(focus(), Qt::Key_Tab);
-        return focus() == w;
-    }
-    static void typed(const char* text) { QTest::keyClicks(focus(), QString::fromLatin1(text)); }
     static QStringList column(const QTableWidget* grid, int count) {
         QStringList cells;
         for (int row = 0; row < count; ++row)
@@ -100,6 +95,57 @@ protected:
                                        {"StateID", "PA"}, {"MileageScheme", "M"}, {"TaxableMilesLoaded", 250}});
         toFirstRows();
     }
+    // Trip 2's driver BAKER, and a trip code for each kind of line.
+    void storeCrewAndCodes() {
+        TripDataBuilder()
+            .add(tables::TripDriver, {{"TripDriverNo", 201}, {"TripKey", 2}, {"DriverKey", 1}})
+            .add(tables::ItemCode, {{"ItemCode", "TF"}, {"ItemCodeDesc", "Tractor Fuel"}, {"ItemCodeCategory", "F"}})
+            .add(tables::ItemCode, {{"ItemCode", "TOLL"}, {"ItemCodeDesc", "Tolls"}, {"ItemCodeCategory", "V"}})
+            .add(tables::ItemCode, {{"ItemCode", "LH"}, {"ItemCodeDesc", "Line Haul"}, {"ItemCodeCategory", "R"}});
+        toFirstRows();
+    }
+    // Trips 1 to 3 afresh (storeThreeTrips, storeCrewAndCodes), with an IA
+    // fuel line of 80 gallons for each trip of `fuelTrips`.
+    void storeTripsAfresh(std::initializer_list<int> fuelTrips) {
+        for (const char* table : {"zynTripMileage", "zynTripFuel", "zynTripExpense", "zynTripRevenue",
+                                  "zyntripdriver", "zynItemCode", "zyntrip"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)).toUtf8().constData());
+        storeThreeTrips();
+        storeCrewAndCodes();
+        for (const int trip : fuelTrips)
+            TripDataBuilder().add(tables::TripFuel, {{"FuelEntryKey", trip}, {"TripKey", trip}, {"DriverKey", 1},
+                                                     {"StateID", "IA"}, {"LogDate", isoDate("2026-03-05")},
+                                                     {"FuelQuantity", 80}, {"ItemCode", "TF"}});
+        toFirstRows();
+    }
+    // The dialog open on trip 2 with the page `pagesOn` Ctrl+PgDn presses
+    // after the Trip page shown.
+    void openOnTrip2(TEditTrip& dialog, int pagesOn) {
+        prefs.SkipOdometerOnTrip = true;
+        open(dialog);
+        dialog.PageTripItems->TripIDEdit->setFocus();
+        key(Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(module.CurrentTrip.TripKey, 2);
+        for (int i = 0; i < pagesOn; ++i)
+            key(Qt::Key_PageDown, Qt::ControlModifier);
+    }
+    // The "Trip Number: ..." label of the page shown.
+    static QString tripNumberShown(const TEditTrip& dialog) {
+        for (const QLabel* label : dialog.page(dialog.activePage())->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("Trip Number: ")))
+                return label->text();
+        return QStringLiteral("(none)");
+    }
+    static const QStringList& deleteTrip2() {
+        static const QStringList statements{
+            QStringLiteral("DELETE FROM zynTripMileage WHERE TripKey = 2"),
+            QStringLiteral("DELETE FROM zynTripFuel WHERE TripKey = 2"),
+            QStringLiteral("DELETE FROM zynTripExpense WHERE TripKey = 2"),
+            QStringLiteral("DELETE FROM zynTripRevenue WHERE TripKey = 2"),
+            QStringLiteral("DELETE FROM zyntripdriver WHERE TripKey = 2"),
+            QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 2")};
+        return statements;
+    }
     // Trip A1 in Edit, NEWMAN and R502 added to its lists.
     TripHeaderPage& addNewmanAndR502(TEditTrip& dialog) {
         prefs.SkipOdometerOnTrip = true;
@@ -158,14 +204,7 @@ TEST_P(TripRecordsGoneTest, ANewTripOnATractorDeletedMeanwhileIsNeverStored) {
     ASSERT_TRUE(tabTo(trip.TruckLookup));
     key(Qt::Key_Down);
     ASSERT_EQ(module.TripTable.field(QStringLiteral("TruckNo")).asInt(), 2);
-    ASSERT_TRUE(tabTo(trip.StartDateEdit));
-    typed("03062026");
-    ASSERT_TRUE(tabTo(trip.EndDateEdit));
-    typed("03082026");
-    ASSERT_TRUE(tabTo(trip.driverSelect));
-    key(Qt::Key_Space);
-    ASSERT_TRUE(tabTo(trip.trailerSelect));
-    key(Qt::Key_Space);
+    ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
     otherProgram("DELETE FROM zyntruck WHERE TruckKey = 2");
     script.expect(MessageKind::Error,
                   QStringLiteral("The tractor chosen was deleted by another user while you were working on this "
@@ -276,6 +315,198 @@ TEST_P(TripRecordsGoneTest, AfterALineOfADeletedTripThePageShowsAStoredTripWhole
         EXPECT_EQ(shownLines(page), (QStringList{QStringLiteral("PA 251"), QStringLiteral(" ")}));
         dialog.done(QDialog::Accepted);
     }
+}
+
+// The other clerk deletes trip 2 while this clerk adds a line to it, on each
+// line page: Save stores nothing and says so in the clerk's words, and the
+// page then shows trip 3, its label and lines alike, with no line in edit.
+TEST_P(TripRecordsGoneTest, ALineAddedToATripDeletedMeanwhileIsNeverStored) {
+    struct Case {
+        const char* page;
+        int pagesOn;  // Ctrl+PgDn presses from the Trip page
+        const char* table;
+        const char* first;  // typed where Add leaves the focus: the state or code
+        std::function<QLineEdit*(TEditTrip&)> amount;
+        QString box;
+    };
+    const Case cases[] = {
+        {"Mileage", 1, "zynTripMileage", "IA", [](TEditTrip& d) { return d.PageMileageItems->TMLEdit; },
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this mileage line. Your "
+                        "changes were not saved. The dialog now shows what is stored.")},
+        {"Fuel", 2, "zynTripFuel", "IA", [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; },
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this fuel line. Your changes "
+                        "were not saved. The dialog now shows what is stored.")},
+        {"Other Road Expenses", 3, "zynTripExpense", "T",
+         [](TEditTrip& d) { return d.PageRoadExpense->ItemAmountEdit; },
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this expense line. Your "
+                        "changes were not saved. The dialog now shows what is stored.")},
+        {"Revenue", 4, "zynTripRevenue", "L", [](TEditTrip& d) { return d.PageRevenueItems->RevenueAmountEdit; },
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this revenue line. Your "
+                        "changes were not saved. The dialog now shows what is stored.")},
+    };
+    storeMasterData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        storeTripsAfresh({});
+        TEditTrip dialog;
+        openOnTrip2(dialog, c.pagesOn);
+        ASSERT_EQ(tripNumberShown(dialog), QStringLiteral("Trip Number: 2"));
+        key(Qt::Key_A, Qt::ControlModifier);
+        typed(c.first);
+        ASSERT_TRUE(tabTo(c.amount(dialog)));
+        typed("50");
+        otherProcess(deleteTrip2());
+        script.expect(MessageKind::Error, c.box);
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE TripKey <> 3").arg(QString::fromLatin1(c.table))
+                            .toUtf8()
+                            .constData()),
+                  0);
+        EXPECT_EQ(tripNumberShown(dialog), QStringLiteral("Trip Number: 3"));
+        for (const db::Table* lines : {&module.tripMileageTable, &module.TripFuelTable, &module.TripExpenseTable,
+                                       &module.TripRevenueTable})
+            EXPECT_EQ(lines->state(), db::Dataset::State::Browse) << lines->name().toStdString();
+        dialog.done(QDialog::Accepted);
+    }
+}
+
+// The other clerk deletes trip 2 while this clerk keys a line for it, and
+// the clerk moves on in the list or searches a trip number, which saves the
+// line on the way: nothing is stored for trip 2, and the box says why.
+TEST_P(TripRecordsGoneTest, ALineSavedOnTheWayIsNeverStoredForATripDeletedMeanwhile) {
+    storeMasterData();
+    struct Move {
+        const char* name;
+        int pagesOn;  // Ctrl+PgDn presses from the Trip page
+        std::function<QLineEdit*(TEditTrip&)> amount;
+        std::function<QWidget*(TEditTrip&)> movesIn;
+        const char* keys;  // typed there; none: a row up
+        const char* what;  // the line in the box
+        // A search shows trip 3 after the box; a move in the list, in the
+        // middle of changing rows, leaves the line for Ctrl+X or Save.
+        QString shownAfter;
+        db::Dataset::State lineAfter;
+    };
+    const Move moves[] = {
+        {"a row up in the fuel lines", 2, [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; },
+         [](TEditTrip& d) { return d.PageFuelExpense->fuelGrid; }, nullptr, "fuel line",
+         QStringLiteral("Trip Number: 2"), db::Dataset::State::Insert},
+        {"a search of the fuel lines", 2, [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; },
+         [](TEditTrip& d) { return d.PageFuelExpense->ISearchTextF; }, "3", "fuel line",
+         QStringLiteral("Trip Number: 3"), db::Dataset::State::Browse},
+        {"a row up in the mileage lines", 1, [](TEditTrip& d) { return d.PageMileageItems->TMLEdit; },
+         [](TEditTrip& d) { return d.PageMileageItems->MileageGrid; }, nullptr, "mileage line",
+         QStringLiteral("Trip Number: 2"), db::Dataset::State::Insert},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        storeTripsAfresh({2});
+        TEditTrip dialog;
+        openOnTrip2(dialog, m.pagesOn);
+        key(Qt::Key_A, Qt::ControlModifier);
+        typed("IA");
+        ASSERT_TRUE(tabTo(m.amount(dialog)));
+        typed("50");
+        otherProcess(deleteTrip2());
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Trip 2 was deleted by another user while you were working on this %1. Your "
+                                     "changes were not saved. The dialog now shows what is stored.")
+                          .arg(QString::fromLatin1(m.what)));
+        ASSERT_TRUE(tabTo(m.movesIn(dialog)));
+        if (m.keys)
+            typed(m.keys);
+        else
+            key(Qt::Key_Up);
+        script.verify();
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripFuel"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage WHERE TripKey = 2"), 0);
+        EXPECT_EQ(tripNumberShown(dialog), m.shownAfter);
+        EXPECT_EQ((m.pagesOn == 1 ? module.tripMileageTable : module.TripFuelTable).state(), m.lineAfter);
+        dialog.done(QDialog::Accepted);
+    }
+}
+
+// The other clerk deletes trip 2 while this clerk looks at one of its lines:
+// Del says the line is gone instead of passing as done, and so does Edit;
+// the page then shows trip 3 whole.
+TEST_P(TripRecordsGoneTest, DelOrEditOfALineOfADeletedTripSaysItIsGone) {
+    struct Case {
+        const char* name;
+        int pagesOn;  // Ctrl+PgDn presses from the Trip page
+        Qt::Key key;  // with Ctrl
+        QString question;  // Del's, answered Yes; none for Edit
+        QString box;
+    };
+    const Case cases[] = {
+        {"Del on the Mileage page", 1, Qt::Key_D, QStringLiteral("Delete the current mileage record - Are you sure?"),
+         QStringLiteral("The mileage line being edited is no longer in the data set; another user may have deleted "
+                        "it. The change was not saved.")},
+        {"Del on the Fuel page", 2, Qt::Key_D, QStringLiteral("Delete the current fuel record - Are you sure?"),
+         QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
+                        "The change was not saved.")},
+        {"Edit on the Fuel page", 2, Qt::Key_E, QString(),
+         QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
+                        "The change was not saved.")},
+    };
+    storeMasterData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeTripsAfresh({2, 3});
+        TEditTrip dialog;
+        openOnTrip2(dialog, c.pagesOn);
+        otherProcess(deleteTrip2());
+        if (!c.question.isEmpty())
+            script.expect(MessageKind::Warning, c.question, ui::Answer::Yes);
+        script.expect(MessageKind::Error, c.box);
+        key(c.key, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(tripNumberShown(dialog), QStringLiteral("Trip Number: 3"));
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage"),
+                  QStringList{QStringLiteral("3 PA 250")});
+        EXPECT_EQ(rows("SELECT TripKey FROM zynTripFuel"), QStringList{QStringLiteral("3")});
+        EXPECT_EQ(module.TripFuelTable.state(), db::Dataset::State::Browse);
+        if (c.pagesOn == 1) {
+            EXPECT_EQ(shownLines(*dialog.PageMileageItems), QStringList{QStringLiteral("PA 250")});
+        }
+        dialog.done(QDialog::Accepted);
+    }
+}
+
+// The other clerk deletes the only trip while this clerk edits its line: after
+// the box the dialog is back on its Trip page, not on a detail page of no
+// trip, and no page change is refused for want of a trip.
+TEST_P(TripRecordsGoneTest, AfterTheOnlyTripIsDeletedTheDialogShowsItsTripPage) {
+    storeMasterData();
+    storeThreeTrips();
+    exec("DELETE FROM zynTripMileage WHERE TripKey <> 2");
+    exec("DELETE FROM zyntrip WHERE TripKey <> 2");
+    TEditTrip dialog;
+    prefs.SkipOdometerOnTrip = true;
+    open(dialog);
+    ASSERT_EQ(module.CurrentTrip.TripKey, 2);
+    dialog.PageTripItems->TripIDEdit->setFocus();
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    MileagePage& page = *dialog.PageMileageItems;
+    ASSERT_EQ(page.msTripNumberLabel->text(), QStringLiteral("Trip Number: 2"));
+    key(Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(tabTo(page.TMLEdit));
+    typed("101");
+    otherProcess(deleteTrip2());
+    script.expect(MessageKind::Error, QStringLiteral("The mileage line being edited is no longer in the data set; "
+                                                     "another user may have deleted it. The change was not saved."));
+    key(Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(dialog.activePage(), TripPage::Trip);
+    EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
+    EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Browse);
+    // From here on the detail pages wait for a trip, as on a data set without any.
+    script.expect(MessageKind::Warning,
+                  QStringLiteral("You must enter at least one trip before going to any of the trip detail pages"));
+    key(Qt::Key_PageDown, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(dialog.activePage(), TripPage::Trip);
+    dialog.done(QDialog::Accepted);
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, TripRecordsGoneTest,

@@ -14,18 +14,7 @@
 namespace ledgrix::entry::test {
 namespace {
 
-using ledgrix::test::TripDataBuilder;
-using ui::MessageKind;
-namespace tables = data::tables;
-
-class TripTwoClerksTest : public TripDialogTest {
-protected:
-    static bool tabTo(QWidget* w, int limit = 40) {
-        for (int i = 0; i < limit && focus() != w; ++i)
-            QTest::keyClick(focus(), Qt::Key_Tab);
-        return focus() == w;
-    }
-};
+using TripTwoClerksTest = TripDialogTest;
 
 TEST_F(TripTwoClerksTest, ATripSavedByAnotherClerkMeanwhileKeepsItsEndOdometer) {
     storeMasterData();

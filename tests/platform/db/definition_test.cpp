@@ -8,12 +8,9 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::addRow;
-using ledgrix::test::dataSetAlias;
-using ledgrix::test::tripDef;
-using ledgrix::test::walkInts;
+using namespace ledgrix::test;
 
-using DefinitionTest = ledgrix::test::DbTest;
+using DefinitionTest = DbTest;
 
 TEST_F(DefinitionTest, ReadsBackExactlyAsCreated) {
     TableDef def = tripDef();

@@ -18,16 +18,14 @@ using namespace ledgrix::db;
 
 namespace {
 
-class EditCheckTest : public ledgrix::test::BothJournalModesTest {
+class EditCheckTest : public ledgrix::test::WithTripTable<ledgrix::test::BothJournalModesTest> {
 public:
-    void SetUp() override {
-        BothJournalModesTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-        Table seed(QStringLiteral("Seed"), QStringLiteral("zynTrip.db"), ledgrix::test::dataSetAlias());
-        seed.open();
+    std::vector<Values> trips() const override {
+        std::vector<Values> rows;
         for (int key : {1, 2, 3})
-            ledgrix::test::addRow(seed, {Value(key), Value(QStringLiteral("A%1").arg(key)), Value(),
-                                         Value(), Value("SMITH"), Value(false), Value(ledgrix::Fixed::fromInt(100))});
+            rows.push_back({Value(key), Value(QStringLiteral("A%1").arg(key)), Value(), Value(), Value("SMITH"),
+                            Value(false), Value(ledgrix::Fixed::fromInt(100))});
+        return rows;
     }
 
     // Another program on the same data set, with a connection of its own.

@@ -12,19 +12,12 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::dataSetAlias;
-using ledgrix::test::walkInts;
+using namespace ledgrix::test;
 
 namespace {
 
-using Keys = std::vector<std::int64_t>;
-
-class FilterLimitsTest : public ledgrix::test::DbTest {
+class FilterLimitsTest : public TripTableTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-    }
     void trips(int count) {
         Transaction t(database(), Transaction::Mode::Immediate);
         auto insert = database().prepare(QStringLiteral("insert into zynTrip (TripKey, TripId) values (?, ?)"));
@@ -66,8 +59,7 @@ TEST_F(FilterLimitsTest, ManyAlternativesSelectOnATableAndAQuery) {
     for (const int count : {100, 10000}) {
         const Keys expected = everyThirdUpTo(std::min(3 * count, 20000));
         Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
-        t.open();
-        t.setFiltered(true);
+        openFiltered(t);
         t.setFilter(everyThird(count));
         EXPECT_EQ(static_cast<int>(expected.size()), t.recordCount()) << count;
         EXPECT_EQ(expected, walkInts(t, QStringLiteral("TripKey"))) << count;
@@ -75,8 +67,7 @@ TEST_F(FilterLimitsTest, ManyAlternativesSelectOnATableAndAQuery) {
         // A query evaluates the filter on each of its rows: a few hundred do.
         Query q(QStringLiteral("adhoc"), dataSetAlias());
         q.setSql(QStringLiteral("select TripKey from \":zyn:zynTrip.db\" where TripKey <= 600 order by TripKey"));
-        q.open();
-        q.setFiltered(true);
+        openFiltered(q);
         q.setFilter(everyThird(count));
         EXPECT_EQ(everyThirdUpTo(std::min(3 * count, 600)), walkInts(q, QStringLiteral("TripKey"))) << count;
 
@@ -95,8 +86,7 @@ TEST_F(FilterLimitsTest, AHundredAlternativesWrittenAsText) {
     QStringList parts;
     for (int i = 1; i <= 100; ++i) parts << QStringLiteral("(TripKey = %1 or TripId = '%1')").arg(3 * i);
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
-    t.open();
-    t.setFiltered(true);
+    openFiltered(t);
     t.setFilterText(parts.join(QStringLiteral(" or ")));
     EXPECT_EQ(everyThirdUpTo(300), walkInts(t, QStringLiteral("TripKey")));
     t.setFilterText(QStringLiteral("not (") + parts.join(QStringLiteral(" or ")) + QStringLiteral(") and TripKey <= 6"));
@@ -120,12 +110,10 @@ TEST_F(FilterLimitsTest, TextsOutsideSixteenBitsCompareByCodePointOnBoth) {
         {"Driver >= '\xF0\x9F\x98\x80" "a'", {1}},
     };
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
-    t.open();
-    t.setFiltered(true);
+    openFiltered(t);
     Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey, Driver from \":zyn:zynTrip.db\" order by TripKey"));
-    q.open();
-    q.setFiltered(true);
+    openFiltered(q);
     for (const TextCase& c : cases) {
         t.setFilterText(QString::fromUtf8(c.filter));
         q.setFilterText(QString::fromUtf8(c.filter));
@@ -139,8 +127,7 @@ TEST_F(FilterLimitsTest, AnUnknownFieldIsRefusedByAQueryAsByATable) {
     Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select TripKey, Driver from \":zyn:zynTrip.db\" where TripKey > :low"));
     q.setParam(QStringLiteral("low"), Value(0));
-    q.open();
-    q.setFiltered(true);
+    openFiltered(q);
     for (const char* text : {"TripKey = 1 or NoSuch = 1", "NoSuch = 1"}) {
         try {
             q.setFilterText(QString::fromLatin1(text));

@@ -7,27 +7,22 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::addRow;
-using ledgrix::test::dataSetAlias;
-using ledgrix::test::walkInts;
+using namespace ledgrix::test;
 
 namespace {
 
-using Keys = std::vector<std::int64_t>;
-
-class FilterTest : public ledgrix::test::DbTest {
+// Five trips with blanks in every field but the key.
+class FilterTest : public TripTableTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
-        t.open();
-        // key, id, start, revenue, driver, done, miles
-        addRow(t, {1, "T1", Date::fromYmd(2024, 1, 1), Fixed::fromInt(100), "Smith", true, *Fixed::parse("10.5")});
-        addRow(t, {2, "T2", Date::fromYmd(2024, 1, 2), Fixed::fromInt(200), "SMITH", false, Value()});
-        addRow(t, {3, "T3", Date::fromYmd(2024, 1, 3), Value(), "Jones", Value(), Fixed()});
-        addRow(t, {4, Value(), Date::fromYmd(2024, 1, 4), Fixed::fromInt(400), "adams", true, Fixed::fromInt(7)});
-        addRow(t, {5, "T5", Value(), Fixed::fromInt(500), Value(), false, Fixed::fromInt(12)});
+    // key, id, start, revenue, driver, done, miles
+    std::vector<Values> trips() const override {
+        return {
+            {1, "T1", Date::fromYmd(2024, 1, 1), Fixed::fromInt(100), "Smith", true, *Fixed::parse("10.5")},
+            {2, "T2", Date::fromYmd(2024, 1, 2), Fixed::fromInt(200), "SMITH", false, Value()},
+            {3, "T3", Date::fromYmd(2024, 1, 3), Value(), "Jones", Value(), Fixed()},
+            {4, Value(), Date::fromYmd(2024, 1, 4), Fixed::fromInt(400), "adams", true, Fixed::fromInt(7)},
+            {5, "T5", Value(), Fixed::fromInt(500), Value(), false, Fixed::fromInt(12)},
+        };
     }
 };
 
@@ -78,8 +73,7 @@ const FilterCase Cases[] = {
 
 TEST_F(FilterTest, FilterTextsOnATable) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
-    t.open();
-    t.setFiltered(true);
+    openFiltered(t);
     for (const FilterCase& c : Cases) {
         t.setFilterText(QString::fromUtf8(c.text));
         EXPECT_EQ(c.keys, walkInts(t, "TripKey")) << c.text;
@@ -90,8 +84,7 @@ TEST_F(FilterTest, FilterTextsOnATable) {
 TEST_F(FilterTest, FilterTextsOnAQueryMeanTheSame) {
     Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
-    q.open();
-    q.setFiltered(true);
+    openFiltered(q);
     for (const FilterCase& c : Cases) {
         q.setFilterText(QString::fromUtf8(c.text));
         EXPECT_EQ(c.keys, walkInts(q, "TripKey")) << c.text;
@@ -114,8 +107,7 @@ TEST_F(FilterTest, FilterSwitchesAndGoesToTheFirstRow) {
 
 TEST_F(FilterTest, TypedFilters) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
-    t.open();
-    t.setFiltered(true);
+    openFiltered(t);
     t.setFilter(Filter::equals(QStringLiteral("driver"), "Jones"));
     EXPECT_EQ((Keys{3}), walkInts(t, "TripKey"));
     EXPECT_EQ(QString(), t.filterText());
@@ -143,8 +135,7 @@ TEST_F(FilterTest, BadFiltersAreRefusedAndLeaveTheOldOne) {
         EXPECT_THROW(t.setFilterText(QString::fromLatin1(outOfRange)), DbError) << outOfRange;
     Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
-    q.open();
-    q.setFiltered(true);
+    openFiltered(q);
     EXPECT_THROW(q.setFilterText(QStringLiteral("-11111111111111111=Revenue")), DbError);
     EXPECT_EQ(QStringLiteral("TripKey > 3"), t.filterText());
     EXPECT_EQ((Keys{4, 5}), walkInts(t, "TripKey"));
@@ -160,12 +151,10 @@ TEST_F(FilterTest, BadFiltersAreRefusedAndLeaveTheOldOne) {
 // refused by a table and a query alike, naming the field; the last day is a date.
 TEST_F(FilterTest, ADayCountThatIsNoDateIsRefusedByATableAndAQuery) {
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
-    t.open();
-    t.setFiltered(true);
+    openFiltered(t);
     Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("select * from \":zyn:zynTrip.db\" order by TripKey"));
-    q.open();
-    q.setFiltered(true);
+    openFiltered(q);
     for (Dataset* d : std::initializer_list<Dataset*>{&t, &q}) {
         for (const char* noDate : {"StartDate < 66666666", "StartDate > 2958466", "StartDate >= -1"}) {
             try {

@@ -7,24 +7,19 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::addRow;
-using ledgrix::test::dataSetAlias;
-using ledgrix::test::walkInts;
+using namespace ledgrix::test;
 
 namespace {
 
-using Keys = std::vector<std::int64_t>;
-
-class QueryTest : public ledgrix::test::DbTest {
+// Trips 1 to 5, their drivers "Odd" and "Even" by the key.
+class QueryTest : public TripTableTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
-        t.open();
+    std::vector<Values> trips() const override {
+        std::vector<Values> rows;
         for (int k = 1; k <= 5; ++k)
-            addRow(t, {k, QStringLiteral("T%1").arg(k), Date::fromYmd(2024, 1, k), Fixed::fromRaw(k * 12345),
-                       k % 2 ? "Odd" : "Even"});
+            rows.push_back({k, QStringLiteral("T%1").arg(k), Date::fromYmd(2024, 1, k), Fixed::fromRaw(k * 12345),
+                            k % 2 ? "Odd" : "Even"});
+        return rows;
     }
 };
 

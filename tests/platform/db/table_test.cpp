@@ -7,28 +7,22 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::addRow;
-using ledgrix::test::dataSetAlias;
-using ledgrix::test::walkInts;
-using ledgrix::test::walkIntsBack;
+using namespace ledgrix::test;
 
 namespace {
 
-using Keys = std::vector<std::int64_t>;
-
-class TableTest : public ledgrix::test::DbTest {
+// Five trips stored out of key order, their drivers alike but for case.
+class TableTest : public TripTableTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
-        t.open();
-        // key, id, start, revenue, driver
-        addRow(t, {5, "T5", Date::fromYmd(2024, 1, 5), Fixed::fromInt(500), "smith"});
-        addRow(t, {3, "T3", Date::fromYmd(2024, 1, 3), Fixed::fromInt(300), "Jones"});
-        addRow(t, {1, "T1", Date::fromYmd(2024, 1, 1), Fixed::fromInt(100), "Smith"});
-        addRow(t, {4, "T4", Date::fromYmd(2024, 1, 4), Fixed::fromInt(400), "adams"});
-        addRow(t, {2, "T2", Date::fromYmd(2024, 1, 2), Fixed::fromInt(200), "SMITH"});
+    // Trip k: id "Tk", started on 2024-01-k, revenue k * 100, and its driver.
+    std::vector<Values> trips() const override {
+        const std::pair<int, const char*> drivers[] = {
+            {5, "smith"}, {3, "Jones"}, {1, "Smith"}, {4, "adams"}, {2, "SMITH"}};
+        std::vector<Values> rows;
+        for (const auto& [k, driver] : drivers)
+            rows.push_back(
+                {k, QStringLiteral("T%1").arg(k), Date::fromYmd(2024, 1, k), Fixed::fromInt(k * 100), driver});
+        return rows;
     }
 };
 

@@ -8,11 +8,9 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::dataSetAlias;
+using namespace ledgrix::test;
 
 namespace {
-
-using Keys = std::vector<std::int64_t>;
 
 TableDef loadDef() {
     TableDef d;
@@ -22,7 +20,7 @@ TableDef loadDef() {
     return d;
 }
 
-class TableWalkTest : public ledgrix::test::DbTest {
+class TableWalkTest : public DbTest {
 protected:
     static constexpr int Rows = 700;
 
@@ -35,7 +33,7 @@ protected:
         for (int k = 1; k <= Rows; ++k) {
             const int truck = (k * 7919) % 9;
             const Value date = k % 11 == 0 ? Value() : Value(Date::fromYmd(2024, 1, 1).addDays((k * 31) % 17));
-            ledgrix::test::addRow(t, {k, truck > 6 ? Value() : Value(truck), date, k % 3 == 0 ? "TF" : "RF"});
+            addRow(t, {k, truck > 6 ? Value() : Value(truck), date, k % 3 == 0 ? "TF" : "RF"});
         }
     }
 
@@ -45,7 +43,7 @@ protected:
         q.setSql(QStringLiteral("SELECT LoadKey FROM zynLoad ") + where +
                  QStringLiteral(" ORDER BY TruckKey, LoadDate, LoadKey"));
         q.open();
-        return ledgrix::test::walkInts(q, QStringLiteral("LoadKey"));
+        return walkInts(q, QStringLiteral("LoadKey"));
     }
 };
 
@@ -57,8 +55,8 @@ TEST_F(TableWalkTest, ForwardAndBackWalksGiveEveryRowOnceInIndexOrder) {
     t.open();
     const Keys order = expected();
     ASSERT_EQ(static_cast<std::size_t>(Rows), order.size());
-    EXPECT_EQ(order, ledgrix::test::walkInts(t, QStringLiteral("LoadKey")));
-    EXPECT_EQ(Keys(order.rbegin(), order.rend()), ledgrix::test::walkIntsBack(t, QStringLiteral("LoadKey")));
+    EXPECT_EQ(order, walkInts(t, QStringLiteral("LoadKey")));
+    EXPECT_EQ(Keys(order.rbegin(), order.rend()), walkIntsBack(t, QStringLiteral("LoadKey")));
 }
 
 TEST_F(TableWalkTest, FilteredWalkKeepsToTheFilter) {
@@ -67,7 +65,7 @@ TEST_F(TableWalkTest, FilteredWalkKeepsToTheFilter) {
     t.open();
     t.setFilterText(QStringLiteral("Code = 'TF'"));
     t.setFiltered(true);
-    EXPECT_EQ(expected(QStringLiteral("WHERE Code = 'TF'")), ledgrix::test::walkInts(t, QStringLiteral("LoadKey")));
+    EXPECT_EQ(expected(QStringLiteral("WHERE Code = 'TF'")), walkInts(t, QStringLiteral("LoadKey")));
 }
 
 TEST_F(TableWalkTest, AWriteDuringTheWalkIsSeen) {

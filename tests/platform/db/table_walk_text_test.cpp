@@ -9,7 +9,7 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::dataSetAlias;
+using namespace ledgrix::test;
 
 namespace {
 
@@ -27,19 +27,17 @@ QString notes(int k) {
     return QStringLiteral("Note %1 ").arg(k).repeated(k % 7 + 1).left(240);
 }
 
-class TableWalkTextTest : public ledgrix::test::DbTest {
+class TableWalkTextTest : public TripTableTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-        Table t(QStringLiteral("Fill"), QStringLiteral("zynTrip.db"), dataSetAlias());
-        t.open();
-        // Keys in a scrambled order, so that no order of the walks is the rowid's.
+    // Keys in a scrambled order, so that no order of the walks is the rowid's.
+    std::vector<Values> trips() const override {
+        std::vector<Values> rows;
         for (int i = 1; i <= Rows; ++i) {
             const int k = (i * 157) % Rows + 1;
-            ledgrix::test::addRow(t, {k, tripId(k), Date::fromYmd(2024, 1, 1).addDays(k % 40), Fixed::fromInt(k),
-                                      driver(k), k % 2 == 0, Fixed::fromInt(k * 3), notes(k)});
+            rows.push_back({k, tripId(k), Date::fromYmd(2024, 1, 1).addDays(k % 40), Fixed::fromInt(k), driver(k),
+                            k % 2 == 0, Fixed::fromInt(k * 3), notes(k)});
         }
+        return rows;
     }
 
     // Checks the current row's texts, reading `which` of them in that order.

@@ -10,34 +10,18 @@
 
 using namespace ledgrix;
 using namespace ledgrix::db;
-using ledgrix::test::addRow;
-using ledgrix::test::dataSetAlias;
-using ledgrix::test::walkInts;
+using namespace ledgrix::test;
 
 namespace {
 // Each transaction test runs with the data set on a local disk and on a
 // network drive (the two journal modes).
-class TransactionTest : public ledgrix::test::BothJournalModesTest {
-protected:
-    void SetUp() override {
-        BothJournalModesTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-    }
-    std::int64_t rows() { return database().rowCount(QStringLiteral("zynTrip.db")); }
-};
+using TransactionTest = WithTripTable<BothJournalModesTest>;
 INSTANTIATE_TEST_SUITE_P(JournalModes, TransactionTest,
                          ::testing::Values(JournalMode::WriteAheadLog, JournalMode::RollbackJournal),
-                         ledgrix::test::journalModeName);
+                         journalModeName);
 
 // The write-ahead log's checkpoints.
-class CheckpointTest : public ledgrix::test::DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        database().createTable(ledgrix::test::tripDef());
-    }
-    std::int64_t rows() { return database().rowCount(QStringLiteral("zynTrip.db")); }
-};
+using CheckpointTest = TripTableTest;
 }  // namespace
 
 TEST_P(TransactionTest, RollsBackUnlessCommitted) {
@@ -51,7 +35,7 @@ TEST_P(TransactionTest, RollsBackUnlessCommitted) {
         EXPECT_EQ(2, t.recordCount());
     }
     EXPECT_FALSE(database().inTransaction());
-    EXPECT_EQ(0, rows());
+    EXPECT_EQ(0, tripRows());
     EXPECT_TRUE(t.isEmpty());  // the cursor knows the rows are gone
     {
         Transaction tx(database(), Transaction::Mode::Immediate);
@@ -59,7 +43,7 @@ TEST_P(TransactionTest, RollsBackUnlessCommitted) {
         tx.commit();
         EXPECT_THROW(tx.commit(), DbError);
     }
-    EXPECT_EQ(1, rows());
+    EXPECT_EQ(1, tripRows());
 }
 
 TEST_P(TransactionTest, NestedGuardsAreSavepoints) {
@@ -97,7 +81,7 @@ TEST_P(TransactionTest, AFailureInsideRollsTheWholeChangeBack) {
     } catch (const KeyViolation&) {
     }
     t.cancel();
-    EXPECT_EQ(1, rows());
+    EXPECT_EQ(1, tripRows());
     EXPECT_EQ((std::vector<std::int64_t>{1}), walkInts(t, "TripKey"));
 }
 
@@ -110,7 +94,7 @@ TEST_P(TransactionTest, ACommitAfterTheTransactionWasUndoneUnderTheGuardFails) {
     addRow(t, {1, "T1"});
     database().execute(QStringLiteral("ROLLBACK"));
     EXPECT_THROW(tx.commit(), DbError);
-    EXPECT_EQ(0, rows());
+    EXPECT_EQ(0, tripRows());
 }
 
 TEST_P(TransactionTest, TheDestructorNeverThrows) {
@@ -154,7 +138,7 @@ TEST_F(CheckpointTest, LargeCommitLeavesItsCheckpointToTheIdleProgram) {
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(0, database().logPagesPending());
-    EXPECT_EQ(1, rows());
+    EXPECT_EQ(1, tripRows());
 }
 
 TEST_F(CheckpointTest, WithoutAnEventLoopALargeCommitCheckpointsAtOnce) {

@@ -2,6 +2,7 @@
 // and which draw at once, and the strip rows each frame copies.
 
 #include "platform/ui/odometer.h"
+#include "support/ensure_application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -10,13 +11,7 @@
 namespace ledgrix::ui {
 namespace {
 
-void ensureApplication() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "entry_tests";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);  // lives for the whole test run
-}
+void ensureApplication() { test::ensureApplication("entry_tests"); }
 
 class OdometerTest : public ::testing::Test {
 protected:

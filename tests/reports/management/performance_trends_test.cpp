@@ -128,9 +128,7 @@ protected:
 TEST_F(PerformanceTrends, TractorLinesAndIntervalTotals) {
     auto dialog = weeklyDialog();
     EXPECT_TRUE(dialog->rbWeeklyIntvl->isChecked());
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     const report::Document& doc = *previewed;
 
     EXPECT_EQ((QStringList{"1|Interval - Weeks"}), itemTexts(doc, "option1"));
@@ -174,9 +172,7 @@ TEST_F(PerformanceTrends, DriverLinesByPrintedName) {
                       texts << node->text(0);
                   return texts;
               }());
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     const report::Document& doc = *previewed;
     EXPECT_EQ((QStringList{"1|Drivers"}), itemTexts(doc, "itemHeading"));
     // Ann has no last name, Brown no first name; both drove trip 2.
@@ -215,9 +211,7 @@ TEST_F(PerformanceTrends, OnlyCheckedTractorsAreListed) {
     auto dialog = weeklyDialog();
     dialog->TruckSelect->nodes().at(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(dialog->cbPrintSelect->isChecked());
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|TRK7", "1|TRK9"}), itemTexts(*previewed, "itemName"));
 }
 
@@ -242,9 +236,7 @@ TEST_F(PerformanceTrends, MonthlyRunOfTheCurrentYearAsksFirst) {
 
     // A past year asks nothing; months print as "mm/yy".
     dialog->yearCombo->setCurrentIndex(4);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|Interval - Months"}), itemTexts(*previewed, "option1"));
     EXPECT_EQ((QStringList{"1|12/25"}), itemTexts(*previewed, "start12"));
     EXPECT_EQ((QStringList{"1| ", "1|1,150", "1| "}), itemTexts(*previewed, "miles12"));

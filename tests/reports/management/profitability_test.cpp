@@ -35,16 +35,7 @@ using reports::management::TqrProfitabilityReport;
 using ui::MessageKind;
 namespace tables = data::tables;
 
-QStringList bodyLines(const report::Document& doc) {
-    QStringList out;
-    static const QRegularExpression position(QStringLiteral(" @\\d+"));
-    for (const QString& line : doc.outline()) {
-        if (line.contains(QLatin1String(" PageFooter ")))
-            continue;
-        out << QString(line).remove(position);
-    }
-    return out;
-}
+QStringList bodyLines(const report::Document& doc) { return outlineLines(doc, {QStringLiteral("PageFooter")}); }
 
 // Line by line, so a failure names the line.
 void expectLines(const QStringList& actual, const QStringList& expected) {

@@ -31,14 +31,7 @@ namespace tables = data::tables;
 
 // Body bands of a document as "<Kind> <name>: <texts>", without positions.
 QStringList bodyLines(const report::Document& doc) {
-    QStringList out;
-    static const QRegularExpression position(QStringLiteral(" @\\d+"));
-    for (const QString& line : doc.outline()) {
-        if (line.contains(QLatin1String(" PageHeader ")) || line.contains(QLatin1String(" PageFooter ")))
-            continue;
-        out << QString(line).remove(position);
-    }
-    return out;
+    return outlineLines(doc, {QStringLiteral("PageHeader"), QStringLiteral("PageFooter")});
 }
 
 class ResourceCombinations : public ReportTest {

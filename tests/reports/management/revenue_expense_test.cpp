@@ -249,9 +249,7 @@ TEST_F(RevenueExpense, ExpenseDialogPrintsTheChosenRange) {
     dialog.reportEndDate->setDate(QDate(2026, 1, 31));
     dialog.ItemCodeCombo->setCurrentIndex(1);
     dialog.rbSelectedItem->setChecked(true);
-    expectPreview();
-    dialog.printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(dialog));
     EXPECT_EQ((QStringList{"1|25.00", "1|-10.00"}), itemTexts(*previewed, "Amount"));
     EXPECT_EQ((QStringList{"1|qrExpenseDetail"}), itemTexts(*previewed, "componentName"));
 }

@@ -65,9 +65,7 @@ TEST_F(ListReports, DriversByNameOnlyActiveUnlessUnticked) {
     EXPECT_EQ(QStringLiteral("Driver List"), dialog->selectedReportLabel->text());
     EXPECT_TRUE(dialog->cbListActive->isChecked());
 
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|Adams, Zoe", "1|Young, Al B"}), itemTexts(*previewed, "name"));
     EXPECT_EQ((QStringList{"1|1 Elm"}), itemTexts(*previewed, "Address1"));
     EXPECT_EQ((QStringList{"1|Apt 2"}), itemTexts(*previewed, "Address2"));
@@ -100,9 +98,7 @@ TEST_F(ListReports, TractorsDecodeTheirCodesAndOldDates) {
                                  {"AcquisitionType", "Q"},
                                  {"ActiveFlag", "Y"}});
     auto dialog = openDialog("trucklist");
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|A-1", "1|B-2"}), itemTexts(*previewed, "TruckID"));
     EXPECT_EQ((QStringList{"1|Diesel"}), itemTexts(*previewed, "FuelType"));
     EXPECT_EQ((QStringList{"1|01/01/50"}), itemTexts(*previewed, "DateAcquired"));
@@ -118,9 +114,7 @@ TEST_F(ListReports, TrailersPrintAnyDateAndTheirType) {
                                    {"ActiveFlag", "Y"}});
     tripData.add(tables::Trailer, {{"TrailerKey", 2}, {"TrailerId", "Z9"}, {"Type", "Q"}, {"ActiveFlag", "Y"}});
     auto dialog = openDialog("trailerlist");
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|12/31/49"}), itemTexts(*previewed, "DateAcquired"));
     EXPECT_EQ((QStringList{"1|Hopper", "1|** Unknown **"}), itemTexts(*previewed, "Type"));
 }

@@ -65,9 +65,7 @@ TEST_F(MileageTotalsStop, TractorRunStoppedWhileTheWorkTableFillsShowsNothingAnd
     EXPECT_EQ(0, previewCount);
     expectReady(dialog);
 
-    expectPreview();
-    dialog.printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(dialog));
     EXPECT_EQ(1, previewCount);
     expectReady(dialog);
 }

@@ -295,9 +295,7 @@ TEST_F(MileageTotals, TractorDialogProposesAndPrintsSelectedTractorOnPagesOfItsO
     dialog.rangeStartDate->setDate(QDate(2026, 1, 1));
     dialog.rangeEndDate->setDate(QDate(2026, 3, 31));
     dialog.cbNewPage->setChecked(true);
-    expectPreview();
-    dialog.printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(dialog));
     EXPECT_EQ(1, previewed->pageCount());
     EXPECT_EQ((QStringList{"1|Totals|180|30|210|5|10|15|225|60.1|$180.00|" + Note}),
               bandTexts(*previewed, BandKind::GroupFooter));
@@ -347,9 +345,7 @@ TEST_F(MileageTotals, TrailerDialogNotesTheOverstatementOnItsFirstPrintOnly) {
     dialog.tripIDStartEdit->setText(QStringLiteral("1"));
     dialog.tripIdEndEdit->setText(QStringLiteral("2"));
     dialog.rgDetailsBy->button(1)->setChecked(true);
-    expectPreview();
-    dialog.printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(dialog));
     EXPECT_EQ((QStringList{"1|ACME Trucking|Fuel & Mileage Totals|Sorted by State then Trailer|From Trip 1 to 2"}),
               bandTexts(*previewed, BandKind::PageHeader));
     EXPECT_TRUE(bandTexts(*previewed, BandKind::PageFooter).first().endsWith(QStringLiteral("|qrTripDetailByTrailer")));

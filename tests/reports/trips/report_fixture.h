@@ -12,16 +12,20 @@
 #include "platform/report/preview_dialog.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
+#include "reports/report_fields.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
 #include "support/qt_printers.h"
+#include "support/recording_messages.h"
 #include "support/report_texts.h"
 #include "support/trip_data_builder.h"
 
+#include <QDate>
 #include <QStringList>
 #include <initializer_list>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -30,22 +34,34 @@ namespace ledgrix::test {
 
 namespace tables = data::tables;  // the tables `tripData` writes
 
-// Records every box instead of matching a script, answering OK (for boxes
-// whose text is the storage engine's own).
-class RecordingMessages final : public ui::MessageService {
+// The main report fields a statistics dialog reads (only whether the report
+// is for drivers), installed while they live.
+class InstalledReportFields final : public reports::MainReportFields {
 public:
-    RecordingMessages() : m_previous(ui::installMessageService(this)) {}
-    ~RecordingMessages() override { ui::installMessageService(m_previous); }
-    ui::Answer show(const ui::MessageBox& box) override {
-        boxes.push_back(box);
-        return ui::Answer::Ok;
-    }
-    int showModal(QObject&, const std::function<int()>&) override { return 0; }
-    std::vector<ui::MessageBox> boxes;
+    InstalledReportFields() : m_previous(reports::installMainReportFields(this)) {}
+    ~InstalledReportFields() override { reports::installMainReportFields(m_previous); }
+    QString reportName() const override { return QString(); }
+    bool reportForDrivers() const override { return drivers; }
+    void setReportForDrivers(bool on) override { drivers = on; }
+    bool drivers = false;
 
 private:
-    ui::MessageService* m_previous;
+    reports::MainReportFields* m_previous;
 };
+
+// Makes a report's options dialog as its menu command does and sets the
+// report range from `start` to `end`.
+template <class Form>
+void createWithRange(Form& dialog, QDate start, QDate end) {
+    dialog.FormCreate();
+    if constexpr (requires { dialog.reportStartDate; }) {
+        dialog.reportStartDate->setDate(start);
+        dialog.reportEndDate->setDate(end);
+    } else {
+        dialog.rangeStartDate->setDate(start);
+        dialog.rangeEndDate->setDate(end);
+    }
+}
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -142,6 +158,21 @@ protected:
     static ledgrix::Date day(int y, int m, int d) { return ledgrix::Date::fromYmd(y, m, d); }
     static ledgrix::Fixed amount(const char* text) { return *ledgrix::Fixed::parse(text); }
 
+    // An item's texts on the previewed pages, each "page|text".
+    QStringList texts(const char* item) const { return itemTexts(*previewed, QString::fromLatin1(item)); }
+    // Each item's texts on the previewed pages, against the texts expected of it.
+    void expectItems(const std::vector<std::pair<const char*, QStringList>>& expected) const {
+        for (const auto& [item, values] : expected)
+            EXPECT_EQ(values, texts(item)) << item;
+    }
+
+    // Prints from `dialog` to the report preview; true when the preview shows.
+    template <class Dialog>
+    bool printedToPreview(Dialog& dialog) {
+        expectPreview();
+        dialog.printBtnClick();
+        return previewed != nullptr;
+    }
     // Expects the next modal show to be the report preview and keeps its page model.
     void expectPreview() {
         script.expectModal(QStringLiteral("ledgrix::report::PreviewDialog"), [this](QObject& object) {

@@ -3,7 +3,6 @@
 // another, past its box or the margin, and each column keeps one number format.
 #include "layout_fleet_fixture.h"
 
-#include "reports/report_fields.h"
 #include "reports/trips/list_report_option.h"
 #include "reports/trips/qr_trip_analysis_form.h"
 #include "reports/trips/report_setup_form.h"
@@ -26,24 +25,9 @@ namespace {
 
 using namespace reports::trips;
 
-class Fields final : public reports::MainReportFields {
-public:
-    QString reportName() const override { return QString(); }
-    bool reportForDrivers() const override { return drivers; }
-    void setReportForDrivers(bool on) override { drivers = on; }
-    bool drivers = false;
-};
-
 class TripReportLayout : public LayoutFleetTest {
 protected:
-    void SetUp() override {
-        LayoutFleetTest::SetUp();
-        m_previousFields = reports::installMainReportFields(&fields);
-    }
-    void TearDown() override { reports::installMainReportFields(m_previousFields); }
-
-    Fields fields;
-    reports::MainReportFields* m_previousFields = nullptr;
+    InstalledReportFields fields;
 };
 
 TEST_F(TripReportLayout, Lists) {
@@ -65,15 +49,11 @@ TEST_F(TripReportLayout, TripSheet) {
 TEST_F(TripReportLayout, TripListAndSummary) {
     module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));
     TtripListSetup list;
-    list.FormCreate();
-    list.reportStartDate->setDate(QDate(2026, 1, 1));
-    list.reportEndDate->setDate(QDate(2026, 3, 31));
+    createWithRange(list, QDate(2026, 1, 1), QDate(2026, 3, 31));
     expectCleanPages([&] { list.printBtnClick(); });
 
     TTripSummarySetupForm summary;
-    summary.FormCreate();
-    summary.reportStartDate->setDate(QDate(2026, 1, 1));
-    summary.reportEndDate->setDate(QDate(2026, 3, 31));
+    createWithRange(summary, QDate(2026, 1, 1), QDate(2026, 3, 31));
     summary.cbIncludeOdometer->setChecked(true);
     expectCleanPages([&] { summary.printBtnClick(); });
 }
@@ -132,9 +112,7 @@ TEST_F(TripReportLayout, DriverAndTractorStatistics) {
     for (const auto& run : runs) {
         fields.drivers = run.drivers;
         TReportSetupForm dialog;
-        dialog.FormCreate();
-        dialog.rangeStartDate->setDate(QDate(2026, 1, 1));
-        dialog.rangeEndDate->setDate(QDate(2026, 3, 31));
+        createWithRange(dialog, QDate(2026, 1, 1), QDate(2026, 3, 31));
         (dialog.*run.button)->click();
         if (run.drivers)
             script.expect(ui::MessageKind::Information,
@@ -151,9 +129,7 @@ TEST_F(TripReportLayout, TripSummaryPrintsEveryPriceInOneFormat) {
     sql("update zynTripFuel set FuelQuantity = 1000, AmountPaid = 3900 where ItemCode = 'TF'");
     module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));
     TTripSummarySetupForm summary;
-    summary.FormCreate();
-    summary.reportStartDate->setDate(QDate(2026, 1, 1));
-    summary.reportEndDate->setDate(QDate(2026, 3, 31));
+    createWithRange(summary, QDate(2026, 1, 1), QDate(2026, 3, 31));
     expectCleanPages([&] { summary.printBtnClick(); });
     EXPECT_EQ((QStringList{"1|3.90"}), itemTexts(*previewed, QStringLiteral("averagePrice")));
 }
@@ -166,9 +142,7 @@ TEST_F(TripReportLayout, StatisticsWithoutFuelPrintTheirZerosAlike) {
         SCOPED_TRACE(drivers ? "drivers" : "tractors");
         fields.drivers = drivers;
         TReportSetupForm dialog;
-        dialog.FormCreate();
-        dialog.rangeStartDate->setDate(QDate(2026, 1, 1));
-        dialog.rangeEndDate->setDate(QDate(2026, 3, 31));
+        createWithRange(dialog, QDate(2026, 1, 1), QDate(2026, 3, 31));
         (drivers ? dialog.driverMPGBtn : dialog.truckMPGBtn)->click();
         if (drivers)
             script.expect(ui::MessageKind::Information,

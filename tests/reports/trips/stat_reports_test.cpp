@@ -4,7 +4,6 @@
 
 #include "data/sortable_query.h"
 #include "platform/ui/check_tree.h"
-#include "reports/report_fields.h"
 #include "reports/report_problems.h"
 #include "reports/trips/qr_driver_stat.h"
 #include "reports/trips/qr_truck_stat.h"
@@ -25,21 +24,12 @@ using reports::trips::StatisticsSort;
 using reports::trips::TReportSetupForm;
 using ui::MessageKind;
 
-class Fields final : public reports::MainReportFields {
-public:
-    QString reportName() const override { return QString(); }
-    bool reportForDrivers() const override { return drivers; }
-    void setReportForDrivers(bool on) override { drivers = on; }
-    bool drivers = false;
-};
-
 QDate qdate(int y, int m, int d) { return QDate(y, m, d); }
 
 class StatReports : public ReportTest {
 protected:
     void SetUp() override {
         ReportTest::SetUp();
-        m_previousFields = reports::installMainReportFields(&fields);
         openTables({&module.TripTable, &module.TruckTable, &module.DriverTable, &module.TripDriverTable});
         addTruck(1, "A-100");
         addTruck(2, "B-200");
@@ -65,7 +55,6 @@ protected:
         for (auto [trip, driver] : {std::pair{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 2}, {4, 1}})
             addTripDriver(++no, trip, driver);
     }
-    void TearDown() override { reports::installMainReportFields(m_previousFields); }
 
     void addTrip(int key, int truck, ledgrix::Date start) {
         ReportTest::addTrip(key, QStringLiteral("T%1").arg(key), truck, start, start.addDays(2));
@@ -74,16 +63,12 @@ protected:
     std::unique_ptr<TReportSetupForm> openDialog(bool drivers) {
         fields.drivers = drivers;
         auto dialog = std::make_unique<TReportSetupForm>();
-        dialog->FormCreate();
-        dialog->rangeStartDate->setDate(qdate(2026, 1, 15));
-        dialog->rangeEndDate->setDate(qdate(2026, 3, 31));
+        createWithRange(*dialog, qdate(2026, 1, 15), qdate(2026, 3, 31));
         return dialog;
     }
 
-    QStringList texts(const char* item) const { return itemTexts(*previewed, QString::fromLatin1(item)); }
 
-    Fields fields;
-    reports::MainReportFields* m_previousFields = nullptr;
+    InstalledReportFields fields;
 };
 
 TEST_F(StatReports, TotalAndYearToDateLinesOfOneQuarterPrintTheSameMpg) {
@@ -94,9 +79,7 @@ TEST_F(StatReports, TotalAndYearToDateLinesOfOneQuarterPrintTheSameMpg) {
     EXPECT_EQ(qdate(2026, 1, 1), dialog->rangeStartDate->date());
     dialog->truckMPGBtn->click();
     dialog->ytdComparison->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|1,900"}), texts("totalMiles"));
     EXPECT_EQ((QStringList{"1|1,900"}), texts("ytdMiles"));
     EXPECT_EQ((QStringList{"1|5.93"}), texts("totalMPG"));
@@ -114,15 +97,10 @@ TEST_F(StatReports, TractorMpgQuickSetWithYearToDate) {
     EXPECT_TRUE(dialog->descending());
     EXPECT_TRUE(dialog->ytdComparison->isChecked());
 
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     // MPG descending; the year-to-date row sorts second but never prints as a line.
     EXPECT_EQ((QStringList{"1|A-100", "1|B-200", "1|C-300"}), texts("ItemName"));
-    const struct {
-        const char* item;
-        QStringList values;
-    } rows[] = {
+    expectItems({
         {"MilesLoaded", {"1|900", "1|250", "1|0"}},
         {"MilesEmpty", {"1|100", "1|50", "1|0"}},
         {"MilesTotal", {"1|1,000", "1|300", "1|0"}},
@@ -152,9 +130,7 @@ TEST_F(StatReports, TractorMpgQuickSetWithYearToDate) {
         {"option2", {"1|01/15/2026 to 03/31/2026"}},
         {"option3", {"1|Sorted By MPG Descending"}},
         {"componentName", {"1|qrTruckStat"}},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(r.values, texts(r.item)) << r.item;
+    });
     EXPECT_FALSE(module.repTempTable.active());
     EXPECT_FALSE(module.qsort().active());
     EXPECT_TRUE(dialog->printBtn->isEnabled());
@@ -184,13 +160,8 @@ TEST_F(StatReports, DriversCountSharedTripsTwiceAndListTheLaterDriver) {
     dialog->ytdComparison->setChecked(true);
     script.expect(MessageKind::Information, "Note: This report will overstate the mileage on trips where multiple "
                                             "drivers are assigned");
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
-    const struct {
-        const char* item;
-        QStringList values;
-    } rows[] = {
+    ASSERT_TRUE(printedToPreview(*dialog));
+    expectItems({
         {"ItemName", {"1|Adams, Ann", "1|Baker, Bob"}},
         {"MilesTotal", {"1|1,000", "1|1,300"}},
         {"MPG", {"1|4.76", "1|8.13"}},
@@ -206,9 +177,7 @@ TEST_F(StatReports, DriversCountSharedTripsTwiceAndListTheLaterDriver) {
         {"option3", {"1|Sorted By Name Ascending"}},
         {"title", {"1|Driver Statistics Report"}},
         {"componentName", {"1|qrDriverStat"}},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(r.values, texts(r.item)) << r.item;
+    });
     EXPECT_EQ((QStringList{"1|Driver                            Miles     Miles     Miles\n"
                            "Name                             Loaded     Empty     Total"}),
               texts("overstateHead"));

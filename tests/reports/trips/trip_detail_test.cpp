@@ -64,9 +64,7 @@ TEST_F(TripDetail, DateRangeMarksPartialTripsAndSkipsTripsWithoutLines) {
     EXPECT_EQ(QStringLiteral("3"), dialog->rangeEndTrip->text());
     EXPECT_FALSE(dialog->cbTripRange->isChecked());
     EXPECT_EQ(QStringLiteral("C-3 [3]"), dialog->TripCheckTree->nodes().first()->text(0));
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     const report::Document& doc = *previewed;
     ASSERT_EQ(1, doc.pageCount());
     EXPECT_EQ((QStringList{"1|ACME Trucking|Trip Detail Report|Detail By Trip|For Trips between 02/01/2026 to "
@@ -112,9 +110,7 @@ TEST_F(TripDetail, OneTripTickedAmongUntickedOnesReportsExactlyThatTrip) {
     EXPECT_FALSE(dialog->cbDateRange->isChecked());
     EXPECT_FALSE(dialog->cbTripRange->isChecked());
     dialog->rgSortOption->button(2)->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|ACME Trucking|Trip Detail Report|Detail By Trip|For Selected Trips|Sorted by Trip ID"}),
               bandTexts(*previewed, BandKind::PageHeader));
     EXPECT_EQ((QStringList{"1|Trip Totals|300.0|0.0|0.0|0.0|125.5|$440.00"}),
@@ -130,9 +126,7 @@ TEST_F(TripDetail, DetailByTractorWithTripRangeHasNoOdometerNorPartial) {
     dialog->rangeStartTrip->setText(QStringLiteral("1"));
     dialog->rangeEndTrip->setText(QStringLiteral("1"));
     dialog->rbDetailBy->button(0)->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|ACME Trucking|Trip Detail Report|Detail By Tractor|For Trips between Trip 1 and trip 1|"
                            "Sorted by Tractor ID / Date"}),
               bandTexts(*previewed, BandKind::PageHeader));

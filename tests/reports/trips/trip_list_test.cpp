@@ -51,25 +51,17 @@ protected:
     std::unique_ptr<TtripListSetup> openDialog() {
         module.TruckTable.setIndexName(QStringLiteral("idxTruckKey"));  // as the menu command leaves it
         auto dialog = std::make_unique<TtripListSetup>();
-        dialog->FormCreate();
-        dialog->reportStartDate->setDate(QDate(2026, 1, 1));
-        dialog->reportEndDate->setDate(QDate(2026, 3, 31));
+        createWithRange(*dialog, QDate(2026, 1, 1), QDate(2026, 3, 31));
         return dialog;
     }
-    QStringList texts(const char* item) const { return itemTexts(*previewed, QString::fromLatin1(item)); }
 };
 
 TEST_F(TripList, DateRangeByTractorAndDateWithDriversAndTrailers) {
     auto dialog = openDialog();
     EXPECT_TRUE(dialog->cbDateRange->isChecked());
     EXPECT_FALSE(dialog->cbPrintSelect->isChecked());
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
-    const struct {
-        const char* item;
-        QStringList values;
-    } expected[] = {
+    ASSERT_TRUE(printedToPreview(*dialog));
+    expectItems({
         {"TripID", {"1|T-01", "1|T-02", "1|T-03"}},
         {"TripKey", {"1|2", "1|3", "1|1"}},
         {"StartDate", {"1|01/05/26", "1|03/01/26", "1|02/10/26"}},
@@ -83,9 +75,7 @@ TEST_F(TripList, DateRangeByTractorAndDateWithDriversAndTrailers) {
         {"option1", {"1|For trips between 01/01/2026 and 03/31/2026"}},
         {"option2", {"1|Sorted by Tractor No. / Date"}},
         {"componentName", {"1|qrTripList"}},
-    };
-    for (const auto& e : expected)
-        EXPECT_EQ(e.values, texts(e.item)) << e.item;
+    });
     EXPECT_FALSE(module.adhoc.active());
     EXPECT_EQ(QString(), module.TruckTable.indexName());
     EXPECT_TRUE(dialog->printBtn->isEnabled());
@@ -95,9 +85,7 @@ TEST_F(TripList, WithoutOptionsEveryTripByTripId) {
     auto dialog = openDialog();
     dialog->cbDateRange->setChecked(false);
     dialog->sortItems[2]->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|T-00", "1|T-01", "1|T-02", "1|T-03"}), texts("TripID"));
     EXPECT_EQ(QStringList(), texts("option1"));
     EXPECT_EQ((QStringList{"1|Sorted by Trip ID"}), texts("option2"));
@@ -110,9 +98,7 @@ TEST_F(TripList, SelectedTractorsAndTheSelectionWord) {
     dialog->TruckSelect->nodes().at(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(dialog->cbPrintSelect->isChecked());
     dialog->sortItems[1]->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|T-03"}), texts("TripID"));
     EXPECT_EQ((QStringList{"1|For trips between 01/01/2026 and 03/31/2026"}), texts("option1"));
     EXPECT_EQ((QStringList{"1|For selected  Tractors"}), texts("option2"));

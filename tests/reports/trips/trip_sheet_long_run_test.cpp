@@ -56,9 +56,7 @@ TEST_F(TripSheetLongRun, PreviewOpensBeforeTheLastTripIsLoadedAndPagesAreUnchang
         if (linesAtFirstPage < 0 && previewOpen())
             linesAtFirstPage = dialog.lineCounts().total();
     });
-    expectPreview();
-    dialog.printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(dialog));
     EXPECT_GT(linesAtFirstPage, 0);
     EXPECT_LT(linesAtFirstPage, Trips * LinesPerTrip);
     EXPECT_EQ(dialog.lineCounts().mileage, Trips * LinesPerTrip);  // every trip in the end

@@ -111,9 +111,7 @@ protected:
 TEST_F(TripSheet, TwoTripsPrintTheirPagesAndRecaps) {
     auto dialog = openDialog();
     dialog->cbPrintSelect->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     const report::Document& doc = *previewed;
 
     // Trip 1 runs over two pages, trip 2 starts a page of its own.
@@ -181,9 +179,7 @@ TEST_F(TripSheet, SecondRunStartsAfresh) {
     auto dialog = openDialog();
     dialog->cbTripRange->setChecked(true);
     dialog->rangeStartTrip->setText(QStringLiteral("2"));
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     dialog->rangeStartTrip->setText(QStringLiteral("1"));
     dialog->rangeEndTrip->setText(QStringLiteral("1"));
     expectPreview();

@@ -49,15 +49,8 @@ protected:
     }
     std::unique_ptr<TTripSummarySetupForm> openDialog() {
         auto dialog = std::make_unique<TTripSummarySetupForm>();
-        dialog->FormCreate();
-        dialog->reportStartDate->setDate(QDate(2026, 4, 1));
-        dialog->reportEndDate->setDate(QDate(2026, 6, 30));
+        createWithRange(*dialog, QDate(2026, 4, 1), QDate(2026, 6, 30));
         return dialog;
-    }
-    QStringList texts(const char* item) const { return itemTexts(*previewed, QString::fromLatin1(item)); }
-    void expectItems(const std::vector<std::pair<const char*, QStringList>>& expected) const {
-        for (const auto& [item, values] : expected)
-            EXPECT_EQ(values, texts(item)) << item;
     }
 };
 
@@ -66,9 +59,7 @@ TEST_F(TripSummary, TripOrderSubtotalsEachChangeOfTractor) {
     EXPECT_EQ(QStringLiteral("S-05"), dialog->tripIdStartEdit->text());  // earliest start date
     EXPECT_EQ(QStringLiteral("S-04"), dialog->tripIDEndEdit->text());    // latest start date
     dialog->sortItems[2]->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     expectItems({
         {"TripId", {"1|S-01", "1|S-02", "1|S-03", "1|S-04"}},
         {"TruckId", {"1|A-1", "1|B-2", "1|A-1", "1|** Error **"}},
@@ -108,9 +99,7 @@ TEST_F(TripSummary, TractorOrderWithOdometersAndTripRange) {
     dialog->cbTripRange->setChecked(true);
     dialog->tripIdStartEdit->setText(QStringLiteral("S-01"));
     dialog->tripIDEndEdit->setText(QStringLiteral("S-03"));
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     expectItems({
         {"TripId", {"1|S-01", "1|S-03", "1|S-02"}},
         {"subtotalCaption", {"1|Subtotal for A-1", "1|Subtotal for B-2"}},
@@ -130,9 +119,7 @@ TEST_F(TripSummary, WithoutDateRangeTheSpanOfTheTripsAndNoSplit) {
     auto dialog = openDialog();
     dialog->cbDateRange->setChecked(false);
     dialog->sortItems[2]->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ(QDate(2026, 3, 1), dialog->reportStartDate->date());
     EXPECT_EQ(QDate(2026, 7, 15), dialog->reportEndDate->date());
     expectItems({
@@ -173,9 +160,7 @@ TEST_F(TripSummary, RevenueOrExpenseOutsideTheRangeSplitsOnlyATripReachingOutsid
     expense(2, 8, day(2026, 6, 30));
     auto dialog = openDialog();
     dialog->sortItems[2]->setChecked(true);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     expectItems({
         {"TripId", {"1|S-01", "1|S-02", "1|S-03", "1|S-04", "1|S-06", "1|S-07", "1|S-08"}},
         {"endDate",
@@ -189,9 +174,7 @@ TEST_F(TripSummary, NoGallonsLeavesThePricesEmpty) {
     dialog->tripIdStartEdit->setText(QStringLiteral("S-03"));
     dialog->tripIDEndEdit->setText(QStringLiteral("S-04"));
     dialog->cbDateRange->setChecked(false);
-    expectPreview();
-    dialog->printBtnClick();
-    ASSERT_TRUE(previewed);
+    ASSERT_TRUE(printedToPreview(*dialog));
     EXPECT_EQ((QStringList{"1|Trips with Trip identifiers between S-03 and S-04"}), texts("option2"));
     EXPECT_EQ(QStringList(), texts("averagePrice"));
     EXPECT_EQ(QString(), reports::trips::BlankIfNearZero(QStringLiteral("0.0004")));

@@ -1,0 +1,46 @@
+#pragma once
+// The save and delete of one trip detail line (a mileage, fuel, expense or
+// revenue line) while another clerk may delete the line or its whole trip.
+// Each runs in one write transaction and checks under the write lock that
+// the line's trip, and for a delete the line itself, is still stored, so no
+// line is ever stored for a deleted trip and no delete of a line gone
+// meanwhile passes as done. After the box of such a deletion the tables
+// catch up with what others saved, the trip table moving on to a stored trip.
+
+#include "data/guarded_save.h"
+#include "data/tables/table_names.h"
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <functional>
+
+namespace ledgrix::entry {
+
+struct DetailLine {
+    db::Table& table;
+    const data::tables::TableName& stored;
+    QString keyField;  // the line's own key ("MileKey")
+    QString what;      // the line as the clerk names it ("mileage line")
+};
+
+// Posts the line through `save` after checking its trip: the line's TripKey,
+// or for a new line the trip table's current trip, which the post rules give
+// it. `checks` run next, inside the same transaction (a ReferenceGone of
+// theirs reaches the caller). True when stored. When the trip or an edited
+// line was deleted meanwhile, nothing is written, the box is shown and
+// `gone` runs once the transaction is over; other conflicts are told as
+// GuardedSave::run tells them; other failures reach the caller.
+bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const std::function<void()>& gone,
+                    const std::function<void()>& checks = {});
+// Deletes the line's current row through `save`. A row deleted meanwhile is
+// refused with the box of an edit of it, and `gone` runs. True when deleted.
+bool deleteDetailLine(const data::GuardedSave& save, const DetailLine& line, const std::function<void()>& gone);
+
+// After the box of a line or trip deleted meanwhile: the line's edit is
+// dropped, so is an edit of the trip row without a change, and the tables
+// catch up with what others saved: the trip table moves on from a deleted
+// trip, and its scroll rule filters the lines to the trip moved to. True
+// when the trip table stands on a stored trip, false when none is left.
+bool catchUpAfterDeletion(db::Table& lines);
+
+}  // namespace ledgrix::entry

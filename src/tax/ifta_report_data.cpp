@@ -78,18 +78,13 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
         h.Posted = sql::intOr0(*s, 11) != 0;
     }
     {
-        auto s = sql::prepare(db, (QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, IFTANumber, "
-                                                  "ReportFullStateName, ReportFuelType FROM %1 ORDER BY ") +
+        auto s = sql::prepare(db, (QStringLiteral("SELECT %1, IFTANumber, ReportFullStateName, ReportFuelType "
+                                                  "FROM %2 ORDER BY ") +
                                    db::rowKey() + QStringLiteral(" LIMIT 1"))
-                                      .arg(tables::Company.sql()));
+                                      .arg(sql::companyAddressColumns(), tables::Company.sql()));
         if (s->step()) {
             IftaCompany& c = data.company;
-            c.Name = sql::text(*s, 0);
-            c.Address1 = sql::text(*s, 1);
-            c.Address2 = sql::text(*s, 2);
-            c.City = sql::text(*s, 3);
-            c.State = sql::text(*s, 4);
-            c.Zip = sql::text(*s, 5);
+            sql::readCompanyAddress(*s, c);
             c.IFTANumber = sql::text(*s, 6);
             c.ReportFullStateName = sql::intOr0(*s, 7) != 0;
             c.ReportFuelType = sql::intOr0(*s, 8) != 0;

@@ -90,17 +90,11 @@ QString ReturnCompany::cityLine() const {
 
 ReturnCompany readReturnCompany() {
     auto s = sql::prepare(sql::database(),
-                          QStringLiteral("SELECT Name, Address1, Address2, City, State, Zip, FedIdNo, Phone "
-                                         "FROM %1 ORDER BY CompanyKey LIMIT 1")
-                              .arg(tables::Company.sql()));
+                          QStringLiteral("SELECT %1, FedIdNo, Phone FROM %2 ORDER BY CompanyKey LIMIT 1")
+                              .arg(sql::companyAddressColumns(), tables::Company.sql()));
     ReturnCompany c;
     if (s->step()) {
-        c.Name = sql::text(*s, 0);
-        c.Address1 = sql::text(*s, 1);
-        c.Address2 = sql::text(*s, 2);
-        c.City = sql::text(*s, 3);
-        c.State = sql::text(*s, 4);
-        c.Zip = sql::text(*s, 5);
+        sql::readCompanyAddress(*s, c);
         c.FedIdNo = sql::text(*s, 6);
         c.Phone = sql::text(*s, 7);
     }

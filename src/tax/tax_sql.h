@@ -58,6 +58,19 @@ inline std::int64_t intOr0(const db::Statement& s, int column) {
 inline QString text(const db::Statement& s, int column) { return s.column(column).toString(); }
 inline ledgrix::Date date(const db::Statement& s, int column) { return s.column(column).toDate(); }
 
+// The company row's address columns, first in a statement read by readCompanyAddress.
+inline QString companyAddressColumns() { return QStringLiteral("Name, Address1, Address2, City, State, Zip"); }
+// Copies columns 0-5 (companyAddressColumns) into the record's address fields.
+template <class Company>
+void readCompanyAddress(const db::Statement& s, Company& c) {
+    c.Name = text(s, 0);
+    c.Address1 = text(s, 1);
+    c.Address2 = text(s, 2);
+    c.City = text(s, 3);
+    c.State = text(s, 4);
+    c.Zip = text(s, 5);
+}
+
 // A stored number column taken in as the engine takes in every stored number
 // (Fixed::fromDouble); nullopt for null. For bulk reads that skip building a
 // db::Value per column. For every number with at most four decimals this is

@@ -1,6 +1,7 @@
 #include "tax/prorate_form.h"
 
 #include "reports/date_range_box.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
@@ -48,14 +49,8 @@ TprorateForm::TprorateForm(QWidget* owner) : QDialog(owner) {
                                                   QStringLiteral("Enter the beginning date of the date range"));
     endingDate = reports::tippedReportDateEdit(dates, QStringLiteral("endingDate"),
                                                QStringLiteral("Enter the ending date of the date range"));
-    auto* beginLabel = new QLabel(QStringLiteral("&Beginning date:"), dates);
-    beginLabel->setBuddy(beginningDate);
-    auto* endLabel = new QLabel(QStringLiteral("&Ending date:"), dates);
-    endLabel->setBuddy(endingDate);
-    dateGrid->addWidget(beginLabel, 0, 0);
-    dateGrid->addWidget(beginningDate, 0, 1);
-    dateGrid->addWidget(endLabel, 1, 0);
-    dateGrid->addWidget(endingDate, 1, 1);
+    ui::addLabelledField(dateGrid, 0, QStringLiteral("&Beginning date:"), beginningDate);
+    ui::addLabelledField(dateGrid, 1, QStringLiteral("&Ending date:"), endingDate);
 
     rgReportGroup = new QGroupBox(QStringLiteral("Report &For ..."), this);
     rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));

@@ -2,6 +2,7 @@
 
 #include "data/data_module.h"
 #include "entry/master/company_editor.h"
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/field_binding.h"
 
@@ -70,10 +71,7 @@ TEditItemCodes::TEditItemCodes(QWidget* owner)
     ItemCodeCatSelect->setObjectName(QStringLiteral("ItemCodeCatSelect"));
     setHint(ItemCodeCatSelect, QStringLiteral("Select the trip code category: fuel, expense, revenue"));
     new ui::ComboBinding(ItemCodeCatSelect, t, QStringLiteral("ItemCodeCategory"), CategoryWords, CategoryCodes);
-    auto* catLabel = new QLabel(QStringLiteral("Code Ca&tegory"), this);
-    catLabel->setBuddy(ItemCodeCatSelect);
-    grid->addWidget(catLabel, 2, 0);
-    grid->addWidget(ItemCodeCatSelect, 2, 1);
+    ui::addLabelledField(grid, 2, QStringLiteral("Code Ca&tegory"), ItemCodeCatSelect);
 
     FuelTypeOptions = new QGroupBox(QStringLiteral("Fuel Type Options "), this);
     auto* flags = new QVBoxLayout(FuelTypeOptions);

@@ -80,10 +80,7 @@ QWidget* TEditState::buildUpperPanel() {
     box->addLayout(grid);
     int row = 0;
     auto place = [&](QWidget* control, const char* caption) {
-        auto* label = new QLabel(QString::fromUtf8(caption), panel);
-        label->setBuddy(control);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(control, row, 1);
+        ui::addLabelledField(grid, row, QString::fromUtf8(caption), control);
         ++row;
     };
     auto edit = [&](QLineEdit*& control, const char* name, const char* field, const char* caption,

@@ -114,10 +114,7 @@ void TripHeaderPage::build() {
     auto* form = new QGridLayout;
     int row = 0;
     auto addRow = [&](const QString& caption, QWidget* field, QLabel** label = nullptr, QWidget* extra = nullptr) {
-        auto* l = new QLabel(caption, this);
-        l->setBuddy(field);
-        form->addWidget(l, row, 0);
-        form->addWidget(field, row, 1);
+        QLabel* l = ui::addLabelledField(form, row, caption, field);
         if (extra)
             form->addWidget(extra, row, 2);
         if (label)

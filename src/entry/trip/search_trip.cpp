@@ -38,10 +38,7 @@ QGroupBox* rangeGroup(QWidget* parent, const QString& title, const QString& labe
                       QLineEdit* start, QLineEdit* end, QPushButton* search) {
     auto* group = new QGroupBox(title, parent);
     auto* grid = new QGridLayout(group);
-    auto* comboLabel = new QLabel(label, group);
-    comboLabel->setBuddy(combo);
-    grid->addWidget(comboLabel, 0, 0);
-    grid->addWidget(combo, 0, 1);
+    ui::addLabelledField(grid, 0, label, combo);
     grid->addWidget(new QLabel(QStringLiteral("Start Date"), group), 1, 0);
     grid->addWidget(start, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("End Date"), group), 2, 0);
@@ -78,15 +75,9 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     IDSearchField = new QLineEdit(specific);
     IDSearchField->setObjectName(QStringLiteral("IDSearchField"));
     searchByTripIdBtn = ui::plainButton(specific, QStringLiteral("searchByTripIdBtn"), QStringLiteral("S&earch"));
-    auto* numberLabel = new QLabel(QStringLiteral("Trip &Number:"), specific);
-    numberLabel->setBuddy(ISearchField);
-    auto* idLabel = new QLabel(QStringLiteral("Trip &ID:"), specific);
-    idLabel->setBuddy(IDSearchField);
-    sgrid->addWidget(numberLabel, 0, 0);
-    sgrid->addWidget(ISearchField, 0, 1);
+    ui::addLabelledField(sgrid, 0, QStringLiteral("Trip &Number:"), ISearchField);
     sgrid->addWidget(searchByTripBtn, 0, 2);
-    sgrid->addWidget(idLabel, 1, 0);
-    sgrid->addWidget(IDSearchField, 1, 1);
+    ui::addLabelledField(sgrid, 1, QStringLiteral("Trip &ID:"), IDSearchField);
     sgrid->addWidget(searchByTripIdBtn, 1, 2);
     right->addWidget(specific);
 

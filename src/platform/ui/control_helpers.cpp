@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QSet>
 #include <QStackedWidget>
@@ -129,6 +130,14 @@ void giveAccessKeys(std::initializer_list<QAbstractButton*> buttons) {
                 break;
             }
     }
+}
+
+QLabel* addLabelledField(QGridLayout* grid, int row, const QString& caption, QWidget* field, int column) {
+    auto* label = new QLabel(caption, field->parentWidget());
+    label->setBuddy(field);
+    grid->addWidget(label, row, column);
+    grid->addWidget(field, row, column + 1);
+    return label;
 }
 
 QLineEdit* addSearchLine(QBoxLayout* column, QWidget* parent, const QString& caption, const QString& name) {

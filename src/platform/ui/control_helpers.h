@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QEvent;
+class QGridLayout;
 class QStatusBar;
 class QWidget;
 
@@ -51,6 +52,10 @@ std::tuple<QPushButton*, QPushButton*, QPushButton*, QPushButton*> addEditButton
 // page of a stacked or tabbed panel do not count. A caption without a free
 // letter gets none. Call it once every control of the window exists.
 void giveAccessKeys(std::initializer_list<QAbstractButton*> buttons);
+
+// A label captioned `caption` at (row, column) of `grid` and `field` right of it:
+// the label is the field's buddy, so its "&" letter moves the focus there.
+QLabel* addLabelledField(QGridLayout* grid, int row, const QString& caption, QWidget* field, int column = 0);
 
 // A search line at the end of `column`: the caption, buddy of the edit
 // named `name` that takes the rest of the line. Returns the edit.

@@ -1,5 +1,6 @@
 #include "reports/management/iur_form.h"
 
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/date_box.h"
 #include "platform/ui/qt_dates.h"
 
@@ -78,15 +79,10 @@ TiurForm::TiurForm(QWidget* owner) : QDialog(owner) {
     yearCombo->setObjectName(QStringLiteral("yearCombo"));
     yearCombo->setEditable(true);
     grid->addWidget(rbWeeklyIntvl, 0, 0, 1, 2);
-    auto* beginningLabel = new QLabel(QStringLiteral("&Beginning date:"), intervalGroup);
-    beginningLabel->setBuddy(beginningDate);  // the "&" is the box's access key
-    grid->addWidget(beginningLabel, 1, 0);
-    grid->addWidget(beginningDate, 1, 1);
+    // The labels' "&" letters are the boxes' access keys.
+    ui::addLabelledField(grid, 1, QStringLiteral("&Beginning date:"), beginningDate);
     grid->addWidget(rbMonthlyIntvl, 2, 0, 1, 2);
-    auto* yearLabel = new QLabel(QStringLiteral("&Year:"), intervalGroup);
-    yearLabel->setBuddy(yearCombo);
-    grid->addWidget(yearLabel, 3, 0);
-    grid->addWidget(yearCombo, 3, 1);
+    ui::addLabelledField(grid, 3, QStringLiteral("&Year:"), yearCombo);
 
     rgReportGroup = new QGroupBox(QStringLiteral("Report &For ..."), this);
     rgReportGroup->setObjectName(QStringLiteral("rgReportGroup"));

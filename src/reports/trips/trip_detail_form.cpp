@@ -1,5 +1,6 @@
 #include "reports/trips/trip_detail_form.h"
 
+#include "platform/ui/control_helpers.h"
 #include "platform/ui/date_texts.h"
 #include "platform/ui/qt_dates.h"
 
@@ -104,14 +105,8 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     rangeEndTrip = new QLineEdit(rangeGroup);
     rangeEndTrip->setObjectName(QStringLiteral("rangeEndTrip"));
     rangeGrid->addWidget(cbDateRange, 0, 0, 1, 2);
-    auto* startLabel = new QLabel(QStringLiteral("S&tart Date:"), rangeGroup);
-    startLabel->setBuddy(rangeStartDate);
-    auto* endLabel = new QLabel(QStringLiteral("E&nd Date:"), rangeGroup);
-    endLabel->setBuddy(rangeEndDate);
-    rangeGrid->addWidget(startLabel, 1, 0);
-    rangeGrid->addWidget(rangeStartDate, 1, 1);
-    rangeGrid->addWidget(endLabel, 2, 0);
-    rangeGrid->addWidget(rangeEndDate, 2, 1);
+    ui::addLabelledField(rangeGrid, 1, QStringLiteral("S&tart Date:"), rangeStartDate);
+    ui::addLabelledField(rangeGrid, 2, QStringLiteral("E&nd Date:"), rangeEndDate);
     rangeGrid->addWidget(cbTripRange, 3, 0, 1, 2);
     rangeGrid->addWidget(new QLabel(QStringLiteral("Beginning Trip"), rangeGroup), 4, 0);
     rangeGrid->addWidget(rangeStartTrip, 4, 1);

@@ -7,6 +7,7 @@
 #include "platform/ui/date_texts.h"
 #include "reports/layout_names.h"
 #include "reports/report_text.h"
+#include "reports/trips/mileage_columns.h"
 
 namespace ledgrix::reports::trips {
 
@@ -25,12 +26,9 @@ namespace {
 
 using data::TUtilityProcForm;
 using namespace layout_names;
+using namespace mileage_columns;
 
 // Column positions over the landscape page's 720 points.
-struct Column {
-    int x;
-    int width;
-};
 // Three blanks or more part a right-aligned column from the next one's text.
 constexpr Column StateCol{0, 30}, UnitCol{32, 80}, TmlCol{115, 55}, TmeCol{172, 50}, TaxTotalCol{224, 60},
     NtmlCol{286, 55}, NtmeCol{343, 50}, NonTaxTotalCol{395, 56}, MilesRunCol{457, 65}, GallonsCol{524, 55},
@@ -49,8 +47,6 @@ struct RunState {
     QString taxTotalText, nonTaxTotalText, runningMilesText, runningGallonsText;
 };
 
-Font small(bool bold = false) { return Font::sans(8, bold); }
-
 Fixed valueOf(BandPrint& p, const char* field) { return amountOf(p.value(QString::fromLatin1(field))); }
 
 bool isEmptyValue(BandPrint& p, const char* field) {
@@ -60,12 +56,10 @@ bool isEmptyValue(BandPrint& p, const char* field) {
 
 void addHeadings(Band& band, const QString& unitHeading) {
     const auto head = [&band](Column c, int y, const QString& text, Align align = Align::Right) {
-        band.add(report::label({c.x, y, c.width, 11}, text, small(true), align));
+        addHeading(band, c, y, text, align);
     };
-    band.add(report::label({TmlCol.x, 0, TaxTotalCol.x + TaxTotalCol.width - TmlCol.x, 11},
-                           QStringLiteral("------------Taxable Miles------------"), small(true), Align::Center));
-    band.add(report::label({NtmlCol.x, 0, NonTaxTotalCol.x + NonTaxTotalCol.width - NtmlCol.x, 11},
-                           QStringLiteral("----------Nontaxable Miles----------"), small(true), Align::Center));
+    addSpanHeading(band, TmlCol, TaxTotalCol, QStringLiteral("------------Taxable Miles------------"));
+    addSpanHeading(band, NtmlCol, NonTaxTotalCol, QStringLiteral("----------Nontaxable Miles----------"));
     head(MilesRunCol, 0, QStringLiteral("Mileage"));
     head(GallonsRunCol, 0, QStringLiteral("Gallons"));
     head(CostCol, 0, QStringLiteral("Fuel"));
@@ -90,11 +84,9 @@ Band totalsBand(const QString& name, bool pagePerGroup) {
     band.add(report::hRule(TmlCol.x, 1, CostCol.x + CostCol.width - TmlCol.x));
     band.add(report::label({UnitCol.x, 4, UnitCol.width, 11}, QStringLiteral("Totals"), small(true)));
     const auto total = [&band](Column c, const QString& itemName, const QString& mask, Fixed Totals::*member) {
-        band.add(report::computedText(
-                     {c.x, 4, c.width, 11},
-                     [mask, member](BandPrint& p) { return parenTrimmed(mask, p.run().state<RunState>().totals.*member); },
-                     small(true), Align::Right),
-                 itemName);
+        addFigure(
+            band, c, 4, itemName,
+            [mask, member](BandPrint& p) { return parenTrimmed(mask, p.run().state<RunState>().totals.*member); }, true);
     };
     const QString miles = QStringLiteral("###,###,###;;0");
     total(TmlCol, QStringLiteral("totalTml"), miles, &Totals::tml);
@@ -193,27 +185,22 @@ report::ReportDefinition MileageTotalsForm::definition() {
             s.runningGallonsText = TUtilityProcForm::ParenAround(QStringLiteral("###,##0.00;;0.00"), s.runningGallons);
         }
     };
-    const auto field = [&detail](Column c, const char* name, const QString& mask, Align align = Align::Right) {
-        detail.add(report::dataField({c.x, 0, c.width, 11}, QString::fromLatin1(name), mask, small(), align),
-                   QString::fromLatin1(name));
+    const auto field = [&detail](Column c, const char* name, Align align) {
+        addDataField(detail, c, 0, QString::fromLatin1(name), QString(), align);
     };
     // Miles, gallons and cost a line lacks print as zero, as its totals do:
     // a state with fuel but no miles shows 0 miles, not a blank beside a 0.
     const auto figure = [&detail](Column c, const char* name, const QString& mask) {
-        detail.add(report::computedText({c.x, 0, c.width, 11},
-                                        [name, mask](BandPrint& p) { return formatNumber(mask, valueOf(p, name)); },
-                                        small(), Align::Right),
-                   QString::fromLatin1(name));
+        addFigure(detail, c, 0, QString::fromLatin1(name),
+                  [name, mask](BandPrint& p) { return formatNumber(mask, valueOf(p, name)); });
     };
     const auto computed = [&detail](Column c, const char* name, QString RunState::*member) {
-        detail.add(report::computedText({c.x, 0, c.width, 11},
-                                        [member](BandPrint& p) { return p.run().state<RunState>().*member; }, small(),
-                                        Align::Right),
-                   QString::fromLatin1(name));
+        addFigure(detail, c, 0, QString::fromLatin1(name),
+                  [member](BandPrint& p) { return p.run().state<RunState>().*member; });
     };
     const QString miles = QStringLiteral("###,##0");
-    field(StateCol, "StateId", QString(), Align::Left);
-    field(UnitCol, "TruckId", QString(), Align::Left);
+    field(StateCol, "StateId", Align::Left);
+    field(UnitCol, "TruckId", Align::Left);
     figure(TmlCol, "tml", miles);
     figure(TmeCol, "tme", miles);
     computed(TaxTotalCol, "taxableTotal", &RunState::taxTotalText);

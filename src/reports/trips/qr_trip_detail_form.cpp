@@ -6,6 +6,7 @@
 #include "platform/ui/date_texts.h"
 #include "reports/layout_names.h"
 #include "reports/report_text.h"
+#include "reports/trips/mileage_columns.h"
 #include "reports/trips/mileage_totals_form.h"
 #include "reports/trips/trip_detail_work_table.h"
 
@@ -14,11 +15,8 @@ namespace ledgrix::reports::trips {
 namespace {
 
 using namespace layout_names;
+using namespace mileage_columns;
 
-struct Column {
-    int x;
-    int width;
-};
 constexpr Column StateCol{0, 30}, DateCol{32, 60}, OdometerCol{95, 55}, TmlCol{152, 55}, TmeCol{209, 50},
     NtmlCol{261, 55}, NtmeCol{318, 50}, GallonsCol{370, 60}, CostCol{432, 70};
 
@@ -42,8 +40,6 @@ struct RunState {
     QString partial;
 };
 
-Font small(bool bold = false) { return Font::sans(8, bold); }
-
 std::int64_t intOf(const report::FieldValue& v) {
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return *i;
@@ -53,13 +49,12 @@ std::int64_t intOf(const report::FieldValue& v) {
 // The six totals under their columns.
 void addTotals(Band& band, int y, Totals RunState::*which) {
     const auto total = [&](Column c, const QString& name, const QString& mask, Fixed Totals::*member) {
-        band.add(report::computedText(
-                     {c.x, y, c.width, 11},
-                     [mask, which, member](BandPrint& p) {
-                         return text::formatNumber(mask, (p.run().state<RunState>().*which).*member);
-                     },
-                     small(true), Align::Right),
-                 name);
+        addFigure(
+            band, c, y, name,
+            [mask, which, member](BandPrint& p) {
+                return text::formatNumber(mask, (p.run().state<RunState>().*which).*member);
+            },
+            true);
     };
     const QString miles = QStringLiteral("#,##0.0;;0.0");
     total(TmlCol, QStringLiteral("totalTml"), miles, &Totals::tml);
@@ -91,12 +86,10 @@ report::ReportDefinition TqrTripDetailForm::definition() {
     header.name = QStringLiteral("QRBand1");
     Band headings(QStringLiteral("columnHeadings"), 26);
     const auto head = [&headings](Column c, int y, const QString& text, Align align = Align::Right) {
-        headings.add(report::label({c.x, y, c.width, 11}, text, small(true), align));
+        addHeading(headings, c, y, text, align);
     };
-    headings.add(report::label({TmlCol.x, 0, TmeCol.x + TmeCol.width - TmlCol.x, 11}, QStringLiteral("Taxable Miles"),
-                               small(true), Align::Center));
-    headings.add(report::label({NtmlCol.x, 0, NtmeCol.x + NtmeCol.width - NtmlCol.x, 11},
-                               QStringLiteral("Nontaxable Miles"), small(true), Align::Center));
+    addSpanHeading(headings, TmlCol, TmeCol, QStringLiteral("Taxable Miles"));
+    addSpanHeading(headings, NtmlCol, NtmeCol, QStringLiteral("Nontaxable Miles"));
     head(StateCol, 12, QStringLiteral("State"), Align::Left);
     head(DateCol, 12, QStringLiteral("Date"), Align::Left);
     head(TmlCol, 12, QStringLiteral("Loaded"));
@@ -167,8 +160,7 @@ report::ReportDefinition TqrTripDetailForm::definition() {
         s.report.add(p);
     };
     const auto line = [&lines](Column c, const char* field, const QString& mask, Align align = Align::Right) {
-        lines.band.add(report::dataField({c.x, 0, c.width, 11}, QString::fromLatin1(field), mask, small(), align),
-                       QString::fromLatin1(field));
+        addDataField(lines.band, c, 0, QString::fromLatin1(field), mask, align);
     };
     line(StateCol, "StateId", QString(), Align::Left);
     lines.band.add(report::computedText({DateCol.x, 0, DateCol.width, 11},

@@ -4,7 +4,6 @@
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
 #include "data/zyn_alias.h"
-#include "platform/ui/message_service.h"
 #include "platform/db/database.h"
 #include "reports/management/management_work_table.h"
 #include "reports/management/report_work_table.h"
@@ -121,17 +120,13 @@ Fixed dollarsPerMile(Fixed amount, Fixed miles) {
 }
 
 bool ProfitabilityWorkTable::CreateWorkTable(db::Table& work, const QString& prefix) {
-    if (ReportWorkTable::create(work, prefix, profitabilityFleetLayout(), QStringLiteral("idxItemTypeCode")))
-        return true;
-    ui::showError(ProfitabilityCreateFailedText);
-    return false;
+    return ReportWorkTable::createOrTell(work, prefix, profitabilityFleetLayout(), QStringLiteral("idxItemTypeCode"),
+                                         ProfitabilityCreateFailedText);
 }
 
 bool ProfitabilityWorkTable::CreateDoTSummaryWorkTable(db::Table& work, const QString& prefix) {
-    if (ReportWorkTable::create(work, prefix, profitabilitySummaryLayout(), QStringLiteral("DetailidxItem")))
-        return true;
-    ui::showError(ProfitabilityCreateFailedText);
-    return false;
+    return ReportWorkTable::createOrTell(work, prefix, profitabilitySummaryLayout(), QStringLiteral("DetailidxItem"),
+                                         ProfitabilityCreateFailedText);
 }
 
 void ProfitabilityWorkTable::insertRow(std::int32_t key, const QString& code, const QString& type, Fixed quantity,

@@ -17,6 +17,9 @@ public:
     // `layout`, replacing a table of that name; leaves it closed, unfiltered,
     // on `indexName`. False when the table could not be made (no message).
     static bool create(db::Table& table, const QString& prefix, db::TableDef layout, const QString& indexName);
+    // The same; when the table could not be made, shows `failedText` in an error box.
+    static bool createOrTell(db::Table& table, const QString& prefix, db::TableDef layout, const QString& indexName,
+                             const QString& failedText);
 
     // The data directory (the alias path of "zyn") with a final separator.
     static QString dataDirectoryPrefix();

@@ -89,10 +89,8 @@ db::TableDef resourceComboLayout() {
 }
 
 bool ResourceComboWorkTable::CreateWorkTable(db::Table& work, const QString& prefix) {
-    if (ReportWorkTable::create(work, prefix, resourceComboLayout(), QStringLiteral("resourceKeyIdx")))
-        return true;
-    ui::showError(ResourceComboCreateFailedText);
-    return false;
+    return ReportWorkTable::createOrTell(work, prefix, resourceComboLayout(), QStringLiteral("resourceKeyIdx"),
+                                         ResourceComboCreateFailedText);
 }
 
 QString ResourceComboWorkTable::noResultsText(std::int32_t truckKey) {

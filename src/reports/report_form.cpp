@@ -35,6 +35,15 @@ CompanyInfo companyInfo() {
 
 QString dataDirectory() { return data::DBTools().GetAliasPath(data::zynAlias()); }
 
+report::Group pageGroup(const QString& name, const QString& field, report::Band header) {
+    report::Group group;
+    group.name = name;
+    group.field = field;
+    group.options.newPage = true;
+    group.header = std::move(header);
+    return group;
+}
+
 report::Band standardHeader(const report::ReportDefinition& report, const QString& title,
                             const QStringList& optionLines) {
     return report::standardPageHeader({companyInfo().name, title, optionLines}, report.contentWidth());

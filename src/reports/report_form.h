@@ -45,6 +45,10 @@ report::Band standardHeader(const report::ReportDefinition& report, const QStrin
 report::Band standardFooter(const report::ReportDefinition& report, const QString& componentName,
                             report::PageNumberCaption caption = report::PageNumberCaption::Page);
 
+// The group `name` of the rows with the same `field`: each starts a new page
+// and opens with `header`.
+report::Group pageGroup(const QString& name, const QString& field, report::Band header);
+
 class ReportForm : public QObject {
 public:
     // `componentName` is the report's own name ("qrTripSheet"): the page

@@ -287,11 +287,8 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
     def.pageHeader = std::move(header);
 
     // QRGroup1: one tractor a page group.
-    report::Group group;
-    group.name = QStringLiteral("QRGroup1");
-    group.field = QStringLiteral("TruckKey");
-    group.options.newPage = true;
-    group.header = alltax::captionBand(QStringLiteral("truckGroupHeader"));
+    report::Group group = reports::pageGroup(QStringLiteral("QRGroup1"), QStringLiteral("TruckKey"),
+                                             alltax::captionBand(QStringLiteral("truckGroupHeader")));
     Band footer(QStringLiteral("truckGroupFooter"), 16);
     alltax::addTotalCaption(footer, width);
     addTotals(footer, 4, &ByTruckRun::tractor, QStringLiteral("tractor"));

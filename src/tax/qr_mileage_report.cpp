@@ -165,11 +165,8 @@ report::ReportDefinition TqrMileageReport::definition() {
     // Columns: tractor, taxable loaded/empty/total, non-taxable loaded/empty/total, rate, tax.
     const int x[] = {0, 90, 145, 200, 265, 320, 375, 440, 490};
     const int w = 52;
-    report::Group group;
-    group.name = QStringLiteral("stateGroup");
-    group.field = QStringLiteral("StateId");
-    group.options.newPage = true;
-    group.header = Band(QStringLiteral("groupHeader"), 28);
+    report::Group group = reports::pageGroup(QStringLiteral("stateGroup"), QStringLiteral("StateId"),
+                                             Band(QStringLiteral("groupHeader"), 28));
     group.header.add(report::label({x[0], 14, 80, 12}, QStringLiteral("Tractor ID"), bold));
     group.header.add(report::label({x[1], 2, 162, 12}, QStringLiteral("------------Taxable Miles------------"), bold,
                                    Align::Center));

@@ -117,11 +117,8 @@ report::ReportDefinition TqrTaxRateReport::definition() {
     def.pageHeader = std::move(header);
 
     // One set a page.
-    report::Group group;
-    group.name = QStringLiteral("QRGroup1");
-    group.field = QStringLiteral("TaxRateSetNo");
-    group.options.newPage = true;
-    group.header = Band(QStringLiteral("groupHeader"), 30);
+    report::Group group = reports::pageGroup(QStringLiteral("QRGroup1"), QStringLiteral("TaxRateSetNo"),
+                                             Band(QStringLiteral("groupHeader"), 30));
     const struct {
         int x;
         int width;

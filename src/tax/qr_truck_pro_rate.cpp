@@ -35,11 +35,8 @@ report::ReportDefinition TqrtruckProRate::definition() {
     def.pageHeader = std::move(header);
 
     // QRGroup1: a tractor, each on a new page.
-    report::Group group;
-    group.name = QStringLiteral("QRGroup1");
-    group.field = QStringLiteral("TruckId");
-    group.options.newPage = true;
-    group.header = Band(QStringLiteral("truckHeader"), 32);
+    report::Group group = reports::pageGroup(QStringLiteral("QRGroup1"), QStringLiteral("TruckId"),
+                                             Band(QStringLiteral("truckHeader"), 32));
     group.header.add(report::label({0, 2, 50, 12}, QStringLiteral("Tractor"), bold));
     group.header.add(report::dataField({50, 2, 150, 12}, QStringLiteral("TruckId"), {}, bold), QStringLiteral("TruckId"));
     group.header.add(report::label({0, 18, 60, 12}, QStringLiteral("State"), bold));

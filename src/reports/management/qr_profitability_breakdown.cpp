@@ -96,11 +96,8 @@ report::ReportDefinition TqrProfitabilityBreakdown::definition() {
     };
 
     // One page per driver or tractor.
-    report::Group group;
-    group.name = QStringLiteral("drivertractorgroup");
-    group.field = QStringLiteral("DetailKey");
-    group.options.newPage = true;
-    group.header = Band(QStringLiteral("drivertractorgroup"), 60);
+    report::Group group = pageGroup(QStringLiteral("drivertractorgroup"), QStringLiteral("DetailKey"),
+                                    Band(QStringLiteral("drivertractorgroup"), 60));
     group.header.add(report::label({ColCode, 4, 70, 12}, byDriver ? QStringLiteral("Driver :") : QStringLiteral("Tractor ID:"),
                                    sans(10, true)),
                      QStringLiteral("resourceCaption"));

@@ -130,12 +130,10 @@ report::ReportDefinition MileageTotalsForm::definition() {
     Band headings(QStringLiteral("columnHeader"), 28);
     addHeadings(headings, m_layout.unitHeading);
     if (groups) {
-        report::Group group;
-        group.name = QStringLiteral("groupBand");
-        group.field = stateFirst ? QStringLiteral("StateId") : QStringLiteral("TruckId");
-        group.options.newPage = true;
         headings.name = QStringLiteral("groupBand");
-        group.header = std::move(headings);
+        report::Group group =
+            pageGroup(QStringLiteral("groupBand"), stateFirst ? QStringLiteral("StateId") : QStringLiteral("TruckId"),
+                      std::move(headings));
         group.footer = totalsBand(QStringLiteral("groupSummaryBand"), true);
         group.footer->afterPrint = [](BandPrint& p) { p.run().state<RunState>().totals = Totals{}; };
         def.groups.push_back(std::move(group));

@@ -366,11 +366,8 @@ report::ReportDefinition TqrTripSheet::definition() {
     def.pageHeader = std::move(header);
 
     // Trip group: every trip starts a new page; fills the recap first.
-    report::Group trip;
-    trip.name = QStringLiteral("tripGroup");
-    trip.field = QStringLiteral("tripKey");
-    trip.options.newPage = true;
-    trip.header = Band(QStringLiteral("tripGroupHeader"), 34);
+    report::Group trip =
+        pageGroup(QStringLiteral("tripGroup"), QStringLiteral("tripKey"), Band(QStringLiteral("tripGroupHeader"), 34));
     trip.header.beforePrint = [this](BandPrint& p) {
         RunState& state = p.run().state<RunState>();
         state.recap = data::TripSummary{};

@@ -106,6 +106,10 @@ protected:
     TripHeaderPage& openForANewTrip(TEditTrip& dialog) {
         prefs.CreateTripNoAutomatically = true;
         prefs.SkipOdometerOnTrip = true;
+        return openOnTripId(dialog);
+    }
+    // The trip dialog shown with the focus in the Trip ID box.
+    TripHeaderPage& openOnTripId(TEditTrip& dialog) {
         open(dialog);
         TripHeaderPage& trip = *dialog.PageTripItems;
         trip.TripIDEdit->setFocus();

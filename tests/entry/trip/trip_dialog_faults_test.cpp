@@ -219,9 +219,7 @@ TEST_F(TripDialogFaultsTest, DelAnsweredNoStoresTheNewTripOnlyThroughSavesChecks
 TEST_F(TripDialogFaultsTest, DelOnARowStartedByEditInAnEmptyTableLetsNoErrorOut) {
     storeMasterData();
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     trip.TripIDEdit->setFocus();
@@ -262,9 +260,7 @@ TEST_F(TripDialogFaultsTest, AltWithALetterWithoutAnAccessKeyTypesNothing) {
     storeMasterData();
     storeTrip(1, "A1", "2026-03-01", "2026-03-05");
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     trip.TripIDEdit->end(false);
     QTest::keyClick(trip.TripIDEdit, 'u', Qt::AltModifier);
     QTest::keyClick(trip.TripIDEdit, 'p', Qt::AltModifier);

@@ -11,6 +11,7 @@
 // Targets: the run under 0.5 s, within 1.25x its limit, peak memory under 300 MB.
 #include "bench.h"
 #include "fleet.h"
+#include "ifta_request.h"
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
@@ -301,14 +302,7 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
                                          limitLines, p.writesCpu);
                 limitMarked += marked;
             }
-            tax::IftaRunRequest request;
-            request.PeriodType = QLatin1Char('Q');
-            request.PeriodNumber = 3;
-            request.TaxYear = year;
-            request.StartDate = start;
-            request.EndDate = end;
-            request.Scope = tax::CalcScope::StatesAndTractors;
-            request.Entries = tax::EntryDates::read(db);
+            const tax::IftaRunRequest request = quarterRequest(db, year, 3, start, end);
             tax::IftaRun run(db, tax::rateArrays());
             const double t0 = nowMs(), c0 = cpuMs();
             result = run.run(request);

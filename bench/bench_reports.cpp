@@ -19,6 +19,7 @@
 // (bench::addMoneyLines) for the revenue, expense and profitability reports.
 // A program of its own: the dialogs and the preview need a GUI application.
 #include "fleet.h"
+#include "ifta_request.h"
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
@@ -159,16 +160,8 @@ Date toDate(QDate d) { return Date::fromYmd(d.year(), d.month(), d.day()); }
 // newest set.
 void calculateIfta(QDate from, QDate to) {
     db::Database& db = db::defaultSession().database(QStringLiteral("zyn"));
-    tax::IftaRunRequest request;
-    request.PeriodType = QLatin1Char('Q');
-    request.PeriodNumber = (from.month() - 1) / 3 + 1;
-    request.TaxYear = from.year();
-    request.StartDate = toDate(from);
-    request.EndDate = toDate(to);
-    request.Scope = tax::CalcScope::StatesAndTractors;
-    request.Entries = tax::EntryDates::read(db);
     tax::IftaRun run(db, tax::rateArrays());
-    run.run(request);
+    run.run(bench::quarterRequest(db, from.year(), (from.month() - 1) / 3 + 1, toDate(from), toDate(to)));
 }
 
 // A report of twelve intervals has weeks for a month, months for a quarter.
@@ -415,20 +408,12 @@ int main(int argc, char** argv) {
     TimingMessages messages;
     ui::installMessageService(&messages);
     app.installEventFilter(&messages);
-    std::unique_ptr<bench::FleetDataSet> fleetData;
-    try {
-        fleetData = std::make_unique<bench::FleetDataSet>(tractors);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    std::unique_ptr<bench::FleetDataSet> fleetData = bench::openFleetDataSet(tractors);
+    if (!fleetData)
         return 1;
-    }
     data::TzynDataModule& module = fleetData->module;
     data::TDBTools& tools = fleetData->tools;
     db::Database& db = fleetData->database();
-    const bench::FleetCounts& fleet = fleetData->counts();
-    std::printf("%s %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n",
-                fleetData->copied() ? "copied" : "generated", tractors, fleet.trips, fleet.mileage, fleet.fuel,
-                fleetData->generatedMs());
     module.LoadStateList();
     const int moneyLines = bench::addMoneyLines(db);
     std::printf("added %d revenue and expense lines\n\n", moneyLines);
@@ -467,10 +452,7 @@ int main(int argc, char** argv) {
     for (const Ratio& r : ratios)
         std::printf("  %-37s %5.2f    %5.2f         %5.2f\n", r.name, r.perPage, r.cpuPerPage, r.cpuPerRow);
 
-    tools.CloseDB();
-    data::setDBTools(nullptr);
-    data::setDataModule(nullptr);
+    fleetData.reset();  // closes the data set while the message service is installed
     ui::installMessageService(nullptr);
-    db::setDefaultSession(nullptr);
     return 0;
 }

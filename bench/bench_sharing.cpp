@@ -13,6 +13,7 @@
 // as on a network drive.
 #include "bench.h"
 #include "fleet.h"
+#include "ifta_request.h"
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
@@ -173,15 +174,8 @@ void resourceCombinations() {
 }
 
 tax::IftaRunResult iftaQuarter(db::Database& db) {
-    tax::IftaRunRequest request;
-    request.PeriodType = QLatin1Char('Q');
-    request.PeriodNumber = 3;
-    request.TaxYear = 2023;
-    request.StartDate = Date::fromYmd(2023, 7, 1);
-    request.EndDate = Date::fromYmd(2023, 9, 30);
-    request.Scope = tax::CalcScope::StatesAndTractors;
-    request.Entries = tax::EntryDates::read(db);
-    return tax::IftaRun(db, tax::rateArrays()).run(request);
+    return tax::IftaRun(db, tax::rateArrays())
+        .run(bench::quarterRequest(db, 2023, 3, Date::fromYmd(2023, 7, 1), Date::fromYmd(2023, 9, 30)));
 }
 
 void taxReports(db::Database& db, const tax::IftaRunResult& set) {

@@ -65,19 +65,12 @@ int main(int argc, char** argv) {
     const int tractors = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 500) : 500;
     QuietMessages messages;
     ui::installMessageService(&messages);
-    std::unique_ptr<bench::FleetDataSet> fleetData;
-    try {
-        fleetData = std::make_unique<bench::FleetDataSet>(tractors);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+    const std::unique_ptr<bench::FleetDataSet> fleetData = bench::openFleetDataSet(tractors);
+    if (!fleetData)
         return 1;
-    }
     data::TzynDataModule& module = fleetData->module;
     data::TDBTools& tools = fleetData->tools;
     const bench::FleetCounts& fleet = fleetData->counts();
-    std::printf("%s %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n",
-                fleetData->copied() ? "copied" : "generated", tractors, fleet.trips, fleet.mileage, fleet.fuel,
-                fleetData->generatedMs());
 
     data::GlobalPreferences prefs{};
     prefs.CreateTripNoAutomatically = true;

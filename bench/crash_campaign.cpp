@@ -20,6 +20,7 @@
 // A writer is one entry of writers() below.
 
 #include "data/data_module.h"
+#include "ifta_request.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
 #include "data/table_rebuild.h"
@@ -144,14 +145,8 @@ void generate(Database& db) {
 }
 
 bool runIfta(Program& p) {
-    tax::IftaRunRequest r;
-    r.PeriodType = QLatin1Char('Q');
-    r.PeriodNumber = 1;
-    r.TaxYear = 2024;
-    r.StartDate = Date::fromYmd(2024, 1, 1);
-    r.EndDate = Date::fromYmd(2024, 3, 31);
-    r.Scope = tax::CalcScope::StatesAndTractors;
-    r.Entries = tax::EntryDates::read(p.db());
+    const tax::IftaRunRequest r =
+        bench::quarterRequest(p.db(), 2024, 1, Date::fromYmd(2024, 1, 1), Date::fromYmd(2024, 3, 31));
     return tax::IftaRun(p.db(), tax::rateArrays()).run(r).outcome == tax::IftaRunResult::Outcome::Completed;
 }
 

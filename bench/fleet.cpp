@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <stdexcept>
 
@@ -328,5 +329,20 @@ FleetDataSet::~FleetDataSet() {
 }
 
 db::Database& FleetDataSet::database() const { return m_session->database(QStringLiteral("zyn")); }
+
+std::unique_ptr<FleetDataSet> openFleetDataSet(int tractors) {
+    std::unique_ptr<FleetDataSet> fleetData;
+    try {
+        fleetData = std::make_unique<FleetDataSet>(tractors);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return nullptr;
+    }
+    const FleetCounts& fleet = fleetData->counts();
+    std::printf("%s %d tractors, %d trips, %d mileage rows, %d fuel rows in %.0f ms\n",
+                fleetData->copied() ? "copied" : "generated", tractors, fleet.trips, fleet.mileage, fleet.fuel,
+                fleetData->generatedMs());
+    return fleetData;
+}
 
 }  // namespace ledgrix::bench

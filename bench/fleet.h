@@ -63,4 +63,8 @@ private:
     bool m_copied = false;
 };
 
+// The fleet data set of `tractors` tractors, its size and origin printed; null,
+// with the reason printed, when it does not open.
+std::unique_ptr<FleetDataSet> openFleetDataSet(int tractors);
+
 }  // namespace ledgrix::bench

@@ -2,6 +2,8 @@
 
 #include "data/trip_queries.h"
 
+#include <optional>
+
 namespace ledgrix::test {
 namespace {
 
@@ -300,13 +302,23 @@ protected:
         f.post();
         module->TripTable.first();
     }
+    void TearDown() override {
+        registration.reset();
+        RulesTest::TearDown();
+    }
+    // The trip form registered showing `page`, and the trips moved on from trip 1 to trip 2.
+    void showOnTrip2(TripPage page) {
+        form.page = page;
+        registration.emplace(&form, dialogs);
+        module->TripTable.next();
+    }
+
+    FakeTripForm form;
+    std::optional<data::DialogRegistration<data::EditTripView>> registration;
 };
 
 TEST_F(TripPages, FuelPageListsTheTripsDriversAndSelectsTheLinesDriver) {
-    FakeTripForm form;
-    form.page = TripPage::Fuel;
-    data::DialogRegistration<data::EditTripView> reg(&form, dialogs);
-    module->TripTable.next();  // onto trip 2
+    showOnTrip2(TripPage::Fuel);
     EXPECT_EQ((std::vector<std::pair<QString, QString>>{{QStringLiteral("Jones, Ann"), QStringLiteral("2")},
                                                         {QStringLiteral("Smith, Ann"), QStringLiteral("1")}}),
               form.fuelDrivers);
@@ -319,10 +331,7 @@ TEST_F(TripPages, FuelPageListsTheTripsDriversAndSelectsTheLinesDriver) {
 }
 
 TEST_F(TripPages, TripListPageNarrowsTheListsToTheTrip) {
-    FakeTripForm form;
-    form.page = TripPage::TripList;
-    data::DialogRegistration<data::EditTripView> reg(&form, dialogs);
-    module->TripTable.next();
+    showOnTrip2(TripPage::TripList);
     EXPECT_EQ(2, form.listKey);
     EXPECT_EQ(2, module->TripDriverTable.recordCount());
     EXPECT_EQ(2, module->tripDriverQuery.recordCount());
@@ -331,10 +340,7 @@ TEST_F(TripPages, TripListPageNarrowsTheListsToTheTrip) {
 }
 
 TEST_F(TripPages, TripOptionsPageIsLeftAlone) {
-    FakeTripForm form;
-    form.page = TripPage::TripOptions;
-    data::DialogRegistration<data::EditTripView> reg(&form, dialogs);
-    module->TripTable.next();
+    showOnTrip2(TripPage::TripOptions);
     EXPECT_EQ(0, form.tripNumber);
     EXPECT_EQ(2, module->CurrentTrip.TripKey);  // the record follows regardless
 }

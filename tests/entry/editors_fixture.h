@@ -16,10 +16,8 @@ namespace ledgrix::entry::test {
 class EditorsTest : public ModuleTest {
 protected:
     EditorsTest()
-        : ModuleTest({data::keyTableDef(), data::driverTableDef(), data::truckTableDef(), data::trailerTableDef(),
-                      data::itemCodeTableDef(), data::tripTableDef(), data::tripDriverTableDef(),
-                      data::tripTrailerTableDef(), data::tripFuelTableDef(), data::tripExpenseTableDef(),
-                      data::tripRevenueTableDef(), data::stateLookupTableDef()}) {
+        : ModuleTest({{data::keyTableDef()}, fleetTableDefs(), {data::itemCodeTableDef()}, tripCrewTableDefs(),
+                      tripMoneyTableDefs(), {data::stateLookupTableDef()}}) {
         ensureApplication();
         useModule();
         openTables(tables());

@@ -30,11 +30,31 @@ namespace tables = data::tables;
 
 inline void ensureApplication() { ledgrix::test::ensureApplication("entry_tests"); }
 
+// Tables that go together, for a fixture to name what it creates.
+// The drivers, tractors and trailers.
+inline std::vector<db::TableDef> fleetTableDefs() {
+    return {data::driverTableDef(), data::truckTableDef(), data::trailerTableDef()};
+}
+// The trips with their driver and trailer rows.
+inline std::vector<db::TableDef> tripCrewTableDefs() {
+    return {data::tripTableDef(), data::tripDriverTableDef(), data::tripTrailerTableDef()};
+}
+// A trip's fuel, expense and revenue lines.
+inline std::vector<db::TableDef> tripMoneyTableDefs() {
+    return {data::tripFuelTableDef(), data::tripExpenseTableDef(), data::tripRevenueTableDef()};
+}
+// The agencies, the jurisdictions and their tax rates.
+inline std::vector<db::TableDef> stateTableDefs() {
+    return {data::stateTaxTableDef(), data::stateLookupTableDef(), data::stateTaxRateTableDef()};
+}
+
 class ModuleTest : public ::testing::Test {
 protected:
-    explicit ModuleTest(std::initializer_list<db::TableDef> defs) {
-        for (const db::TableDef& def : defs)
-            m_data.database().createTable(def, db::Schema::Main, true);
+    explicit ModuleTest(std::initializer_list<db::TableDef> defs) { create(defs); }
+    // The tables of `groups`, group by group.
+    explicit ModuleTest(std::initializer_list<std::vector<db::TableDef>> groups) {
+        for (const std::vector<db::TableDef>& group : groups)
+            create(group);
     }
     ~ModuleTest() override {
         data::removeDatasetRules(module);
@@ -69,6 +89,11 @@ protected:
     }
 
     db::Database& database() { return m_data.database(); }
+    template <class Defs>
+    void create(const Defs& defs) {
+        for (const db::TableDef& def : defs)
+            m_data.database().createTable(def, db::Schema::Main, true);
+    }
     // A statement on the data set with its values bound.
     std::unique_ptr<db::Statement> bound(const char* sql, std::initializer_list<db::Value> values = {}) {
         auto statement = database().prepare(QString::fromUtf8(sql));

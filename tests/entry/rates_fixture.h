@@ -16,9 +16,9 @@ namespace ledgrix::entry::test {
 class RatesTest : public ModuleTest {
 protected:
     RatesTest()
-        : ModuleTest({data::keyTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
-                      data::stateTaxRateTableDef(), data::editTaxRateTableDef(), data::stateTruckRateTableDef(),
-                      data::truckTableDef()}) {
+        : ModuleTest({{data::keyTableDef()},
+                      stateTableDefs(),
+                      {data::editTaxRateTableDef(), data::stateTruckRateTableDef(), data::truckTableDef()}}) {
         ensureApplication();
         useModule();
         openTables({&module.KeyTable, &module.StateTable, &module.StateLookupTable});

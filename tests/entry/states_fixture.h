@@ -13,8 +13,7 @@ namespace ledgrix::entry::test {
 class StatesTest : public ModuleTest {
 protected:
     StatesTest()
-        : ModuleTest({data::keyTableDef(), data::companyTableDef(), data::stateTaxTableDef(),
-                      data::stateLookupTableDef(), data::stateTaxRateTableDef()}) {
+        : ModuleTest({{data::keyTableDef(), data::companyTableDef()}, stateTableDefs()}) {
         ensureApplication();
         useModule();
         openTables({&module.KeyTable, &module.StateTable, &module.StateLookupTable, &module.StateTaxRateTable});

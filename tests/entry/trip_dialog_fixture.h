@@ -25,12 +25,13 @@ namespace ledgrix::entry::test {
 class TripDialogTest : public ModuleTest {
 protected:
     TripDialogTest()
-        : ModuleTest({data::keyTableDef(), data::companyTableDef(), data::driverTableDef(), data::truckTableDef(),
-                      data::trailerTableDef(), data::itemCodeTableDef(), data::routeTableDef(),
-                      data::routeSegTableDef(), data::tsCityTableDef(), data::tripTableDef(),
-                      data::tripDriverTableDef(), data::tripTrailerTableDef(), data::tripMileageTableDef(),
-                      data::tripFuelTableDef(), data::tripExpenseTableDef(), data::tripRevenueTableDef(),
-                      data::stateLookupTableDef(), data::stateTaxTableDef(), data::stateTaxRateTableDef()}) {
+        : ModuleTest({{data::keyTableDef(), data::companyTableDef()},
+                      fleetTableDefs(),
+                      {data::itemCodeTableDef(), data::routeTableDef(), data::routeSegTableDef(), data::tsCityTableDef()},
+                      tripCrewTableDefs(),
+                      {data::tripMileageTableDef()},
+                      tripMoneyTableDefs(),
+                      stateTableDefs()}) {
         ensureApplication();
         exec("INSERT INTO zyncompany (Name) VALUES ('Test Carrier')");
         useModule();
@@ -106,6 +107,10 @@ protected:
     TripHeaderPage& openForANewTrip(TEditTrip& dialog) {
         prefs.CreateTripNoAutomatically = true;
         prefs.SkipOdometerOnTrip = true;
+        return openOnTripId(dialog);
+    }
+    // The trip dialog shown with the focus in the Trip ID box.
+    TripHeaderPage& openOnTripId(TEditTrip& dialog) {
         open(dialog);
         TripHeaderPage& trip = *dialog.PageTripItems;
         trip.TripIDEdit->setFocus();

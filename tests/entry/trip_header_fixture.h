@@ -22,10 +22,8 @@ inline ledgrix::Date ymd(int y, int m, int d) { return ledgrix::Date::fromYmd(y,
 class TripTablesTest : public ModuleTest {
 protected:
     TripTablesTest()
-        : ModuleTest({data::keyTableDef(), data::driverTableDef(), data::truckTableDef(), data::trailerTableDef(),
-                      data::tripTableDef(), data::tripDriverTableDef(), data::tripTrailerTableDef(),
-                      data::tripMileageTableDef(), data::tripFuelTableDef(), data::tripExpenseTableDef(),
-                      data::tripRevenueTableDef()}) {
+        : ModuleTest({{data::keyTableDef()}, fleetTableDefs(), tripCrewTableDefs(), {data::tripMileageTableDef()},
+                      tripMoneyTableDefs()}) {
         useModule();
         ui::dateFormat().setShortDateFormat(QStringLiteral("mm/dd/yyyy"));
         ui::dateFormat().setClock([] { return ledgrix::DateTime{ymd(2026, 3, 10), ledgrix::TimeOfDay{0}}; });

@@ -82,11 +82,11 @@ public:
 class TripLinesTest : public ModuleTest {
 protected:
     TripLinesTest()
-        : ModuleTest({data::keyTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::driverTableDef(),
-                      data::trailerTableDef(), data::tripMileageTableDef(), data::tripFuelTableDef(),
-                      data::tripExpenseTableDef(), data::tripRevenueTableDef(), data::itemCodeTableDef(),
-                      data::tsCityTableDef(), data::stateTaxTableDef(), data::stateLookupTableDef(),
-                      data::stateTaxRateTableDef()}) {
+        : ModuleTest({{data::keyTableDef(), data::tripTableDef(), data::tripDriverTableDef(), data::driverTableDef(),
+                       data::trailerTableDef(), data::tripMileageTableDef()},
+                      tripMoneyTableDefs(),
+                      {data::itemCodeTableDef(), data::tsCityTableDef()},
+                      stateTableDefs()}) {
         ledgrix::test::TripDataBuilder()
             .add(data::tables::Trip, {{"TripKey", 7}, {"TripID", "T7"}, {"StartDate", ledgrix::Date::fromYmd(2024, 3, 1)},
                                       {"EndDate", ledgrix::Date::fromYmd(2024, 3, 5)}, {"TruckNo", 1}})

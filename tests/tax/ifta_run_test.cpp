@@ -62,50 +62,74 @@ protected:
                        set);
     }
     std::int64_t rowsOf(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
+    // How run `r` ends, the box telling it complete expected.
+    IftaRunResult::Outcome runToldComplete(const IftaRunRequest& r) {
+        script.expect(MessageKind::Information, "Tax calculation complete.");
+        return run(r).outcome;
+    }
+    // A run of the first quarter for states and tractors that fails: its removal is
+    // told, and no set, line or mark of it is left.
+    void runRemovedLeavingNothing() {
+        script.expect(MessageKind::Information, "Tax calculations were not completed successfully. Calculation set 1 "
+                                                "is not valid and is being removed!");
+        EXPECT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Removed);
+        script.verify();
+        for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset"})
+            EXPECT_EQ(rowsOf(table), 0) << table;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+    }
 };
+
+// Lines written one a string, their columns parted by '|'.
+std::vector<QStringList> columnsOf(std::initializer_list<const char*> lines) {
+    std::vector<QStringList> out;
+    for (const char* line : lines) out.push_back(QString::fromLatin1(line).split(QLatin1Char('|')));
+    return out;
+}
 
 // The lines of the worked first quarter (quarter() of the fixture) at 8.00 miles per gallon.
 std::vector<QStringList> quarterSetLines() {
-    return {
+    return columnsOf({
         // no activity: a zero line at the rate of the start date
-        {"AL 1", "", "", "", "", "", "", "0.29", "F", "", "0.0", "", "", "", "1"},
+        "AL 1|||||||0.29|F||0.0||||1",
         // 1,000 mi / 8 = 125 gal; 150.004 bought -> 150.00 -> 150 tax-paid; -25 x 0.455 = -11.375 -> -11.38
-        {"IL 1", "1000.0", "0.0", "0.0", "0.0", "150.0", "68.25", "0.455", "F", "125.0", "-11.38", "", "", "East", "10"},
+        "IL 1|1000.0|0.0|0.0|0.0|150.0|68.25|0.455|F|125.0|-11.38|||East|10",
         // 500 mi / 8 = 62.5 -> 63 gal; 80.005 -> 80.01 -> 80; -17 x 0.33 = -5.61
-        {"IN 1", "400.0", "100.0", "0.0", "0.0", "80.01", "26.4", "0.33", "F", "63.0", "-5.61", "", "", "East", "11"},
+        "IN 1|400.0|100.0|0.0|0.0|80.01|26.4|0.33|F|63.0|-5.61|||East|11",
         // surcharge: 63 gal x 0.115 = 7.245, not rounded
-        {"IN 2", "", "", "", "", "", "", "0.115", "S", "63.0", "", "7.245", "", "East", "11"},
+        "IN 2|||||||0.115|S|63.0||7.245||East|11",
         // outside IFTA: counted in the fleet totals, not taxed
-        {"MX 1", "250.0", "0.0", "0.0", "0.0", "60.0", "0.0", "0.0", "F", "", "", "", "", "West", "15"},
+        "MX 1|250.0|0.0|0.0|0.0|60.0|0.0|0.0|F|||||West|15",
         // two rates: 600 mi / 8 = 75 gal x 0.385 = 28.875 -> 28.88; 50 - 120 = -70 x 0.47 = -32.90
-        {"OH 1", "600.0", "0.0", "0.0", "0.0", "", "", "0.385", "F", "75.0", "28.88", "", "", "West", "13"},
-        {"OH 2", "400.0", "0.0", "0.0", "0.0", "120.0", "56.4", "0.47", "F", "50.0", "-32.9", "", "", "West", "13"},
+        "OH 1|600.0|0.0|0.0|0.0|||0.385|F|75.0|28.88|||West|13",
+        "OH 2|400.0|0.0|0.0|0.0|120.0|56.4|0.47|F|50.0|-32.9|||West|13",
         // all miles: 350 / 8 = 43.75 -> 44 gal x 0.20 = 8.80
-        {"TX 1", "300.0", "0.0", "50.0", "0.0", "", "", "0.2", "F", "44.0", "8.8", "", "", "East", "12"},
+        "TX 1|300.0|0.0|50.0|0.0|||0.2|F|44.0|8.8|||East|12",
         // 25 - 40 = -15 x 0.262 = -3.93; 300 / 8 = 37.5 -> 38 x 0.282 = 10.716 -> 10.72
-        {"VA 1", "200.0", "0.0", "0.0", "0.0", "40.0", "10.48", "0.262", "F", "25.0", "-3.93", "", "", "West", "14"},
-        {"VA 2", "300.0", "0.0", "0.0", "0.0", "", "", "0.282", "F", "38.0", "10.72", "", "", "West", "14"},
+        "VA 1|200.0|0.0|0.0|0.0|40.0|10.48|0.262|F|25.0|-3.93|||West|14",
+        "VA 2|300.0|0.0|0.0|0.0|||0.282|F|38.0|10.72|||West|14",
         // surcharge after both rate lines: 25 x 0.04 + 38 x 0.05 = 2.90 on 63 gal, rate of the last line
-        {"VA 3", "", "", "", "", "", "", "0.05", "S", "63.0", "", "2.9", "", "West", "14"},
-        {"WI 1", "", "", "", "", "", "", "0.0", "F", "", "0.0", "", "", "", "20"},
-        {"WI 2", "", "", "", "", "", "", "0.033", "S", "", "", "0.0", "", "", "20"},
-    };
+        "VA 3|||||||0.05|S|63.0||2.9||West|14",
+        "WI 1|||||||0.0|F||0.0||||20",
+        "WI 2|||||||0.033|S|||0.0|||20",
+    });
 }
 
 std::vector<QStringList> quarterTruckLines() {
     // Per tractor, with the fleet's 8.00 miles per gallon; tax-paid gallons rounded to whole gallons.
-    return {
-        {"101 IL 1", "1000.0", "0.0", "0.0", "0.0", "150.0", "68.25", "0.455", "F", "125.0", "-11.38", "", "", "", "10", ""},
-        {"101 IN 1", "400.0", "100.0", "0.0", "0.0", "80.01", "26.4", "0.33", "F", "63.0", "-5.61", "", "", "", "11", ""},
-        {"101 IN 2", "400.0", "100.0", "0.0", "0.0", "80.01", "", "0.115", "S", "63.0", "", "7.245", "", "", "11", ""},
-        {"101 TX 1", "300.0", "0.0", "50.0", "0.0", "", "", "0.2", "M", "44.0", "8.8", "", "", "", "12", ""},
-        {"102 MX 1", "250.0", "0.0", "0.0", "0.0", "60.0", "0.0", "0.0", "F", "", "", "", "", "", "", ""},
-        {"102 OH 1", "600.0", "0.0", "0.0", "0.0", "", "", "0.385", "M", "75.0", "28.88", "", "", "", "13", ""},
-        {"102 OH 2", "400.0", "0.0", "0.0", "0.0", "120.0", "56.4", "0.47", "F", "50.0", "-32.9", "", "", "", "13", ""},
-        {"102 VA 1", "200.0", "0.0", "0.0", "0.0", "40.0", "10.48", "0.262", "F", "25.0", "-3.93", "", "", "", "14", ""},
-        {"102 VA 2", "300.0", "0.0", "0.0", "0.0", "", "", "0.282", "M", "38.0", "10.72", "", "", "", "14", ""},
-        {"102 VA 3", "500.0", "0.0", "0.0", "0.0", "40.0", "", "0.05", "S", "63.0", "", "2.9", "", "", "14", ""},
-    };
+    return columnsOf({
+        "101 IL 1|1000.0|0.0|0.0|0.0|150.0|68.25|0.455|F|125.0|-11.38||||10|",
+        "101 IN 1|400.0|100.0|0.0|0.0|80.01|26.4|0.33|F|63.0|-5.61||||11|",
+        "101 IN 2|400.0|100.0|0.0|0.0|80.01||0.115|S|63.0||7.245|||11|",
+        "101 TX 1|300.0|0.0|50.0|0.0|||0.2|M|44.0|8.8||||12|",
+        "102 MX 1|250.0|0.0|0.0|0.0|60.0|0.0|0.0|F|||||||",
+        "102 OH 1|600.0|0.0|0.0|0.0|||0.385|M|75.0|28.88||||13|",
+        "102 OH 2|400.0|0.0|0.0|0.0|120.0|56.4|0.47|F|50.0|-32.9||||13|",
+        "102 VA 1|200.0|0.0|0.0|0.0|40.0|10.48|0.262|F|25.0|-3.93||||14|",
+        "102 VA 2|300.0|0.0|0.0|0.0|||0.282|M|38.0|10.72||||14|",
+        "102 VA 3|500.0|0.0|0.0|0.0|40.0||0.05|S|63.0||2.9|||14|",
+    });
 }
 
 // Columns: key, miles TL TE NTL NTE, FuelQuantity, TaxPaid, TaxRate, TaxType,
@@ -268,8 +292,7 @@ TEST_F(IftaRunTest, OpenEndedCurrentRateIsUsed) {
     trip(1, 101, day(2024, 4, 2), day(2024, 4, 3));
     miles(1, 1, "IL", day(2024, 4, 2), "800");
     fuel(1, 1, "IL", day(2024, 4, 2), "100", "45.50");
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(request(QLatin1Char('Q'), 2, d(2024, 4, 1), d(2024, 6, 30), CalcScope::StatesOnly)).outcome,
+    ASSERT_EQ(runToldComplete(request(QLatin1Char('Q'), 2, d(2024, 4, 1), d(2024, 6, 30), CalcScope::StatesOnly)),
               IftaRunResult::Outcome::Completed);
     // 800 / 8.00 = 100 gal, all tax-paid.
     EXPECT_EQ(setLines(1), (std::vector<QStringList>{{"IL 1", "800.0", "0.0", "0.0", "0.0", "100.0", "45.5", "0.455", "F",
@@ -292,9 +315,7 @@ TEST_F(IftaRunTest, WeightDistanceTaxesAreFoldedIn) {
     miles(1, 1, "OR", day(2024, 1, 2), "100.0495");
     miles(2, 1, "NY", day(2024, 1, 5), "1000", "200");
     fuel(1, 1, "OR", day(2024, 1, 2), "130", nullptr);
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
-              IftaRunResult::Outcome::Completed);
+    ASSERT_EQ(runToldComplete(firstQuarterRequest()), IftaRunResult::Outcome::Completed);
     // Oregon: 100.0495 mi x 0.1 = 10.00495 -> 10.0050 (four decimals, ties to even) -> 10.01.
     // New York: 1,000 x 0.0175 = 17.50 loaded, 200 x 0.0055 = 1.10 empty.
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(WeightDistanceTax AS TEXT) FROM taxcalculation WHERE StateId = 'OR' AND SeqNo = 1")),
@@ -319,10 +340,8 @@ TEST_F(IftaRunTest, GroupRunGivesEveryLineTheGroup) {
     quarter();
     sql::exec(database(), QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END"));
     fuel(8, 1, "OH", day(2024, 1, 8), "10", "3.85");  // a line made by fuel alone
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors,
-                          GroupChoice::group(QStringLiteral("G1"))))
-                  .outcome,
+    ASSERT_EQ(runToldComplete(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors,
+                                      GroupChoice::group(QStringLiteral("G1")))),
               IftaRunResult::Outcome::Completed);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM taxcalculation WHERE GroupCode IS NOT 'G1'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM truckcalculation WHERE GroupCode IS NOT 'G1'")), 0);
@@ -340,15 +359,7 @@ TEST_F(IftaRunTest, FailureInTheTractorPassLeavesNothingBehind) {
     miles(10, 3, "IL", day(2024, 3, 1), "50");
     script.expect(MessageKind::Error, "Unable to locate tractor record for tractor with key # 999. Trip key is 3 "
                                       "Calculating taxes by tractor cannot be done until the problem is corrected.");
-    script.expect(MessageKind::Information,
-                  "Tax calculations were not completed successfully. Calculation set 1 is not valid and is being removed!");
-    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
-              IftaRunResult::Outcome::Removed);
-    for (const char* table : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset"})
-        EXPECT_EQ(rowsOf(table), 0) << table;
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
-    script.verify();
+    runRemovedLeavingNothing();
     // The key was not spent: the next set is number 1 again.
     script.expect(MessageKind::Information, "Tax calculation complete.");
     EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly)).TaxCalculationID, 1);
@@ -360,9 +371,7 @@ TEST_F(IftaRunTest, ARunInsideTheCallersTransactionCountsItsRows) {
     quarter();
     db::Transaction outer(database(), db::Transaction::Mode::Immediate);
     fuel(20, 1, "IL", day(2024, 1, 5), "40", "18.20");
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
-              IftaRunResult::Outcome::Completed);
+    ASSERT_EQ(runToldComplete(firstQuarterRequest()), IftaRunResult::Outcome::Completed);
     // 150.004 + 40 gallons bought in Illinois.
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(FuelQuantity AS TEXT) FROM taxcalculation WHERE StateId = 'IL'")),
               QStringList{"190.0"});
@@ -382,15 +391,7 @@ TEST_P(RefusedMarksTest, FailTheTractorRunAndLeaveNothing) {
                                          "SELECT RAISE(ABORT, 'refused'); END")
                               .arg(QLatin1String(table)));
     script.expect(MessageKind::Error, message);
-    script.expect(MessageKind::Information, "Tax calculations were not completed successfully. Calculation set 1 "
-                                            "is not valid and is being removed!");
-    EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
-              IftaRunResult::Outcome::Removed);
-    script.verify();
-    for (const char* t : {"taxid", "taxcalculation", "truckcalcid", "truckcalculation", "taxidtaxrateset"})
-        EXPECT_EQ(rowsOf(t), 0) << t;
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripFuel WHERE TaxCalc = 1 OR TruckCalc = 1")), 0);
+    runRemovedLeavingNothing();
 }
 
 INSTANTIATE_TEST_SUITE_P(MileageAndFuel, RefusedMarksTest,
@@ -452,8 +453,7 @@ TEST_F(IftaRunTest, MilesInAJurisdictionWithoutItsAgencyRowAreReported) {
     miles(10, 1, "NV", day(2024, 1, 8), "120");
     script.expect(MessageKind::Information, "Unable to locate state tax record for state NV. Fuel surcharge cannot be "
                                             "determined for this state");
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly)).outcome,
+    ASSERT_EQ(runToldComplete(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly)),
               IftaRunResult::Outcome::Completed);
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(TaxableMilesLoaded AS TEXT), CAST(TaxRate AS TEXT) FROM taxcalculation "
                                  "WHERE StateId = 'NV'")),
@@ -468,8 +468,7 @@ TEST_F(IftaRunTest, RowProblemsAreReportedAndSkipped) {
     fuel(9, 1, "WI", day(2024, 1, 9), "5", nullptr);       // WI has no rate
     script.expect(MessageKind::Error, "Unable to locate a tax rate for state WI corresponding to date 01/09/2024 "
                                       "(fuel). Entry skipped. CTBS/F");
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly)).outcome,
+    ASSERT_EQ(runToldComplete(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly)),
               IftaRunResult::Outcome::Completed);
     EXPECT_EQ(rowsOf("taxcalculation"), 4);  // IL 1, IN 1, IN 2, TX 1 as without the bad rows
 }
@@ -605,8 +604,7 @@ TEST_F(IftaRunTest, ATractorWithoutTaxWeightIsTaxedAtTheDefaultWeight) {
     rate({"NM", day(2024, 1, 1), day(2024, 3, 31), "0.21", nullptr, "0.0123", 5});
     truckRate("NY", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0175");  // tractor rates exist for the quarter
     miles(20, 2, "NM", day(2024, 2, 11), "1000");
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
+    ASSERT_EQ(runToldComplete(firstQuarterRequest()), IftaRunResult::Outcome::Completed);
     // 1,000 mi x 0.0123 = 12.30 at the default 80,000 lb.
     EXPECT_EQ(row(QStringLiteral("SELECT CAST(LadenWeight AS TEXT), CAST(LadenRate AS TEXT), CAST(TaxDue AS TEXT) "
                                  "FROM statecalculation WHERE StateId = 'NM' AND ItemKey = 102")),
@@ -624,8 +622,7 @@ TEST_F(IftaRunTest, NoNewMexicoWarningForAFleetWithoutNewMexicoMiles) {
     rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0", nullptr, nullptr, 5});
     for (int truck : {101, 102}) truckRate("OR", truck, day(2024, 1, 1), day(2024, 3, 31), "0.05");
     miles(20, 1, "OR", day(2024, 1, 8), "90");
-    script.expect(MessageKind::Information, "Tax calculation complete.");
-    ASSERT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::Completed);
+    ASSERT_EQ(runToldComplete(firstQuarterRequest()), IftaRunResult::Outcome::Completed);
     EXPECT_EQ(1u, script.log().size());
     // Nor does it write a New Mexico set, not even its header.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid WHERE StateId = 'NM'")), 0);

@@ -8,22 +8,6 @@ namespace ledgrix::entry::test {
 using ui::Answer;
 using ui::MessageKind;
 
-namespace {
-
-const QString SkipOdometerWarning = QStringLiteral(
-    "You cannot disable the mileage fields if the \r\n"
-    "Default Mileage Entry Type is \"Odometer Leaving State\".\r\n"
-    "Click Cancel to leave settings as they are, or click OK \r\n"
-    "to change Default Mileage Entry Type to \"Mileage\".");
-
-const QString MileageEntryWarning = QStringLiteral(
-    "You cannot select \"Odometer Leaving State\" as your Default\r\n"
-    "Mileage Entry Type if \"Skip Odometer Reading Entry Fields\".\r\n"
-    "is checked. Click Cancel to leave settings as they are, or click\r\n"
-    "OK to clear the check in \"Skip Odometer Reading Entry Fields\".");
-
-}  // namespace
-
 class CompanyEditorTest : public CompanyTest {
 protected:
     CompanyEditor editor{company(), memory, &prefs};
@@ -109,12 +93,17 @@ struct SkipCase {
 };
 
 TEST_F(CompanyEditorTest, TickingSkipOdometerWhileOdometerLeavingStateIsSelected) {
+    const QString skipOdometerWarning = QStringLiteral(
+        "You cannot disable the mileage fields if the \r\n"
+        "Default Mileage Entry Type is \"Odometer Leaving State\".\r\n"
+        "Click Cancel to leave settings as they are, or click OK \r\n"
+        "to change Default Mileage Entry Type to \"Mileage\".");
     for (const SkipCase& c : {SkipCase{Answer::Ok, true, "M", 0}, SkipCase{Answer::Cancel, false, "O", 1}}) {
         storeCompany(QString());
         database().execute(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O'"));
         editor.prepare();
         ASSERT_EQ(1, memory.acceptedMileageEntry);
-        script.expect(MessageKind::Warning, SkipOdometerWarning, c.answer);
+        script.expect(MessageKind::Warning, skipOdometerWarning, c.answer);
         company().field(QStringLiteral("SkipOdometerOnTrip")).setValue(db::Value(true));
         editor.skipOdometerClicked();
         script.verify();
@@ -136,13 +125,18 @@ TEST_F(CompanyEditorTest, UntickingSkipOdometerAsksNothing) {
 }
 
 TEST_F(CompanyEditorTest, ChoosingOdometerLeavingStateWhileSkippingOdometers) {
+    const QString mileageEntryWarning = QStringLiteral(
+        "You cannot select \"Odometer Leaving State\" as your Default\r\n"
+        "Mileage Entry Type if \"Skip Odometer Reading Entry Fields\".\r\n"
+        "is checked. Click Cancel to leave settings as they are, or click\r\n"
+        "OK to clear the check in \"Skip Odometer Reading Entry Fields\".");
     // On a new row the skip box is ticked and "Route" was accepted before "Odometer Leaving State".
     editor.prepare();
     company().field(QStringLiteral("DefaultMileageEntryType")).setValue(db::Value(QStringLiteral("R")));
     editor.mileageEntryChanged();
     EXPECT_EQ(2, memory.acceptedMileageEntry);
 
-    script.expect(MessageKind::Warning, MileageEntryWarning, Answer::Cancel);
+    script.expect(MessageKind::Warning, mileageEntryWarning, Answer::Cancel);
     company().field(QStringLiteral("DefaultMileageEntryType")).setValue(db::Value(QStringLiteral("O")));
     editor.mileageEntryChanged();
     script.verify();
@@ -150,7 +144,7 @@ TEST_F(CompanyEditorTest, ChoosingOdometerLeavingStateWhileSkippingOdometers) {
     EXPECT_TRUE(flag("SkipOdometerOnTrip"));
     EXPECT_EQ(2, memory.acceptedMileageEntry);
 
-    script.expect(MessageKind::Warning, MileageEntryWarning, Answer::Ok);
+    script.expect(MessageKind::Warning, mileageEntryWarning, Answer::Ok);
     company().field(QStringLiteral("DefaultMileageEntryType")).setValue(db::Value(QStringLiteral("O")));
     editor.mileageEntryChanged();
     script.verify();

@@ -60,6 +60,40 @@ protected:
         box->setFocus();
         press(Qt::Key_A, Qt::ControlModifier);
     }
+    // The key pressed, and every box it was to raise raised.
+    void pressAnswered(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        press(key, mods);
+        script.verify();
+    }
+    // "z" typed in a state box: no code begins with it, and the box says so.
+    void typeALetterNoStateBeginsWith() {
+        script.expect(MessageKind::Error, QStringLiteral("No state or province code begins with 'Z': type a code of the "
+                                                         "state list in the State field"));
+        typeHere("z");
+        script.verify();
+    }
+    // The refusal the save checks give a new trip keyed with nothing but its Trip ID.
+    void expectTheSaveChecksToRefuseATripIdAlone() {
+        script.expect(MessageKind::Error,
+                      QStringLiteral("One or more errors must be corrected before the trip can be saved:\r\n"
+                                     "You must assign a driver to this trip before it can be saved.\r\n"
+                                     "You must assign a trailer to this trip before it can be saved.\r\n"
+                                     "You must assign a tractor to this trip before it can be saved.\r\n"
+                                     "Invalid trip date(s)."));
+    }
+    // `dialog` shown with a new trip started from the Trip ID box.
+    TripHeaderPage& startNewTrip(TEditTrip& dialog) {
+        open(dialog);
+        TripHeaderPage& trip = *dialog.PageTripItems;
+        startRowFrom(trip.TripIDEdit);
+        return trip;
+    }
+    // A new mileage line started on the Mileage page `dialog` shows.
+    MileagePage& startMileageLine(TEditTrip& dialog) {
+        MileagePage& page = *dialog.PageMileageItems;
+        startRowFrom(page.mileStateSelect);
+        return page;
+    }
     QString cellText(QAbstractItemView* grid, int row, int column) {
         return grid->model()->index(row, column).data().toString();
     }
@@ -69,14 +103,10 @@ TEST_F(TripDialogFaultsTest, AMileageLineRefusesUnknownStatesAndNegativeMiles) {
     storeTripWithOdometers();
     TEditTrip dialog;
     ASSERT_TRUE(shownOnPage(dialog, TripPage::Mileage));
-    MileagePage& page = *dialog.PageMileageItems;
-    startRowFrom(page.mileStateSelect);
+    MileagePage& page = startMileageLine(dialog);
     ASSERT_EQ(module.tripMileageTable.state(), db::Dataset::State::Insert);
     ASSERT_TRUE(page.mileStateSelect->hasFocus());
-    script.expect(MessageKind::Error, QStringLiteral("No state or province code begins with 'Z': type a code of the "
-                                                     "state list in the State field"));
-    typeHere("z");
-    script.verify();
+    typeALetterNoStateBeginsWith();
     script.expect(MessageKind::Error,
                   QStringLiteral("'IZ' is not a state or province code: type a code of the state list in the State field"));
     typeHere("iz");
@@ -85,8 +115,7 @@ TEST_F(TripDialogFaultsTest, AMileageLineRefusesUnknownStatesAndNegativeMiles) {
     typeHere("a");
     typeInto(page.TMLEdit, "-200");
     script.expect(MessageKind::Error, QStringLiteral("You must enter a valid number in the Miles Loaded field"));
-    press(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
+    pressAnswered(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
     EXPECT_EQ(module.tripMileageTable.state(), db::Dataset::State::Insert);
     EXPECT_TRUE(page.TMLEdit->hasFocus());
@@ -102,12 +131,10 @@ TEST_F(TripDialogFaultsTest, AMileageLineWithoutAStateIsNotStored) {
     storeTripWithOdometers();
     TEditTrip dialog;
     ASSERT_TRUE(shownOnPage(dialog, TripPage::Mileage));
-    MileagePage& page = *dialog.PageMileageItems;
-    startRowFrom(page.mileStateSelect);
+    MileagePage& page = startMileageLine(dialog);
     typeInto(page.TMLEdit, "120");
     script.expect(MessageKind::Error, QStringLiteral("You must enter a valid state or province code in the State field"));
-    press(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
+    pressAnswered(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
     EXPECT_TRUE(page.mileStateSelect->hasFocus());
     dialog.done(QDialog::Accepted);
@@ -122,23 +149,18 @@ TEST_F(TripDialogFaultsTest, TheOdometerGridRefusesUnknownStatesAndNegativeMiles
     ASSERT_EQ(page.shownScheme(), MileageScheme::Odometer);
     EXPECT_EQ(page.remainingOdoMiles->text(), QStringLiteral("300"));
     page.odoGrid->setFocus();
-    script.expect(MessageKind::Error, QStringLiteral("No state or province code begins with 'Z': type a code of the "
-                                                     "state list in the State field"));
-    typeHere("z");
-    script.verify();
+    typeALetterNoStateBeginsWith();
     typeHere("ia");
     press(Qt::Key_Tab);
     EXPECT_EQ(page.odoGrid->currentColumn(), 1);
     press(Qt::Key_Tab);  // End Meter proposed: 5300
     QTest::keyClicks(page.odoGrid, QStringLiteral("-50"));  // TML replaced by a negative
     script.expect(MessageKind::Error, QStringLiteral("You must enter a valid number in the TML field"));
-    press(Qt::Key_Tab);
-    script.verify();
+    pressAnswered(Qt::Key_Tab);
     EXPECT_EQ(page.odoGrid->currentColumn(), 2);  // the cursor stays with the negative
     EXPECT_EQ(page.odoGrid->item(0, 2)->text(), QStringLiteral("-50"));
     script.expect(MessageKind::Error, QStringLiteral("You must enter a valid number in the TML field"));
-    press(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
+    pressAnswered(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
     // Corrected, the row balances and is saved; nothing remains.
     page.odoGrid->setCurrentCell(0, 2);
@@ -165,9 +187,7 @@ TEST_F(TripDialogFaultsTest, ANewTripShowsNoTotalMilesOfTheTripBefore) {
 TEST_F(TripDialogFaultsTest, ATripIdInUseIsEmptiedWithTheCursorKeptInItsBox) {
     storeTripWithOdometers();
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    startRowFrom(trip.TripIDEdit);
+    TripHeaderPage& trip = startNewTrip(dialog);
     typeHere("A1");
     script.expect(MessageKind::Error, QStringLiteral("Trip ID A1 is already in use. Please enter a unique Trip ID."));
     press(Qt::Key_Tab);
@@ -181,25 +201,16 @@ TEST_F(TripDialogFaultsTest, ATripIdInUseIsEmptiedWithTheCursorKeptInItsBox) {
 TEST_F(TripDialogFaultsTest, DelAnsweredNoStoresTheNewTripOnlyThroughSavesChecks) {
     storeTripWithOdometers();
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    startRowFrom(trip.TripIDEdit);
+    startNewTrip(dialog);
     typeHere("B2");
     script.expect(MessageKind::Warning, DeleteQuestion, Answer::No);
-    script.expect(MessageKind::Error,
-                  QStringLiteral("One or more errors must be corrected before the trip can be saved:\r\n"
-                                 "You must assign a driver to this trip before it can be saved.\r\n"
-                                 "You must assign a trailer to this trip before it can be saved.\r\n"
-                                 "You must assign a tractor to this trip before it can be saved.\r\n"
-                                 "Invalid trip date(s)."));
-    press(Qt::Key_D, Qt::ControlModifier);
-    script.verify();
+    expectTheSaveChecksToRefuseATripIdAlone();
+    pressAnswered(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(count("SELECT count(*) FROM zyntrip"), 1);
     EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     // Yes drops the new trip and deletes nothing stored.
     script.expect(MessageKind::Warning, DeleteQuestion, Answer::Yes);
-    press(Qt::Key_D, Qt::ControlModifier);
-    script.verify();
+    pressAnswered(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
     EXPECT_EQ(count("SELECT count(*) FROM zyntrip WHERE TripKey = 1"), 1);
     dialog.done(QDialog::Rejected);
@@ -208,20 +219,13 @@ TEST_F(TripDialogFaultsTest, DelAnsweredNoStoresTheNewTripOnlyThroughSavesChecks
 TEST_F(TripDialogFaultsTest, DelOnARowStartedByEditInAnEmptyTableLetsNoErrorOut) {
     storeMasterData();
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     press(Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     trip.TripIDEdit->setFocus();
     typeHere("X1");
     script.expect(MessageKind::Warning, DeleteQuestion, Answer::No);
-    script.expect(MessageKind::Error,
-                  QStringLiteral("One or more errors must be corrected before the trip can be saved:\r\n"
-                                 "You must assign a driver to this trip before it can be saved.\r\n"
-                                 "You must assign a trailer to this trip before it can be saved.\r\n"
-                                 "You must assign a tractor to this trip before it can be saved.\r\n"
-                                 "Invalid trip date(s)."));
+    expectTheSaveChecksToRefuseATripIdAlone();
     try {
         press(Qt::Key_D, Qt::ControlModifier);
     } catch (const std::exception& e) {
@@ -256,9 +260,7 @@ TEST_F(TripDialogFaultsTest, AltWithALetterWithoutAnAccessKeyTypesNothing) {
     storeMasterData();
     storeTrip(1, "A1", "2026-03-01", "2026-03-05");
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     trip.TripIDEdit->end(false);
     QTest::keyClick(trip.TripIDEdit, 'u', Qt::AltModifier);
     QTest::keyClick(trip.TripIDEdit, 'p', Qt::AltModifier);
@@ -297,8 +299,7 @@ TEST_F(TripDialogFaultsTest, TheFuelLineStateBoxTakesOnlyAWholeCode) {
     ASSERT_TRUE(fuel.StateLookup->hasFocus());
     typeHere("i");
     script.expect(MessageKind::Error, QStringLiteral("You must select a state."));
-    press(Qt::Key_Tab);
-    script.verify();
+    pressAnswered(Qt::Key_Tab);
     QApplication::processEvents();
     EXPECT_TRUE(fuel.StateLookup->hasFocus());
     EXPECT_EQ(fuel.StateLookup->currentText(), QStringLiteral("I"));

@@ -77,9 +77,7 @@ TEST_F(TripMovesTest, AMoveOnTheRecapShowsTheTripMovedToOnTheTripPage) {
     storeTwoCrews();
     prefs.SkipOdometerOnTrip = true;  // the readings show, greyed
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     key(Qt::Key_Right, Qt::ControlModifier);
     ASSERT_EQ(trip.TripIDEdit->text(), QStringLiteral("A2"));
     ASSERT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("LOPEZ"));
@@ -128,9 +126,7 @@ namespace {
 TEST_F(TripMovesTest, ATripChosenOnTheTripListShowsItsCrewOnTheTripPage) {
     storeTwoCrews();
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     ASSERT_EQ(cell(trip.SelectDriverGrid, 0, 0), QStringLiteral("BAKER"));
     pageTo(dialog, TripPage::TripList);
     key(Qt::Key_Left, Qt::ControlModifier);  // the latest trip
@@ -324,9 +320,7 @@ TEST_F(TripMovesTest, ATripSaveMeetingAnotherClerksDriverWritesNoneOfItsRows) {
     storeTwoCrews();
     prefs.SkipOdometerOnTrip = true;
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     ASSERT_EQ(trip.TripIDEdit->text(), QStringLiteral("A1"));
     key(Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(tabTo(trip.driverSelect));

@@ -49,9 +49,7 @@ TEST_F(TripKeysTest, TheEscThatAnswersABoxIsNotTheDialogsEsc) {
     storeMasterData();
     prefs.CreateTripNoAutomatically = true;
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     key(Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
     typed("T1");

@@ -88,14 +88,19 @@ protected:
         dialog.tripState.LastChangedField = QString::fromLatin1(field);
     }
 
+    // `quantity` gallons of tractor fuel at `price` keyed on line `t`, and the line worked out.
+    void buyTractorFuel(db::Table& t, const char* quantity, const char* price) {
+        typed(t, "FuelQuantity", quantity);
+        typed(t, "PricePerUnit", price);
+        fuel.calculate(QStringLiteral("TF"));
+    }
+
     TripLines fuel{LineKind::Fuel, dialog.tripState, dialog.prefs};
 };
 
 TEST_F(FuelLinesTest, PayAtPumpTaxFollowsQuantityJurisdictionAndCode) {
     db::Table& t = newLine("IL", Date::fromYmd(2024, 4, 2));
-    typed(t, "FuelQuantity", "100");
-    typed(t, "PricePerUnit", "3");
-    fuel.calculate(QStringLiteral("TF"));
+    buyTractorFuel(t, "100", "3");
     EXPECT_EQ(value(t, "AmountPaid"), fx("300"));
     EXPECT_EQ(value(t, "TaxPaid"), fx("27"));
 
@@ -119,17 +124,13 @@ TEST_F(FuelLinesTest, QuantityFromAmountAndPriceBearsTax) {
 
 TEST_F(FuelLinesTest, BackDatedReceiptTakesItsOwnQuartersRate) {
     db::Table& t = newLine("IL", Date::fromYmd(2024, 3, 2));
-    typed(t, "FuelQuantity", "100");
-    typed(t, "PricePerUnit", "3");
-    fuel.calculate(QStringLiteral("TF"));
+    buyTractorFuel(t, "100", "3");
     EXPECT_EQ(value(t, "TaxPaid"), fx("25"));
 }
 
 TEST_F(FuelLinesTest, ChangedQuantityKeepsThePrice) {
     db::Table& t = newLine("IN");
-    typed(t, "FuelQuantity", "100");
-    typed(t, "PricePerUnit", "3");
-    fuel.calculate(QStringLiteral("TF"));
+    buyTractorFuel(t, "100", "3");
     typed(t, "FuelQuantity", "50");
     fuel.calculate(QStringLiteral("TF"));
     EXPECT_EQ(value(t, "AmountPaid"), fx("150"));

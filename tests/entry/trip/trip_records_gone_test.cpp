@@ -225,9 +225,7 @@ TEST_P(TripRecordsGoneTest, ARefusedSaveLeavesNothingItRolledBack) {
     store(true);
     TEditTrip dialog;
     prefs.SkipOdometerOnTrip = true;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     key(Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(tabTo(trip.trailerSelect));
     typed("R5");

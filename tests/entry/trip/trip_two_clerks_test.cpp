@@ -25,9 +25,7 @@ TEST_F(TripTwoClerksTest, ATripSavedByAnotherClerkMeanwhileKeepsItsEndOdometer) 
         .add(tables::TripTrailer, {{"TripTrailerNo", 101}, {"TripKey", 1}, {"TrailerKey", 1}});
     toFirstRows();
     TEditTrip dialog;
-    open(dialog);
-    TripHeaderPage& trip = *dialog.PageTripItems;
-    trip.TripIDEdit->setFocus();
+    TripHeaderPage& trip = openOnTripId(dialog);
     key(Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(tabTo(trip.EditComment));
     QTest::keyClicks(focus(), QStringLiteral("LATE"));

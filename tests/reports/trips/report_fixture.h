@@ -13,6 +13,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "reports/report_fields.h"
+#include "reports/report_problems.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
 #include "support/qt_printers.h"
@@ -61,6 +62,16 @@ void createWithRange(Form& dialog, QDate start, QDate end) {
         dialog.rangeStartDate->setDate(start);
         dialog.rangeEndDate->setDate(end);
     }
+}
+
+// What a report's options dialog finds wrong with "Include only selected"
+// ticked on the page it shows.
+template <class Form>
+reports::ReportProblems problemsPrintingSelected(Form& dialog) {
+    dialog.cbPrintSelect->setChecked(true);
+    reports::ReportProblems problems;
+    dialog.checkOptions(problems);
+    return problems;
 }
 
 class ReportTest : public ::testing::Test {

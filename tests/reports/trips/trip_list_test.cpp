@@ -117,18 +117,14 @@ TEST_F(TripList, TooManyTripsOnlyOnTheTripsPage) {
         addTrip(key, "X", 1, day(2026, 2, 1), 0, 0);
     auto dialog = openDialog();
     dialog->reportStartDate->setDate(QDate(2026, 4, 1));
-    dialog->cbPrintSelect->setChecked(true);
-    reports::ReportProblems problems;
-    dialog->checkOptions(problems);
+    const reports::ReportProblems problems = problemsPrintingSelected(*dialog);
     EXPECT_EQ(QStringLiteral("Too many trips are selected (You presently have 104 selected). Solution: Select a "
                              "maximum 100 trips.\r\n"
                              "The report start date must be earlier than the report end date. Solution: Change the "
                              "dates so that the start date is earlier than the end date."),
               problems.text());
     dialog->showPage(true);
-    dialog->cbPrintSelect->setChecked(true);
-    reports::ReportProblems tractorProblems;
-    dialog->checkOptions(tractorProblems);
+    const reports::ReportProblems tractorProblems = problemsPrintingSelected(*dialog);
     EXPECT_EQ(1, tractorProblems.count());
     // No tractor checked: a problem, never an empty query.
     dialog->reportStartDate->setDate(QDate(2026, 1, 1));

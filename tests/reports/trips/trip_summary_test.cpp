@@ -187,18 +187,14 @@ TEST_F(TripSummary, TooManyTripsOnlyOnTheTripsPage) {
         addTrip(key, "X", 1, day(2026, 4, 1), day(2026, 4, 1));
     auto dialog = openDialog();
     dialog->reportStartDate->setDate(QDate(2026, 7, 1));
-    dialog->cbPrintSelect->setChecked(true);
-    reports::ReportProblems problems;
-    dialog->checkOptions(problems);
+    const reports::ReportProblems problems = problemsPrintingSelected(*dialog);
     EXPECT_EQ(QStringLiteral("Too many trips are selected (You presently have 102 selected). Solution: Select a "
                              "maximumn of 100 trips.\r\n"
                              "The report start date must be earlier than the report end date. Solution: Change the "
                              "dates so that the start date is earlier than the end date."),
               problems.text());
     dialog->showPage(true);
-    dialog->cbPrintSelect->setChecked(true);
-    reports::ReportProblems tractorPage;
-    dialog->checkOptions(tractorPage);
+    const reports::ReportProblems tractorPage = problemsPrintingSelected(*dialog);
     EXPECT_EQ(1, tractorPage.count());
     // None ticks the selection-only box; All clears it.
     dialog->SelectNoneBtn->click();

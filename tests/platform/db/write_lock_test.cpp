@@ -9,6 +9,7 @@
 #include "support/file_system_type.h"
 #include "support/other_programs.h"
 #include "support/qt_printers.h"
+#include "support/unguarded_writes.h"
 
 #include <QDir>
 #include <QStringList>
@@ -227,6 +228,73 @@ TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite)
         EXPECT_EQ(rollbackJournal ? QStringList{inUse} : QStringList(), asked);
         EXPECT_FALSE(database().inTransaction());
     }
+}
+
+// Rebuilding a table's indexes (Repair Data Files) is a write as every other:
+// with a rollback journal another program's read keeps its commit waiting, and
+// the clerk is offered to wait again instead of SQLite's own failure.
+TEST_P(WriteLockTest, AnIndexRebuildWaitsForAnotherProgramsReadAsEveryWrite) {
+    database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)"));
+    const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
+    const QString inUse = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+                          QStringLiteral(" is in use by another program. Try again in a moment.");
+    for (const bool waitAgain : {true, false}) {
+        SCOPED_TRACE(waitAgain ? "wait again" : "give up");
+        QStringList arguments{QStringLiteral("--hold"), dataDir(), QStringLiteral("BEGIN"),
+                              QStringLiteral("SELECT count(*) FROM Counter")};
+        if (rollbackJournal)
+            arguments.prepend(QStringLiteral("--network"));
+        ledgrix::test::OtherProgram reader(arguments);
+        ASSERT_TRUE(reader.waitUntilHolding());
+        QStringList asked;
+        bool readOver = false;
+        ScopedBusyHook hook([&](const QString& text) {
+            asked << text;
+            if (waitAgain)
+                readOver = reader.finish().ok;
+            return waitAgain;
+        });
+        QString refused;
+        try {
+            database().rebuildIndexes(QStringLiteral("Counter.db"));
+        } catch (const DbError& e) {
+            refused = e.message();
+        }
+        if (!readOver) {
+            EXPECT_TRUE(reader.finish().ok);
+        }
+        EXPECT_EQ(rollbackJournal && !waitAgain ? QStringLiteral("The change was not saved: ") + inUse : QString(),
+                  refused);
+        EXPECT_EQ(rollbackJournal ? QStringList{inUse} : QStringList(), asked);
+        EXPECT_FALSE(database().inTransaction());
+    }
+}
+
+// A write of the data set outside a write transaction is refused whole, so
+// that a new one fails its test; one inside, and a work-table write on its
+// own, are kept.
+TEST_P(WriteLockTest, AWriteOfTheDataSetOutsideAWriteTransactionIsRefusedAndKeepsNothing) {
+    database().attachWorkDirectory(dataDir() + QStringLiteral("/.."));
+    database().execute(QStringLiteral("CREATE TABLE work.Scratch (n INTEGER)"));
+    ledgrix::test::ScopedUnguardedWrites writes;
+    const QString update = QStringLiteral("UPDATE Counter SET Next = 9");
+    try {
+        database().execute(update + QStringLiteral("; INSERT INTO Counter VALUES ('TRIPDRIVERTABLE', 3)"));
+        ADD_FAILURE() << "wrote the data set on its own";
+    } catch (const DbError& e) {
+        EXPECT_EQ(QStringLiteral("The change was not saved: the program wrote it without first taking the data set "
+                                 "for writing, so nothing of it was kept."),
+                  e.message());
+    }
+    const QStringList refused{update + QStringLiteral(";")};  // the first statement, refused at its own commit
+    EXPECT_EQ(refused, writes.refused());
+    EXPECT_EQ(1, next(database()));
+    database().execute(QStringLiteral("INSERT INTO work.Scratch VALUES (1)"));
+    Transaction write(database(), Transaction::Mode::Immediate);
+    database().execute(update);
+    write.commit();
+    EXPECT_EQ(9, next(database()));
+    EXPECT_EQ(refused, writes.refused());
 }
 
 // Nothing inside a read of the data set may write it: a write guard nested in

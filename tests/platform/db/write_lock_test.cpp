@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ protected:
         BothJournalModesTest::SetUp();
         database().execute(QStringLiteral("CREATE TABLE Counter (Name TEXT PRIMARY KEY, Next INTEGER)"));
         database().execute(QStringLiteral("INSERT INTO Counter VALUES ('TRIPTABLE', 1)"));
+    }
+    QString inUse() const {
+        return QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+               QStringLiteral(" is in use by another program. Try again in a moment.");
     }
     static std::int64_t next(Database& db) {
         auto s = db.prepare(QStringLiteral("SELECT Next FROM Counter"));
@@ -79,6 +84,46 @@ struct ScopedBusyHook {
     explicit ScopedBusyHook(BusyRetryHook hook) { setBusyRetryHook(std::move(hook)); }
     ~ScopedBusyHook() { setBusyRetryHook(nullptr); }
 };
+
+// What a write met while another program held a read of the data set: the
+// busy boxes it asked, and the text of its failure ("" when it went through).
+struct BesideAReader {
+    QStringList asked;
+    QString refused;
+};
+
+// Runs `write` while another program (on a network drive when `network`)
+// holds a read of the data set open; asked to wait, the clerk waits again
+// (the read ends meanwhile) or gives up.
+BesideAReader writeBesideAReader(const QString& dataDir, bool network, bool waitAgain,
+                                 const std::function<void()>& write) {
+    QStringList arguments{QStringLiteral("--hold"), dataDir, QStringLiteral("BEGIN"),
+                          QStringLiteral("SELECT count(*) FROM Counter")};
+    if (network)
+        arguments.prepend(QStringLiteral("--network"));
+    ledgrix::test::OtherProgram reader(arguments);
+    BesideAReader met;
+    if (!reader.waitUntilHolding()) {
+        ADD_FAILURE() << "the other program did not hold the data set";
+        return met;
+    }
+    bool readOver = false;
+    ScopedBusyHook hook([&](const QString& text) {
+        met.asked << text;
+        if (waitAgain)
+            readOver = reader.finish().ok;  // its read ends meanwhile
+        return waitAgain;
+    });
+    try {
+        write();
+    } catch (const DbError& e) {
+        met.refused = e.message();
+    }
+    if (!readOver) {
+        EXPECT_TRUE(reader.finish().ok);
+    }
+    return met;
+}
 
 TEST_P(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
     Database other(dataDir());
@@ -179,53 +224,29 @@ TEST_P(WriteLockTest, ACommitHeldUpByAnotherProgramsReadAsksToWaitAgain) {
 // text never shows. In write-ahead mode nothing waits.
 TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite) {
     const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
-    const QString inUse = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
-                          QStringLiteral(" is in use by another program. Try again in a moment.");
     for (const bool waitAgain : {true, false}) {
         SCOPED_TRACE(waitAgain ? "wait again" : "give up");
-        QStringList arguments{QStringLiteral("--hold"), dataDir(), QStringLiteral("BEGIN"),
-                              QStringLiteral("SELECT count(*) FROM Counter")};
-        if (rollbackJournal)
-            arguments.prepend(QStringLiteral("--network"));
-        ledgrix::test::OtherProgram reader(arguments);
-        ASSERT_TRUE(reader.waitUntilHolding());
-        QStringList asked;
-        bool readOver = false;
-        ScopedBusyHook hook([&](const QString& text) {
-            asked << text;
-            if (waitAgain)
-                readOver = reader.finish().ok;  // its read ends meanwhile
-            return waitAgain;
-        });
         Table counters(QStringLiteral("Counters"), QStringLiteral("Counter.db"), ledgrix::test::dataSetAlias());
         counters.open();
         counters.insert();
         const QString name = waitAgain ? QStringLiteral("TRIPDRIVERTABLE") : QStringLiteral("TRIPTRAILERTABLE");
         counters.field(QStringLiteral("Name")).setValue(Value(name));
         counters.field(QStringLiteral("Next")).setValue(Value(5));
-        QString refused;
-        try {
-            counters.post();
-        } catch (const DbError& e) {
-            refused = e.message();
-        }
-        if (!readOver) {
-            EXPECT_TRUE(reader.finish().ok);
-        }
+        const BesideAReader met = writeBesideAReader(dataDir(), rollbackJournal, waitAgain, [&] { counters.post(); });
         auto added = database().prepare(QStringLiteral("SELECT count(*) FROM Counter WHERE Name = ?"));
         added->bind(1, Value(name));
         ASSERT_TRUE(added->step());
         if (!rollbackJournal || waitAgain) {
-            EXPECT_EQ(QString(), refused);
+            EXPECT_EQ(QString(), met.refused);
             EXPECT_EQ(1, added->column(0).toInt());
             EXPECT_EQ(Dataset::State::Browse, counters.state());
         } else {
-            EXPECT_EQ(QStringLiteral("The change was not saved: ") + inUse, refused);
+            EXPECT_EQ(QStringLiteral("The change was not saved: ") + inUse(), met.refused);
             EXPECT_EQ(0, added->column(0).toInt());
             EXPECT_EQ(Dataset::State::Insert, counters.state());
             counters.cancel();
         }
-        EXPECT_EQ(rollbackJournal ? QStringList{inUse} : QStringList(), asked);
+        EXPECT_EQ(rollbackJournal ? QStringList{inUse()} : QStringList(), met.asked);
         EXPECT_FALSE(database().inTransaction());
     }
 }
@@ -236,36 +257,14 @@ TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite)
 TEST_P(WriteLockTest, AnIndexRebuildWaitsForAnotherProgramsReadAsEveryWrite) {
     database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)"));
     const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
-    const QString inUse = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
-                          QStringLiteral(" is in use by another program. Try again in a moment.");
     for (const bool waitAgain : {true, false}) {
         SCOPED_TRACE(waitAgain ? "wait again" : "give up");
-        QStringList arguments{QStringLiteral("--hold"), dataDir(), QStringLiteral("BEGIN"),
-                              QStringLiteral("SELECT count(*) FROM Counter")};
-        if (rollbackJournal)
-            arguments.prepend(QStringLiteral("--network"));
-        ledgrix::test::OtherProgram reader(arguments);
-        ASSERT_TRUE(reader.waitUntilHolding());
-        QStringList asked;
-        bool readOver = false;
-        ScopedBusyHook hook([&](const QString& text) {
-            asked << text;
-            if (waitAgain)
-                readOver = reader.finish().ok;
-            return waitAgain;
-        });
-        QString refused;
-        try {
+        const BesideAReader met = writeBesideAReader(dataDir(), rollbackJournal, waitAgain, [&] {
             database().rebuildIndexes(QStringLiteral("Counter.db"));
-        } catch (const DbError& e) {
-            refused = e.message();
-        }
-        if (!readOver) {
-            EXPECT_TRUE(reader.finish().ok);
-        }
-        EXPECT_EQ(rollbackJournal && !waitAgain ? QStringLiteral("The change was not saved: ") + inUse : QString(),
-                  refused);
-        EXPECT_EQ(rollbackJournal ? QStringList{inUse} : QStringList(), asked);
+        });
+        EXPECT_EQ(rollbackJournal && !waitAgain ? QStringLiteral("The change was not saved: ") + inUse() : QString(),
+                  met.refused);
+        EXPECT_EQ(rollbackJournal ? QStringList{inUse()} : QStringList(), met.asked);
         EXPECT_FALSE(database().inTransaction());
     }
 }

@@ -67,26 +67,26 @@ Site writer() {
                                                                     static_cast<char*>(info.dli_fbase) - 1),
                                               0, 16);
     }
-    static std::unordered_map<std::string, Site> known;
-    const std::string key = offsets.join(u' ').toStdString();
-    if (auto it = known.find(key); it != known.end())
-        return it->second;
+    // Each return address is read once: the engine's frames and a fixture's
+    // helpers recur in every write, so later writes mostly need no lookup.
+    static std::unordered_map<QString, QString> lineOf;
     Site found;
-    for (const QString& file : sourceFiles(program, offsets)) {
+    for (qsizetype i = 0; i < offsets.size(); ++i) {
+        if (!lineOf.count(offsets[i])) {
+            const QStringList rest = offsets.mid(i);
+            const QStringList lines = sourceFiles(program, rest);
+            for (qsizetype j = 0; j < rest.size(); ++j) lineOf[rest[j]] = lines.value(j);
+        }
+        const QString& file = lineOf[offsets[i]];
         // The engine, and the tax code's statement runner, which a fixture calls as well.
         if (file.startsWith(QLatin1String("src/platform/db/")) || file.startsWith(QLatin1String("src/tax/tax_sql.cpp")) ||
             file.contains(QLatin1String("unguarded_writes")))
             continue;
-        if (file.startsWith(QLatin1String("src/"))) {
-            found = {Writer::Program, file};
-            break;
-        }
-        if (file.startsWith(QLatin1String("tests/")) || file.startsWith(QLatin1String("bench/"))) {
-            found = {Writer::Test, file};
-            break;
-        }
+        if (file.startsWith(QLatin1String("src/")))
+            return {Writer::Program, file};
+        if (file.startsWith(QLatin1String("tests/")) || file.startsWith(QLatin1String("bench/")))
+            return {Writer::Test, file};
     }
-    known.emplace(key, found);
     return found;
 }
 

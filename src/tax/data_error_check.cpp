@@ -58,6 +58,8 @@ struct DataErrorCheck::Run {
                 std::optional<std::int64_t> recordKey = std::nullopt) {
         self.m_list.WriteErrorToMemo(text, listLabel, warnings, errors, kind);
         data::TDBTools& tools = data::DBTools();
+        // The finding and the key it takes are written together.
+        db::Transaction write(db, db::Transaction::Mode::Immediate);
         const std::int32_t key = tools.GetTableKey(data::zynDataModule().ExceptionTable);
         sql::exec(db,
                   QStringLiteral("INSERT INTO %1 (ExceptionKey, ExceptionDate, ExceptionTable, ExceptionError, "
@@ -66,6 +68,7 @@ struct DataErrorCheck::Run {
                   {Value(key), Value(ui::dateFormat().now()), Value(storedLabel.left(StoredLabelSize)),
                    Value(text.left(StoredTextSize)), recordKey ? Value(*recordKey) : Value(),
                    tripKey ? Value(*tripKey) : Value(), Value(QString(kind))});
+        write.commit();
     }
 
     void testStop() {
@@ -328,7 +331,11 @@ DataErrorCheck::Result DataErrorCheck::DBExceptionCheck(const CheckRange& range,
 
     Run run{*this, level};
     try {
-        if (clear) sql::exec(run.db, QStringLiteral("DELETE FROM %1").arg(tables::Exception.sql()));
+        if (clear) {
+            db::Transaction clearing(run.db, db::Transaction::Mode::Immediate);
+            sql::exec(run.db, QStringLiteral("DELETE FROM %1").arg(tables::Exception.sql()));
+            clearing.commit();
+        }
         m_stop.set = false;
         m_progress.started(static_cast<int>(run.db.rowCount(tables::Trip.sql())));
         m_list.addLine(checkHeading());

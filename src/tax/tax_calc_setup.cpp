@@ -50,9 +50,12 @@ LastCalculation readLastCalculation(db::Database& db) {
 
 int fillEmptySurchargeFlags(db::Database& db) {
     if (!db.tableExists(tables::StateTax.file())) return 0;
-    return static_cast<int>(sql::exec(db, QStringLiteral("UPDATE %1 SET FuelSurchargeTaxFlag = 'F' WHERE "
-                                                         "FuelSurchargeTaxFlag IS NULL")
-                                              .arg(tables::StateTax.sql())));
+    db::Transaction write(db, db::Transaction::Mode::Immediate);
+    const auto filled = sql::exec(db, QStringLiteral("UPDATE %1 SET FuelSurchargeTaxFlag = 'F' WHERE "
+                                                     "FuelSurchargeTaxFlag IS NULL")
+                                          .arg(tables::StateTax.sql()));
+    write.commit();
+    return static_cast<int>(filled);
 }
 
 QString groupCodeFrom(db::Database& db) {

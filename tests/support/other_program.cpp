@@ -56,6 +56,8 @@ int main(int argc, char* argv[]) {
     }
     if (const std::int64_t wait = at - QDateTime::currentMSecsSinceEpoch(); wait > 0)
         QThread::msleep(static_cast<unsigned long>(wait));
+    // Writes on their own, outside a write transaction, as the sqlite3 shell does.
+    ledgrix::db::setUnguardedWriteHook([](const QString&) { return true; });
     try {
         ledgrix::db::Database db(QString::fromLocal8Bit(argv[first]));
         if (mode)

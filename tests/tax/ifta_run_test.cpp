@@ -179,6 +179,7 @@ TEST_F(IftaRunTest, PassesAndComputationDrivenAloneReadTheStoredLines) {
     insert("truckcalcid", {"TruckCalculationID", "CalculationDate", "TaxCalculationID"},
            {db::Value(9), day(2024, 5, 15), db::Value(7)});
     ASSERT_EQ(rateArrays().LoadRateArray(database(), false, d(2024, 1, 1), d(2024, 3, 31)), 8);
+    db::Transaction run(database(), db::Transaction::Mode::Immediate);  // as the run writes them
     IftaTotals totals(database(), rateArrays());
     totals.CalculateTaxesByState(7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
     totals.CalculateTaxesByTruck(9, 7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
@@ -191,6 +192,7 @@ TEST_F(IftaRunTest, PassesAndComputationDrivenAloneReadTheStoredLines) {
     c.StartDate = d(2024, 1, 1);
     c.EndDate = d(2024, 3, 31);
     IftaTaxComputation(database(), rateArrays()).CalculateIFTATaxes(c);
+    run.commit();
     EXPECT_EQ(setLines(7), quarterSetLines());
     EXPECT_EQ(truckLines(9), quarterTruckLines());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM zynTripMileage WHERE TruckCalc = 1")), 8);
@@ -209,7 +211,9 @@ TEST_F(IftaRunTest, ThePassesKeepTheirBoxesForTheRunToShow) {
             db::Value("Q")});
     ASSERT_GT(rateArrays().LoadRateArray(database(), false, d(2024, 1, 1), d(2024, 3, 31)), 0);
     IftaTotals totals(database(), rateArrays());
+    db::Transaction run(database(), db::Transaction::Mode::Immediate);  // as the run writes them
     totals.CalculateTaxesByState(7, d(2024, 1, 1), d(2024, 3, 31), GroupChoice::fleet());
+    run.commit();
     EXPECT_TRUE(script.log().empty());
     const std::vector<ui::MessageBox> told = totals.takeTold();
     ASSERT_EQ(told.size(), 2u);

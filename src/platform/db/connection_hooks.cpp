@@ -1,10 +1,12 @@
 // The connection's hooks: the update and pre-update hooks that count writes
 // and note what this connection wrote to watched rows, the rollback hook and
-// the authorizer that tell what a statement changes, and the log's commit
-// hook that queues checkpoints for when the program is idle.
+// the authorizer that tell what a statement changes, the commit hook that
+// refuses a write of the data set outside a write transaction, and the log's
+// commit hook that queues checkpoints for when the program is idle.
 #include "platform/db/db_int.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <algorithm>
 #include <cstring>
 
@@ -151,12 +153,54 @@ int onAuthorize(void* p, int action, const char* a1, const char*, const char* db
     return SQLITE_OK;
 }
 
+UnguardedWriteHook& unguardedWriteHook() {
+    static UnguardedWriteHook hook;
+    return hook;
+}
+
+// Non-zero turns the commit into a rollback: the statement fails with
+// SQLITE_CONSTRAINT_COMMITHOOK and nothing it wrote is kept.
+int onCommit(void* p) {
+    auto* d = static_cast<Database::Impl*>(p);
+    if (d->committingOwnWrite || d->writesOnTheirOwn > 0 || sqlite3_txn_state(d->db, "main") != SQLITE_TXN_WRITE)
+        return 0;
+    return d->keepUnguardedWrite() ? 0 : 1;
+}
+
+// The statement under way that writes: the one whose commit is running.
+QString runningWrite(sqlite3* db) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (sqlite3_stmt_busy(s) && !sqlite3_stmt_readonly(s)) return QString::fromUtf8(sqlite3_sql(s));
+    return QString();
+}
+
 }  // namespace
+
+void setUnguardedWriteHook(UnguardedWriteHook hook) { unguardedWriteHook() = std::move(hook); }
+
+bool Database::Impl::keepUnguardedWrite() {
+    const QString sql = runningWrite(db);
+    if (const UnguardedWriteHook& hook = unguardedWriteHook()) return hook(sql);
+    qWarning().noquote() << "A write of the data set outside a write transaction was refused:" << sql;
+    return false;
+}
+
+void Database::Impl::execOnItsOwn(const std::string& sql) {
+    ++writesOnTheirOwn;
+    try {
+        exec(sql);
+    } catch (...) {
+        --writesOnTheirOwn;
+        throw;
+    }
+    --writesOnTheirOwn;
+}
 
 void Database::Impl::installHooks() {
     sqlite3_update_hook(db, onUpdate, this);
     sqlite3_preupdate_hook(db, onPreUpdate, this);
     sqlite3_rollback_hook(db, onRollback, this);
+    sqlite3_commit_hook(db, onCommit, this);
     sqlite3_set_authorizer(db, onAuthorize, this);
 }
 

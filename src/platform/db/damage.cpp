@@ -52,7 +52,9 @@ QStringList Database::tableProblems(const QString& reference) const {
 
 void Database::rebuildIndexes(const QString& reference) {
     Impl& d = *m_impl;
+    Transaction write(*this, Transaction::Mode::Immediate);
     d.exec("REINDEX main." + quoteIdent(storedOrThrow(d, reference)));
+    write.commit();
     d.bumpAll();
 }
 
@@ -99,7 +101,8 @@ void Database::discardTable(const QString& reference) {
     d.bumpAll();
     // The pages the entries held belong to nothing now: the file is written
     // anew without them, so that the whole data set checks sound.
-    d.exec("VACUUM");
+    // VACUUM runs only outside a transaction; it writes the file anew whole or not at all.
+    d.execOnItsOwn("VACUUM");
     d.bumpAll();
 }
 

@@ -151,6 +151,8 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     const bool writable = !(readOnlyOpenHook() && readOnlyOpenHook()(d.directory));
     d.refuseDriveWithoutLocks(writable);
     d.openConnection(writable, directory);
+    // The journal mode is chosen before the hooks: SQLite changes it only
+    // outside a transaction, so those statements write the data set on their own.
     d.chooseJournalMode(writable, directory);
     d.installHooks();
     d.exec("PRAGMA cache_size = -32000; PRAGMA foreign_keys = OFF");

@@ -214,6 +214,15 @@ private:
 using StatementStartHook = std::function<void(const QString& sql)>;
 void setStatementStartHook(StatementStartHook hook);
 
+// Called with the text of a statement that wrote the data set outside a
+// write transaction (not in a Transaction of Mode::Immediate): true keeps
+// the write, false (and with none installed) refuses it, so that nothing of
+// it is kept and the statement throws DbError. The program keeps none: every
+// write it makes takes the write lock first. A stand-in for another program
+// (the sqlite3 shell) keeps them; the tests fail on them.
+using UnguardedWriteHook = std::function<bool(const QString& sql)>;
+void setUnguardedWriteHook(UnguardedWriteHook hook);
+
 // RAII read transaction: every read inside sees the data set as it stood when
 // it began, whatever other programs commit meanwhile, so the figures read
 // together come from one moment; a dataset that read its rows before reads

@@ -273,7 +273,22 @@ struct Database::Impl {
     std::unique_ptr<QObject> idle;  // context of the queued checkpoint; goes with the connection
     void walCommitted(int pages);
     void checkpointPassive();
-    // Sets the update, pre-update and rollback hooks and the authorizer.
+    // Every write of the data set runs in a write transaction (Transaction,
+    // Immediate), which took the write lock up front: the commit hook
+    // refuses, and so undoes, any other commit that wrote the data set (an
+    // autocommit write, which with a rollback journal fails on a busy data
+    // set with SQLite's own text, and may leave a job half done).
+    bool committingOwnWrite = false;  // a write Transaction's COMMIT is running
+    // Statements SQLite cannot run inside a transaction (VACUUM, a change of
+    // journal mode) write the data set on their own: see execOnItsOwn.
+    int writesOnTheirOwn = 0;
+    // Runs `sql`, which SQLite runs only outside a transaction, past the
+    // commit hook's check.
+    void execOnItsOwn(const std::string& sql);
+    // The commit hook met a write of the data set outside a write
+    // transaction: true keeps it (see UnguardedWriteHook).
+    bool keepUnguardedWrite();
+    // Sets the update, pre-update, rollback and commit hooks and the authorizer.
     void installHooks();
     // The log's commit hook, which replaces SQLite's automatic checkpoint.
     void installCheckpointHook();

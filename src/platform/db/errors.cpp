@@ -57,6 +57,13 @@ QString diskFullText() {
                           "disk and try again.");
 }
 
+// A write of the data set the program began without its write lock (see
+// onCommit): undone, as a change that could not be saved.
+QString unguardedWriteText() {
+    return QStringLiteral("The change was not saved: the program wrote it without first taking the data set for "
+                          "writing, so nothing of it was kept.");
+}
+
 }  // namespace
 
 QString nameWords(const QString& fieldName) {
@@ -108,6 +115,7 @@ QString damagedDataSetText() {
 void detail::throwEngineError(const QString& text, int code) {
     if (isDamageCode(code)) throw DbError(damagedDataSetText(), text, code);
     if ((code & 0xff) == SQLITE_FULL) throw DbError(diskFullText(), text, code);
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK) throw DbError(unguardedWriteText(), text, code);
     throw DbError(text, code);
 }
 

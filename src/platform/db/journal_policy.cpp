@@ -108,6 +108,9 @@ void Database::Impl::keepRollbackJournal(bool writable, const QString& shown) {
     // Marked in the file itself, so that a program on the folder's own
     // computer meets the mark whatever path it opens the set through.
     if (!writable || sharedOverNetwork(db)) return;
+    // One statement, written on its own at open (before the commit hook that
+    // refuses such writes is installed): a busy data set fails the open with
+    // the "in use" text, which the start-up offers to try again.
     try {
         exec("PRAGMA user_version = " + std::to_string(SharedOverNetworkMark));
     } catch (const DbError& e) {

@@ -121,7 +121,14 @@ void Transaction::commit() {
         d.exec("COMMIT");
         d.readingOnly = false;
     } else {
-        execWaitingForOthers(d, "COMMIT");
+        d.committingOwnWrite = true;
+        try {
+            execWaitingForOthers(d, "COMMIT");
+        } catch (...) {
+            d.committingOwnWrite = false;
+            throw;
+        }
+        d.committingOwnWrite = false;
     }
     m_done = true;
     d.ownWritesEnded(true);

@@ -5,7 +5,12 @@
 #include "support/key_input.h"
 #include "support/trip_data_builder.h"
 
+#include "platform/db/database.h"
+#include "platform/ui/widget_message_service.h"
+
 #include <QApplication>
+#include <QDir>
+#include <optional>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -147,6 +152,33 @@ TEST_F(TruckStopEditorTest, EmptyRemovesEveryTruckStop) {
     script.expect(MessageKind::Confirmation, confirm, Answer::Yes);
     script.expect(MessageKind::Information, QStringLiteral("Truckstop Data was removed"));
     EXPECT_TRUE(editor.empty());
+    script.verify();
+    EXPECT_EQ(stops(), 0);
+}
+
+// Emptying is a write as every other: while another program holds the data
+// set, the clerk is offered to wait again; Cancel keeps every truck stop and
+// says the change was not saved, and once the other program is done it empties.
+TEST_F(TruckStopEditorTest, EmptyMeetsABusyDataSetAsEveryWrite) {
+    storeStop(7, "PILOT", "AMES", "IA");
+    editor.activate();
+    db::Database other(m_data.dataDir());
+    std::optional<db::Transaction> held(std::in_place, other, db::Transaction::Mode::Immediate);
+    ui::offerRetryWhenBusy();
+    const QString busy = QStringLiteral("The data set in ") + QDir::toNativeSeparators(m_data.dataDir()) +
+                         QStringLiteral(" is in use by another program. Try again in a moment.");
+    const QString confirm = QStringLiteral("This process will remove all entries from the Truckstop table. Continue?");
+    script.expect(MessageKind::Confirmation, confirm, Answer::Yes);
+    script.expect(MessageKind::Warning, busy, Answer::Cancel);
+    script.expect(MessageKind::Error, QStringLiteral("The change was not saved: ") + busy);
+    EXPECT_FALSE(editor.empty());
+    script.verify();
+    EXPECT_EQ(stops(), 1);
+    held.reset();  // the other program is done
+    script.expect(MessageKind::Confirmation, confirm, Answer::Yes);
+    script.expect(MessageKind::Information, QStringLiteral("Truckstop Data was removed"));
+    EXPECT_TRUE(editor.empty());
+    db::setBusyRetryHook(nullptr);
     script.verify();
     EXPECT_EQ(stops(), 0);
 }

@@ -9,9 +9,11 @@
 #include "support/file_system_type.h"
 #include "support/other_programs.h"
 #include "support/qt_printers.h"
+#include "support/unguarded_writes.h"
 
 #include <QDir>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -27,6 +29,10 @@ protected:
         BothJournalModesTest::SetUp();
         database().execute(QStringLiteral("CREATE TABLE Counter (Name TEXT PRIMARY KEY, Next INTEGER)"));
         database().execute(QStringLiteral("INSERT INTO Counter VALUES ('TRIPTABLE', 1)"));
+    }
+    QString inUse() const {
+        return QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
+               QStringLiteral(" is in use by another program. Try again in a moment.");
     }
     static std::int64_t next(Database& db) {
         auto s = db.prepare(QStringLiteral("SELECT Next FROM Counter"));
@@ -78,6 +84,46 @@ struct ScopedBusyHook {
     explicit ScopedBusyHook(BusyRetryHook hook) { setBusyRetryHook(std::move(hook)); }
     ~ScopedBusyHook() { setBusyRetryHook(nullptr); }
 };
+
+// What a write met while another program held a read of the data set: the
+// busy boxes it asked, and the text of its failure ("" when it went through).
+struct BesideAReader {
+    QStringList asked;
+    QString refused;
+};
+
+// Runs `write` while another program (on a network drive when `network`)
+// holds a read of the data set open; asked to wait, the clerk waits again
+// (the read ends meanwhile) or gives up.
+BesideAReader writeBesideAReader(const QString& dataDir, bool network, bool waitAgain,
+                                 const std::function<void()>& write) {
+    QStringList arguments{QStringLiteral("--hold"), dataDir, QStringLiteral("BEGIN"),
+                          QStringLiteral("SELECT count(*) FROM Counter")};
+    if (network)
+        arguments.prepend(QStringLiteral("--network"));
+    ledgrix::test::OtherProgram reader(arguments);
+    BesideAReader met;
+    if (!reader.waitUntilHolding()) {
+        ADD_FAILURE() << "the other program did not hold the data set";
+        return met;
+    }
+    bool readOver = false;
+    ScopedBusyHook hook([&](const QString& text) {
+        met.asked << text;
+        if (waitAgain)
+            readOver = reader.finish().ok;  // its read ends meanwhile
+        return waitAgain;
+    });
+    try {
+        write();
+    } catch (const DbError& e) {
+        met.refused = e.message();
+    }
+    if (!readOver) {
+        EXPECT_TRUE(reader.finish().ok);
+    }
+    return met;
+}
 
 TEST_P(WriteLockTest, RetryWaitsForTheLockAgainAndTheWriteGoesThrough) {
     Database other(dataDir());
@@ -178,55 +224,76 @@ TEST_P(WriteLockTest, ACommitHeldUpByAnotherProgramsReadAsksToWaitAgain) {
 // text never shows. In write-ahead mode nothing waits.
 TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite) {
     const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
-    const QString inUse = QStringLiteral("The data set in ") + QDir::toNativeSeparators(dataDir()) +
-                          QStringLiteral(" is in use by another program. Try again in a moment.");
     for (const bool waitAgain : {true, false}) {
         SCOPED_TRACE(waitAgain ? "wait again" : "give up");
-        QStringList arguments{QStringLiteral("--hold"), dataDir(), QStringLiteral("BEGIN"),
-                              QStringLiteral("SELECT count(*) FROM Counter")};
-        if (rollbackJournal)
-            arguments.prepend(QStringLiteral("--network"));
-        ledgrix::test::OtherProgram reader(arguments);
-        ASSERT_TRUE(reader.waitUntilHolding());
-        QStringList asked;
-        bool readOver = false;
-        ScopedBusyHook hook([&](const QString& text) {
-            asked << text;
-            if (waitAgain)
-                readOver = reader.finish().ok;  // its read ends meanwhile
-            return waitAgain;
-        });
         Table counters(QStringLiteral("Counters"), QStringLiteral("Counter.db"), ledgrix::test::dataSetAlias());
         counters.open();
         counters.insert();
         const QString name = waitAgain ? QStringLiteral("TRIPDRIVERTABLE") : QStringLiteral("TRIPTRAILERTABLE");
         counters.field(QStringLiteral("Name")).setValue(Value(name));
         counters.field(QStringLiteral("Next")).setValue(Value(5));
-        QString refused;
-        try {
-            counters.post();
-        } catch (const DbError& e) {
-            refused = e.message();
-        }
-        if (!readOver) {
-            EXPECT_TRUE(reader.finish().ok);
-        }
+        const BesideAReader met = writeBesideAReader(dataDir(), rollbackJournal, waitAgain, [&] { counters.post(); });
         auto added = database().prepare(QStringLiteral("SELECT count(*) FROM Counter WHERE Name = ?"));
         added->bind(1, Value(name));
         ASSERT_TRUE(added->step());
         if (!rollbackJournal || waitAgain) {
-            EXPECT_EQ(QString(), refused);
+            EXPECT_EQ(QString(), met.refused);
             EXPECT_EQ(1, added->column(0).toInt());
             EXPECT_EQ(Dataset::State::Browse, counters.state());
         } else {
-            EXPECT_EQ(QStringLiteral("The change was not saved: ") + inUse, refused);
+            EXPECT_EQ(QStringLiteral("The change was not saved: ") + inUse(), met.refused);
             EXPECT_EQ(0, added->column(0).toInt());
             EXPECT_EQ(Dataset::State::Insert, counters.state());
             counters.cancel();
         }
-        EXPECT_EQ(rollbackJournal ? QStringList{inUse} : QStringList(), asked);
+        EXPECT_EQ(rollbackJournal ? QStringList{inUse()} : QStringList(), met.asked);
         EXPECT_FALSE(database().inTransaction());
     }
+}
+
+// Rebuilding a table's indexes (Repair Data Files) is a write as every other:
+// with a rollback journal another program's read keeps its commit waiting, and
+// the clerk is offered to wait again instead of SQLite's own failure.
+TEST_P(WriteLockTest, AnIndexRebuildWaitsForAnotherProgramsReadAsEveryWrite) {
+    database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)"));
+    const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
+    for (const bool waitAgain : {true, false}) {
+        SCOPED_TRACE(waitAgain ? "wait again" : "give up");
+        const BesideAReader met = writeBesideAReader(dataDir(), rollbackJournal, waitAgain, [&] {
+            database().rebuildIndexes(QStringLiteral("Counter.db"));
+        });
+        EXPECT_EQ(rollbackJournal && !waitAgain ? QStringLiteral("The change was not saved: ") + inUse() : QString(),
+                  met.refused);
+        EXPECT_EQ(rollbackJournal ? QStringList{inUse()} : QStringList(), met.asked);
+        EXPECT_FALSE(database().inTransaction());
+    }
+}
+
+// A write of the data set outside a write transaction is refused whole, so
+// that a new one fails its test; one inside, and a work-table write on its
+// own, are kept.
+TEST_P(WriteLockTest, AWriteOfTheDataSetOutsideAWriteTransactionIsRefusedAndKeepsNothing) {
+    database().attachWorkDirectory(dataDir() + QStringLiteral("/.."));
+    database().execute(QStringLiteral("CREATE TABLE work.Scratch (n INTEGER)"));
+    ledgrix::test::ScopedUnguardedWrites writes;
+    const QString update = QStringLiteral("UPDATE Counter SET Next = 9");
+    try {
+        database().execute(update + QStringLiteral("; INSERT INTO Counter VALUES ('TRIPDRIVERTABLE', 3)"));
+        ADD_FAILURE() << "wrote the data set on its own";
+    } catch (const DbError& e) {
+        EXPECT_EQ(QStringLiteral("The change was not saved: the program wrote it without first taking the data set "
+                                 "for writing, so nothing of it was kept."),
+                  e.message());
+    }
+    const QStringList refused{update + QStringLiteral(";")};  // the first statement, refused at its own commit
+    EXPECT_EQ(refused, writes.refused());
+    EXPECT_EQ(1, next(database()));
+    database().execute(QStringLiteral("INSERT INTO work.Scratch VALUES (1)"));
+    Transaction write(database(), Transaction::Mode::Immediate);
+    database().execute(update);
+    write.commit();
+    EXPECT_EQ(9, next(database()));
+    EXPECT_EQ(refused, writes.refused());
 }
 
 // Nothing inside a read of the data set may write it: a write guard nested in

@@ -1,7 +1,7 @@
 // The connection's hooks: the update and pre-update hooks that count writes
 // and note what this connection wrote to watched rows, the rollback hook and
 // the authorizer that tell what a statement changes, the commit hook that
-// refuses a write of the data set outside a write transaction, and the log's
+// meets a write of the data set outside a write transaction, and the log's
 // commit hook that queues checkpoints for when the program is idle.
 #include "platform/db/db_int.h"
 
@@ -181,8 +181,11 @@ void setUnguardedWriteHook(UnguardedWriteHook hook) { unguardedWriteHook() = std
 bool Database::Impl::keepUnguardedWrite() {
     const QString sql = runningWrite(db);
     if (const UnguardedWriteHook& hook = unguardedWriteHook()) return hook(sql);
-    qWarning().noquote() << "A write of the data set outside a write transaction was refused:" << sql;
-    return false;
+    // Every write of the program takes the write lock first, and the tests
+    // fail on one that does not; one that slipped through is kept rather than
+    // lose the clerk's change, and logged.
+    qWarning().noquote() << "A write of the data set outside a write transaction:" << sql;
+    return true;
 }
 
 void Database::Impl::execOnItsOwn(const std::string& sql) {

@@ -216,10 +216,11 @@ void setStatementStartHook(StatementStartHook hook);
 
 // Called with the text of a statement that wrote the data set outside a
 // write transaction (not in a Transaction of Mode::Immediate): true keeps
-// the write, false (and with none installed) refuses it, so that nothing of
-// it is kept and the statement throws DbError. The program keeps none: every
-// write it makes takes the write lock first. A stand-in for another program
-// (the sqlite3 shell) keeps them; the tests fail on them.
+// the write, false refuses it, so that nothing of it is kept and the
+// statement throws DbError. Every write the program makes takes the write
+// lock first; without a hook one that does not is kept and logged. A
+// stand-in for another program (the sqlite3 shell) keeps them; the tests
+// fail on them.
 using UnguardedWriteHook = std::function<bool(const QString& sql)>;
 void setUnguardedWriteHook(UnguardedWriteHook hook);
 

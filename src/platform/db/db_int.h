@@ -274,10 +274,10 @@ struct Database::Impl {
     void walCommitted(int pages);
     void checkpointPassive();
     // Every write of the data set runs in a write transaction (Transaction,
-    // Immediate), which took the write lock up front: the commit hook
-    // refuses, and so undoes, any other commit that wrote the data set (an
-    // autocommit write, which with a rollback journal fails on a busy data
-    // set with SQLite's own text, and may leave a job half done).
+    // Immediate), which took the write lock up front: the commit hook meets
+    // any other commit that wrote the data set (an autocommit write, which
+    // with a rollback journal fails on a busy data set with SQLite's own
+    // text, and may leave a job half done), and the tests fail on it.
     bool committingOwnWrite = false;  // a write Transaction's COMMIT is running
     // Statements SQLite cannot run inside a transaction (VACUUM, a change of
     // journal mode) write the data set on their own: see execOnItsOwn.

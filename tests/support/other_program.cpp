@@ -11,6 +11,10 @@
 //              open until its input ends
 //   --mode     prints the journal mode the engine reports ("wal" or
 //              "rollback") after the open
+//   --saves <n> runs the last statement n times, 20 ms apart, each in a write
+//              transaction of its own with %1 replaced by its number (1, 2,
+//              ...), as a clerk's saves; prints "saved <k>" or "refused <k>:
+//              <the clerk's text>" for each
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -35,6 +39,7 @@ int main(int argc, char* argv[]) {
     bool hold = false;
     bool mode = false;
     std::int64_t at = 0;
+    int saves = 0;
     int first = 1;
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
         if (std::strcmp(argv[first], "--network") == 0)
@@ -45,6 +50,8 @@ int main(int argc, char* argv[]) {
             mode = true;
         else if (std::strcmp(argv[first], "--at") == 0 && first + 1 < argc)
             at = std::stoll(argv[++first]);
+        else if (std::strcmp(argv[first], "--saves") == 0 && first + 1 < argc)
+            saves = std::stoi(argv[++first]);
         else
             break;
     }
@@ -62,10 +69,23 @@ int main(int argc, char* argv[]) {
         ledgrix::db::Database db(QString::fromLocal8Bit(argv[first]));
         if (mode)
             std::printf("%s\n", db.journalMode() == ledgrix::db::JournalMode::WriteAheadLog ? "wal" : "rollback");
-        for (int i = first + 1; i < argc; ++i) {
+        const int statements = saves > 0 ? argc - 1 : argc;
+        for (int i = first + 1; i < statements; ++i) {
             auto statement = db.prepare(QString::fromUtf8(argv[i]));
             while (statement->step())
                 std::printf("%s\n", statement->column(0).toString().toUtf8().constData());
+        }
+        for (int k = 1; k <= saves; ++k) {
+            try {
+                ledgrix::db::Transaction save(db, ledgrix::db::Transaction::Mode::Immediate);
+                db.execute(QString::fromUtf8(argv[argc - 1]).arg(k));
+                save.commit();
+                std::printf("saved %d\n", k);
+            } catch (const ledgrix::db::DbError& e) {
+                std::printf("refused %d: %s\n", k, e.message().toUtf8().constData());
+            }
+            std::fflush(stdout);
+            QThread::msleep(20);
         }
         if (hold) {
             std::printf("holding\n");

@@ -35,6 +35,7 @@ Database::Impl::~Impl() {
         sqlite3_wal_hook(db, nullptr, nullptr);  // closing folds the log back itself
         while (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(s);
         sqlite3_close_v2(db);
+        connectionClosed(dataSetFile());
     }
 }
 
@@ -150,6 +151,7 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     d.directory = QDir::cleanPath(dir.absolutePath());
     const bool writable = !(readOnlyOpenHook() && readOnlyOpenHook()(d.directory));
     d.refuseDriveWithoutLocks(writable);
+    d.refuseByFileHeader();
     d.openConnection(writable, directory);
     // The journal mode is chosen before the hooks: SQLite changes it only
     // outside a transaction, so those statements write the data set on their own.
@@ -159,8 +161,10 @@ Database::Database(const QString& directory) : m_impl(std::make_unique<Impl>()) 
     d.dataVersion = d.readDataVersion();
 }
 
+QString Database::Impl::dataSetFile() const { return QDir(directory).absoluteFilePath(QLatin1String(FileName)); }
+
 void Database::Impl::openConnection(bool writable, const QString& shown) {
-    const std::string file = utf8(QDir(directory).absoluteFilePath(QLatin1String(FileName)));
+    const std::string file = utf8(dataSetFile());
     // A connection is used by one thread at a time (the program's main
     // thread), so SQLite need not lock it around every call.
     const int mode = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
@@ -171,6 +175,7 @@ void Database::Impl::openConnection(bool writable, const QString& shown) {
         db = nullptr;
         throw DbError(QStringLiteral("Cannot open the database in %1: %2").arg(shown, msg), rc);
     }
+    connectionOpened(dataSetFile());
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatementStart, nullptr);
@@ -180,6 +185,7 @@ void Database::Impl::closeConnection() {
     while (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(s);
     sqlite3_close_v2(db);
     db = nullptr;
+    connectionClosed(dataSetFile());
 }
 
 Database::~Database() = default;

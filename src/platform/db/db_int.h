@@ -68,7 +68,9 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,6 +88,12 @@ bool isDamageCode(int code);
 // The engine's failure `text` with its extended code; damage is told to the
 // clerk in words (damagedDataSetText), the text kept for the log.
 [[noreturn]] void throwEngineError(const QString& text, int code);
+// This process's connections to each data set file, counted: a plain open of
+// the file (to read its header) may only come while there are none, since
+// closing it would drop every lock SQLite holds on it in this process.
+void connectionOpened(const QString& file);
+void connectionClosed(const QString& file);
+bool connectedInThisProcess(const QString& file);
 
 // ---- values in storage
 // The declared SQL type of a field: names the field type first (read back by
@@ -307,6 +315,25 @@ struct Database::Impl {
     void chooseJournalMode(bool writable, const QString& shown);
     void keepRollbackJournal(bool writable, const QString& shown);
     void keepWriteAheadLog();
+    // Before this program's first connection to the data set's file: what
+    // the file's header says is refused before SQLite opens it (a set marked
+    // shared through a local path; through a network drive, a set another
+    // program holds in write-ahead mode). See journal_policy.cpp.
+    void refuseByFileHeader() const;
+    // The write-ahead log's two files as this program opened them: a commit
+    // finds them gone or replaced when another program took the set out of
+    // write-ahead mode (through a share whose locks do not meet ours).
+    struct FileIdentity {
+        std::uint64_t device = 0, inode = 0;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    std::optional<FileIdentity> logFile, logIndexFile;
+    void noteLogFiles();
+    // Throws (in the clerk's words) before a commit into a set that was
+    // switched out of write-ahead mode under this program.
+    void refuseCommitIntoSwitchedSet() const;
+    // The data set's file path; this process's connections to it are counted.
+    QString dataSetFile() const;
 
     struct CacheEntry {
         sqlite3_stmt* stmt = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_int.h"
 #include "platform/db/file_system.h"
+#include "platform/db/network_mark.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,8 +26,13 @@ namespace {
 
 constexpr int BusyTimeoutMs = 3000;
 
+// `file`: the file of a connection counted as this process's (openExisting).
 struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    QString file;
+    void operator()(sqlite3* db) const {
+        sqlite3_close_v2(db);
+        if (!file.isEmpty()) detail::connectionClosed(file);
+    }
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
@@ -35,7 +41,8 @@ using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 Connection openExisting(const QString& file, int& rc) {
     sqlite3* db = nullptr;
     rc = sqlite3_open_v2(utf8(file).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection connection(db);
+    if (db) detail::connectionOpened(file);
+    Connection connection(db, ConnectionCloser{db ? file : QString()});
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, BusyTimeoutMs);
@@ -484,6 +491,7 @@ void DataSetReplacement::keep(const QString& kept) {
 }
 
 void DataSetReplacement::replace(const QString& file, const QString& keptAs) {
+    markForDriveOf(file, m->directory);
     int rc = SQLITE_OK;
     Connection source = openExisting(file, rc);
     if (rc != SQLITE_OK)
@@ -494,7 +502,7 @@ void DataSetReplacement::replace(const QString& file, const QString& keptAs) {
     // The copy takes the page header as it stands in `file`: a rollback
     // journal there, so that a data set kept with one stays so (the backup
     // marks a data set in write-ahead mode again itself), and the data set's
-    // own network mark. A data set whose table list is damaged tells no
+    // the mark of the drive it lies on. A data set whose table list is damaged tells no
     // journal mode: it is treated as kept with a rollback journal.
     const bool writeAheadLog = [&] {
         sqlite3_stmt* raw = nullptr;
@@ -508,10 +516,9 @@ void DataSetReplacement::replace(const QString& file, const QString& keptAs) {
     // synced at the checkpoint, not at the commit.
     if (writeAheadLog)
         execute(live.get(), "PRAGMA synchronous = NORMAL");
-    const std::int64_t networkMark = scalar(live.get(), "PRAGMA main.user_version");
     execute(source.get(), "PRAGMA synchronous = OFF");  // a private file: nothing to keep safe yet
     execute(source.get(), "PRAGMA journal_mode = DELETE");
-    execute(source.get(), ("PRAGMA user_version = " + std::to_string(networkMark)).c_str());
+
     const std::int32_t mark = newRestoreMark(scalar(live.get(), "PRAGMA main.application_id"));
     execute(source.get(), ("PRAGMA application_id = " + std::to_string(mark)).c_str());
 

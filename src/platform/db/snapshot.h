@@ -70,8 +70,9 @@ bool settleKeptCopy(const QString& keptFile, const QString& directory);
 //                   the copy and `file` bear a new restore mark for that
 //                   time (see settleKeptCopy)
 //
-// The data set keeps its own journal mode and its network mark (user_version):
-// `file` is given them before it is copied in.
+// The data set keeps its own journal mode; `file` is given it and the mark of
+// the drive the data set lies on (markForDriveOf) before it is
+// copied in.
 class DataSetReplacement {
 public:
     // Throws DbError when the data set cannot be opened.

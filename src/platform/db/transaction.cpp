@@ -34,6 +34,18 @@ void execWaitingForOthers(Database::Impl& d, const std::string& sql) {
     }
 }
 
+// A COMMIT that failed with the engine's own words (an I/O error of the disk
+// or the network) may have reached the file before it failed: the clerk is
+// not told the change was lost, nor that it was saved.
+[[noreturn]] void throwCommitFailure(const Database::Impl& d, const DbError& e) {
+    if (isBusy(e) || e.message() != e.engineText()) throw;
+    throw DbError(QStringLiteral("The data set in %1 could not be written to the end of this change (the disk or the "
+                                 "network failed while it was saved), so it may or may not have been saved. Look at "
+                                 "it again before you key it again.")
+                      .arg(QDir::toNativeSeparators(d.directory)),
+                  e.engineText(), e.code());
+}
+
 }  // namespace
 
 void Database::Impl::beginReading() {
@@ -121,9 +133,18 @@ void Transaction::commit() {
         d.exec("COMMIT");
         d.readingOnly = false;
     } else {
+        try {
+            d.refuseCommitIntoSwitchedSet();
+        } catch (...) {
+            rollback();
+            throw;
+        }
         d.committingOwnWrite = true;
         try {
             execWaitingForOthers(d, "COMMIT");
+        } catch (const DbError& e) {
+            d.committingOwnWrite = false;
+            throwCommitFailure(d, e);
         } catch (...) {
             d.committingOwnWrite = false;
             throw;

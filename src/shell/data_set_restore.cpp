@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/db/network_mark.h"
 #include "platform/db/snapshot.h"
 
 #include "shell/disk_backup.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <future>
@@ -92,14 +92,15 @@ DiskRestore::Result DataSetRestore::collect(int disk, const QString& folder) {
     if (!m_work)
         return DiskRestore::Result::Failed;
     const DiskRestore::Result result = m_restore.collectDisk(disk, folder, m_work->filePath(QStringLiteral("parts")));
-    m_message = m_restore.message();
+    m_message = result == DiskRestore::Result::NoRoom ? noRoomText() : m_restore.message();
     return result;
 }
 
 std::int64_t DataSetRestore::roomNeeded() const {
     const BackupCatalog& catalog = m_restore.catalog();
     const std::int64_t parts = catalog.bytesOnDisks();
-    const std::int64_t unpacked = catalog.dataSize.value_or(catalog.compressed() ? parts * 4 : parts);
+    // Without the size in the catalog, the least: the files unpack to no less than their parts.
+    const std::int64_t unpacked = catalog.dataSize.value_or(parts);
     std::int64_t live = 0;
     for (const QString& suffix : QStringList{QString()} + Companions)
         live += QFileInfo(QDir(m_dataDir).filePath(DataFile + suffix)).size();
@@ -128,10 +129,16 @@ bool DataSetRestore::replace(const QString& kept) {
     const QString unpacked = m_work->filePath(QStringLiteral("restored"));
     const QDir from(unpacked);
     const QString restoredFile = from.filePath(DataFile);
+    // Told once nothing else writes in the work folder, and what the restore wrote there is gone.
+    bool outOfRoom = false;
     auto unpackAndCheck = [&] {
         const DiskRestore::Result result = m_restore.unpack(m_work->filePath(QStringLiteral("parts")), unpacked);
         // The parts are not needed once unpacked: their room goes to the restore.
         QDir(m_work->filePath(QStringLiteral("parts"))).removeRecursively();
+        if (result == DiskRestore::Result::NoRoom) {
+            outOfRoom = true;
+            return false;
+        }
         if (result != DiskRestore::Result::Restored)
             return fail(m_restore.message() + QStringLiteral(" Nothing was changed."));
         if (const QStringList problems = db::integrityProblems(restoredFile); !problems.isEmpty())
@@ -155,7 +162,9 @@ bool DataSetRestore::replace(const QString& kept) {
     if (!live) {
         // No data set, or a file that is no database at all: no program can
         // have it open, so the files are simply exchanged.
-        return unpackAndCheck() && exchangeFiles(unpacked, kept) && putBackOtherFiles(unpacked);
+        if (!unpackAndCheck())
+            return outOfRoom ? fail(noRoomText() + QStringLiteral(" Nothing was changed.")) : false;
+        return markForItsDrive(restoredFile) && exchangeFiles(unpacked, kept) && putBackOtherFiles(unpacked);
     }
 
     // The data set now in place is kept while the backup is unpacked and
@@ -174,11 +183,13 @@ bool DataSetRestore::replace(const QString& kept) {
         });
         const bool sound = unpackAndCheck();
         keeping.wait();
-        if (!sound)
+        if (!sound && !outOfRoom)
             return false;
     }
-    if (keptOutOfRoom)
+    if (keptOutOfRoom || outOfRoom) {
+        live.reset();
         return fail(noRoomText() + QStringLiteral(" Nothing was changed."));
+    }
     if (keepFailure)
         return fail(QStringLiteral("The data set in %1 could not be kept beside the restored one (%2), so nothing "
                                    "was restored.")
@@ -192,8 +203,10 @@ bool DataSetRestore::replace(const QString& kept) {
     } catch (const db::DbError& e) {
         if (db::isBusy(e))
             return fail(inUseText(live->blockedByReader()));
-        if (db::isDiskFull(e))
+        if (db::isDiskFull(e)) {
+            live.reset();  // its connections let go of the kept copy's room
             return fail(noRoomText() + QStringLiteral(" Nothing was changed."));
+        }
         return fail(QStringLiteral("The data set in %1 could not be restored (%2). Nothing was changed.")
                         .arg(where, e.message()));
     }
@@ -213,8 +226,12 @@ QString DataSetRestore::inUseText(bool reading) const {
         .arg(QDir::toNativeSeparators(m_dataDir));
 }
 
-QString DataSetRestore::noRoomText() const {
-    return DiskRestore::roomText(m_restore.roomNeeded(), QStorageInfo(m_dataDir).bytesAvailable());
+QString DataSetRestore::noRoomText() {
+    // The restore is over: the room its work folder took is free again
+    // before the disk's room is told.
+    m_work.reset();
+    return DiskRestore::roomText(m_restore.roomNeeded(), m_restore.roomNeededKnown(),
+                                 DiskRestore::freeBytesAt(m_dataDir));
 }
 
 int DataSetRestore::settleKeptCopies(const QString& dataDir) {
@@ -223,6 +240,18 @@ int DataSetRestore::settleKeptCopies(const QString& dataDir) {
     for (const QString& name : data.entryList({QStringLiteral("ledgrix-replaced-*.sqlite")}, QDir::Files))
         removed += db::settleKeptCopy(data.filePath(name), dataDir) ? 0 : 1;
     return removed;
+}
+
+bool DataSetRestore::markForItsDrive(const QString& restoredFile) {
+    // The backup's mark is of the drive it was taken from: the restored set
+    // is kept as the drive it now lies on keeps a data set.
+    try {
+        db::markForDriveOf(restoredFile, m_dataDir);
+    } catch (const db::DbError& e) {
+        return fail(QStringLiteral("The restored data set could not be made ready in %1 (%2). Nothing was changed.")
+                        .arg(QDir::toNativeSeparators(m_dataDir), e.message()));
+    }
+    return true;
 }
 
 bool DataSetRestore::exchangeFiles(const QString& unpacked, const QString& kept) {

@@ -73,12 +73,15 @@ public:
 private:
     bool fail(const QString& message);
     QString inUseText(bool reading) const;
-    QString noRoomText() const;
+    // Ends the restore (its work folder goes) and tells the room the disk lacks.
+    QString noRoomText();
     // What the restore writes in the data directory at most at one time.
     std::int64_t roomNeeded() const;
     // Moves the data file now in place (with its log) aside as `kept` and the
     // unpacked one in: only where no program can have the data set open.
     bool exchangeFiles(const QString& unpacked, const QString& kept);
+    // Gives the unpacked data file the mark of the data directory's drive.
+    bool markForItsDrive(const QString& restoredFile);
     bool putBackOtherFiles(const QString& unpacked);
 
     QString m_dataDir;

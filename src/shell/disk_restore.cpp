@@ -141,7 +141,9 @@ Copied copyWithCrc(const QString& source, const QString& target, quint32& crc) {
     return Copied::Done;
 }
 
-std::int64_t freeBytesAt(const QString& dir) {
+}  // namespace
+
+std::int64_t DiskRestore::freeBytesAt(const QString& dir) {
     QString existing = QDir(dir).absolutePath();
     while (!QFileInfo(existing).isDir() && QFileInfo(existing).absolutePath() != existing)
         existing = QFileInfo(existing).absolutePath();
@@ -149,42 +151,49 @@ std::int64_t freeBytesAt(const QString& dir) {
     return storage.isValid() ? storage.bytesAvailable() : -1;
 }
 
-}  // namespace
-
 DiskRestore::Result DiskRestore::refuse(Result result, const QString& message) {
     m_message = message;
     return result;
 }
 
-QString DiskRestore::roomText(std::int64_t needed, std::int64_t free) {
+QString DiskRestore::roomText(std::int64_t needed, bool known, std::int64_t free) {
     constexpr std::int64_t MB = 1024 * 1024;
-    // Never fewer megabytes needed than free: the write that failed wanted more.
     const std::int64_t freeMb = std::max<std::int64_t>(free, 0) / MB;
-    const std::int64_t neededMb = std::max((needed + MB - 1) / MB, freeMb + 1);
+    const std::int64_t neededMb = (needed + MB - 1) / MB;
+    const QString need = known && neededMb > freeMb
+                             ? QStringLiteral("%1 MB needed").arg(neededMb)
+                             : QStringLiteral("more than %1 MB needed").arg(std::max(needed / MB, freeMb));
     return QStringLiteral("There is not enough room on the disk of the data directory to restore this backup "
-                          "(%1 MB needed, %2 MB free).")
-        .arg(neededMb)
+                          "(%1, %2 MB free).")
+        .arg(need)
         .arg(freeMb);
 }
 
 std::int64_t DiskRestore::roomNeeded() const {
     if (m_roomNeeded >= 0 || !m_catalog)
         return std::max<std::int64_t>(m_roomNeeded, 0);
-    // The parts copied in, and the files they unpack to (a catalog of an
-    // earlier version does not tell their size: about four times the parts').
     const std::int64_t parts = m_catalog->bytesOnDisks();
-    return parts + m_catalog->dataSize.value_or(m_catalog->compressed() ? parts * 4 : parts);
+    return parts + m_catalog->dataSize.value_or(parts);
+}
+
+bool DiskRestore::roomNeededKnown() const {
+    return !m_catalog || m_catalog->dataSize || !m_catalog->compressed();
 }
 
 std::optional<QString> DiskRestore::roomShortIn(const QString& dir) const {
     const std::int64_t free = freeBytesAt(dir);
     if (free >= 0 && free < roomNeeded())
-        return roomText(roomNeeded(), free);
+        return roomText(roomNeeded(), roomNeededKnown(), free);
     return std::nullopt;
 }
 
+QString DiskRestore::noRoomText(const QString& dir) const {
+    return roomText(roomNeeded(), roomNeededKnown(), freeBytesAt(dir));
+}
+
 DiskRestore::Result DiskRestore::noRoom(const QString& dir) {
-    return refuse(Result::NoRoom, roomText(roomNeeded(), freeBytesAt(dir)));
+    // The caller tells it again once what the restore wrote is removed.
+    return refuse(Result::NoRoom, noRoomText(dir));
 }
 
 QString DiskRestore::partFile(const QString& workDir, std::size_t part) const {
@@ -335,6 +344,8 @@ DiskRestore::Result DiskRestore::restore(const QStringList& diskFolders, const Q
         if (collected != Result::Restored) {
             QDir(workDir).removeRecursively();
             QDir().rmdir(targetDir);  // made for the parts only: a target that was not there stays away
+            if (collected == Result::NoRoom)
+                m_message = noRoomText(targetDir);
             return collected == Result::WrongDisk ? Result::Damaged : collected;
         }
     }
@@ -342,6 +353,8 @@ DiskRestore::Result DiskRestore::restore(const QStringList& diskFolders, const Q
     if (unpacked != Result::Restored) {
         QDir(workDir).removeRecursively();
         QDir().rmdir(targetDir);
+        if (unpacked == Result::NoRoom)
+            m_message = noRoomText(targetDir);
     }
     return unpacked;
 }

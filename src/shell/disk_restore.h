@@ -46,14 +46,25 @@ public:
     Result restore(const QStringList& diskFolders, const QString& targetDir);
 
     // Bytes the restore writes beside what is there: by default the parts
-    // copied in and the files they unpack to; a caller that writes more sets it.
+    // copied in and the files they unpack to; a caller that writes more sets
+    // it. A catalog of an earlier version does not give the size its files
+    // unpack to: the figure is then the least the restore needs (the files
+    // unpack to no less than their parts), and roomNeededKnown() is false.
     std::int64_t roomNeeded() const;
+    bool roomNeededKnown() const;
     void setRoomNeeded(std::int64_t bytes) { m_roomNeeded = bytes; }
     // The message when the disk of `dir` has less room free than needed.
     std::optional<QString> roomShortIn(const QString& dir) const;
+    // The message once a write of the restore failed for want of room, with
+    // the room free on the disk of `dir` after what the restore wrote is gone.
+    QString noRoomText(const QString& dir) const;
     // "There is not enough room on the disk of the data directory to restore
-    // this backup (N MB needed, M MB free)."
-    static QString roomText(std::int64_t needed, std::int64_t free);
+    // this backup (N MB needed, M MB free)."; "(more than N MB needed, ...)"
+    // where the need is not `known`, or a write failed within what was
+    // thought enough.
+    static QString roomText(std::int64_t needed, bool known, std::int64_t free);
+    // The room free on the disk that holds `dir` (or the nearest folder above it that exists); -1 when unknown.
+    static std::int64_t freeBytesAt(const QString& dir);
 
     QString message() const { return m_message; }
     QStringList restoredFiles() const { return m_files; }

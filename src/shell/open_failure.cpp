@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/db/network_mark.h"
 #include "platform/db/session.h"
 #include "platform/ui/choice_box.h"
 #include "platform/ui/file_listing.h"
@@ -24,6 +25,8 @@ DataSetProblem problemOf(const std::exception& error) {
     const auto* db = dynamic_cast<const db::DbError*>(&error);
     if (!db)
         return DataSetProblem::Unreadable;
+    if (dynamic_cast<const db::MarkedShared*>(db))
+        return DataSetProblem::MarkedShared;
     if (dynamic_cast<const db::OpenRefused*>(db))
         return DataSetProblem::Refused;
     switch (db->code() & 0xff) {
@@ -104,6 +107,10 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
                QStringLiteral(" is in use by another program, try again in a moment.\r\n") + retryOrCancel;
     }
     case DataSetProblem::Refused: return reason + QStringLiteral("\r\n") + otherOrQuit;
+    case DataSetProblem::MarkedShared:
+        return reason +
+               QStringLiteral("\r\nClick Take Back to This Computer if the data set now stays on this computer's "
+                              "own disk, Other Data Set to open another data set, or Quit to end the program.");
     case DataSetProblem::Damaged:
         return QStringLiteral("The data set in ") + where +
                QStringLiteral(" is damaged and cannot be opened. Nothing in it has been changed.\r\n"
@@ -142,6 +149,7 @@ std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem) {
     case DataSetProblem::None: return {};
     case DataSetProblem::Busy: return {WayOut::Retry, WayOut::Quit};
     case DataSetProblem::Damaged: return {WayOut::RestoreBackup, WayOut::OtherDataSet, WayOut::Quit};
+    case DataSetProblem::MarkedShared: return {WayOut::TakeBack, WayOut::OtherDataSet, WayOut::Quit};
     case DataSetProblem::ReadOnly:
     case DataSetProblem::Refused:
     case DataSetProblem::Unreadable:
@@ -158,6 +166,7 @@ QStringList dataSetProblemButtons(DataSetProblem problem) {
         switch (way) {
         case WayOut::Retry: texts << QStringLiteral("Retry"); break;
         case WayOut::RestoreBackup: texts << QStringLiteral("Restore from Backup..."); break;
+        case WayOut::TakeBack: texts << QStringLiteral("Take Back to This Computer..."); break;
         case WayOut::OtherDataSet: texts << QStringLiteral("Other Data Set..."); break;
         case WayOut::Quit:
             texts << (problem == DataSetProblem::Busy ? QStringLiteral("Cancel") : QStringLiteral("Quit"));
@@ -184,6 +193,27 @@ WayOut askDataSetWayOut(DataSetProblem problem, const QString& directory, const 
     default: break;
     }
     return WayOut::Quit;
+}
+
+bool takeBackToThisComputer(const QString& directory) {
+    const QString where = QDir::toNativeSeparators(directory);
+    const QString question =
+        QStringLiteral("Take the data set in ") + where +
+        QStringLiteral(" back to this computer?\r\nDo this only when Ledgrix is closed on every other computer and "
+                       "the data set stays on this computer's own disk from now on: a program that still has it "
+                       "open through the network share would damage it, and once it is taken back, programs on "
+                       "other computers cannot share it.");
+    if (ui::confirm(question, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return false;
+    try {
+        db::takeBackToThisComputer(directory);
+    } catch (const std::exception& e) {
+        ui::showError(QStringLiteral("The data set in ") + where +
+                      QStringLiteral(" could not be taken back to this computer (") + problemReason(e) +
+                      QStringLiteral(")."));
+        return false;
+    }
+    return true;
 }
 
 BackupFolderChooser& backupFolderChooser() {

@@ -25,6 +25,7 @@ enum class DataSetProblem {
     ReadOnly,
     Busy,
     Refused,           // opening it from here would damage it (a drive whose locks do not work, ...)
+    MarkedShared,      // marked shared through a network drive, opened through this computer's own disk
     Unreadable,
     MissingDirectory,  // the alias names a directory that is not there
     DirectoryIsAFile,  // the alias names a file, not a directory
@@ -54,15 +55,21 @@ DataSetProblem probeDataSet(const QString& alias, QString& reason);
 QString dataSetProblemText(DataSetProblem problem, const QString& directory, const QString& reason);
 
 // What the user can do about a data set that cannot be used.
-enum class WayOut { Retry, RestoreBackup, OtherDataSet, Quit };
+enum class WayOut { Retry, RestoreBackup, TakeBack, OtherDataSet, Quit };
 // The ways out the box of `problem` offers, in the order of its buttons, and
 // their texts: a busy data set Retry and Cancel; a damaged one "Restore from
-// Backup...", "Other Data Set..." and "Quit"; any other "Other Data Set..."
-// and "Quit".
+// Backup...", "Other Data Set..." and "Quit"; one marked shared "Take Back to
+// This Computer...", "Other Data Set..." and "Quit"; any other "Other Data
+// Set..." and "Quit".
 std::vector<WayOut> dataSetProblemWayOuts(DataSetProblem problem);
 QStringList dataSetProblemButtons(DataSetProblem problem);
 // Shows the box of `problem` and gives the way out chosen (Quit when closed).
 WayOut askDataSetWayOut(DataSetProblem problem, const QString& directory, const QString& reason);
+
+// Asks whether to take the data set in `directory` back to this computer,
+// saying what that risks; on Yes takes the shared mark off it. False when the
+// clerk said No or the mark could not be taken off (the clerk was told why).
+bool takeBackToThisComputer(const QString& directory);
 
 // Asks for the backup folder to restore (the folder dialog, started at
 // `start`); "" when cancelled. Tests put their own chooser here.

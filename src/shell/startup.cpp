@@ -148,6 +148,13 @@ bool TLedgrixMain::takeWayOut(DataSetProblem problem, const QString& reason) {
             }
             break;
         }
+        case WayOut::TakeBack: {
+            // The mark is taken off through a connection of its own: none of this program stays on the file.
+            db::defaultSession().closeDatabases();
+            if (takeBackToThisComputer(directory))
+                return true;
+            break;
+        }
         case WayOut::RestoreBackup: {
             // The restore dialog replaces the data file: no connection stays on it.
             db::defaultSession().closeDatabases();

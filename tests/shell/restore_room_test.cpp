@@ -84,6 +84,15 @@ protected:
         if (m_mounted && ::umount(QFile::encodeName(dataDir()).constData()) != 0)
             ::umount2(QFile::encodeName(dataDir()).constData(), MNT_DETACH);
     }
+    // A backup of the data set onto `disks`, its staging outside the data directory.
+    void backUpTo(Disks& disks) {
+        BackupOptions options = dataSetOptions(dataDir());
+        options.stagingDir = base("");
+        DiskBackup backup;
+        EXPECT_EQ(DiskBackup::Result::Completed, backup.run(options, disks, acceptEveryDisk(disks)))
+            << backup.failure().toStdString();
+        db::defaultSession().closeDatabases();
+    }
     QString dataDir() const { return m_data.dataDir(); }
     QString base(const QString& name) const { return m_root.filePath(name); }
     std::int64_t freeBytes() const { return QStorageInfo(dataDir()).bytesAvailable(); }
@@ -118,12 +127,8 @@ protected:
 // is as it was, and the backup and the data directory hold what they held.
 TEST_F(RoomTest, ARestoreOntoAFullDiskSaysSoAndChangesNothing) {
     Disks disks(base("disks"), 64 * MB);
-    BackupOptions options = dataSetOptions(dataDir());
-    options.stagingDir = base("");
-    DiskBackup backup;
-    ASSERT_EQ(DiskBackup::Result::Completed, backup.run(options, disks, acceptEveryDisk(disks)))
-        << backup.failure().toStdString();
-    db::defaultSession().closeDatabases();
+    backUpTo(disks);
+    ASSERT_FALSE(HasFailure());
     const QString before = dump(dataDir());
     const QStringList backupFiles = filesWithSizes(disks.folder(1));
     const std::int64_t dataSize = QFileInfo(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite"))).size();
@@ -168,6 +173,56 @@ TEST_F(RoomTest, ARestoreOntoAFullDiskSaysSoAndChangesNothing) {
         EXPECT_TRUE(keptCopies().isEmpty());
         EXPECT_EQ(backupFiles, filesWithSizes(disks.folder(1)));
     }
+}
+
+// A backup of an earlier version, whose catalog does not give the size of
+// the data set: a restore that runs out of room tells the room free once
+// what it wrote itself is gone, and the least it needs ("more than"), never
+// a need made up from the room it found.
+TEST_F(RoomTest, ARestoreOfABackupWithoutTheDataSetsSizeToldTheRoomAfterItsOwnFilesAreGone) {
+    Disks disks(base("disks"), 64 * MB);
+    backUpTo(disks);
+    ASSERT_FALSE(HasFailure());
+    // The catalog as earlier versions wrote it: without the DataSize line.
+    const QString catalogPath = QDir(disks.folder(1)).filePath(QString::fromLatin1(BackupCatalog::FileName));
+    QFile catalog(catalogPath);
+    ASSERT_TRUE(catalog.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(catalog.readAll()).split(QStringLiteral("\r\n"));
+    catalog.close();
+    ASSERT_EQ(1, lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("DataSize ")); }));
+    ASSERT_TRUE(catalog.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    catalog.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    catalog.close();
+
+    std::int64_t parts = 0;
+    for (const QFileInfo& part : QDir(disks.folder(1)).entryInfoList({QStringLiteral("*.gz")}, QDir::Files))
+        parts += part.size();
+    const std::int64_t live = QFileInfo(QDir(dataDir()).filePath(QStringLiteral("ledgrix.sqlite"))).size();
+    // The least the restore needs, with the file the parts unpack to no
+    // smaller than they are: while it unpacks, the parts, that file and the
+    // data set kept beside it; while it copies the file in, the file, the
+    // kept copy and the data set's journal (as large as the data set).
+    const std::int64_t least = std::max(parts + parts + live, parts + live + std::max(parts, live));
+    const QString before = dump(dataDir());
+    QString message;
+    {
+        DataSetRestore restore(dataDir());
+        leaveFree(least + MB / 2);
+        ASSERT_TRUE(restore.open(disks.folder(1))) << restore.message().toStdString();
+        ASSERT_EQ(DiskRestore::Result::Restored, restore.collect(1, disks.folder(1)));
+        EXPECT_FALSE(restore.replace(DataSetRestore::keptName(ui::dateFormat().now())));
+        message = restore.message();
+        EXPECT_TRUE(workFolders().isEmpty());
+    }
+    const std::int64_t freeMb = freeBytes() / MB;
+    EXPECT_EQ(QStringLiteral("There is not enough room on the disk of the data directory to restore this backup "
+                             "(more than %1 MB needed, %2 MB free). Nothing was changed.")
+                  .arg(std::max(least / MB, freeMb))
+                  .arg(freeMb),
+              message);
+    EXPECT_GE(freeMb, least / MB);
+    QFile::remove(QDir(dataDir()).filePath(QStringLiteral("filler.bin")));
+    EXPECT_EQ(before, dump(dataDir()));
 }
 
 // A backup whose work folder (in the data directory) has no room: before the

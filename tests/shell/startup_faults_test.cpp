@@ -13,6 +13,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
+#include "platform/db/network_mark.h"
 #include "platform/db/file_system.h"
 #include "platform/db/session.h"
 #include "platform/db/snapshot.h"
@@ -34,6 +35,8 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace ledgrix::test {
@@ -172,6 +175,37 @@ protected:
         ASSERT_EQ(1u, buttons.shown.size());
         EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
     }
+    // The start-up's boxes of a damaged data set restored through its Restore
+    // dialog from the three disks of `disks` (taken at the BackupClock's
+    // moment), the data set in place kept as `kept`; `check` looks at the
+    // dialog once the restore has run.
+    void expectRestoreAtTheStart(const shell::test_support::Disks& disks, shell::test_support::PromptedDrive& drive,
+                                 const QString& kept,
+                                 const std::function<void(shell::TRestoreForm&)>& check = nullptr) {
+        script().expect(MessageKind::Error,
+                        shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()), Answer::Yes);
+        script().expectModal(QStringLiteral("ledgrix::shell::TRestoreForm"), [&disks, &drive, check](QObject& object) {
+            auto& form = static_cast<shell::TRestoreForm&>(object);
+            form.setDrive(&drive);
+            shell::test_support::restoreThroughTheDialog(form, disks.diskRoot(1));
+            if (check)
+                check(form);
+            return form.result();
+        });
+        script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #2."), Answer::Ok);
+        script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #3."), Answer::Ok);
+        script().expect(MessageKind::Confirmation,
+                        QStringLiteral("The data set in %1 will be replaced by the backup of 03/15/05 14:25:30.\r\n"
+                                       "The data set now there is kept beside it as %2.\r\n"
+                                       "Close Ledgrix on every other computer that uses this data set before you go "
+                                       "on.\r\nReplace the data set?")
+                            .arg(dataDir(), kept),
+                        Answer::Yes);
+        script().expect(MessageKind::Information,
+                        QStringLiteral("The data set in %1 was restored from the backup of 03/15/05 14:25:30. The data "
+                                       "set it replaced is kept beside it as %2.")
+                            .arg(dataDir(), kept));
+    }
     // Start-up shows the damaged-data-set box once, with its three ways out,
     // and Quit ends the program with no database open.
     void expectTheDamagedBoxAndTheEnd() {
@@ -229,30 +263,11 @@ TEST_F(StartupFaultsTest, ADamagedDataSetIsRestoredFromABackupOverThreeDisks) {
     const QByteArray damaged = shell::test_support::readAll(dataFile());
     const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
     shell::test_support::PromptedDrive drive(script(), {disks->diskRoot(1), disks->diskRoot(2), disks->diskRoot(3)});
-    script().expect(MessageKind::Error, shell::dataSetProblemText(shell::DataSetProblem::Damaged, dataDir(), QString()),
-                    Answer::Yes);
-    script().expectModal(QStringLiteral("ledgrix::shell::TRestoreForm"), [&](QObject& object) {
-        auto& form = static_cast<shell::TRestoreForm&>(object);
+    expectRestoreAtTheStart(*disks, drive, kept, [&](shell::TRestoreForm& form) {
         EXPECT_EQ(shell::RestoreForm, &form);
         EXPECT_EQ(QDir::toNativeSeparators(dataDir()), form.targetLabel->text());
-        form.setDrive(&drive);
-        shell::test_support::restoreThroughTheDialog(form, disks->diskRoot(1));
         EXPECT_TRUE(form.sizeLabel->text().endsWith(QStringLiteral(" on 3 disks")));
-        return form.result();
     });
-    script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #2."), Answer::Ok);
-    script().expect(MessageKind::Confirmation, QStringLiteral("Please insert disk #3."), Answer::Ok);
-    script().expect(MessageKind::Confirmation,
-                    QStringLiteral("The data set in %1 will be replaced by the backup of 03/15/05 14:25:30.\r\n"
-                                   "The data set now there is kept beside it as %2.\r\n"
-                                   "Close Ledgrix on every other computer that uses this data set before you go "
-                                   "on.\r\nReplace the data set?")
-                        .arg(dataDir(), kept),
-                    Answer::Yes);
-    script().expect(MessageKind::Information,
-                    QStringLiteral("The data set in %1 was restored from the backup of 03/15/05 14:25:30. The data set "
-                                   "it replaced is kept beside it as %2.")
-                        .arg(dataDir(), kept));
     mainWindow().FormShow();
     EXPECT_TRUE(mainWindow().DatabaseOpened);
     EXPECT_FALSE(mainWindow().terminationRequested());
@@ -487,6 +502,152 @@ TEST_F(StartupFaultsTest, ADriveWhoseLocksDoNotWorkIsNamedAndOffersAnotherDataSe
     ASSERT_EQ(1u, buttons.shown.size());
     EXPECT_EQ((QStringList{QStringLiteral("Other Data Set..."), QStringLiteral("Quit")}), buttons.shown.front());
     EXPECT_EQ(before, shell::test_support::readAll(dataFile()));
+}
+
+// The network mark of the data file, as its header holds it (bytes 60-63);
+// read with nothing of the program open on it.
+int networkMarkOf(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = f.read(64);
+    return header.size() < 64 ? -1 : static_cast<unsigned char>(header[63]);
+}
+
+QString sharedThroughTheNetworkText(const QString& directory) {
+    return QStringLiteral("The data set in ") + QDir::toNativeSeparators(directory) +
+           QStringLiteral(" is shared through a network drive. Open it through the network share, on this computer "
+                          "too: a program that opens it through this computer's own disk cannot see the locks of the "
+                          "programs on the share, and the two would damage it.");
+}
+
+// A data set once kept on a share lies on this computer's own disk now (put
+// there by hand from a backup, or copied back): the refusal offers to take it
+// back to this computer, and does so only after a question that says what it
+// risks. No keeps it refused; Yes opens it, kept with the write-ahead log.
+TEST_F(StartupFaultsTest, ASetMarkedSharedOnTheLocalDiskIsTakenBackToThisComputerAfterItsQuestion) {
+    makeCompanyDataSet();
+    session().closeDatabases();
+    {
+        const ScopedFileSystemType nfs(NfsType);
+        db::Database share(dataDir());
+    }
+    ASSERT_EQ(1, networkMarkOf(dataFile()));
+    const QString box = shell::dataSetProblemText(shell::DataSetProblem::MarkedShared, dataDir(),
+                                                  sharedThroughTheNetworkText(dataDir()));
+    EXPECT_EQ(sharedThroughTheNetworkText(dataDir()) +
+                  QStringLiteral("\r\nClick Take Back to This Computer if the data set now stays on this computer's "
+                                 "own disk, Other Data Set to open another data set, or Quit to end the program."),
+              box);
+    const QString question =
+        QStringLiteral("Take the data set in ") + QDir::toNativeSeparators(dataDir()) +
+        QStringLiteral(" back to this computer?\r\nDo this only when Ledgrix is closed on every other computer and the "
+                       "data set stays on this computer's own disk from now on: a program that still has it open "
+                       "through the network share would damage it, and once it is taken back, programs on other "
+                       "computers cannot share it.");
+    const ButtonTexts buttons;
+    script().expect(MessageKind::Error, box, Answer::Yes);
+    script().expect(MessageKind::Confirmation, question, Answer::No);
+    script().expect(MessageKind::Error, box, Answer::Yes);
+    script().expect(MessageKind::Confirmation, question, Answer::Yes);
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_FALSE(mainWindow().terminationRequested());
+    EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
+    EXPECT_EQ(db::JournalMode::WriteAheadLog, database().journalMode());
+    // The refusal, its question, the refusal again and its question.
+    ASSERT_EQ(4u, buttons.shown.size());
+    const QStringList ways{QStringLiteral("Take Back to This Computer..."), QStringLiteral("Other Data Set..."),
+                           QStringLiteral("Quit")};
+    EXPECT_EQ(ways, buttons.shown[0]);
+    EXPECT_EQ(ways, buttons.shown[2]);
+    session().closeDatabases();
+    EXPECT_EQ(0, networkMarkOf(dataFile()));
+}
+
+// A backup taken of a set kept on a share, restored at the start in place
+// of a damaged data set on this computer's own disk (the files are
+// exchanged): the restored set bears the mark of the disk it now lies on and
+// opens without a box.
+TEST_F(StartupFaultsTest, ABackupOfASharedSetRestoredAtTheStartOpensOnTheLocalDisk) {
+    const shell::test_support::BackupClock clock;
+    std::unique_ptr<shell::test_support::Disks> disks;
+    {
+        const ScopedFileSystemType nfs(NfsType);
+        disks = backUpOverThreeDisks();
+    }
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(1, networkMarkOf(dataFile()));
+    overwriteDataFile();
+    const QString kept = QStringLiteral("ledgrix-replaced-2005-03-15-142530.sqlite");
+    shell::test_support::PromptedDrive drive(script(), {disks->diskRoot(1), disks->diskRoot(2), disks->diskRoot(3)});
+    expectRestoreAtTheStart(*disks, drive, kept);
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    EXPECT_EQ(QStringLiteral("Test Carrier"), companyName());
+    EXPECT_EQ(db::JournalMode::WriteAheadLog, database().journalMode());
+    session().closeDatabases();
+    EXPECT_EQ(0, networkMarkOf(dataFile()));
+}
+
+// Every way a restore puts a data set in place gives it the mark of the
+// drive of the data directory, whatever drive the backup was taken on: into
+// a folder without a data set, in place of a file that is no data set (both
+// exchange the files), and over a data set there (copied in through SQLite).
+TEST_F(StartupFaultsTest, ARestoredSetBearsTheMarkOfTheDriveItIsRestoredTo) {
+    const shell::test_support::BackupClock clock;
+    std::unique_ptr<shell::test_support::Disks> onShare;
+    {
+        const ScopedFileSystemType nfs(NfsType);
+        onShare = backUpOverThreeDisks();
+    }
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(1, networkMarkOf(dataFile()));
+    const QString localCopy = copyOfDataSet(QStringLiteral("local"));
+    db::takeBackToThisComputer(localCopy);  // a set kept on this computer's own disk
+    ASSERT_EQ(0, networkMarkOf(localCopy + QStringLiteral("/ledgrix.sqlite")));
+    const auto onLocalDisk = shell::test_support::backUpOverThreeDisks(localCopy, rootDir() + QStringLiteral("/local-backup"));
+    enum class Before { NoDataSet, NoDatabase, DataSet };
+    struct Case {
+        shell::test_support::Disks* backup;
+        bool toShare;
+        Before before;
+        int mark;
+    };
+    const std::vector<Case> cases = {
+        {onShare.get(), false, Before::NoDataSet, 0},  {onShare.get(), false, Before::NoDatabase, 0},
+        {onShare.get(), false, Before::DataSet, 0},    {onLocalDisk.get(), true, Before::NoDataSet, 1},
+        {onLocalDisk.get(), true, Before::DataSet, 1},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(round);
+        const QString target = rootDir() + QStringLiteral("/target%1").arg(round++);
+        QDir().mkpath(target);
+        std::optional<ScopedFileSystemType> nfs;
+        if (c.toShare)
+            nfs.emplace(NfsType);
+        if (c.before == Before::NoDatabase) {
+            QFile junk(target + QStringLiteral("/ledgrix.sqlite"));
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray(8192, 'x'));
+        } else if (c.before == Before::DataSet) {
+            db::Database there(target);
+            there.execute(QStringLiteral("CREATE TABLE before (a INTEGER)"));
+        }
+        shell::DataSetRestore restore(target);
+        ASSERT_TRUE(restore.open(c.backup->folder(1))) << restore.message().toStdString();
+        for (int disk = 1; disk <= 3; ++disk)
+            ASSERT_EQ(shell::DiskRestore::Result::Restored, restore.collect(disk, c.backup->folder(disk)));
+        ASSERT_TRUE(restore.replace(shell::DataSetRestore::keptName(ui::dateFormat().now())))
+            << restore.message().toStdString();
+        EXPECT_EQ(c.mark, networkMarkOf(target + QStringLiteral("/ledgrix.sqlite")));
+        nfs.reset();
+        if (!c.toShare) {
+            db::Database opened(target);  // through this computer's own disk: not refused
+            EXPECT_EQ(db::JournalMode::WriteAheadLog, opened.journalMode());
+        }
+    }
 }
 
 TEST_F(StartupFaultsTest, AWriteThatMeetsABusyDataSetOffersRetryAndCancel) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace ledgrix::bench {
@@ -52,7 +53,12 @@ int main(int argc, char** argv) {
     for (auto& [name, run] : ledgrix::bench::runs()) {
         if (!o.only.isEmpty() && !QString::fromLatin1(name).contains(o.only)) continue;
         std::printf("%s (%d rows)\n", name, o.rows);
-        run(o);
+        try {
+            run(o);
+        } catch (const std::exception& e) {
+            std::printf("%s failed: %s\n", name, e.what());
+            return 1;
+        }
     }
     return 0;
 }

@@ -80,14 +80,31 @@ bool rollbackJournal() {
     return qEnvironmentVariable("LEDGRIX_BENCH_JOURNAL").compare(QLatin1String("rollback"), Qt::CaseInsensitive) == 0;
 }
 
-// Runs `fill` as one case: its window is the time the fill takes.
-void timed(std::vector<Case>& cases, const QString& report, const std::function<void()>& fill) {
+// In rollback mode both this process and the saver open the data set as
+// programs on a network drive do (NFS, as statfs would tell it): a set marked
+// shared is refused through a local path.
+void openAsOnTheShare() {
+    if (rollbackJournal())
+        db::setFileSystemTypeHook([](const QString&) { return std::optional<std::int64_t>(0x6969); });
+}
+
+// Runs `fill` as one case: its window is the time the fill takes. A fill
+// that only reads (`again`) runs again until its window spans a few of the
+// saver's saves, so that even a short one is measured beside them.
+void timed(std::vector<Case>& cases, const QString& report, const std::function<void()>& fill, bool again = true) {
     ::usleep(300000);  // saves before the case, as a baseline
     Case c{report, nowMs(), 0};
-    fill();
+    int runs = 0;
+    do {
+        fill();
+        ++runs;
+    } while (again && nowMs() - c.startMs < 3 * SaveEveryMs);
     c.endMs = nowMs();
     cases.push_back(c);
-    note(QStringLiteral("%1: %2 ms").arg(report).arg(c.endMs - c.startMs, 0, 'f', 0));
+    note(QStringLiteral("%1: %2 ms%3")
+             .arg(report)
+             .arg(c.endMs - c.startMs, 0, 'f', 0)
+             .arg(runs > 1 ? QStringLiteral(" (%1 runs)").arg(runs) : QString()));
 }
 
 db::Table& workTable() {
@@ -218,8 +235,7 @@ std::vector<Save> readSaves(const QString& file) {
 
 void runSharing(const Options& options) {
     ui::ScriptedMessageService boxes;
-    if (rollbackJournal())
-        db::setFileSystemTypeHook([](const QString&) { return std::optional<std::int64_t>(0x6969); });  // NFS
+    openAsOnTheShare();
     const int tractors = std::clamp(options.rows / 400, 1, 500);
     FleetDataSet fleet(tractors);
     db::Database& db = fleet.database();
@@ -250,12 +266,13 @@ void runSharing(const Options& options) {
     timed(cases, QStringLiteral("interval trends"), intervalTrends);
     timed(cases, QStringLiteral("resource combinations"), resourceCombinations);
     tax::IftaRunResult set;
-    timed(cases, QStringLiteral("IFTA quarter run"), [&] { set = iftaQuarter(db); });
+    timed(cases, QStringLiteral("IFTA quarter run"), [&] { set = iftaQuarter(db); }, false);
     if (set.outcome != tax::IftaRunResult::Outcome::Completed)
         throw std::runtime_error("the IFTA run did not complete");
     timed(cases, QStringLiteral("tax reports"), [&] { taxReports(db, set); });
-    timed(cases, QStringLiteral("posting"), [&] { postEverything(db); });
+    timed(cases, QStringLiteral("posting"), [&] { postEverything(db); }, false);
     ::usleep(500000);
+    const bool saverRan = saver.state() == QProcess::Running;
     saver.kill();
     saver.waitForFinished();
 
@@ -268,22 +285,36 @@ void runSharing(const Options& options) {
         if (!during)
             longestOutside = std::max(longestOutside, s.waitMs);
     }
+    int unmeasured = 0;
     for (const Case& c : cases) {
         double longest = 0;
-        int refused = 0;
+        int refused = 0, beside = 0;
         for (const Save& s : saves) {
             if (s.startMs >= c.endMs || s.startMs + s.waitMs <= c.startMs)
                 continue;
             longest = std::max(longest, s.waitMs);
             refused += s.refused;
+            ++beside;
         }
-        std::printf("saver wait behind %s fill: %.0f ms, %d refused\n", qPrintable(c.report), longest, refused);
+        if (beside == 0) {
+            ++unmeasured;
+            std::printf("saver wait behind %s fill: not measured, the saver made no save beside it\n",
+                        qPrintable(c.report));
+            continue;
+        }
+        std::printf("saver wait behind %s fill: %.0f ms, %d refused (%d saves beside it)\n", qPrintable(c.report),
+                    longest, refused, beside);
     }
     note(QStringLiteral("%1 saves in all; the longest outside the cases waited %2 ms")
              .arg(saves.size())
              .arg(longestOutside, 0, 'f', 1));
     std::fflush(stdout);
     db::setFileSystemTypeHook(nullptr);
+    if (!saverRan)
+        throw std::runtime_error("the saver ended before the last case: its figures are not a measurement");
+    if (unmeasured > 0)
+        throw std::runtime_error(std::to_string(unmeasured) + " of " + std::to_string(cases.size()) +
+                                 " cases had no save of the saver beside them: nothing was measured there");
 }
 
 const bool registered = add("saver wait", runSharing);
@@ -294,7 +325,15 @@ int runSaver(const QString& dataDir, const QString& savesFile, int firstKey) {
     const int out = ::open(QFile::encodeName(savesFile).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
     if (out < 0)
         return 1;
-    db::Database db(dataDir);
+    openAsOnTheShare();
+    std::optional<db::Database> opened;
+    try {
+        opened.emplace(dataDir);
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "the saver could not open the data set: %s\n", e.message().toUtf8().constData());
+        return 2;
+    }
+    db::Database& db = *opened;
     auto trip = db.prepare(QStringLiteral("INSERT INTO zynTrip (TripKey, TripID, TruckNo, StartDate, EndDate) "
                                           "VALUES (?, 'SAVER', 1, '2026-01-05', '2026-01-09')"));
     for (int key = firstKey;; ++key) {

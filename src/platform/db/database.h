@@ -132,10 +132,6 @@ public:
     // ---- transactions (use the Transaction guard below)
     bool inTransaction() const;
 
-    // Change counter of a table (bumped on every insert, update and delete, and
-    // for all tables on a rollback or a table re-creation).
-    std::uint64_t changeCount(const QString& sqlTable) const;  // "name" or "work.name"
-
     // Catches up with what other programs saved since the last look (SQLite's
     // data_version, one cheap pragma; outside a transaction only): every
     // table counts as changed, each table dataset open in Browse reads its
@@ -279,7 +275,6 @@ public:
     double columnDouble(int column) const;        // 0 for null
     std::string_view columnUtf8(int column) const;  // valid until the next step or reset
     std::int64_t changes() const;
-    std::int64_t lastInsertRowId() const;
 
 private:
     friend class Database;

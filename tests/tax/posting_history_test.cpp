@@ -5,6 +5,7 @@
 
 #include "platform/db/errors.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/post_tax_form.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
@@ -37,8 +38,8 @@ protected:
     void quarterSet(CalcScope scope = CalcScope::StatesAndTractors) {
         quarter();
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        ASSERT_EQ(IftaRun(database(), rateArrays()).run(firstQuarterRequest(scope)).outcome,
-                  IftaRunResult::Outcome::Completed);
+        IftaRun run(database(), rateArrays());
+        ASSERT_EQ(calculateTelling(run, firstQuarterRequest(scope)).outcome, IftaRunResult::Outcome::Completed);
         script.verify();
     }
     // A whole set by hand: IFTA set 1 (IL, IN and IN's surcharge line) made

@@ -59,6 +59,15 @@ QByteArray formatBytes(const QString& directory) {
     return f.read(20).mid(18, 2);
 }
 
+// The header in rollback mode with the shared mark (user_version 1, bytes 60-63).
+bool markedShared(const QString& directory) {
+    QFile f(dataFile(directory));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray header = f.read(64);
+    return header.size() == 64 && header.mid(18, 2) == QByteArray("\x01\x01") &&
+           header.mid(60, 4) == QByteArray("\x00\x00\x00\x01", 4);
+}
+
 // "saved 1", "saved 2", ... as ledgrix_other_program --saves prints them.
 QStringList savedLines(int from, int to) {
     QStringList lines;
@@ -233,7 +242,9 @@ TEST_F(ThroughAShareTest, ARefusedLocalOpenLeavesTheShareProgramsCommitsAlone) {
     constexpr int Saves = 150;
     OtherProgram share({QStringLiteral("--mode"), QStringLiteral("--saves"), QString::number(Saves),
                         QStringLiteral("--hold"), m_share, QStringLiteral("INSERT INTO t VALUES (%1)")});
-    QThread::msleep(300);
+    // Until the share program has taken the set into rollback mode (and marked it), a local open is a first open.
+    for (int wait = 0; wait < 500 && !markedShared(m_folder); ++wait)
+        QThread::msleep(20);
     int refused = 0;
     for (int open = 0; open < 20; ++open) {
         const OtherProgramResult local = runOtherProgram({m_folder, QStringLiteral("SELECT count(*) FROM t")});

@@ -123,7 +123,6 @@ void TeditUpdateRates::showEvent(QShowEvent* event) {
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
     fillSetList();
-    sets().setConflictWords(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
     sets().start();
     EditUpdateRatesPendingCount = sets().pendingCount();
     rateLabel->hide();
@@ -190,6 +189,7 @@ void TeditUpdateRates::updateBtnClick() {
     if (!sendTypedRate(*editTaxRateGrid, dm().EditTaxRateTable))
         return;
     try {
+        sets().setConflictWords(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
         if (!sets().writeBack()) {
             reloadGrid();  // told: the other user's rates wherever the clerk had not changed them
             return;
@@ -214,6 +214,7 @@ void TeditUpdateRates::clearBtnClick() {
     if (pending.active() && pending.state() != db::Dataset::State::Browse)
         pending.cancel();
     try {
+        sets().setConflictWords(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
         if (!sets().clear()) {
             EditUpdateRatesPendingCount = sets().pendingCount();  // told: the rows as stored
             reloadGrid();

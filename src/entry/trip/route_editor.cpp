@@ -425,6 +425,12 @@ bool RouteEditor::saveSegment(bool startNext) {
             s.field(RouteKeyField).setValue(db::Value(key));
             s.post();
             return !segmentEditing();
+        }, [&](data::SaveOutcome outcome) {
+            if (outcome != data::SaveOutcome::Gone)
+                return;
+            // The list goes on from the deleted segment; the entry shows where it went.
+            data::GuardedSave::showStoredRows(s);
+            showSegNumber(s.isEmpty() ? QString() : s.field(SegmentField).asString());
         });
         if (!saved)
             return false;

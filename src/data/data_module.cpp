@@ -8,6 +8,7 @@
 
 #include "data/db_tools.h"
 #include "data/dialog_registry.h"
+#include "data/guarded_save.h"
 #include "data/sortable_query.h"
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
@@ -81,6 +82,7 @@ struct TzynDataModule::Private {
         qsort.setAnswerDelete(true);
     }
     TSortableQuery qsort{QStringLiteral("qsort")};
+    GuardedRowSavesScope rowSaves;
     db::DataSource qsortDS{&qsort};
 };
 

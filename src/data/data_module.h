@@ -190,7 +190,9 @@ public:
     static const std::array<std::pair<const char*, const char*>, StateCount>& jurisdictions();
 
 private:
-    // The engine's refusals read in the clerk's words while the module lives.
+    // The engine's refusals read in the clerk's words while the module lives
+    // (and, in m_private, every grid and navigator saves its rows through the
+    // guarded save).
     ClerkWordingScope m_wording;
     struct Private;
     std::unique_ptr<Private> m_private;

@@ -2,6 +2,8 @@
 // definitions and the creation of missing tables on demand.
 
 #include "data/db_tools.h"
+
+#include "data/guarded_save.h"
 #include "data/layout_check.h"
 
 #include "data/data_module.h"
@@ -304,14 +306,10 @@ void TDBTools::CheckCreateTempDir()
         company.first();
         company.edit();
         company.field(QStringLiteral("TemporaryPath")).setValue(folder);
-        try {
-            company.post();
-        } catch (const db::RowChanged&) {
-            // Another program stored the record meanwhile (another start-up
-            // filling the same path): no clerk edited anything here, so what
-            // is stored stands.
-            company.cancel();
-        }
+        // Another program may store the record meanwhile (another start-up
+        // filling the same path): no clerk edited anything here, so what is
+        // stored then stands.
+        data::GuardedSave::postUnlessOthersSaved(company);
     }
 
     const QString current = company.isEmpty() ? QString() : company.field(QStringLiteral("TemporaryPath")).asString();

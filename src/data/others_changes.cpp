@@ -106,18 +106,6 @@ std::vector<db::RowChange> othersListChanges(const db::LoadedRows& rows) {
     return result;
 }
 
-void requireUnchangedByOthers(const db::LoadedRows& rows, const RowName& name) {
-    const std::vector<db::RowChange> changes = rows.othersChanges();
-    if (!changes.empty())
-        throw ChangedByOthers(othersChanges(rows, changes, name));
-}
-
-void requireListUnchangedByOthers(const db::LoadedRows& rows, const RowName& name) {
-    const std::vector<db::RowChange> changes = othersListChanges(rows);
-    if (!changes.empty())
-        throw ChangedByOthers(othersChanges(rows, changes, name));
-}
-
 QString othersChangedText(const QString& what, const QString& changes, const QString& next) {
     return QStringLiteral("Another user changed ") + what + QStringLiteral(" while you were working on it: ") +
            changes + QStringLiteral(". Your changes were not saved. ") + next;

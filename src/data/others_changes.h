@@ -1,7 +1,8 @@
 #pragma once
 // A save that replaces several stored rows checks, inside its write
 // transaction, that no other program changed, added or deleted any of the
-// rows its screen began from (db::LoadedRows). When one did, nothing is
+// rows its screen began from (db::LoadedRows; data::BaseRows runs the
+// check for the guarded save). When one did, nothing is
 // written and the clerk reads what the other user did, in the clerk's words:
 // each row by what it is ("driver LOPEZ"), each changed field by its caption
 // with the value now stored.
@@ -67,12 +68,6 @@ QString changesText(const std::vector<OthersChange>& changes, const FieldWords& 
 // and added again under new keys): a row removed and one added with the same
 // values are no change.
 std::vector<db::RowChange> othersListChanges(const db::LoadedRows& rows);
-
-// Throws ChangedByOthers when another program changed `rows` since they were
-// read; `list`: rows.othersChanges() as othersListChanges() reads them. Call
-// it inside the write transaction (GuardedSave::run does).
-void requireUnchangedByOthers(const db::LoadedRows& rows, const RowName& name = {});
-void requireListUnchangedByOthers(const db::LoadedRows& rows, const RowName& name = {});
 
 // The box text: "Another user changed <what> while you were working on it:
 // <changes>. Your changes were not saved." followed by `next` (what the

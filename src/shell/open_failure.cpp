@@ -103,8 +103,7 @@ QString dataSetProblemText(DataSetProblem problem, const QString& directory, con
         const QString retryOrCancel = QStringLiteral("Click Retry to try again, or Cancel to end the program.");
         if (!reason.isEmpty())
             return reason + QStringLiteral("\r\n") + retryOrCancel;
-        return QStringLiteral("The data set in ") + where +
-               QStringLiteral(" is in use by another program, try again in a moment.\r\n") + retryOrCancel;
+        return db::inUseText(directory) + QStringLiteral("\r\n") + retryOrCancel;
     }
     case DataSetProblem::Refused: return reason + QStringLiteral("\r\n") + otherOrQuit;
     case DataSetProblem::MarkedShared:

@@ -176,22 +176,22 @@ bool ReminderBook::answer(std::int64_t key, const QString& field, const db::Valu
     data::GuardedSave save(fieldWords());
     save.forList(QStringLiteral("this reminder"),
                  QStringLiteral("It comes up again as stored while it is due and active."));
-    save.run(
-        m_table.database(),
-        [&] {
-            m_table.edit();  // a reminder deleted meanwhile is told as gone
-            if (shownRow())
-                data::GuardedSave::check(*shownRow(), reminderName);
-            m_table.field(field).setValue(value);
-            m_table.post();
-            return true;
-        },
-        [this] {
-            // The row stays as stored, so that no later move writes the
-            // answer over it unasked.
-            if (db::isEditing(m_table))
-                m_table.cancel();
-        });
+    const auto write = [&] {
+        m_table.edit();  // a reminder deleted meanwhile is told as gone
+        m_table.field(field).setValue(value);
+        m_table.post();
+        return true;
+    };
+    const auto refused = [this](data::SaveOutcome) {
+        // The row stays as stored, so that no later move writes the answer
+        // over it unasked.
+        if (db::isEditing(m_table))
+            m_table.cancel();
+    };
+    if (shownRow())
+        save.run(m_table.database(), data::BaseRows(*shownRow(), reminderName), write, refused);
+    else
+        save.runOnRecord(m_table, write, refused);
     return true;
 }
 

@@ -103,15 +103,17 @@ bool ReminderEditor::resetAll() {
     save.forList(QStringLiteral("the list of reminders"),
                  QStringLiteral("The list now shows the reminders as stored: press Reset again to set them all "
                                 "active."));
-    return save.run(
-        m_table.database(),
-        [this] {
-            if (m_listed)
-                data::GuardedSave::check(*m_listed, reminderName);
-            m_book.setAllActive();
-            return true;
-        },
-        [this] { showStored(); });
+    const auto write = [this] {
+        m_book.setAllActive();
+        return true;
+    };
+    const auto refused = [this](data::SaveOutcome) { showStored(); };
+    // Over the list as shown; a list never shown is set as stored now.
+    std::unique_ptr<db::LoadedRows> storedNow;
+    if (!m_listed)
+        storedNow = std::make_unique<db::LoadedRows>(m_table.database(), m_table.tableName());
+    return save.run(m_table.database(), data::BaseRows(m_listed ? *m_listed : *storedNow, reminderName), write,
+                    refused) == data::SaveOutcome::Written;
 }
 
 bool ReminderEditor::holdsUserChange() const {

@@ -50,6 +50,12 @@ LastCalculation readLastCalculation(db::Database& db) {
 
 int fillEmptySurchargeFlags(db::Database& db) {
     if (!db.tableExists(tables::StateTax.file())) return 0;
+    // Counted first without the write lock: an opening with no blank flag
+    // keeps no other program's save waiting.
+    auto blank = sql::prepare(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FuelSurchargeTaxFlag IS NULL")
+                                      .arg(tables::StateTax.sql()));
+    if (!blank->step() || blank->column(0).toInt() == 0) return 0;
+    blank.reset();
     db::Transaction write(db, db::Transaction::Mode::Immediate);
     const auto filled = sql::exec(db, QStringLiteral("UPDATE %1 SET FuelSurchargeTaxFlag = 'F' WHERE "
                                                      "FuelSurchargeTaxFlag IS NULL")

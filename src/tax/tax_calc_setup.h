@@ -35,7 +35,8 @@ struct LastCalculation {
 LastCalculation readLastCalculation(db::Database& db);
 
 // Gives every jurisdiction whose FuelSurchargeTaxFlag is empty the flag "F";
-// returns how many rows it changed.
+// returns how many rows it changed. It looks without the write lock first and
+// takes it only when a flag is empty.
 int fillEmptySurchargeFlags(db::Database& db);
 
 // The company's GroupCodeFrom (its first letter; "" without a company row).

@@ -7,6 +7,7 @@
 // not written again, an edit starts from what is stored, and the lists show
 // the rows as stored.
 
+#include "entry/master/edit_driver.h"
 #include "entry/master/edit_item_codes.h"
 #include "entry/rates/edit_rates.h"
 #include "entry/trip/edit_route.h"
@@ -27,6 +28,7 @@
 #include "entry/two_clerks.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "support/file_system_type.h"
 #include "support/qt_printers.h"
 #include "support/trip_data_builder.h"
 
@@ -102,8 +104,9 @@ struct Editor {
     std::function<QWidget*(QDialog&)> nameBox;
     const char* churn;
     QStringList afterChurn;
-    // How the clerk drops the refused entry, with its box answered (a line
-    // page has dropped it itself: the clerk leaves the page).
+    // What the clerk does with the refused entry, with its box answered (the
+    // editors and the line pages have dropped it themselves: a line page's
+    // clerk leaves the page).
     std::function<void(ledgrix::test::ScopedMessageScript&)> dropEntry;
     const char* deleteAsk;  // Ctrl+D's question
 };
@@ -163,11 +166,9 @@ std::function<QWidget*(QDialog&)> turnTo(data::TripPage page, Page* TEditTrip::*
     };
 }
 
-// Ctrl+X in an editor: "Cancel entry", Yes.
-void cancelEntry(ledgrix::test::ScopedMessageScript& script) {
-    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
-    ctrl(Qt::Key_X);
-}
+// Ctrl+X in an editor after the box: the editor dropped the entry itself,
+// so nothing is left to cancel and no "Cancel entry" comes.
+void entryDropped(ledgrix::test::ScopedMessageScript&) { ctrl(Qt::Key_X); }
 // Esc on a line page, where no line is in edit: the Trip page shows again.
 void closeLinePage(ledgrix::test::ScopedMessageScript&) { ledgrix::test::clickKey(focus(), Qt::Key_Escape); }
 
@@ -177,7 +178,7 @@ const Editor editors[] = {
      "CHICAGO TO TOLEDO", "Comments", "VIA JOLIET", "Comments is now VIA JOLIET", gridOf(&TEditRoute::routeGrid),
      "Route", control(&TEditRoute::RouteKeyEdit),
      "DELETE FROM zynRoute WHERE RouteKey = 'US30'; INSERT INTO zynRoute (RouteKey) VALUES ('I94')",
-     {"I80E", "I90W", "I94"}, cancelEntry,
+     {"I80E", "I90W", "I94"}, entryDropped,
      "Delete the current record - Are you sure?"},
     {"RouteSegment", opens<TEditRoute>(), segmentPage, control(&TEditRoute::RouteSegDescEdit),
      control(&TEditRoute::TaxableEmptyEdit), "route segment", "zynRouteSeg", "RouteKey = 'I80E' AND RouteSegment = 10",
@@ -185,7 +186,7 @@ const Editor editors[] = {
      gridOf(&TEditRoute::routeGrid), "Segment", control(&TEditRoute::RouteSegNumberEdit),
      "DELETE FROM zynRouteSeg WHERE RouteKey = 'I80E' AND RouteSegment = 30; INSERT INTO zynRouteSeg (RouteKey, "
      "RouteSegment, StateID, TaxableMilesLoaded) VALUES ('I80E', 40, 'OH', 70), ('I90W', 15, 'WI', 5)",
-     {"10", "20", "40"}, cancelEntry,
+     {"10", "20", "40"}, entryDropped,
      "Delete the current record - Are you sure?"},
     // A field named as the segment page labels it, beside its non-taxable twin.
     {"RouteSegmentTaxableLoaded", opens<TEditRoute>(), segmentPage, control(&TEditRoute::RouteSegDescEdit),
@@ -194,7 +195,7 @@ const Editor editors[] = {
      "Taxable Loaded is now 160", gridOf(&TEditRoute::routeGrid), "Segment", control(&TEditRoute::RouteSegNumberEdit),
      "DELETE FROM zynRouteSeg WHERE RouteKey = 'I80E' AND RouteSegment = 30; INSERT INTO zynRouteSeg (RouteKey, "
      "RouteSegment, StateID, TaxableMilesLoaded) VALUES ('I80E', 40, 'OH', 70), ('I90W', 15, 'WI', 5)",
-     {"10", "20", "40"}, cancelEntry,
+     {"10", "20", "40"}, entryDropped,
      "Delete the current record - Are you sure?"},
     {"TruckStop", opens<TEditTruckStopForm>(), control(&TEditTruckStopForm::tsCityEdit),
      control(&TEditTruckStopForm::tsTruckStopEdit), control(&TEditTruckStopForm::tsCityEdit), "truck stop", "tscity",
@@ -202,14 +203,14 @@ const Editor editors[] = {
      gridOf(&TEditTruckStopForm::RxDBGrid1), "City", control(&TEditTruckStopForm::tsCityEdit),
      "DELETE FROM tscity WHERE TSCityKey = 3; INSERT INTO tscity (TSCityKey, City, TruckStop, State) VALUES "
      "(4, 'HAMMOND', 'FLYING J', 'IN')",
-     {"AMES", "DES MOINES", "HAMMOND"}, cancelEntry,
+     {"AMES", "DES MOINES", "HAMMOND"}, entryDropped,
      "Delete the current record - Are you sure?"},
     {"StateAgency", opens<TEditState>(), control(&TEditState::StateGrid), control(&TEditState::ContactEdit),
      control(&TEditState::PhoneEdit), "state tax agency", "zynState", "StateId = 'IA'", "Contact", "PAT",
      "Phone", "515-555-0100", "Phone is now 515-555-0100", gridOf(&TEditState::StateGrid), "State Id",
      control(&TEditState::StateIdEdit),
      "DELETE FROM zynState WHERE StateId = 'IN'; INSERT INTO zynState (StateId, TaxAgency) VALUES ('KY', 'Kentucky')",
-     {"IA", "IL", "KY"}, cancelEntry,
+     {"IA", "IL", "KY"}, entryDropped,
      "Delete the current record - Are you sure?"},
     // A drop-down's field by its label, its value as the drop-down shows it.
     {"StateAgencySurcharge", opens<TEditState>(), control(&TEditState::StateGrid), control(&TEditState::ContactEdit),
@@ -217,7 +218,7 @@ const Editor editors[] = {
      "FuelSurchargeTaxFlag", "Y", "Fuel Surcharge Tax is now Yes", gridOf(&TEditState::StateGrid), "State Id",
      control(&TEditState::StateIdEdit),
      "DELETE FROM zynState WHERE StateId = 'IN'; INSERT INTO zynState (StateId, TaxAgency) VALUES ('KY', 'Kentucky')",
-     {"IA", "IL", "KY"}, cancelEntry,
+     {"IA", "IL", "KY"}, entryDropped,
      "Delete the current record - Are you sure?"},
     {"TripCode", opens<TEditItemCodes>(), scaleCode, control(&TEditItemCodes::ItemCodeDescEdit),
      control(&TEditItemCodes::RzDBCheckBox1), "trip code", "zynItemCode", "ItemCode = 'SCALE'", "ItemCodeDesc",
@@ -225,7 +226,7 @@ const Editor editors[] = {
      control(&TEditItemCodes::ItemCodeEdit),
      "DELETE FROM zynItemCode WHERE ItemCode = 'RF'; INSERT INTO zynItemCode (ItemCode, ItemCodeDesc, "
      "ItemCodeCategory) VALUES ('WASH', 'TRUCK WASH', 'V')",
-     {"LH", "SCALE", "TF", "TOLL", "WASH"}, cancelEntry,
+     {"LH", "SCALE", "TF", "TOLL", "WASH"}, entryDropped,
      "Delete the current record - Are you sure?"},
     {"Trailer", opens<TEditTrailer>(), control(&TEditTrailer::TrailerIdEdit), control(&TEditTrailer::TrailerModelEdit),
      control(&TEditTrailer::TrailerMakeEdit), "trailer", "zynTrailer", "TrailerKey = 1", "Model", "FLATBED", "Make",
@@ -233,7 +234,7 @@ const Editor editors[] = {
      control(&TEditTrailer::TrailerIdEdit),
      "DELETE FROM zynTrailer WHERE TrailerKey = 3; INSERT INTO zynTrailer (TrailerKey, TrailerId, ActiveFlag) VALUES "
      "(4, 'R500', 'Y')",
-     {"R200", "R300", "R500"}, cancelEntry,
+     {"R200", "R300", "R500"}, entryDropped,
      "Delete the current record - Are you sure?"},
     {"FuelLine", opens<TEditTrip>(), turnTo(data::TripPage::Fuel, &TEditTrip::PageFuelExpense, &FuelPage::StateLookup),
      onPage(&TEditTrip::PageFuelExpense, &FuelPage::InvoiceNumberEdit),
@@ -551,6 +552,85 @@ const MoveOnTheWay& moveOf(const Editor& e) {
     return *std::find_if(std::begin(movesOnTheWay), std::end(movesOnTheWay),
                          [&e](const MoveOnTheWay& m) { return std::string(m.name) == e.name; });
 }
+
+// A master editor after the box of a record another program deleted while
+// the clerk edited it: the deleted record leaves the grid, the editor is
+// back in browse on a stored record, and Save has nothing left to save.
+// Both journal modes.
+struct GoneRecordCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> open;
+    std::function<QWidget*(QDialog&)> start;  // where the clerk brings the record up
+    const char* search;                       // typed there first ("" for none)
+    std::function<QWidget*(QDialog&)> box;    // where the clerk types
+    const char* typed;
+    const char* what;  // the record in the clerk's words
+    const char* deleteSql;
+    db::Table data::TzynDataModule::*rows;
+    std::function<ui::DatasetGrid*(QDialog&)> grid;
+    const char* column;
+    std::function<QWidget*(QDialog&)> nameBox;
+    const char* deleted;  // the name of the deleted record
+};
+
+const GoneRecordCase goneRecordCases[] = {
+    {"DriverEdit", opens<TEditDriver>(), control(&TEditDriver::ISearchField), "LO", control(&TEditDriver::CityEdit),
+     "HAMMOND", "driver", "DELETE FROM zyndriver WHERE DriverKey = 2", &data::TzynDataModule::DriverTable, gridOf(&TEditDriver::RxDBGrid1),
+     "Last Name", control(&TEditDriver::LastNameEdit), "LOPEZ"},
+    {"EditStateTax", opens<TEditState>(), control(&TEditState::StateGrid), "", control(&TEditState::ContactEdit),
+     "PAT", "state tax agency", "DELETE FROM zynState WHERE StateId = 'IA'", &data::TzynDataModule::StateTable,
+     gridOf(&TEditState::StateGrid), "State Id", control(&TEditState::StateIdEdit), "IA"},
+};
+
+class GoneRecordTest : public ledgrix::test::JournalModeParam, public TripDialogTest {
+protected:
+    GoneRecordTest() {
+        TripDataBuilder()
+            .add(tables::Driver, {{"DriverKey", 1}, {"FirstName", "ANN"}, {"LastName", "BAKER"}, {"ActiveFlag", "Y"}})
+            .add(tables::Driver, {{"DriverKey", 2}, {"FirstName", "RAY"}, {"LastName", "LOPEZ"}, {"ActiveFlag", "Y"}})
+            .add(tables::Driver, {{"DriverKey", 3}, {"FirstName", "ZED"}, {"LastName", "ZULU"}, {"ActiveFlag", "Y"}})
+            .add(tables::StateTax, {{"StateId", "IA"}, {"TaxAgency", "Iowa Fuel Tax"}, {"WDTFlag", "N"}})
+            .add(tables::StateTax, {{"StateId", "IL"}, {"TaxAgency", "Illinois Revenue"}, {"WDTFlag", "N"}});
+        toFirstRows();
+    }
+};
+
+TEST_P(GoneRecordTest, AfterTheGoneBoxTheEditorShowsWhatIsStored) {
+    for (const GoneRecordCase& c : goneRecordCases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dialog = c.open();
+        ledgrix::test::showActive(*dialog);
+        ledgrix::test::moveFocus(c.start(*dialog));
+        if (*c.search)
+            ledgrix::test::clickKeys(focus(), QString::fromLatin1(c.search));
+        ASSERT_EQ(shown(c.nameBox(*dialog)), QString::fromLatin1(c.deleted));
+        ctrl(Qt::Key_E);
+        ASSERT_TRUE(tabTo(c.box(*dialog)));
+        ledgrix::test::clickKeys(focus(), QString::fromLatin1(c.typed));
+        ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromLatin1(c.deleteSql));
+
+        script.expect(MessageKind::Error, goneBox(QString::fromLatin1(c.what)));
+        ctrl(Qt::Key_S);
+        script.verify();
+        EXPECT_EQ((module.*c.rows).state(), db::Dataset::State::Browse);
+        const ui::DatasetGrid& grid = *c.grid(*dialog);
+        const QString column = QString::fromLatin1(c.column);
+        EXPECT_FALSE(listed(grid, column).contains(QString::fromLatin1(c.deleted)))
+            << listed(grid, column).join(u',').toStdString();
+        // The form shows the stored record the grid marks, never the typing.
+        EXPECT_NE(shown(c.nameBox(*dialog)), QString::fromLatin1(c.deleted));
+        EXPECT_EQ(marked(grid, column), shown(c.nameBox(*dialog)));
+        EXPECT_NE(shown(c.box(*dialog)), QString::fromLatin1(c.typed));
+
+        ctrl(Qt::Key_S);  // nothing left to save: no box
+        script.verify();
+        dialog->done(QDialog::Accepted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, GoneRecordTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
 
 class MoveOnTheWayTwoClerksTest : public EditorTwoClerksTest {};
 

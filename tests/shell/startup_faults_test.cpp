@@ -443,7 +443,7 @@ TEST_F(StartupFaultsTest, ADataSetLockedByAnotherProgramOffersRetryAndCancel) {
     auto write = other.prepare(QStringLiteral("update zynCompany set Name = Name"));
     write->step();
     // Retry probes the data set again: the same box comes back while the lock is held.
-    const QString busy = QStringLiteral("The data set in %1 is in use by another program, try again in a moment.\r\n"
+    const QString busy = QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.\r\n"
                                         "Click Retry to try again, or Cancel to end the program.")
                              .arg(dataDir());
     script().expect(MessageKind::Warning, busy, Answer::Retry);

@@ -5,7 +5,9 @@
 #include "shell/table_viewer.h"
 #include "shell/unlock_table.h"
 #include "shell/view_data_tables.h"
+#include "platform/ui/dataset_navigator.h"
 #include "support/db_fixture.h"
+#include "support/file_system_type.h"
 #include "support/ensure_application.h"
 #include "support/message_script.h"
 #include "support/trip_data_builder.h"
@@ -134,6 +136,52 @@ TEST_F(ViewerTest, OpensLockedAndRefusesWrites) {
     table.edit();
     EXPECT_EQ(db::Dataset::State::Browse, table.state());
 }
+
+// The unlocked viewer's Post of a row another program changed meanwhile
+// goes through the guarded save: the clerk reads what the other user
+// changed, with the navigator's own buttons as the next step, nothing is
+// written, and Post again keeps both changes. Both journal modes.
+class ViewerTwoProgramsTest : public test::JournalModeParam, public ViewerTest {
+protected:
+    QString stored(const QString& sql) {
+        db::Database other(m_data.dataDir());
+        auto s = other.prepare(sql);
+        return s->step() ? s->column(0).toString() : QStringLiteral("(none)");
+    }
+};
+
+TEST_P(ViewerTwoProgramsTest, APostOfARowAnotherProgramChangedShowsTheGuardedBox) {
+    TViewDataTables dialog;
+    dialog.FormActivate();
+    select(dialog, QStringLiteral("Tractor"));
+    dialog.openBtnClick();
+    typeCode(Code);
+    dialog.lockBtnClick();
+    script.verify();
+    ASSERT_TRUE(dialog.viewer().unlocked());
+    db::Table& table = dialog.viewer().viewTable();
+    ASSERT_EQ(QStringLiteral("TR1"), table.field(QStringLiteral("TruckID")).asString());
+    dialog.editNav->click(ui::DatasetNavigator::Button::Edit);
+    ASSERT_EQ(db::Dataset::State::Edit, table.state());
+    table.field(QStringLiteral("Make")).setValue(db::Value(QStringLiteral("PETERBILT")));
+    test::commitAsAnotherProgram(m_data.dataDir(), QStringLiteral("UPDATE zynTruck SET Model = '579' WHERE TruckKey = 1"));
+
+    script.expect(ui::MessageKind::Error,
+                  QStringLiteral("Another user changed this tractor while you were editing it: Model is now 579. Your "
+                                 "changes were not saved. The tractor now shows what is stored, with your changes on "
+                                 "top: press Post edit again to keep them, or press Cancel edit to drop them."));
+    dialog.editNav->click(ui::DatasetNavigator::Button::Post);
+    script.verify();
+    EXPECT_EQ(QStringLiteral("579 -"), stored(QStringLiteral("SELECT Model || ' ' || coalesce(Make, '-') FROM zynTruck "
+                                                             "WHERE TruckKey = 1")));
+    dialog.editNav->click(ui::DatasetNavigator::Button::Post);
+    EXPECT_EQ(QStringLiteral("579 PETERBILT"),
+              stored(QStringLiteral("SELECT Model || ' ' || Make FROM zynTruck WHERE TruckKey = 1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, ViewerTwoProgramsTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         test::journalModeName);
 
 TEST_F(ViewerTest, SortCyclesThroughTheIndexes) {
     TViewDataTables dialog;

@@ -4,6 +4,7 @@
 #include "tax_fixture.h"
 
 #include "tax/tax_calc_form.h"
+#include "support/file_system_type.h"
 #include "support/key_input.h"
 #include "platform/ui/widget_message_service.h"
 
@@ -49,6 +50,37 @@ TEST_F(TaxCalcFormTest, ProposesTheQuarterOfTheLatestEntryInItsOwnYear) {
     EXPECT_EQ(form.groupListBox->item(0)->text(), "East");
     EXPECT_FALSE(form.eraseBtn->isVisible());
 }
+
+// Opening the form gives a blank surcharge flag its value, and only then
+// takes the write lock: with no flag blank, another program in the middle
+// of a save keeps nothing of the opening waiting. Both journal modes.
+class TaxCalcFormTwoProgramsTest : public ledgrix::test::JournalModeParam, public TaxCalcFormTest {};
+
+TEST_P(TaxCalcFormTwoProgramsTest, OpeningWithNoBlankSurchargeFlagTakesNoWriteLock) {
+    quarter();  // every jurisdiction's flag set
+    db::Database other(m_data.dataDir());
+    db::Transaction saving(other, db::Transaction::Mode::Immediate);
+    other.prepare(QStringLiteral("UPDATE zynTruck SET Model = 'W900' WHERE TruckKey = 101"))->step();
+    TTaxCalcForm form;
+    form.show();  // an unexpected box (the data set in use) fails the test
+    script.verify();
+    EXPECT_EQ(form.RateStatusLabel->text(), "Rates found");
+    EXPECT_EQ(0, count(QStringLiteral("SELECT COUNT(*) FROM zynState WHERE FuelSurchargeTaxFlag IS NULL")));
+}
+
+TEST_P(TaxCalcFormTwoProgramsTest, OpeningGivesABlankSurchargeFlagItsValue) {
+    quarter();
+    ledgrix::test::commitAsAnotherProgram(
+        m_data.dataDir(), QStringLiteral("UPDATE zynState SET FuelSurchargeTaxFlag = NULL WHERE StateId = 'OH'"));
+    TTaxCalcForm form;
+    form.show();
+    EXPECT_EQ(QStringList{QStringLiteral("F")},
+              row(QStringLiteral("SELECT FuelSurchargeTaxFlag FROM zynState WHERE StateId = 'OH'")));
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, TaxCalcFormTwoProgramsTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         ledgrix::test::journalModeName);
 
 TEST_F(TaxCalcFormTest, MonthModeStartsWithLastMonthAndFollowsTheMonthList) {
     quarter();

@@ -165,13 +165,7 @@ bool MasterEditor::add() {
 }
 
 void MasterEditor::edit() {
-    if (!editing()) {
-        try {
-            m_table.edit();
-        } catch (const db::DbError& e) {
-            ui::showError(e.message());
-        }
-    }
+    m_save.edit(m_table);  // a record another program deleted leaves the editor
     focus();
 }
 
@@ -191,23 +185,13 @@ void MasterEditor::confirmAndDelete(const std::function<QString()>& usedNow) {
         return;  // nothing to delete
     if (ui::showWarning(deleteConfirmMessage(), ui::Buttons::YesNo) != ui::Answer::Yes)
         return;
-    QString refusal;
     try {
         // The "is it used" check and the delete are one write, so a trip saved
         // meanwhile is seen; a conflict is told once the write rolled back.
-        m_save.run(m_table.database(), [&] {
-            refusal = usedNow ? usedNow() : QString();
-            if (!refusal.isEmpty())
-                return false;
-            m_table.deleteRecord();
-            return true;
-        });
+        m_save.remove(m_table, usedNow);
     } catch (const db::DbError& e) {
         ui::showError(e.message());
-        return;
     }
-    if (!refusal.isEmpty())
-        ui::showError(refusal);
 }
 
 bool MasterEditor::close() { return true; }

@@ -189,16 +189,11 @@ void TeditUpdateRates::updateBtnClick() {
     if (!sendTypedRate(*editTaxRateGrid, dm().EditTaxRateTable))
         return;
     try {
-        const data::GuardedSave save = StoredRateSets::writeBackSave(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
-        const auto written = [this] {
-            sets().writeBack();
-            return true;
-        };
-        if (!save.run(db::defaultSession().database(data::zynAlias()), written, [this] {
-                sets().takeInStored();
-                reloadGrid();
-            }))
+        sets().setConflictWords(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
+        if (!sets().writeBack()) {
+            reloadGrid();  // told: the other user's rates wherever the clerk had not changed them
             return;
+        }
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return;
@@ -219,12 +214,12 @@ void TeditUpdateRates::clearBtnClick() {
     if (pending.active() && pending.state() != db::Dataset::State::Browse)
         pending.cancel();
     try {
-        sets().clear();
-    } catch (const data::ChangedByOthers& e) {
-        PendingRateSet::clearSave(data::FieldWords(ui::gridFields(*editTaxRateGrid))).tell(e);
-        EditUpdateRatesPendingCount = sets().pendingCount();
-        reloadGrid();
-        return;
+        sets().setConflictWords(data::FieldWords(ui::gridFields(*editTaxRateGrid)));
+        if (!sets().clear()) {
+            EditUpdateRatesPendingCount = sets().pendingCount();  // told: the rows as stored
+            reloadGrid();
+            return;
+        }
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return;

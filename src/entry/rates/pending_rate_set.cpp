@@ -213,20 +213,35 @@ void PendingRateSet::start() {
     m_storedRows = std::make_unique<db::LoadedRows>(m_db, data::tables::EditTaxRate.sql());
 }
 
+db::LoadedRows& PendingRateSet::shownRows() {
+    if (!m_storedRows)
+        start();  // nothing shown before: the rows as stored now
+    return *m_storedRows;
+}
+
 PendingRateSet::UpdateResult PendingRateSet::update() {
     UpdateResult result;
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    if (m_storedRows)
-        data::GuardedSave::check(*m_storedRows);
+    data::GuardedSave save(m_words);
+    save.forList(QStringLiteral("the pending tax rates"),
+                 QStringLiteral("The grid now shows the pending rates as stored: check them and press Update again."));
+    const data::SaveOutcome outcome = save.run(m_db, data::BaseRows(shownRows()), [&] {
+        writeRows(result);
+        return result.error.isEmpty();
+    });
+    result.othersChanged = outcome != data::SaveOutcome::Written && outcome != data::SaveOutcome::Declined;
+    return result;
+}
+
+void PendingRateSet::writeRows(UpdateResult& result) {
     const std::vector<PendingRow> rows = pendingRows(m_db);
     for (const PendingRow& row : rows) {
         if (row.effective.isEmpty()) {
             result.error = noDateText();
-            return result;
+            return;
         }
         if (row.temporary) {
             result.error = temporaryRefusedText();
-            return result;
+            return;
         }
     }
     auto cutBack = m_db.prepare(
@@ -287,8 +302,6 @@ PendingRateSet::UpdateResult PendingRateSet::update() {
         if (result.stopped())
             break;
     }
-    tx.commit();
-    return result;
 }
 
 int PendingRateSet::runUpdate() {
@@ -302,20 +315,13 @@ int PendingRateSet::runUpdate() {
         return 0;
     }
     UpdateResult result;
-    data::GuardedSave save(m_words);
-    save.forList(QStringLiteral("the pending tax rates"),
-                 QStringLiteral("The grid now shows the pending rates as stored: check them and press Update again."));
     try {
         result = update();
-    } catch (const data::ChangedByOthers& e) {
-        save.tell(e);
-        m_storedRows->reload();
-        return 0;
     } catch (const db::DbError& e) {
         result.error = e.message();
     }
-    if (m_storedRows)
-        m_storedRows->reload();
+    if (result.othersChanged)
+        return 0;  // told
     if (!result.error.isEmpty()) {
         ui::showError(result.error);
         ui::showInformation(terminatedText());
@@ -333,17 +339,12 @@ int PendingRateSet::runUpdate() {
     return result.written;
 }
 
-void PendingRateSet::clear() {
-    try {
-        db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-        if (m_storedRows)
-            data::GuardedSave::check(*m_storedRows);
+bool PendingRateSet::clear() {
+    // Clearing again after a refusal is the clerk's choice over what is stored now.
+    return clearSave(m_words).run(m_db, data::BaseRows(shownRows()), [this] {
         m_db.prepare(QStringLiteral("DELETE FROM %1").arg(data::tables::EditTaxRate.sql()))->step();
-        tx.commit();
-    } catch (const data::ChangedByOthers&) {
-        m_storedRows->reload();  // clearing again is the clerk's choice over what is stored now
-        throw;
-    }
+        return true;
+    }) == data::SaveOutcome::Written;
 }
 
 data::GuardedSave PendingRateSet::clearSave(data::FieldWords words) {
@@ -359,10 +360,8 @@ bool PendingRateSet::runClear() {
         return false;
     }
     try {
-        clear();
-    } catch (const data::ChangedByOthers& e) {
-        clearSave(m_words).tell(e);
-        return false;
+        if (!clear())
+            return false;  // told
     } catch (const db::DbError& e) {
         ui::showError(e.message());
         return false;

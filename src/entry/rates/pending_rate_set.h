@@ -87,6 +87,10 @@ public:
         int written = 0;
         QString error;        // why the set could not be written at all; empty otherwise
         QStringList refused;  // one message per refused row, in the pending order
+        // Another program changed the pending rows since start(): nothing
+        // was written, the clerk was told, and the rows as stored are what
+        // the next update checks against.
+        bool othersChanged = false;
         bool stopped() const { return refused.size() >= MaxRefusals; }
     };
     // The dialog shows the pending set: Update writes and Clear deletes from
@@ -99,27 +103,32 @@ public:
     // number stored in the agency row and the pending row deleted. A refused
     // row keeps nothing of its writes and stays pending; the fifth refusal
     // stops the run, the rows written before it stay written. A row without
-    // an effective date or a temporary set writes nothing at all. Throws
-    // data::ChangedByOthers, writing nothing, when another program changed
-    // the pending rows since start().
+    // an effective date or a temporary set writes nothing at all; nor does
+    // a set another program changed since start() (told: othersChanged).
     UpdateResult update();
     // "&Update" with its boxes (confirmation, each refusal, result). Returns
     // rows written.
     int runUpdate();
 
-    // Deletes every pending row (one transaction). Throws
-    // data::ChangedByOthers, deleting nothing, when another program changed
-    // the pending rows since start(); the rows as stored are then the ones
-    // the next clear() checks against.
-    void clear();
+    // Deletes every pending row (one transaction); true when deleted. False,
+    // deleting nothing, when another program changed the pending rows since
+    // start() (told in the words of clearSave(); the rows as stored are then
+    // the ones the next clear() checks against).
+    bool clear();
     // "&Clear" with its boxes. True when the rows were removed.
     bool runClear();
-    // How a refused clear() is told, fields in `words` (the grid's).
-    static data::GuardedSave clearSave(data::FieldWords words);
     // The dialog's words for the rates: its grid's columns.
     void setConflictWords(data::FieldWords words) { m_words = std::move(words); }
+    // The pending rows as the dialog began from them (read now when it has
+    // not started).
+    db::LoadedRows& shownRows();
 
 private:
+    // How a refused clear() is told, fields in `words`.
+    static data::GuardedSave clearSave(data::FieldWords words);
+    // The writes of update(), inside its transaction.
+    void writeRows(UpdateResult& result);
+
     db::Database& m_db;
     data::FieldWords m_words;
     std::unique_ptr<db::LoadedRows> m_storedRows;  // the pending set as the dialog began from it

@@ -101,32 +101,33 @@ void RateReplicator::start() {
     }
 }
 
-bool RateReplicator::unchangedByOthers(Result& result) {
-    // Rates by jurisdiction and first day, agencies and pending rows by jurisdiction.
-    const data::RowName name = rateRecordName();
-    std::vector<data::OthersChange> changes;
-    for (const auto& rows : m_stored)
-        for (data::OthersChange& c : data::othersChanges(*rows, rows->othersChanges(), name))
-            changes.push_back(std::move(c));
-    if (changes.empty())
-        return true;
-    result.othersChanged = true;
-    data::GuardedSave told;
-    told.forList(QStringLiteral("the tax rates, the state tax agencies or the pending tax rates"),
+bool RateReplicator::writeGuarded(Result& result, const std::function<bool()>& write) {
+    data::GuardedSave save;
+    save.forList(QStringLiteral("the tax rates, the state tax agencies or the pending tax rates"),
                  QStringLiteral("Nothing was replicated: check the rates shown and press Go again."));
-    result.error = told.text(data::ChangedByOthers(std::move(changes)));
-    for (const auto& loaded : m_stored)
-        loaded->reload();
-    return false;
+    data::SaveOutcome outcome = data::SaveOutcome::Written;
+    if (m_stored.empty()) {
+        outcome = save.runReplacingNothing(m_db, write);  // nothing was there to read
+    } else {
+        // Rates by jurisdiction and first day, agencies and pending rows by jurisdiction.
+        data::BaseRows base(*m_stored.front(), rateRecordName());
+        for (std::size_t i = 1; i < m_stored.size(); ++i)
+            base.also(m_stored[i].get(), rateRecordName());
+        outcome = save.run(m_db, base, write);
+    }
+    result.othersChanged = outcome != data::SaveOutcome::Written && outcome != data::SaveOutcome::Declined;
+    return outcome == data::SaveOutcome::Written;
 }
 
 RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selected) {
     Result result;
     // The set number is taken inside the write transaction that stores the
     // set, so that two programs replicating at once cannot both take it.
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    if (!unchangedByOthers(result))
-        return result;
+    writeGuarded(result, [&] { return writeCurrentRates(selected, result); });
+    return result;
+}
+
+bool RateReplicator::writeCurrentRates(const QStringList& selected, Result& result) {
     const int setNo = newSetNumber();
     const QStringList missing = statesWithoutRates(selected);
     // The latest record of each jurisdiction; where two share that date the
@@ -204,16 +205,15 @@ RateReplicator::Result RateReplicator::fromCurrentRates(const QStringList& selec
         result.written = 0;
         result.error = QStringLiteral("Unable to replicate record for state : ") + current +
                        QStringLiteral(". There is already a pending tax rate for that state");
-        return result;
+        return false;
     } catch (const db::DbError& e) {
+        if (!m_db.inTransaction())
+            throw;  // a failure that undid the whole run
         result.written = 0;
         result.error = e.message();
-        return result;
+        return false;
     }
-    tx.commit();
-    for (const auto& loaded : m_stored)
-        loaded->reload();
-    return result;
+    return true;
 }
 
 RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected) {
@@ -237,9 +237,11 @@ RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected)
                                        QStringLiteral(". A tax rate record will not be created for this state.");
         }
     }
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    if (!unchangedByOthers(result))
-        return result;
+    writeGuarded(result, [&] { return writeZeroRates(ids, result); });
+    return result;
+}
+
+bool RateReplicator::writeZeroRates(const QStringList& ids, Result& result) {
     auto append = m_db.prepare(QStringLiteral(
         "INSERT INTO %1 (StateId, TaxRate, DefaultRate, RefundRate, AssessmentRate, UnloadedHighwayRate, "
         "LoadedHighwayRate, UnloadedOtherRate, LoadedOtherRate, TaxRateSetNo, %2) SELECT StateId, 0, 0, 0, 0, 0, "
@@ -257,28 +259,28 @@ RateReplicator::Result RateReplicator::fromAgencies(const QStringList& selected)
             result.written = 0;
             result.error = QStringLiteral("Unable to replicate record for state : ") + id +
                            QStringLiteral(". There may already be a pending tax rate for that state");
-            return result;
+            return false;
         } catch (const db::DbError& e) {
+            if (!m_db.inTransaction())
+                throw;  // a failure that undid the whole run
             result.written = 0;
             result.error = e.message();
-            return result;
+            return false;
         }
         ++result.written;
     }
-    tx.commit();
-    for (const auto& loaded : m_stored)
-        loaded->reload();
-    return result;
+    return true;
 }
 
 RateReplicator::Result RateReplicator::run(bool haveRates, const QStringList& selected) {
     Result result;
     if (haveRates) {
         result = fromCurrentRates(selected);
+        if (result.othersChanged)
+            return result;  // told
         if (!result.error.isEmpty()) {
             ui::showError(result.error);
-            if (!result.othersChanged)
-                ui::showInformation(notReplicatedText());
+            ui::showInformation(notReplicatedText());
         } else {
             ui::showInformation(replicatedText());
         }
@@ -290,8 +292,7 @@ RateReplicator::Result RateReplicator::run(bool haveRates, const QStringList& se
         ui::showWarning(w);
     if (!result.error.isEmpty()) {
         ui::showError(result.error);
-        if (!result.othersChanged)
-            ui::showInformation(notReplicatedText());
+        ui::showInformation(notReplicatedText());
     }
     return result;
 }

@@ -44,8 +44,8 @@ public:
         QString error;
         QStringList warnings;  // selected ids without agency row (agency path)
         // Another program changed the rates, the agencies or the pending set
-        // since start(): nothing was written, and the next run starts from
-        // what is stored.
+        // since start(): nothing was written, the clerk was told, and the
+        // next run starts from what is stored.
         bool othersChanged = false;
     };
     // The dialog shows the rates and agencies: a run writes from them as
@@ -60,9 +60,14 @@ public:
 
 private:
     void progress(int percent) const;
-    // Inside the run's transaction: false, with `result` telling the clerk,
-    // when another program changed what start() read.
-    bool unchangedByOthers(Result& result);
+    // Runs `write` through the guarded save over what start() read; false
+    // when it wrote nothing (another program's change is told, and sets
+    // result.othersChanged).
+    bool writeGuarded(Result& result, const std::function<bool()>& write);
+    // The writes of the two paths, inside the run's transaction; false after
+    // a refusal noted in `result`.
+    bool writeCurrentRates(const QStringList& selected, Result& result);
+    bool writeZeroRates(const QStringList& ids, Result& result);
 
     db::Database& m_db;
     std::vector<std::unique_ptr<db::LoadedRows>> m_stored;

@@ -116,10 +116,20 @@ int StoredRateSets::copySet(int setNo) {
     return copied;
 }
 
-int StoredRateSets::writeBack() {
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    if (m_copiedSet)
-        data::GuardedSave::check(*m_copiedSet, rateRecordName());
+std::optional<int> StoredRateSets::writeBack() {
+    int changed = 0;
+    const auto write = [&] {
+        changed = writeOverRecords();
+        return true;
+    };
+    const data::BaseRows base = data::BaseRows(m_pending.shownRows()).also(m_copiedSet.get(), rateRecordName());
+    if (writeBackSave(m_words).run(m_db, base, write, [this](data::SaveOutcome) { takeInStored(); }) !=
+        data::SaveOutcome::Written)
+        return std::nullopt;
+    return changed;
+}
+
+int StoredRateSets::writeOverRecords() {
     auto s = m_db.prepare(
         QStringLiteral("UPDATE %1 SET TaxRate = p.TaxRate, DefaultRate = p.DefaultRate, RefundRate = p.RefundRate, "
                        "AssessmentRate = p.AssessmentRate, WeightDistanceTax = p.WeightDistanceTax, "
@@ -133,9 +143,7 @@ int StoredRateSets::writeBack() {
             .arg(data::tables::StateTaxRate.sql())
             .arg(data::tables::EditTaxRate.sql()));
     s->step();
-    const int changed = static_cast<int>(s->changes());
-    tx.commit();
-    return changed;
+    return static_cast<int>(s->changes());
 }
 
 void StoredRateSets::takeInStored() {
@@ -174,9 +182,16 @@ void StoredRateSets::takeIntoPending(const std::vector<db::RowChange>& changes) 
     }
 }
 
-void StoredRateSets::clear() {
-    m_pending.clear();
+bool StoredRateSets::clear() {
+    if (!m_pending.clear())
+        return false;
     m_copiedSet.reset();
+    return true;
+}
+
+void StoredRateSets::setConflictWords(data::FieldWords words) {
+    m_pending.setConflictWords(words);
+    m_words = std::move(words);
 }
 
 data::GuardedSave StoredRateSets::writeBackSave(data::FieldWords words) {

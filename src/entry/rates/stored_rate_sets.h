@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ledgrix::entry {
@@ -54,21 +55,27 @@ public:
     // The set's records as copied are what writeBack() checks.
     int copySet(int setNo);
     // Writes every pending row over its stored record; returns the records
-    // changed. Pending rows without a stored match are skipped. Throws
-    // data::ChangedByOthers, writing nothing, when another program changed
-    // the set's records since they were copied.
-    int writeBack();
+    // changed. Pending rows without a stored match are skipped. Nothing is
+    // written when another program changed the pending rows since start()
+    // or the set's records since they were copied: the clerk is told, the
+    // pending rows take in what the other program stored in each field they
+    // still hold as copied, and nullopt comes back.
+    std::optional<int> writeBack();
+    // Deletes every pending row; false, deleting nothing, as
+    // PendingRateSet::clear() refuses.
+    bool clear();
+    // The dialog's words for the rates: its grid's columns.
+    void setConflictWords(data::FieldWords words);
+
+private:
+    // How a refused writeBack() is told, fields in `words`.
+    static data::GuardedSave writeBackSave(data::FieldWords words);
+    // The update of writeBack(), inside its transaction.
+    int writeOverRecords();
     // After a refused writeBack(): the pending rows take in what the other
     // program stored in each field they still hold as copied, and the
     // records as stored become what the next writeBack() checks.
     void takeInStored();
-    // Deletes every pending row; throws data::ChangedByOthers as
-    // PendingRateSet::clear() does.
-    void clear();
-    // How a refused writeBack() is told, fields in `words` (the grid's).
-    static data::GuardedSave writeBackSave(data::FieldWords words);
-
-private:
     // Another program's changes to the set's records, put into the pending
     // rows wherever the clerk left the copied value.
     void takeIntoPending(const std::vector<db::RowChange>& changes);
@@ -76,6 +83,7 @@ private:
     db::Database& m_db;
     PendingRateSet m_pending;                      // the pending rows as the dialog began from them
     std::unique_ptr<db::LoadedRows> m_copiedSet;  // the set's stored records as copied
+    data::FieldWords m_words;
 };
 
 }  // namespace ledgrix::entry

@@ -162,54 +162,48 @@ std::optional<TruckRateBoxes> TruckRateEditor::startEdit(const Key& key) {
     return storedBoxes(key);
 }
 
-void TruckRateEditor::requireEditedUnchanged() const {
-    if (!m_edited)
-        return;
-    const std::vector<db::RowChange> changes = m_edited->othersChanges();
-    const auto deleted = [](const db::RowChange& c) { return c.kind == db::RowChange::Kind::Deleted; };
-    // Gone before the dialog read it, or since.
-    if (m_edited->rows().empty() || std::any_of(changes.begin(), changes.end(), deleted)) {
-        db::Refusal gone;
-        gone.kind = db::Refusal::Kind::Gone;
-        gone.table = data::tables::StateTruckRate.file();
-        throw db::RowGone(gone, QStringLiteral("The rate being edited in %1 no longer exists").arg(gone.table));
-    }
-    if (changes.empty())
-        return;
-    throw data::ChangedByOthers(data::othersChanges(*m_edited, changes, rateName));
-}
-
-bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error) {
-    try {
-        db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-        if (replacing && m_editKey && sameKey(*replacing, *m_editKey))
-            requireEditedUnchanged();
-        if (replacing) {
-            auto del =
-                m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ? AND TruckKey = ? AND TaxYear IS ? AND "
-                                            "TaxQuarter IS ? AND EffectiveDate IS ?")
-                                 .arg(data::tables::StateTruckRate.sql()));
-            del->bind(1, Value(replacing->stateId));
-            del->bind(2, Value(replacing->truckKey));
-            del->bind(3, replacing->taxYear ? Value(replacing->taxYear) : Value());
-            del->bind(4, replacing->taxQuarter ? Value(replacing->taxQuarter) : Value());
-            del->bind(5, Value(replacing->effective));
-            del->step();
+data::SaveOutcome TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& replacing,
+                                         QString* error) {
+    const auto writeRate = [&] {
+        try {
+            // A savepoint: a refused insert leaves the delete before it undone.
+            db::Transaction rateWrites(m_db, db::Transaction::Mode::Immediate);
+            if (replacing) {
+                auto del = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                            .arg(data::tables::StateTruckRate.sql(), keyWhere()));
+                const db::Values values = keyValues(*replacing);
+                for (std::size_t i = 0; i < values.size(); ++i)
+                    del->bind(static_cast<int>(i) + 1, values[i]);
+                del->step();
+            }
+            auto ins = prepareRateInsert(m_db);
+            bindRate(*ins, rate, Value(rate.truckKey), Value(rate.truckId));
+            ins->step();
+            rateWrites.commit();
+            return true;
+        } catch (const db::DbError& e) {
+            if (!m_db.inTransaction())
+                throw;  // a failure that undid the whole write
+            if (error)
+                *error = e.message();
+            return false;
         }
-        auto ins = prepareRateInsert(m_db);
-        bindRate(*ins, rate, Value(rate.truckKey), Value(rate.truckId));
-        ins->step();
-        tx.commit();
-        return true;
-    } catch (const data::ChangedByOthers&) {
-        throw;
-    } catch (const db::RowGone&) {
-        throw;
-    } catch (const db::DbError& e) {
-        if (error)
-            *error = e.message();
-        return false;
+    };
+    const data::RetryWords retry{QStringLiteral("press Update again"), QStringLiteral("Cancel")};
+    data::GuardedSave save(m_words, retry);
+    save.forList(QStringLiteral("this ") + data::tableWords(data::tables::StateTruckRate.file()).one,
+                 QStringLiteral("The dialog now shows the rate as stored, with your changes on top: ") +
+                     retry.sentence() + u'.');
+    // Over the record the dialog began from (one no dialog read is read
+    // now); a new rate replaces nothing (its key is checked by the table's
+    // primary index).
+    if (!replacing)
+        return save.runReplacingNothing(m_db, writeRate);
+    if (!m_edited || !m_editKey || !sameKey(*replacing, *m_editKey)) {
+        db::LoadedRows now(m_db, data::tables::StateTruckRate.sql(), keyWhere(), keyValues(*replacing));
+        return save.run(m_db, data::BaseRows::record(now, rateName), writeRate);
     }
+    return save.run(m_db, data::BaseRows::record(*m_edited, rateName), writeRate);
 }
 
 bool TruckRateEditor::readWeights(TruckRate& rate, const TruckRateBoxes& boxes) {
@@ -250,22 +244,17 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
     rate.rateLaden = parseRate(boxes.ladenRate).value_or(TractorRate());
     rate.rateUnladen = parseRate(boxes.unladenRate).value_or(TractorRate());
     m_othersBoxes.reset();
-    const data::RetryWords retry{QStringLiteral("press Update again"), QStringLiteral("Cancel")};
-    data::GuardedSave guarded(m_words, retry);
-    guarded.forList(QStringLiteral("this ") + data::tableWords(data::tables::StateTruckRate.file()).one,
-                    QStringLiteral("The dialog now shows the rate as stored, with your changes on top: ") +
-                        retry.sentence() + u'.');
     try {
-        if (!write(rate, replacing))
-            ui::showError(duplicateText());
-    } catch (const data::ChangedByOthers& e) {
-        // Nothing was written: the clerk decides again on what is stored.
-        guarded.tell(e);
-        m_edited->reload();
-        m_othersBoxes = storedBoxes(*m_editKey);
-        return !m_othersBoxes;  // deleted since: nothing left to edit
-    } catch (const db::RowGone& e) {
-        guarded.tell(e);  // deleted meanwhile: not written again
+        switch (write(rate, replacing)) {
+        case data::SaveOutcome::Declined: ui::showError(duplicateText()); break;
+        case data::SaveOutcome::ListChanged:
+        case data::SaveOutcome::RowChanged:
+            // Nothing was written: the clerk decides again on what is stored.
+            m_othersBoxes = storedBoxes(*m_editKey);
+            return !m_othersBoxes;  // deleted since: nothing left to edit
+        case data::SaveOutcome::Gone:  // deleted meanwhile: not written again
+        case data::SaveOutcome::Written: break;
+        }
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }
@@ -284,20 +273,31 @@ void TruckRateEditor::startAllTractors(const QString& stateId) {
     }
 }
 
-int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* refused) {
-    db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
-    std::vector<data::OthersChange> changes;
-    const auto check = [&changes](const db::LoadedRows* rows, const data::RowName& name) {
-        if (rows)
-            for (data::OthersChange& c : data::othersChanges(*rows, rows->othersChanges(), name))
-                changes.push_back(std::move(c));
-    };
-    check(m_storedTractors.get(), [](const db::LoadedRows& rows, const db::LoadedRow& row) {
-        return data::loadedValue(rows, row, QStringLiteral("TruckID")).toString();
-    });
-    check(m_storedRates.get(), rateName);
-    if (!changes.empty())
-        throw data::ChangedByOthers(std::move(changes));
+std::optional<int> TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* refused) {
+    if (!m_storedTractors)
+        startAllTractors(rate.stateId);  // nothing shown before: the tractors and rates as stored now
+    if (!m_storedTractors)
+        return 0;  // no tractor table
+    int written = 0;
+    data::GuardedSave save(m_words);
+    save.forList(QStringLiteral("the tractors or their rates in ") + rate.stateId,
+                 QStringLiteral("The dialog keeps your rates and weights: press All Tractors again to write them "
+                                "for the tractors now stored, or Cancel to drop them."));
+    const data::BaseRows base =
+        data::BaseRows(*m_storedTractors,
+                       [](const db::LoadedRows& rows, const db::LoadedRow& row) {
+                           return data::loadedValue(rows, row, QStringLiteral("TruckID")).toString();
+                       })
+            .also(m_storedRates.get(), rateName);
+    if (save.run(m_db, base, [&] {
+            written = writeRateForEach(rate, refused);
+            return true;
+        }) != data::SaveOutcome::Written)
+        return std::nullopt;
+    return written;
+}
+
+int TruckRateEditor::writeRateForEach(const TruckRate& rate, QStringList* refused) {
     auto trucks = m_db.prepare(
         QStringLiteral("SELECT TruckKey, TruckID FROM %1 ORDER BY TruckKey").arg(data::tables::Truck.sql()));
     auto ins = prepareRateInsert(m_db);
@@ -323,7 +323,6 @@ int TruckRateEditor::writeForAllTractors(const TruckRate& rate, QStringList* ref
                                 QStringLiteral(" (Key ") + key.toString() + QStringLiteral(")");
         }
     }
-    tx.commit();
     return written;
 }
 
@@ -375,18 +374,12 @@ int TruckRateEditor::allTractors(const QString& stateId, int taxYear, int taxQua
     int written = 0;
     m_metOthersChanges = false;
     try {
-        written = writeForAllTractors(rate, &why);
-    } catch (const data::ChangedByOthers& e) {
-        m_metOthersChanges = true;
-        data::GuardedSave(m_words)
-            .forList(QStringLiteral("the tractors or their rates in ") + stateId,
-                     QStringLiteral("The dialog keeps your rates and weights: press All Tractors again to write them "
-                                    "for the tractors now stored, or Cancel to drop them."))
-            .tell(e);
-        for (db::LoadedRows* rows : {m_storedTractors.get(), m_storedRates.get()})
-            if (rows)
-                rows->reload();
-        return 0;
+        const std::optional<int> stored = writeForAllTractors(rate, &why);
+        if (!stored) {
+            m_metOthersChanges = true;  // told; the next press starts from what is stored
+            return 0;
+        }
+        written = *stored;
     } catch (const db::DbError& e) {
         why = {e.message()};  // nothing was written
         written = 0;

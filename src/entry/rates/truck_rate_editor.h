@@ -129,10 +129,11 @@ public:
     // The save of Cancel's "Save this entry": no questions; false after a
     // weight refused with its message (nothing written), else as update().
     bool save(TruckRate rate, const TruckRateBoxes& boxes, const std::optional<Key>& replacing);
-    // Writes one record; false after a refusal (nothing changed). Throws
-    // data::ChangedByOthers, or db::RowGone, when
-    // the record being edited was changed or deleted meanwhile.
-    bool write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error = nullptr);
+    // Writes one record: Written, or Declined after a refusal (nothing
+    // changed; `error` says why). Replacing the record startEdit read, it is
+    // written only over that record as read: another program's change or
+    // deletion of it meanwhile is told (RowChanged, Gone).
+    data::SaveOutcome write(const TruckRate& rate, const std::optional<Key>& replacing, QString* error = nullptr);
 
     // "&All Tractors": the confirmation, the checks of the four boxes, then
     // one record per tractor in TruckKey order. Returns the records written
@@ -141,10 +142,10 @@ public:
                     const QString& ladenWeight, const QString& unladenRate, const QString& unladenWeight);
     // The write of All Tractors without boxes: every tractor that can get the
     // record gets it; `refused` gets one message per tractor that could not.
-    // Throws data::ChangedByOthers, writing nothing, when another program
-    // changed, added or deleted a tractor or a rate of the jurisdiction
-    // since startAllTractors.
-    int writeForAllTractors(const TruckRate& rate, QStringList* refused = nullptr);
+    // Returns the records written; nullopt, writing nothing (told), when
+    // another program changed, added or deleted a tractor or a rate of the
+    // jurisdiction since startAllTractors.
+    std::optional<int> writeForAllTractors(const TruckRate& rate, QStringList* refused = nullptr);
     // The rate dialog opens to add: All Tractors will write from the tractors
     // and the jurisdiction's rates as they are stored now.
     void startAllTractors(const QString& stateId);
@@ -162,9 +163,8 @@ private:
 
     // The boxes of the stored record `key`: the rates with their five decimals.
     std::optional<TruckRateBoxes> storedBoxes(const Key& key) const;
-    // Throws when another program changed or deleted the record being
-    // edited since it was read; inside the write transaction.
-    void requireEditedUnchanged() const;
+    // The inserts of All Tractors, inside its transaction.
+    int writeRateForEach(const TruckRate& rate, QStringList* refused);
 
     db::Database& m_db;
     std::optional<Key> m_editKey;

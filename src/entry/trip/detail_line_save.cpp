@@ -38,21 +38,17 @@ void requireTripOf(const DetailLine& line) {
     data::requireTripStored(db, trip, line.what);
 }
 
-// GuardedSave::run, with the refusal of a deleted line or trip told and then
-// `gone` run.
-bool runTellingDeletion(const data::GuardedSave& save, db::Database& db, const std::function<bool()>& write,
+// The line's write through the guarded save, over the line's own row (its
+// post or delete is checked by the engine), with the refusal of a deleted
+// line or trip told and then `gone` run.
+bool runTellingDeletion(const data::GuardedSave& save, db::Table& line, const std::function<bool()>& write,
                         const std::function<void()>& gone) {
     bool deleted = false;
     bool written = false;
     try {
-        written = save.run(db, [&] {
-            try {
-                return write();
-            } catch (const db::RowGone&) {
-                deleted = true;
-                throw;
-            }
-        });
+        written = save.runOnRecord(line, write, [&](data::SaveOutcome outcome) {
+            deleted = outcome == data::SaveOutcome::Gone;
+        }) == data::SaveOutcome::Written;
     } catch (const data::TripGone& e) {
         ui::showError(e.message());
         deleted = true;
@@ -68,7 +64,7 @@ bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const
                     const std::function<void()>& checks) {
     db::Table& t = line.table;
     return runTellingDeletion(
-        save, t.database(),
+        save, t,
         [&] {
             requireTripOf(line);
             if (checks)
@@ -82,7 +78,7 @@ bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const
 bool deleteDetailLine(const data::GuardedSave& save, const DetailLine& line, const std::function<void()>& gone) {
     db::Table& t = line.table;
     return runTellingDeletion(
-        save, t.database(),
+        save, t,
         [&] {
             data::requireRowStored(t.database(), line.stored, line.keyField, keyOf(line));
             t.deleteRecord();

@@ -84,10 +84,8 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
     data::GuardedSave save;
     save.forList(check.what, check.next);
     try {
-        const bool written = save.run(t.database(), [&] {
-            data::requireTripStored(t.database(), db::Value(tripKey), QStringLiteral("trip"));
-            if (check.from)
-                data::GuardedSave::check(*check.from, check.name);
+        const auto tripStored = [&] { data::requireTripStored(t.database(), db::Value(tripKey), QStringLiteral("trip")); };
+        const auto write = [&] {
             if (replace) {
                 db::Query& q = scratch();
                 q.setSql(QStringLiteral("delete from ") + MileageFile + QStringLiteral(" where TripKey = :key"));
@@ -97,8 +95,21 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
             for (const MileageLine& line : lines)
                 appendLine(t, tripKey, line);
             return true;
-        });
-        if (!written)
+        };
+        // The lines replaced are those the screen began from; a caller that
+        // showed none replaces the lines stored now.
+        std::unique_ptr<db::LoadedRows> storedNow;
+        if (replace && !check.from)
+            storedNow = std::make_unique<db::LoadedRows>(t.database(), data::tables::TripMileage.sql(),
+                                                         QStringLiteral("TripKey = ?"), db::Values{db::Value(tripKey)});
+        db::LoadedRows* from = check.from ? check.from : storedNow.get();
+        const data::SaveOutcome written =
+            from ? save.run(t.database(), data::BaseRows(*from, check.name).first(tripStored), write)
+                 : save.runReplacingNothing(t.database(), [&] {
+                       tripStored();
+                       return write();
+                   });
+        if (written != data::SaveOutcome::Written)
             return false;
         if (replace)
             t.first();  // the grids over the lines read them again: the deleted ones go
@@ -380,17 +391,8 @@ void MileageEntry::editLine() {
         if (t.isEmpty()) {
             m_state.DetailEntryAllowed = true;
             t.append();
-        } else {
-            try {
-                t.edit();
-            } catch (const db::RowGone& e) {
-                ui::showError(e.message());
-                showStoredLines();
-                return;
-            } catch (const db::DbError& e) {
-                ui::showError(e.message());
-                return;
-            }
+        } else if (!m_save.edit(t, [this] { showStoredLines(); })) {
+            return;
         }
     }
     if (focusFirstControl)

@@ -69,7 +69,7 @@ data::RowName mileageLineName();
 // trip was deleted meanwhile, nothing is written either: after its box the
 // tables catch up (catchUpAfterDeletion) and `tripGone` runs.
 struct StoredRowsCheck {
-    const db::LoadedRows* from = nullptr;
+    db::LoadedRows* from = nullptr;
     QString what;
     QString next;
     data::RowName name;

@@ -220,8 +220,6 @@ bool RouteEditor::saveRoute() {
                                 "new key, or Ctrl+X to cancel."));
     // The route and its segments' new key are stored together or not at all.
     const auto write = [&] {
-        if (m_storedSegments && !oldKey.isEmpty() && oldKey != r.field(RouteKeyField).asString())
-            data::GuardedSave::check(*m_storedSegments, routeSegmentName());
         r.post();
         if (editingState(r))
             return false;  // a post rule refused the row
@@ -237,10 +235,12 @@ bool RouteEditor::saveRoute() {
         return true;
     };
     try {
-        if (!save.run(r.database(), write, [this] {
-                if (m_storedSegments)
-                    m_storedSegments->reload();
-            }))
+        // A new key goes over the segments as the editor read them.
+        const bool rekeyed = m_storedSegments && !oldKey.isEmpty() && oldKey != r.field(RouteKeyField).asString();
+        const data::SaveOutcome saved =
+            rekeyed ? save.run(r.database(), data::BaseRows(*m_storedSegments, routeSegmentName()), write)
+                    : save.runOnRecord(r, write);
+        if (saved != data::SaveOutcome::Written)
             return false;
     } catch (const db::KeyViolation&) {
         ui::showError(QStringLiteral("This Route already exists."));
@@ -414,7 +414,7 @@ bool RouteEditor::saveSegment(bool startNext) {
         // keeps others out from the look-up to the post. Another program's
         // save or delete of the segment meanwhile is told, and the entry
         // holds what is stored with the clerk's changes on top.
-        const bool saved = m_segmentSave.run(s.database(), [&] {
+        const bool saved = data::SaveOutcome::Written == m_segmentSave.runOnRecord(s, [&] {
             const QString key = currentRouteKey();
             if (proposed && segmentStored(key, stored)) {
                 stored = nextSegmentNumber(highestSegment(key));
@@ -425,6 +425,12 @@ bool RouteEditor::saveSegment(bool startNext) {
             s.field(RouteKeyField).setValue(db::Value(key));
             s.post();
             return !segmentEditing();
+        }, [&](data::SaveOutcome outcome) {
+            if (outcome != data::SaveOutcome::Gone)
+                return;
+            // The list goes on from the deleted segment; the entry shows where it went.
+            data::GuardedSave::showStoredRows(s);
+            showSegNumber(s.isEmpty() ? QString() : s.field(SegmentField).asString());
         });
         if (!saved)
             return false;

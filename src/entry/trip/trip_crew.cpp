@@ -183,19 +183,24 @@ const QString TrailerKeyField = QStringLiteral("TrailerKey");
 
 }  // namespace
 
-void TripCrew::checkChanged(std::int32_t tripKey) {
-    std::vector<data::OthersChange> changes;
-    const auto check = [&](bool changed, const LoadedList& list, const data::RowName& name) {
+std::optional<data::BaseRows> TripCrew::changedLists(std::int32_t tripKey) {
+    std::optional<data::BaseRows> base;
+    const auto add = [&](bool changed, const LoadedList& list, data::RowName name) {
         if (!changed || !list.rows || list.tripKey != tripKey)
             return;
-        for (data::OthersChange& c : data::othersChanges(*list.rows, data::othersListChanges(*list.rows), name))
-            changes.push_back(std::move(c));
+        if (base)
+            base->also(list.rows.get(), std::move(name), data::BaseRows::Writes::Anew);
+        else
+            base.emplace(*list.rows, std::move(name), data::BaseRows::Writes::Anew);
     };
-    check(m_state.DriversChanged, m_storedDrivers,
-          masterName(m_module.DriverTable, DriverKeyField, {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
-    check(m_state.TrailersChanged, m_storedTrailers, masterName(m_module.TrailerTable, TrailerKeyField, {QStringLiteral("TrailerID")}));
-    if (!changes.empty())
-        throw data::ChangedByOthers(std::move(changes));
+    add(m_state.DriversChanged, m_storedDrivers,
+        masterName(m_module.DriverTable, DriverKeyField, {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
+    add(m_state.TrailersChanged, m_storedTrailers,
+        masterName(m_module.TrailerTable, TrailerKeyField, {QStringLiteral("TrailerID")}));
+    return base;
+}
+
+void TripCrew::checkChanged(std::int32_t) {
     QStringList deleted;
     db::Database& db = m_module.TripTable.database();
     if (m_state.DriversChanged)

@@ -7,6 +7,7 @@
 // drivers and at most three trailers; each stands at most once in its list.
 
 #include "data/data_module.h"
+#include "data/guarded_save.h"
 #include "entry/trip/trip_page.h"
 #include "platform/db/loaded_rows.h"
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ledgrix::entry {
@@ -74,11 +76,13 @@ public:
     void load(std::int32_t tripKey);
     // Both lists emptied for a new trip.
     void clearForNewTrip();
+    // The stored rows the changed lists of trip `tripKey` were loaded from,
+    // for the guarded save that writes them anew; none when no list loaded
+    // for the trip changed.
+    std::optional<data::BaseRows> changedLists(std::int32_t tripKey);
     // Inside the caller's write transaction, before anything of the trip is
-    // written: throws data::ChangedByOthers when another program changed,
-    // added or deleted stored rows of a changed list since the list was
-    // loaded, and data::ReferenceGone when a driver or trailer of a changed
-    // list is no longer stored.
+    // written: throws data::ReferenceGone when a driver or trailer of a
+    // changed list is no longer stored.
     void checkChanged(std::int32_t tripKey);
     // Then replaces the stored rows of each changed list by the list.
     void writeChanged(std::int32_t tripKey);

@@ -288,33 +288,28 @@ bool TripHeader::postTrip() {
     save.forList(QStringLiteral("the drivers or trailers of trip %1").arg(tripKey),
                  QStringLiteral("The lists now show what is stored, with your changes on top: ") +
                      data::RetryWords::saveAgain().sentence() + u'.');
-    bool crewRefused = false;
     try {
-        const bool saved = save.run(
-            t.database(),
-            [&] {
-                // Every check before any write: a refused save leaves nothing
-                // it wrote, in the rows or in the lists' base.
-                takeFreeNumber();
-                tripKey = currentTripKey();
-                try {
-                    m_crew.checkChanged(tripKey);
-                } catch (const data::ChangedByOthers&) {
-                    crewRefused = true;
-                    throw;
-                }
-                requireTractorStored();
-                t.post();
-                if (editing(t))
-                    return false;
-                m_crew.writeChanged(tripKey);
-                return true;
-            },
-            [&] {
-                if (crewRefused)
-                    m_crew.takeInStored(tripKey);
-            });
-        if (!saved)
+        // Every check before any write: a refused save leaves nothing it
+        // wrote, in the rows or in the lists' base.
+        const auto write = [&] {
+            takeFreeNumber();
+            tripKey = currentTripKey();
+            m_crew.checkChanged(tripKey);
+            requireTractorStored();
+            t.post();
+            if (editing(t))
+                return false;
+            m_crew.writeChanged(tripKey);
+            return true;
+        };
+        const auto refused = [&](data::SaveOutcome outcome) {
+            if (outcome == data::SaveOutcome::ListChanged)
+                m_crew.takeInStored(tripKey);
+        };
+        const std::optional<data::BaseRows> lists = m_crew.changedLists(tripKey);
+        const data::SaveOutcome saved =
+            lists ? save.run(t.database(), *lists, write, refused) : save.runOnRecord(t, write, refused);
+        if (saved != data::SaveOutcome::Written)
             return false;
     } catch (const data::ReferenceGone& e) {
         ui::showError(e.message());
@@ -399,7 +394,7 @@ bool TripHeader::deleteTrip() {
         db::Database& database = t.database();
         // Another program's change to the trip row meanwhile is told, and
         // nothing is deleted.
-        const bool deleted = m_save.run(database, [&] {
+        const bool deleted = m_save.remove(t, [&] {
             for (const RowsOfTrip& rows : DeletedWithTrip) {
                 failedPart = rows.words;
                 auto statement =
@@ -408,8 +403,7 @@ bool TripHeader::deleteTrip() {
                 statement->step();
             }
             failedPart = "the trip itself";
-            t.deleteRecord();
-            return true;
+            return QString();
         });
         if (!deleted)
             return false;

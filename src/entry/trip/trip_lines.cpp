@@ -245,17 +245,7 @@ bool TripLines::startEdit() {
         t.append();
         return editing();
     }
-    try {
-        t.edit();
-    } catch (const db::RowGone& e) {
-        ui::showError(e.message());
-        showStoredLines();
-        return false;
-    } catch (const db::DbError& e) {
-        ui::showError(e.message());
-        return false;
-    }
-    return editing();
+    return m_save.edit(t, [this] { showStoredLines(); });
 }
 
 void TripLines::edit() {

@@ -2,6 +2,7 @@
 
 #include "platform/db/db_int.h"
 
+#include <QDir>
 #include <QLoggingCategory>
 
 namespace ledgrix::db {
@@ -105,6 +106,11 @@ void logRefusal(const DbError& error) {
 bool detail::isDamageCode(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString inUseText(const QString& directory) {
+    return QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
+        .arg(QDir::toNativeSeparators(directory));
 }
 
 QString damagedDataSetText() {

@@ -146,6 +146,10 @@ QString clerkText(const std::exception& error);
 
 // What the clerk reads where the data set's file is damaged.
 QString damagedDataSetText();
+// What the clerk reads where another program holds the data set in
+// `directory` past the busy timeout: "The data set in <dir> is in use by
+// another program. Try again in a moment."
+QString inUseText(const QString& directory);
 
 // Silent abort: thrown by a Before event handler to cancel the operation
 // without any message. The dataset swallows it and stays as it was. A

@@ -270,9 +270,7 @@ void Database::Impl::keepRollbackJournal(bool writable, const QString& shown) {
         exec("PRAGMA user_version = " + std::to_string(SharedOverNetworkMark));
     } catch (const DbError& e) {
         if (!isBusy(e)) throw;
-        throw DbError(QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
-                          .arg(QDir::toNativeSeparators(directory)),
-                      e.code());
+        throw DbError(inUseText(directory), e.code());
     }
 }
 

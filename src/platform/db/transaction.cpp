@@ -2,18 +2,11 @@
 // transaction that sees one moment of the data set.
 #include "platform/db/db_int.h"
 
-#include <QDir>
-
 namespace ledgrix::db {
 
 using namespace detail;
 
 namespace {
-
-QString inUseText(const Database::Impl& d) {
-    return QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
-        .arg(QDir::toNativeSeparators(d.directory));
-}
 
 // Runs BEGIN IMMEDIATE or COMMIT of a write. While another program holds the
 // data set past the busy timeout (its write lock, or with a rollback journal
@@ -26,7 +19,7 @@ void execWaitingForOthers(Database::Impl& d, const std::string& sql) {
             return;
         } catch (const DbError& e) {
             if (!isBusy(e)) throw;
-            const QString text = inUseText(d);
+            const QString text = inUseText(d.directory);
             const BusyRetryHook hook = busyRetryHook();
             if (!hook) throw DbError(text, e.code());
             if (!hook(text)) throw DbError(QStringLiteral("The change was not saved: ") + text, e.code());

@@ -3,6 +3,7 @@
 #include "platform/db/dataset_editing.h"
 
 #include "platform/ui/catch_up.h"
+#include "platform/ui/row_saves.h"
 #include "platform/ui/shown_fields.h"
 #include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
@@ -244,7 +245,7 @@ bool DatasetModel::moveTo(int row) {
             else if (m_rowWriter)
                 m_rowWriter(*table);
             else
-                table->post();
+                postRow(*table, rowWords());
             if (editing()) return false;  // a rule kept the row, or a refusal told
         }
         catchUpWithOthers();
@@ -266,12 +267,21 @@ bool DatasetModel::beginEdit(int row) {
     auto* table = dynamic_cast<db::Table*>(&dataset());
     if (!table) return false;
     try {
-        table->edit();
+        editRow(*table, rowWords());
     } catch (const db::DbError& e) {
         showError(e.message());
         return false;
     }
     return editing();
+}
+
+RowSaveWords DatasetModel::rowWords() const {
+    RowSaveWords words{{}, QStringLiteral("leave the row again"), QStringLiteral("press Esc")};
+    for (int column = 0; column < columnCount(); ++column)
+        if (columnBound(column))
+            words.fields.push_back({columnField(column), headerData(column, Qt::Horizontal).toString(),
+                                    [this, column](const db::Value& v) { return shownText(column, v); }});
+    return words;
 }
 
 bool DatasetModel::columnBound(int column) const {

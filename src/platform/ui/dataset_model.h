@@ -10,6 +10,7 @@
 // dataset's current row, both ways.
 
 #include "platform/db/dataset.h"
+#include "platform/ui/row_saves.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -61,9 +62,10 @@ public:
     void setEditable(bool on) { m_editable = on; }
     // Columns left of this one are keys: shown, never typed over.
     void setFirstEditableColumn(int column) { m_firstEditable = column; }
-    // How a changed row the cursor leaves is written: the form's guarded
-    // save, which tells a refusal itself. Unset: the table posts it, and a
-    // failure's message is shown.
+    // How a changed row the cursor leaves is written: the form's own guarded
+    // save, which tells a refusal itself. Unset: the program's guarded save
+    // (row_saves.h) in the grid's words: its column titles, and leaving the
+    // row again or Esc as the clerk's next step.
     using RowWriter = std::function<void(db::Table&)>;
     void setRowWriter(RowWriter writer) { m_rowWriter = std::move(writer); }
 
@@ -108,6 +110,8 @@ private:
         int decimals = 0;     // number columns: the most any row needs, so all show alike
     };
 
+    // The grid's words for the guarded save of its rows.
+    RowSaveWords rowWords() const;
     void resolveColumns();
     void widenDecimals(const Row& row);
     int shownDecimals(const Column& column) const;

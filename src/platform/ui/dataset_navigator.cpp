@@ -4,6 +4,7 @@
 
 #include "platform/ui/catch_up.h"
 #include "platform/ui/message_service.h"
+#include "platform/ui/row_saves.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -27,6 +28,12 @@ constexpr ButtonLook Looks[] = {
     {Button::Edit, "^", "Edit record"},       {Button::Post, "\u2713", "Post edit"},
     {Button::Cancel, "x", "Cancel edit"},     {Button::Refresh, "\u21bb", "Refresh data"},
 };
+
+// After a refusal the clerk keeps or drops the changes with the
+// navigator's own buttons.
+RowSaveWords navigatorWords() {
+    return {{}, QStringLiteral("press Post edit again"), QStringLiteral("press Cancel edit")};
+}
 
 }  // namespace
 
@@ -112,15 +119,15 @@ bool DatasetNavigator::run(Button which) {
     case Button::Last: ds.last(); break;
     case Button::Insert: table->insert(); break;
     case Button::Edit:
-        table->edit();
+        editRow(*table, navigatorWords());
         catchUpWithOthers();  // the edit has read its record; the lists beside it catch up
         break;
-    case Button::Post: m_post ? m_post(*table) : table->post(); break;
+    case Button::Post: m_post ? m_post(*table) : postRow(*table, navigatorWords()); break;
     case Button::Cancel: table->cancel(); break;
     case Button::Delete:
         if (m_confirmDelete && confirm(QStringLiteral("Delete record?"), ui::Buttons::OkCancel) != Answer::Ok)
             return false;
-        m_remove ? m_remove(*table) : table->deleteRecord();
+        m_remove ? m_remove(*table) : removeRow(*table, navigatorWords());
         break;
     case Button::Refresh: break;  // caught up above
     }

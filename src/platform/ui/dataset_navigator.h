@@ -43,9 +43,10 @@ public:
     void setVisibleButtons(Buttons buttons);
     // Delete asks "Delete record?" first unless this is off.
     void setConfirmDelete(bool on) { m_confirmDelete = on; }
-    // How Post and Delete write: the form's guarded save, which tells a
-    // refusal itself. Unset: the table posts or deletes, and a failure's
-    // message is shown.
+    // How Post and Delete write: the form's own guarded save, which tells a
+    // refusal itself. Unset: the program's guarded save (row_saves.h), which
+    // tells a refusal with the navigator's Post edit and Cancel edit as the
+    // clerk's next step.
     using Write = std::function<void(db::Table&)>;
     void setWrites(Write post, Write remove) {
         m_post = std::move(post);

@@ -238,8 +238,8 @@ TEST_F(TwoClerksTest, ASaveOfADeletedDriverNeverLandsOnTheRowThatTookItsNumber) 
     EXPECT_EQ(stored("SELECT group_concat(LastName || ':' || coalesce(Zip, '-'), ' ') FROM "
                      "(SELECT * FROM zyndriver ORDER BY DriverKey)"),
               QStringLiteral("LOPEZ:- NEWBIE:-"));
-    script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);
-    ctrl(Qt::Key_X);
+    // The editor dropped the deleted driver's entry: nothing is left to cancel.
+    EXPECT_EQ(module.DriverTable.state(), db::Dataset::State::Browse);
     dialog.CloseBtn->click();
 }
 

@@ -199,7 +199,7 @@ TEST_F(PendingRatesTest, StoredSetRoundTripOverwritesItsRecords) {
     EXPECT_EQ(day(2008, 6, 30), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate WHERE StateId='OR'")).toDate());
     exec(QStringLiteral("UPDATE EditTaxRate SET TaxRate = 0.26 WHERE StateId = 'OR'"));
 
-    EXPECT_EQ(2, stored.writeBack());
+    EXPECT_EQ(2, stored.writeBack().value_or(-1));
     EXPECT_EQ(3, count(QStringLiteral("StateTaxRate")));
     EXPECT_EQ(rate("0.26"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE StateId='OR' AND TaxRateSetNo=4")).toFixed());
     EXPECT_EQ(rate("0.24"), scalar(QStringLiteral("SELECT TaxRate FROM StateTaxRate WHERE StateId='OR' AND TaxRateSetNo=3")).toFixed());

@@ -126,7 +126,7 @@ TEST_F(TruckRatesTest, AllTractorsNamesATractorThatHasARecordAndWritesTheOthers)
     storeTruck(1, "T1");
     storeTruck(2, "T2");
     storeTruck(3, "T3");
-    EXPECT_TRUE(editor.write(ohRate(2, "T2"), std::nullopt));
+    EXPECT_EQ(data::SaveOutcome::Written, editor.write(ohRate(2, "T2"), std::nullopt));
     script.expect(MessageKind::Confirmation, TruckRateEditor::allTrucksConfirmText(), Answer::Yes);
     script.expect(MessageKind::Error, QStringLiteral("Unable to add a record for truck T2 (Key 2)"));
     EXPECT_EQ(2, editor.allTractors(QStringLiteral("OR"), 2008, 3, QStringLiteral("0.2"), QStringLiteral("1"),

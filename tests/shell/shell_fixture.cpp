@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "support/ensure_application.h"
+#include "support/unguarded_writes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,7 +77,7 @@ void ShellTest::addCompany() {
 }
 
 void ShellTest::sql(const QString& statement) {
-    database().execute(statement);
+    fixtureWrite([&] { database().execute(statement); });
     syncKeys();
 }
 

@@ -213,6 +213,14 @@ void PendingRateSet::start() {
     m_storedRows = std::make_unique<db::LoadedRows>(m_db, data::tables::EditTaxRate.sql());
 }
 
+void PendingRateSet::followShownRows(db::Dataset& pending) {
+    m_shown.setDataset(&pending);
+    m_shown.onRowsReread = [this](db::DataSource&) {
+        if (m_storedRows)
+            m_storedRows->reload();
+    };
+}
+
 PendingRateSet::UpdateResult PendingRateSet::update() {
     UpdateResult result;
     db::Transaction tx(m_db, db::Transaction::Mode::Immediate);

@@ -506,6 +506,18 @@ void ComboBinding::setItems(const QStringList& items, const QStringList& values)
     refresh();
 }
 
+void ComboBinding::setItemSource(std::function<Choices()> source) {
+    if (!m_combo) return;
+    delete m_choiceWatch;  // the source given before
+    m_choiceWatch = keepChoicesCaughtUp(
+        m_combo,
+        [this, source = std::move(source)] {
+            const Choices choices = source();
+            setItems(choices.items, choices.values);
+        },
+        ShownChoice::ShownByBinding);
+}
+
 QString ComboBinding::storedValue(int index) const {
     if (index < 0 || index >= m_items.size()) return QString();
     return m_values.isEmpty() ? m_items[index] : m_values.value(index);
@@ -616,7 +628,14 @@ LookupComboBinding::LookupComboBinding(QComboBox* combo, db::Dataset& dataset, c
             s.dataset()->recordCount() != m_listedRows)
             reloadList();
     };
-    reloadList();
+    keepChoicesCaughtUp(
+        combo,
+        [this] {
+            // A lookup row being edited here keeps the list as it is until it is posted.
+            const db::Dataset* list = m_lookupSource.dataset();
+            if (!list || !list->active() || list->state() == db::Dataset::State::Browse) reloadList();
+        },
+        ShownChoice::ShownByBinding);
 }
 
 void LookupComboBinding::reloadList() {

@@ -71,7 +71,7 @@ void ShellTest::addCompany() {
     auto insert = database().prepare(
         QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, TemporaryPath) VALUES (1, 'Test Carrier', ?)"));
     insert->bind(1, db::Value(workDir()));
-    insert->step();
+    fixtureWrite([&] { return insert->step(); });
     insert.reset();
     syncKeys();
 }

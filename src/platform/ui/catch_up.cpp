@@ -1,7 +1,9 @@
 #include "platform/ui/catch_up.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/db/session.h"
+#include "platform/ui/field_binding.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -62,12 +64,22 @@ public:
         : QObject(parent), m_mayCatchUp(std::move(mayCatchUp)) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (stepsIn(*event) && (!m_mayCatchUp || m_mayCatchUp())) catchUpWithOthers();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (stepsIn(*event) && (!m_mayCatchUp || m_mayCatchUp()) && !editsARow(*watched)) catchUpWithOthers();
         return false;
     }
 
 private:
+    // A row of the window is being edited: the other datasets of the form
+    // move to the rows stored only once it is saved, so that a line for a
+    // trip another program deleted is refused rather than stored for another.
+    static bool editsARow(const QObject& watched) {
+        const auto* widget = qobject_cast<const QWidget*>(&watched);
+        if (!widget) return false;
+        for (const FieldBinding* binding : widget->window()->findChildren<FieldBinding*>())
+            if (binding->dataset() && db::isEditing(*binding->dataset())) return true;
+        return false;
+    }
     static bool stepsIn(const QEvent& event) {
         switch (event.type()) {
         case QEvent::MouseButtonPress:
@@ -114,10 +126,10 @@ void showChoice(QWidget& list, const QString& text) {
 // Fills a list of choices again after a catch-up that found others' saves.
 class ChoiceWatch final : public QObject {
 public:
-    ChoiceWatch(QWidget* list, std::function<void()> fill, ShownChoice shown)
+    ChoiceWatch(QWidget* list, std::function<void()> fill, ShownChoice shown, std::function<bool()> mayCatchUp)
         : QObject(list), m_list(list), m_fill(std::move(fill)), m_shown(shown) {
         list->installEventFilter(this);
-        watchSteps(list, this);
+        watchSteps(list, this, std::move(mayCatchUp));
         catchUpOnActivation();
         connect(&catchUpNotifier(), &CatchUpNotifier::othersSaved, this, &ChoiceWatch::refill);
         m_fill();
@@ -153,8 +165,9 @@ void catchUpAsTheClerkSteps(QWidget* list, std::function<bool()> mayCatchUp) {
     watchSteps(list, list, std::move(mayCatchUp));
 }
 
-QObject* keepChoicesCaughtUp(QWidget* list, std::function<void()> fill, ShownChoice shown) {
-    return new ChoiceWatch(list, std::move(fill), shown);
+QObject* keepChoicesCaughtUp(QWidget* list, std::function<void()> fill, ShownChoice shown,
+                             std::function<bool()> mayCatchUp) {
+    return new ChoiceWatch(list, std::move(fill), shown, std::move(mayCatchUp));
 }
 
 void catchUpWithOthers() {

@@ -52,7 +52,8 @@ void catchUpAsTheClerkSteps(QWidget* list, std::function<bool()> mayCatchUp = {}
 // still offers it. A list off the screen fills when it is shown again.
 // The watch returned is a child of `list`; deleting it ends the watch.
 enum class ShownChoice { KeptByText, ShownByBinding };
+// With `mayCatchUp`, only a step for which it gives true catches up.
 QObject* keepChoicesCaughtUp(QWidget* list, std::function<void()> fill,
-                             ShownChoice shown = ShownChoice::KeptByText);
+                             ShownChoice shown = ShownChoice::KeptByText, std::function<bool()> mayCatchUp = {});
 
 }  // namespace ledgrix::ui

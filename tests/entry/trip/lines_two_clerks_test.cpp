@@ -51,7 +51,7 @@ TEST_P(LinesTwoClerksTest, ALineWhoseTripCodeAnotherClerkDeletedIsNotStored) {
 
 // Another program adds a trip code for other expenses while this clerk's
 // page is shown: the Trip Code list offers it once the clerk steps into it,
-// and a line is stored with it.
+// and a line added then is stored with it.
 TEST_P(LinesTwoClerksTest, TheTripCodeListOffersACodeAnotherProgramAdded) {
     RoadExpensePage& page = show<RoadExpensePage>();
     ASSERT_EQ(page.ORECodeLookup->findText(QStringLiteral("Parking")), -1);
@@ -59,10 +59,11 @@ TEST_P(LinesTwoClerksTest, TheTripCodeListOffersACodeAnotherProgramAdded) {
         m_data.dataDir(), QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory, "
                                          "ItemTaxable) VALUES ('PARK', 'Parking', 'V', 0)"));
     QApplication::setActiveWindow(page.window());
-    page.ExpAddBtn->click();
     page.DescriptionEdit->setFocus();
     QTest::keyClick(page.DescriptionEdit, Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), page.ORECodeLookup);
+    EXPECT_GE(page.ORECodeLookup->findText(QStringLiteral("Parking")), 0);
+    page.ExpAddBtn->click();
     QTest::keyClicks(page.ORECodeLookup, QStringLiteral("P"));
     ASSERT_EQ(page.ORECodeLookup->currentText(), QStringLiteral("Parking"));
     key(page.DescriptionEdit, "Lot");

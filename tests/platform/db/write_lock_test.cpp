@@ -257,7 +257,7 @@ TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite)
 // with a rollback journal another program's read keeps its commit waiting, and
 // the clerk is offered to wait again instead of SQLite's own failure.
 TEST_P(WriteLockTest, AnIndexRebuildWaitsForAnotherProgramsReadAsEveryWrite) {
-    database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)"));
+    ledgrix::test::fixtureWrite([&] { database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)")); });
     const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
     for (const bool waitAgain : {true, false}) {
         SCOPED_TRACE(waitAgain ? "wait again" : "give up");

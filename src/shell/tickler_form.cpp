@@ -3,6 +3,7 @@
 #include "data/data_module.h"
 #include "data/guarded_save.h"
 #include "platform/db/errors.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -181,6 +182,8 @@ void TTicklerForm::CheckEvents(bool showDue) {
         std::unique_ptr<TShowEvent> popup(new TShowEvent(this));
         ui::showModal(*popup, [&popup] { return popup->exec(); });
     };
+    // The scan walks the reminders as stored now, another program's too.
+    ui::catchUpWithOthers();
     m_scanBook.checkEvents(showDue, hooks);
 }
 

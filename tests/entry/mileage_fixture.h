@@ -3,6 +3,7 @@
 // 5000 - 5300) and the trip, mileage, route and segment tables open in a data
 // module with its dataset rules and a scripted message service.
 
+#include "support/unguarded_writes.h"
 #include "data/tables/table_definitions.h"
 #include "entry/module_fixture.h"
 #include "entry/trip/trip_page.h"
@@ -39,7 +40,9 @@ protected:
     ~MileageTest() override { data::UtilityProcForm().setStateIdList(nullptr); }
 
     // Runs one statement with bound values straight on the data set.
-    void exec(const char* sql, std::initializer_list<db::Value> values = {}) { bound(sql, values)->step(); }
+    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
+        ledgrix::test::fixtureWrite([&] { return bound(sql, values)->step(); });
+    }
     // The stored lines of the trip, one text each: "scheme state date TML TME NTML NTME odometer route".
     std::vector<std::string> storedLines() {
         auto s = m_data.database().prepare(QStringLiteral(

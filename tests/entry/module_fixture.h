@@ -4,6 +4,7 @@
 // message service and a preference record of the test's own. On the way out
 // the rules are unbound and whatever the module left open is closed.
 
+#include "support/unguarded_writes.h"
 #include "data/data_module.h"
 #include "data/dataset_rules.h"
 #include "data/db_tools.h"
@@ -105,7 +106,7 @@ protected:
     // Runs one statement straight on the data set; the browsing cursors then
     // read the stored rows again.
     void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
-        bound(sql, values)->step();
+        ledgrix::test::fixtureWrite([&] { return bound(sql, values)->step(); });
         toFirstRows();
     }
     std::int64_t count(const char* sql, std::initializer_list<db::Value> values = {}) {

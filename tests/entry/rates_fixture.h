@@ -4,6 +4,7 @@
 // scripted message service. Rows are stored straight into the tables, as
 // earlier runs left them.
 
+#include "support/unguarded_writes.h"
 #include "data/tables/table_definitions.h"
 #include "data/tables/table_names.h"
 #include "entry/module_fixture.h"
@@ -28,7 +29,7 @@ protected:
         auto s = database().prepare(sql);
         for (std::size_t i = 0; i < values.size(); ++i)
             s->bind(static_cast<int>(i) + 1, values[i]);
-        s->step();
+        ledgrix::test::fixtureWrite([&] { return s->step(); });
     }
     // One value of a query (null when no row).
     db::Value scalar(const QString& sql, const db::Values& values = {}) {

@@ -3,6 +3,7 @@
 // in a data module with its dataset rules and a scripted message service.
 // Helpers store rows straight into tables, as earlier runs left them.
 
+#include "support/unguarded_writes.h"
 #include "data/tables/table_definitions.h"
 #include "entry/module_fixture.h"
 
@@ -24,7 +25,7 @@ protected:
     // Runs one statement; the open cursors read the change on their next move.
     void exec(const QString& sql) {
         auto statement = database().prepare(sql);
-        statement->step();
+        ledgrix::test::fixtureWrite([&] { return statement->step(); });
     }
     void storeAgency(const char* id, const char* agency) {
         exec(QStringLiteral("INSERT INTO zynState (StateId, TaxAgency, WDTFlag) VALUES ('%1', '%2', 'N')")

@@ -5,6 +5,7 @@
 // dialog: it hosts one line page and answers the data module's rules for it
 // as the dialog does.
 
+#include "support/unguarded_writes.h"
 #include "data/dialog_registry.h"
 #include "data/tables/table_definitions.h"
 #include "entry/module_fixture.h"
@@ -139,7 +140,9 @@ protected:
         return *p;
     }
 
-    void exec(const char* sql, std::initializer_list<db::Value> values = {}) { bound(sql, values)->step(); }
+    void exec(const char* sql, std::initializer_list<db::Value> values = {}) {
+        ledgrix::test::fixtureWrite([&] { return bound(sql, values)->step(); });
+    }
     // The first column of the first row of `sql`, as text ("" when null or none).
     std::string scalar(const char* sql) {
         db::Query q(QStringLiteral("probe"), ledgrix::test::dataSetAlias());

@@ -5,6 +5,7 @@
 
 #include "entry/two_clerks.h"
 #include "support/key_input.h"
+#include "support/file_system_type.h"
 #include "support/other_programs.h"
 
 #include "platform/db/database.h"
@@ -517,6 +518,34 @@ TEST_F(RemindersTwoProgramsTest, APopupsAnswerIsNotWrittenOverAnotherProgramsCha
         EXPECT_EQ(db::Dataset::State::Browse, tickler().state());
     }
 }
+
+// Check Pending Events with the data set on a local disk and on a network drive.
+class RemindersBothJournalModesTest : public JournalModeParam, public RemindersTwoProgramsTest {
+protected:
+    void otherProgramOnTheDataSet(const QString& statement) {
+        QStringList arguments{dataDir(), statement};
+        if (GetParam() == db::JournalMode::RollbackJournal)
+            arguments.prepend(QStringLiteral("--network"));
+        const OtherProgramResult done = runOtherProgram(arguments);
+        ASSERT_TRUE(done.ok) << done.error.toStdString();
+    }
+};
+
+// Another program adds a due reminder after this program's scan read the
+// reminders: the next Check Pending Events shows it, without Edit Tickler
+// having been opened in between.
+TEST_P(RemindersBothJournalModesTest, CheckPendingEventsShowsADueReminderAnotherProgramAdded) {
+    const auto first = add(at(2026, 3, 10, 9, 0), true, QStringLiteral("Renew permit"));
+    EXPECT_EQ((std::vector<int>{int(first)}), scan({}, 1));
+    otherProgramOnTheDataSet(QStringLiteral("INSERT INTO zynTickler (TicklerKey, ActionActive, ActionHint) VALUES "
+                                            "(%1, 1, 'Call the county')")
+                                 .arg(first + 1));
+    EXPECT_EQ((std::vector<int>{int(first), int(first + 1)}), scan({}, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, RemindersBothJournalModesTest,
+                         ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
+                         journalModeName);
 
 }  // namespace
 }  // namespace ledgrix::test

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "support/ensure_application.h"
+#include "support/unguarded_writes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,13 +71,13 @@ void ShellTest::addCompany() {
     auto insert = database().prepare(
         QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, TemporaryPath) VALUES (1, 'Test Carrier', ?)"));
     insert->bind(1, db::Value(workDir()));
-    insert->step();
+    fixtureWrite([&] { return insert->step(); });
     insert.reset();
     syncKeys();
 }
 
 void ShellTest::sql(const QString& statement) {
-    database().execute(statement);
+    fixtureWrite([&] { database().execute(statement); });
     syncKeys();
 }
 

@@ -1,4 +1,5 @@
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 
 #include "data/zyn_alias.h"
 
@@ -32,6 +33,7 @@ db::Database& TempDataSet::database() { return m_session->database(dataSetAlias(
 
 void commitAsAnotherProgram(const QString& dataDir, const QString& sql) {
     db::Database other(dataDir);
+    const FixtureWrites mark;  // the other program writes on its own, as the sqlite3 shell does
     other.execute(sql);
 }
 

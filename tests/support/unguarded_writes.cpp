@@ -1,107 +1,33 @@
 // Listed among the sources of every test program. A write of the data set
-// outside a write transaction is refused as the program refuses it, and fails
-// the test under way when program code made it, even where the test takes the
-// refusal's error in as a failure it expects. The tests' own fixtures write
-// their rows on their own (as the sqlite3 shell would): those are kept.
-//
-// Whose code wrote is told by the first caller outside the storage engine,
-// its source file read from the test program's line tables (addr2line), once
-// for each call site. Without line tables nothing is judged and every write
-// is kept.
+// that commits outside a write transaction fails the test under way and is
+// refused, as the engine refuses it when told to, unless the test's fixture
+// marked it as its own (FixtureWrites). The program takes the write lock for
+// every write it makes, so any other such commit is a fault of the program.
 #include "unguarded_writes.h"
 
 #include "platform/db/database.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QProcess>
-#include <QStringList>
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <unordered_map>
-
 namespace ledgrix::test {
 
 namespace {
 
-enum class Writer { Program, Test, Unknown };
-
-struct Site {
-    Writer writer = Writer::Unknown;
-    QString line;  // "src/...:123" of the program's call
-};
-
-// Source lines ("file:line") of the return addresses `offsets`, innermost
-// first, with paths relative to the source tree ("src/...", "tests/...").
-QStringList sourceFiles(const QString& program, const QStringList& offsets) {
-    QProcess lines;
-    lines.start(QStringLiteral("addr2line"), QStringList{QStringLiteral("-e"), program} + offsets);
-    if (!lines.waitForFinished(10000))
-        return {};
-    const QString root = QDir::cleanPath(QStringLiteral(LEDGRIX_SOURCE_ROOT)) + u'/';
-    QStringList files;
-    for (const QString& line : QString::fromLocal8Bit(lines.readAllStandardOutput()).split(u'\n')) {
-        const QString file = QDir::cleanPath(line.section(u' ', 0, 0));
-        files << (file.startsWith(root) ? file.mid(root.size()) : file);
-    }
-    return files;
+int& fixtureWriteDepth() {
+    static int depth = 0;
+    return depth;
 }
 
-// The first caller outside the engine, the standard library and SQLite.
-Site writer() {
-    void* frames[48];
-    const int count = backtrace(frames, 48);
-    QStringList offsets;
-    QString program;
-    for (int i = 1; i < count; ++i) {
-        Dl_info info;
-        if (!dladdr(frames[i], &info) || !info.dli_fbase)
-            continue;
-        if (program.isEmpty())
-            program = QString::fromLocal8Bit(info.dli_fname);
-        if (QString::fromLocal8Bit(info.dli_fname) != program)
-            continue;  // a shared library
-        // A return address points past its call: one byte back lies in the call's line.
-        offsets << QStringLiteral("0x%1").arg(static_cast<quintptr>(static_cast<char*>(frames[i]) -
-                                                                    static_cast<char*>(info.dli_fbase) - 1),
-                                              0, 16);
-    }
-    // Each return address is read once: the engine's frames and a fixture's
-    // helpers recur in every write, so later writes mostly need no lookup.
-    static std::unordered_map<QString, QString> lineOf;
-    Site found;
-    for (qsizetype i = 0; i < offsets.size(); ++i) {
-        if (!lineOf.count(offsets[i])) {
-            const QStringList rest = offsets.mid(i);
-            const QStringList lines = sourceFiles(program, rest);
-            for (qsizetype j = 0; j < rest.size(); ++j) lineOf[rest[j]] = lines.value(j);
-        }
-        const QString& file = lineOf[offsets[i]];
-        // The engine, and the tax code's statement runner, which a fixture calls as well.
-        if (file.startsWith(QLatin1String("src/platform/db/")) || file.startsWith(QLatin1String("src/tax/tax_sql.cpp")) ||
-            file.contains(QLatin1String("unguarded_writes")))
-            continue;
-        if (file.startsWith(QLatin1String("src/")))
-            return {Writer::Program, file};
-        if (file.startsWith(QLatin1String("tests/")) || file.startsWith(QLatin1String("bench/")))
-            return {Writer::Test, file};
-    }
-    return found;
-}
-
-bool keepUnlessTheProgramWrote(const QString& sql) {
-    const Site site = writer();
-    if (site.writer != Writer::Program)
+bool keepOnlyTheFixturesWrites(const QString& sql) {
+    if (fixtureWriteDepth() > 0)
         return true;
-    ADD_FAILURE() << "The program wrote the data set outside a write transaction at " << site.line.toStdString()
-                  << ": " << sql.toStdString();
+    ADD_FAILURE() << "A write of the data set committed outside a write transaction: " << sql.toStdString();
     return false;
 }
 
 class UnguardedWritesFail final : public ::testing::Environment {
 public:
-    void SetUp() override { db::setUnguardedWriteHook(keepUnlessTheProgramWrote); }
+    void SetUp() override { db::setUnguardedWriteHook(keepOnlyTheFixturesWrites); }
     void TearDown() override { db::setUnguardedWriteHook(nullptr); }
 };
 
@@ -110,6 +36,10 @@ public:
 
 }  // namespace
 
+FixtureWrites::FixtureWrites() { ++fixtureWriteDepth(); }
+
+FixtureWrites::~FixtureWrites() { --fixtureWriteDepth(); }
+
 ScopedUnguardedWrites::ScopedUnguardedWrites() {
     db::setUnguardedWriteHook([this](const QString& sql) {
         m_refused << sql;
@@ -117,6 +47,6 @@ ScopedUnguardedWrites::ScopedUnguardedWrites() {
     });
 }
 
-ScopedUnguardedWrites::~ScopedUnguardedWrites() { db::setUnguardedWriteHook(keepUnlessTheProgramWrote); }
+ScopedUnguardedWrites::~ScopedUnguardedWrites() { db::setUnguardedWriteHook(keepOnlyTheFixturesWrites); }
 
 }  // namespace ledgrix::test

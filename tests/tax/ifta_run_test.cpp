@@ -425,7 +425,7 @@ TEST_F(IftaRunTest, WeightDistanceTaxesAreFoldedIn) {
 
 TEST_F(IftaRunTest, GroupRunGivesEveryLineTheGroup) {
     quarter();
-    sql::exec(database(), QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END"));
+    seed(QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END"));
     fuel(8, 1, "OH", day(2024, 1, 8), "10", "3.85");  // a line made by fuel alone
     ASSERT_EQ(runToldComplete(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors,
                                       GroupChoice::group(QStringLiteral("G1")))),
@@ -474,7 +474,7 @@ class RefusedMarksTest : public IftaRunTest, public testing::WithParamInterface<
 TEST_P(RefusedMarksTest, FailTheTractorRunAndLeaveNothing) {
     const auto [table, message] = GetParam();
     quarter();
-    sql::exec(database(), QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN "
+    seed(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 BEGIN "
                                          "SELECT RAISE(ABORT, 'refused'); END")
                               .arg(QLatin1String(table)));
     script.expect(MessageKind::Error, message);
@@ -651,7 +651,7 @@ TEST_P(BlankFigures, StopTheRunAtTheFirstWithOneBoxAndWriteNothing) {
     miles(20, 1, "OR", day(2024, 1, 8), "90");
     const QStringList before = written();
     for (const QString& statement : QString::fromLatin1(GetParam().damage).split(QStringLiteral("; ")))
-        sql::exec(database(), statement);
+        seed(statement);
     script.expect(MessageKind::Error, blankFigureText(QString::fromLatin1(GetParam().blank)));
     EXPECT_EQ(run(firstQuarterRequest()).outcome, IftaRunResult::Outcome::EndedEarly);
     EXPECT_EQ(1u, script.log().size());
@@ -725,7 +725,7 @@ TEST_F(IftaRunTest, AFuelQuantityRecreatedEmptyStopsTheRunWithOneBox) {
     quarter();
     tools.RebuildTableKeys();  // the fixture's rows went in beside the key counters
     tools.CloseDB();
-    sql::exec(database(), QStringLiteral("ALTER TABLE zynTripFuel DROP COLUMN FuelQuantity"));
+    seed(QStringLiteral("ALTER TABLE zynTripFuel DROP COLUMN FuelQuantity"));
     script.expect(MessageKind::Warning,
                   data::TLayoutCheck::lostLayoutText(tools.GetAliasPath(QStringLiteral("zyn")),
                                                      {QStringLiteral("zynTripFuel.db: FuelQuantity")}),
@@ -747,7 +747,7 @@ TEST_F(IftaRunTest, AGroupRunStopsAtATripOfAnotherGroupWithoutItsTractor) {
     rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0.34", nullptr, nullptr, 5});
     truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
     miles(20, 2, "OR", day(2024, 2, 11), "90");
-    sql::exec(database(), QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END, "
+    seed(QStringLiteral("UPDATE zynTrip SET ItemGroup = CASE TripKey WHEN 1 THEN 'G1' ELSE 'G2' END, "
                                          "TruckNo = CASE TripKey WHEN 2 THEN NULL ELSE TruckNo END"));
     script.expect(MessageKind::Error, blankFigureText(QStringLiteral("the Tractor is blank on trip 2 (trips)")));
     EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors,

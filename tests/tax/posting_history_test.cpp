@@ -294,7 +294,7 @@ TEST_F(PostingTest, ACopyThatCameOutIncompleteRollsTheWholePostBack) {
     handSet();
     stateSet(7, "OR", 2);
     iftaSet(2, 1);
-    sql::exec(database(), "CREATE TRIGGER skip BEFORE INSERT ON taxHistoryDetail "
+    seed("CREATE TRIGGER skip BEFORE INSERT ON taxHistoryDetail "
                           "WHEN new.TaxCalculationID = 2 BEGIN SELECT RAISE(IGNORE); END");
     const QStringList before = snapshot();
     try {
@@ -309,7 +309,7 @@ TEST_F(PostingTest, ACopyThatCameOutIncompleteRollsTheWholePostBack) {
 TEST_F(PostingTest, StorageErrorInTheTractorPartRollsTheWholePostBack) {
     handSet();
     iftaSet(2, 1);
-    sql::exec(database(), "CREATE TRIGGER refuse BEFORE INSERT ON truckhistorydetail "
+    seed("CREATE TRIGGER refuse BEFORE INSERT ON truckhistorydetail "
                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QStringList before = snapshot();
     EXPECT_THROW(post({ifta(2), ifta(1)}), db::DbError);
@@ -441,7 +441,7 @@ TEST_F(PostTaxFormTest, FailedPostSaysWhyAndNeverSuccess) {
     TPostTaxForm form;
     form.FormActivate();
     tickAll(form);
-    sql::exec(database(), "CREATE TRIGGER skip BEFORE INSERT ON taxHistoryDetail BEGIN SELECT RAISE(IGNORE); END");
+    seed("CREATE TRIGGER skip BEFORE INSERT ON taxHistoryDetail BEGIN SELECT RAISE(IGNORE); END");
     script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
     script.expect(MessageKind::Error, "Unable to copy a row of taxcalculation to taxHistoryDetail\r\n"
                                       "Nothing was posted to history.");

@@ -34,7 +34,7 @@ class TaxReportLayout : public TaxTest {
 protected:
     void SetUp() override {
         quarter();
-        sql::exec(database(),
+        seed(
                   QStringLiteral("UPDATE zynCompany SET Name = 'MIDWESTERN CONSOLIDATED FREIGHT LINES INC', "
                                  "Address1 = '12345 WEST BROADWAY AVENUE', Address2 = '', City = 'COUNCIL BLUFFS', "
                                  "State = 'IA', Zip = '51501-1234', IFTANumber = 'IA-123456789'"));
@@ -137,7 +137,7 @@ protected:
         truck(101, "TRK-10001", "80000");
         truck(102, "TRK-10002", "80000");
         truck(103, "TRK-10003");
-        sql::exec(database(), QStringLiteral("UPDATE zynTruck SET License = 'IRP-123456' || TruckKey, "
+        seed(QStringLiteral("UPDATE zynTruck SET License = 'IRP-123456' || TruckKey, "
                                              "Make = 'FREIGHTLINER', FuelType = 'D', OthLicense = 'PRM-98765' || TruckKey"));
         int id = 0;
         for (const char* state : {"OR", "ID", "KY", "NM", "NY"}) {

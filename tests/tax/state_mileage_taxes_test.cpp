@@ -220,7 +220,7 @@ TEST_F(StateTaxesTest, NewMexicoWritesNoSetForAPeriodWithoutNewMexicoMiles) {
     truckRate("NM", 101, day(2024, 1, 1), day(2024, 3, 31), "0.0153");
     quarterTractorSet(101, "OR", "200");
     for (const char* basis : {"T", "F"}) {  // tractor 101 has a rate; no fleet rate: no tractor has one
-        sql::exec(database(), QStringLiteral("DELETE FROM zynState WHERE StateId = 'NM'"));
+        seed(QStringLiteral("DELETE FROM zynState WHERE StateId = 'NM'"));
         state({"NM", "Y", "N", nullptr, "T", "T", basis});
         EXPECT_EQ(taxes().DoCalculateNewMexicoTaxes(Q, 1, start, end, false), 0) << basis;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0) << basis;
@@ -304,7 +304,7 @@ TEST_F(StateTaxesTest, ATripWithoutItsTractorStopsEveryRoutineWithOneBox) {
     int key = 1;
     for (const char* code : {"OR", "ID", "KY", "NY"})
         for (int t : {1, 2, 3}) miles(key++, t, code, day(2024, 1, 2 + t), "100");
-    sql::exec(database(), QStringLiteral("UPDATE zynTrip SET TruckNo = NULL WHERE TripKey IN (2, 3)"));
+    seed(QStringLiteral("UPDATE zynTrip SET TruckNo = NULL WHERE TripKey IN (2, 3)"));
     for (const Routine routine : {&StateMileageTaxes::DoCalculateOregonTaxes, &StateMileageTaxes::DoCalculateIdahoTaxes,
                                   &StateMileageTaxes::DoCalculateKentuckyTaxes,
                                   &StateMileageTaxes::DoCalculateNewYorkTaxes}) {

@@ -48,7 +48,7 @@ protected:
                 db::Value("ID"), db::Value("83701"), db::Value("12-3456789")});
         truck(101, "T101", "80000");
         truck(102, "T102");
-        sql::exec(database(), QStringLiteral("UPDATE zynTruck SET License = 'OR-' || TruckKey, Make = 'Kenworth', "
+        seed(QStringLiteral("UPDATE zynTruck SET License = 'OR-' || TruckKey, Make = 'Kenworth', "
                                              "FuelType = 'D', OthLicense = 'P-' || TruckKey"));
     }
     void agency(const char* code, const char* name, const char* frequency = "Q", const char* allMiles = "T") {
@@ -750,7 +750,7 @@ TEST_F(StateTaxDialogTest, NoMilesInThePeriodSaysSo) {
     TCalculateStateTaxesForm form;
     form.FormActivate();
     ASSERT_TRUE(form.selectState(QStringLiteral("OR")));
-    sql::exec(database(), QStringLiteral("DELETE FROM zynTripMileage"));
+    seed(QStringLiteral("DELETE FROM zynTripMileage"));
     script.expect(MessageKind::Warning, NoDataFitText);
     form.CalculateBtnClick();
     EXPECT_EQ(form.lastCalculation(), 0);
@@ -759,7 +759,7 @@ TEST_F(StateTaxDialogTest, NoMilesInThePeriodSaysSo) {
 // Without tractor rates the run asks for them, and that is all it says:
 // Calculate pressed from the keyboard shows one box.
 TEST_F(StateTaxDialogTest, MissingTractorRatesAreToldOnce) {
-    sql::exec(database(), QStringLiteral("DELETE FROM StateTruckRate"));
+    seed(QStringLiteral("DELETE FROM StateTruckRate"));
     TCalculateStateTaxesForm form;
     form.show();
     form.FormActivate();
@@ -772,7 +772,7 @@ TEST_F(StateTaxDialogTest, MissingTractorRatesAreToldOnce) {
 }
 
 TEST_F(StateTaxDialogTest, AStateFrequencyFollowsTheIncrementalSearch) {
-    sql::exec(database(), QStringLiteral("UPDATE zynState SET Frequency = 'M' WHERE StateId = 'TX'"));
+    seed(QStringLiteral("UPDATE zynState SET Frequency = 'M' WHERE StateId = 'TX'"));
     // The state table's scroll rule sets the period of the dialog.
     data::installDatasetRules(module, tools);
     struct Rules {

@@ -167,7 +167,7 @@ TEST_F(TaxCalcFormTest, CheckBoxesAskFirst) {
 
 TEST_F(TaxCalcFormTest, WithoutAGroupSourceTheListIsDisabled) {
     quarter();
-    sql::exec(database(), QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'X'"));
+    seed(QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'X'"));
     script.expect(MessageKind::Information, "Please edit the Company information (select Utility->Edit Company) to "
                                             "indicate from where the group information should be taken");
     TTaxCalcForm form;

@@ -16,6 +16,7 @@
 #include "support/message_script.h"
 #include "support/trip_data_builder.h"
 #include "tax/ifta_run.h"
+#include "support/unguarded_writes.h"
 #include "tax/tax_sql.h"
 
 #include <QStringList>
@@ -54,12 +55,15 @@ protected:
 
     db::Database& database() { return m_data.database(); }
 
+    // A statement run straight on the data set, as the fixture's own write.
+    std::int64_t seed(const QString& text, const db::Values& values = {}) {
+        return ledgrix::test::fixtureWrite([&] { return seed(text, values); });
+    }
     void insert(const QString& table, const QStringList& fields, const db::Values& values) {
         QStringList marks;
         for (qsizetype i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
-        sql::exec(database(),
-                  QStringLiteral("INSERT INTO ") + table + " (" + fields.join(",") + ") VALUES (" + marks.join(",") + ")",
-                  values);
+        seed(QStringLiteral("INSERT INTO ") + table + " (" + fields.join(",") + ") VALUES (" + marks.join(",") + ")",
+             values);
     }
 
     // ---- master data

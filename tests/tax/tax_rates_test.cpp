@@ -100,7 +100,7 @@ TEST_F(TaxRatesTest, TemporaryRatesComeFromThePendingSet) {
     rate({"IL", day(2024, 1, 1), day(2024, 3, 31), "0.5"}, "EditTaxRate");
     ASSERT_EQ(rates.LoadRateArray(database(), true, d(2024, 1, 1), d(2024, 3, 31)), 1);
     EXPECT_EQ(rates.rateEntries().front().TaxRate.toText(), "0.5");
-    sql::exec(database(), QStringLiteral("DELETE FROM EditTaxRate"));
+    seed(QStringLiteral("DELETE FROM EditTaxRate"));
     EXPECT_EQ(rates.LoadRateArray(database(), true, d(2024, 1, 1), d(2024, 3, 31)), 0);
 }
 

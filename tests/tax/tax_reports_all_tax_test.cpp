@@ -413,7 +413,7 @@ protected:
 };
 
 TEST_F(AllTaxDialog, NoSetsDisablesPrint) {
-    sql::exec(database(), QStringLiteral("DELETE FROM taxid"));
+    seed(QStringLiteral("DELETE FROM taxid"));
     script.expect(MessageKind::Error, "There are no tax calculations to display");
     auto dialog = open();
     EXPECT_FALSE(dialog->printBtn->isEnabled());
@@ -482,13 +482,13 @@ TEST_F(AllTaxDialog, ASetAnotherProgramPostedOrDeletedMeanwhilePrintsNothing) {
         ASSERT_EQ(list.recordCount(), 1);
         EXPECT_NE(list.field(QStringLiteral("ID")).asInt(), chosen);
         dialog.reject();
-        sql::exec(database(), QStringLiteral("DELETE FROM taxid WHERE TaxCalculationID = ?"), {db::Value(chosen)});
-        sql::exec(database(), QStringLiteral("UPDATE taxid SET TaxCalculationID = 7"));  // the next case as this one
+        seed(QStringLiteral("DELETE FROM taxid WHERE TaxCalculationID = ?"), {db::Value(chosen)});
+        seed(QStringLiteral("UPDATE taxid SET TaxCalculationID = 7"));  // the next case as this one
     }
 }
 
 TEST_F(AllTaxDialog, TractorRunWithoutTractorCalculation) {
-    sql::exec(database(), QStringLiteral("DELETE FROM truckcalcid"));
+    seed(QStringLiteral("DELETE FROM truckcalcid"));
     auto dialog = open();
     dialog->rbTruck->click();
     dialog->gpAllBtnClick(QStringLiteral("trAllBtn"));
@@ -536,7 +536,7 @@ TEST_F(AllTaxDialog, TractorMpgWarnsOncePerShow) {
 }
 
 TEST_F(AllTaxDialog, FullStateNameFromTheCompanyAndItsNoteOncePerShow) {
-    sql::exec(database(), QStringLiteral("UPDATE zynCompany SET ReportFullStateName = 1"));
+    seed(QStringLiteral("UPDATE zynCompany SET ReportFullStateName = 1"));
     auto dialog = open();  // ticked without the note
     EXPECT_TRUE(dialog->cbFullStateName->isChecked());
     script.expect(MessageKind::Information, "Note:  Changing this options here affects only the current report.  To "
@@ -548,7 +548,7 @@ TEST_F(AllTaxDialog, FullStateNameFromTheCompanyAndItsNoteOncePerShow) {
 }
 
 TEST_F(AllTaxDialog, GroupListFromTheCompanysSourceAndSingleSelection) {
-    sql::exec(database(), QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'L'"));
+    seed(QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'L'"));
     insert("zynTrailer", {"TrailerKey", "TrailerID", "GroupCode"}, {db::Value(1), db::Value("L1"), db::Value("West")});
     insert("zynTrailer", {"TrailerKey", "TrailerID", "GroupCode"}, {db::Value(2), db::Value("L2"), db::Value("East")});
     insert("zynTrailer", {"TrailerKey", "TrailerID", "GroupCode"}, {db::Value(3), db::Value("L3"), db::Value(" ")});
@@ -563,7 +563,7 @@ TEST_F(AllTaxDialog, GroupListFromTheCompanysSourceAndSingleSelection) {
     dialog->gpAllBtnClick(QStringLiteral("gpNoneBtn"));
     EXPECT_EQ(0, dialog->groupListBox->selectedItems().size());
     // Another source letter: the note, the list disabled.
-    sql::exec(database(), QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'X'"));
+    seed(QStringLiteral("UPDATE zynCompany SET GroupCodeFrom = 'X'"));
     script.expect(MessageKind::Information, "Please edit the Company information (select Utility->Edit Company) to "
                                             "indicate from where the group information should be taken");
     dialog->FormShow();

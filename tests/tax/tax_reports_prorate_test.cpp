@@ -201,7 +201,7 @@ TEST_F(ProrateReport, StopConfirmedEndsTheRunWithoutAReport) {
 }
 
 TEST_F(ProrateReport, DialogWithoutTrips) {
-    sql::exec(database(), QStringLiteral("DELETE FROM zynTrip"));
+    seed(QStringLiteral("DELETE FROM zynTrip"));
     script.expect(MessageKind::Information,
                   "No trips have been entered. Go to Actions->Enter Trips to enter trip information. \r\n"
                   "Driver, tractor and trailer information must be entered before entering trip information.");

@@ -263,7 +263,7 @@ TEST_F(TaxCalcReport, TheListFollowsTheSetsAnotherProgramSavesKeepingTheTicks) {
 }
 
 TEST_F(TaxCalcReport, DialogWithoutSets) {
-    sql::exec(database(), QStringLiteral("DELETE FROM taxid"));
+    seed(QStringLiteral("DELETE FROM taxid"));
     TSetupTaxCalcReport dialog;
     script.expect(MessageKind::Information, NoTaxCalculationsText);
     dialog.FormActivate();

@@ -132,6 +132,7 @@ void TEditRates::showEvent(QShowEvent* event) {
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
     m_rates.start();
+    m_rates.followShownRows(m.EditTaxRateTable);
     EditRatesTemporary = m_rates.temporaryFlag();
     cbTempRates->setChecked(EditRatesTemporary);
     updateBtn->setEnabled(!EditRatesTemporary);

@@ -7,6 +7,7 @@
 #include "entry/rates/stored_rate_sets.h"
 #include "platform/db/errors.h"
 #include "platform/db/session.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
@@ -122,8 +123,9 @@ void TeditUpdateRates::showEvent(QShowEvent* event) {
     data::TzynDataModule& m = dm();
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
-    fillSetList();
+    ui::keepChoicesCaughtUp(taxSetList, [this] { fillSetList(); });
     sets().start();
+    sets().followShownRows(m.EditTaxRateTable);
     EditUpdateRatesPendingCount = sets().pendingCount();
     rateLabel->hide();
     RatesEdited = sets().statusModified();

@@ -219,6 +219,14 @@ db::LoadedRows& PendingRateSet::shownRows() {
     return *m_storedRows;
 }
 
+void PendingRateSet::followShownRows(db::Dataset& pending) {
+    m_shown.setDataset(&pending);
+    m_shown.onRowsReread = [this](db::DataSource&) {
+        if (m_storedRows)
+            m_storedRows->reload();
+    };
+}
+
 PendingRateSet::UpdateResult PendingRateSet::update() {
     UpdateResult result;
     data::GuardedSave save(m_words);

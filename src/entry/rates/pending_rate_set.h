@@ -15,6 +15,7 @@
 #include "data/others_changes.h"
 #include "platform/core/date.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/db/loaded_rows.h"
 
 #include <QString>
@@ -98,6 +99,10 @@ public:
     // added or deleted one meanwhile (this program's own writes, the grid's
     // and Set Dates', are taken in).
     void start();
+    // While the dialog's grid shows `pending` (the pending table's dataset):
+    // each time it reads its rows again, for another program's save, Update
+    // and Clear check against the rows it shows from then on.
+    void followShownRows(db::Dataset& pending);
     // Writes the pending rows into the rate table in the pending order: per
     // row the earlier records are cut back, the record appended, the set
     // number stored in the agency row and the pending row deleted. A refused
@@ -132,6 +137,7 @@ private:
     db::Database& m_db;
     data::FieldWords m_words;
     std::unique_ptr<db::LoadedRows> m_storedRows;  // the pending set as the dialog began from it
+    db::DataSource m_shown;                          // the rows the grid shows
 };
 
 }  // namespace ledgrix::entry

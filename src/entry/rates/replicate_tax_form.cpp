@@ -7,6 +7,7 @@
 #include "entry/rates/edit_rates.h"
 #include "entry/rates/rate_replicator.h"
 #include "platform/db/session.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/message_service.h"
@@ -159,13 +160,14 @@ void TReplicateTaxForm::showEvent(QShowEvent* event) {
     if (!m.EditTaxRateTable.active())
         m.EditTaxRateTable.open();
     m_replicator->start();
-    QStringList ids;
-    m.LoadStatesLookup(ids, false);
-    stateLookup->blockSignals(true);
-    stateLookup->clear();
-    stateLookup->addItems(ids);
-    stateLookup->setCurrentIndex(ids.isEmpty() ? -1 : 0);
-    stateLookup->blockSignals(false);
+    ui::keepChoicesCaughtUp(stateLookup, [this] {
+        QStringList ids;
+        dm().LoadStatesLookup(ids, false);
+        const QSignalBlocker quiet(stateLookup);
+        stateLookup->clear();
+        stateLookup->addItems(ids);
+        stateLookup->setCurrentIndex(ids.isEmpty() ? -1 : 0);
+    });
     if (m.StateTaxRateTable.active()) {
         m.SetDSFilter(m.StateTaxRateTable,
                       db::Filter::equals(QStringLiteral("EffectiveDateEnd"), db::Value(end.toDate())), true);

@@ -49,6 +49,8 @@ public:
     // what another program does to the pending rows and, when they hold a
     // set copied at an earlier show, to that set's records as stored now.
     void start();
+    // PendingRateSet::followShownRows.
+    void followShownRows(db::Dataset& pending) { m_pending.followShownRows(pending); }
     // Copies every record of the set into the pending set; returns the rows
     // copied. A set that cannot be copied whole (two records of one
     // jurisdiction, a row already pending) copies nothing: db::DbError.

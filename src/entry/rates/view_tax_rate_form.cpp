@@ -1,5 +1,6 @@
 #include "entry/rates/view_tax_rate_form.h"
 
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 
@@ -87,10 +88,12 @@ void TViewTaxRateForm::showEvent(QShowEvent* event) {
     if (m_activated)
         return;
     m_activated = true;
-    m_stateIds = m_viewer.stateIds();
-    stateLookup->clear();
-    stateLookup->addItems(m_stateIds);
-    stateLookup->setCurrentIndex(-1);
+    ui::keepChoicesCaughtUp(stateLookup, [this] {
+        m_stateIds = m_viewer.stateIds();
+        stateLookup->clear();
+        stateLookup->addItems(m_stateIds);
+        stateLookup->setCurrentIndex(-1);
+    });
     rateGrid->setDataset(&m_viewer.rates(), TaxRateViewer::initialColumns());
     fitSixColumns();
 }

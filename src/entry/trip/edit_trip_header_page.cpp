@@ -5,6 +5,7 @@
 #include "entry/trip/search_trip.h"
 #include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -37,7 +38,7 @@ using db::Dataset;
 
 struct TripHeaderPage::Private {
     ui::EditBinding* tripNumber = nullptr;
-    ui::ComboBinding* tractor = nullptr;
+    ui::LookupComboBinding* tractor = nullptr;
     ui::DateEditBinding* startDate = nullptr;
     ui::DateEditBinding* endDate = nullptr;
     // The trip table's state, followed for the state label and the navigator.
@@ -96,7 +97,6 @@ TripHeaderPage::TripHeaderPage(TripDialogHost& host, data::TzynDataModule& modul
     connectControls();
     refreshStatusLines(host.preferences());
     setOdometerFieldState(host.preferences().SkipOdometerOnTrip);
-    fillTractors();
     showCrew();
     updateStateLabel();
 }
@@ -132,7 +132,8 @@ void TripHeaderPage::build() {
     addRow(QStringLiteral("Trip ID"), TripIDEdit);
 
     TruckLookup = named(new QComboBox(this), "TruckLookup");
-    m_private->tractor = new ui::ComboBinding(TruckLookup, trips, QStringLiteral("TruckNo"));
+    m_private->tractor = new ui::LookupComboBinding(TruckLookup, trips, QStringLiteral("TruckNo"), m_module.TruckTable,
+                                                    QStringLiteral("TruckKey"), QStringLiteral("TruckId"));
     addRow(QStringLiteral("Tractor"), TruckLookup);
 
     StartDateEdit = named(new QLineEdit(this), "StartDateEdit");
@@ -317,6 +318,10 @@ void TripHeaderPage::connectControls() {
         setNavigatorEnabled(false);
         showCrew();
     };
+    connect(&ui::catchUpNotifier(), &ui::CatchUpNotifier::othersSaved, this, [this] {
+        m_crew.showStoredNames();
+        showCrew();
+    });
     m_private->tripState.setDataset(&m_module.TripTable);
     m_private->tripState.onStateChange = [this](db::DataSource&) { updateStateLabel(); };
 }
@@ -337,6 +342,10 @@ void TripHeaderPage::DelBtnClick() {
 
 bool TripHeaderPage::SaveBtnClick() {
     const bool saved = m_header.save();
+    // Stored or refused, the lists beside the trip show what is stored now:
+    // a tractor deleted meanwhile is no longer offered, a renamed driver
+    // shows by his new name.
+    ui::catchUpWithOthers();
     showCrew();
     return saved;
 }
@@ -521,35 +530,17 @@ void TripHeaderPage::setOdometerFieldState(bool skip) {
                                       : QStringLiteral("Odometer entry is enabled"));
 }
 
-void TripHeaderPage::fillTractors() {
-    QStringList items;
-    QStringList values;
-    db::Table& trucks = m_module.TruckTable;
-    if (trucks.active()) {
-        Dataset::ControlsDisabled quiet(trucks);
-        const bool hadRow = !trucks.isEmpty();
-        const db::Bookmark kept = hadRow ? trucks.bookmark() : 0;
-        for (trucks.first(); !trucks.eof(); trucks.next()) {
-            items << trucks.field(QStringLiteral("TruckId")).asString();
-            values << QString::number(trucks.field(QStringLiteral("TruckKey")).asInt());
-        }
-        if (hadRow && trucks.bookmarkValid(kept))
-            trucks.gotoBookmark(kept);
-    }
-    m_private->tractor->setItems(items, values);
-}
-
 // The tractor picked becomes the tractor table's current row.
 void TripHeaderPage::followTractor() {
     db::Table& trucks = m_module.TruckTable;
     const int index = TruckLookup->currentIndex();
-    if (index < 0 || !trucks.active() || index >= m_private->tractor->values().size())
+    if (index < 0 || !trucks.active() || index >= m_private->tractor->itemCount())
         return;
-    trucks.locate({QStringLiteral("TruckKey")}, {db::Value(m_private->tractor->values().at(index).toInt())});
+    trucks.locate({QStringLiteral("TruckKey")}, {m_private->tractor->keyAt(index)});
 }
 
 void TripHeaderPage::reloadSelectionLists() {
-    fillTractors();
+    m_private->tractor->reloadList();
     for (ui::DatasetGrid* grid : {driverSelect, trailerSelect})
         if (grid->datasetModel())
             grid->datasetModel()->reload();
@@ -619,7 +610,7 @@ void TripHeaderPage::showTrip() {
 }
 
 void TripHeaderPage::enterPage() {
-    fillTractors();
+    m_private->tractor->reloadList();  // the tractor editor of Trip Options may have renamed one
     // A move on another page left the lists of the trip shown before.
     showTrip();
     if (m_module.TrailerTable.active())

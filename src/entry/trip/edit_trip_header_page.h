@@ -25,7 +25,7 @@ class QTableWidget;
 class QToolButton;
 
 namespace ledgrix::ui {
-class ComboBinding;
+class LookupComboBinding;
 class DatasetGrid;
 class DatasetNavigator;
 class EditBinding;
@@ -140,7 +140,6 @@ private:
     void connectControls();
     void showPickRows(QTableWidget* grid, const PickRows& rows);
     void showCrew();
-    void fillTractors();
     void followTractor();
     void updateStateLabel();
     void showOdometerMiles();

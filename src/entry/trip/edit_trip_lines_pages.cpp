@@ -6,6 +6,7 @@
 #include "entry/master/state_code_box.h"
 #include "entry/trip/mileage_entry.h"
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -51,13 +52,25 @@ QComboBox* codeCombo(QWidget* parent, const char* name) {
 }
 
 // Shown texts and values of a pick list.
-std::pair<QStringList, QStringList> split(const std::vector<ListItem>& items) {
+ui::ComboBinding::Choices split(const std::vector<ListItem>& items) {
     QStringList shown, values;
     for (const ListItem& item : items) {
         shown << item.first;
         values << item.second;
     }
     return {shown, values};
+}
+
+// The trip codes of `category` as stored at each catch-up; Narrowed::No
+// leaves the code table without the filter the reading sets.
+enum class Narrowed { Yes, No };
+std::function<ui::ComboBinding::Choices()> tripCodeChoices(const QString& category, Narrowed narrowed = Narrowed::Yes) {
+    return [category, narrowed] {
+        ui::ComboBinding::Choices choices = split(TripLines::tripCodes(category));
+        if (narrowed == Narrowed::No)
+            module().SetDSFilter(module().ItemCodeTable, QString(), false);
+        return choices;
+    };
 }
 
 }  // namespace
@@ -351,7 +364,7 @@ void FuelPage::amountLeft() { m_lines.calculate(selectedItemCodeValue()); }
 void FuelPage::enterTrip(bool /*entering*/) {
     data::TzynDataModule& m = module();
     // The page's own show step limits the code table to the fuel codes.
-    const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("F"));
+    m_codeBinding->setItemSource(tripCodeChoices(QStringLiteral("F")));
     const std::int32_t key = currentTripKey();
     primaryMasterIndexes();
     for (db::Dataset* d : {static_cast<db::Dataset*>(&m.TripDriverTable), static_cast<db::Dataset*>(&m.DriverTable)})
@@ -364,14 +377,13 @@ void FuelPage::enterTrip(bool /*entering*/) {
         m.SetDSFilter(m.tsCityTable,
                       db::Filter::equals(QStringLiteral("State"), m.StateLookupTable.field(QStringLiteral("StateId")).value()),
                       true);
-    const auto [shown, values] = split(codes);
-    m_codeBinding->setItems(shown, values);
+    const QStringList& values = m_codeBinding->values();
     const qsizetype tf = values.indexOf(QStringLiteral("TF"));
     if (tf >= 0)
         host().state().LookupItemIndex = static_cast<std::uint16_t>(tf);
     ItemCodeLookup->setCurrentIndex(host().state().LookupItemIndex < values.size() ? host().state().LookupItemIndex
                                                                                    : -1);
-    setFuelDriverItems(TripLines::fuelDrivers(key));
+    m_driverBinding->setItemSource([this] { return split(TripLines::fuelDrivers(currentTripKey())); });
     selectFuelDriver(FuelDriverLookup->count() > 0 ? 0 : -1);
     showTripInfo();
     if (host().preferences().DataEntryAutoInsert)
@@ -384,7 +396,12 @@ void FuelPage::leavePage() {
     m.SetDSFilter(m.TripFuelTable, QString(), false);
 }
 
-void FuelPage::saveClick() { m_lines.save({selectedFuelDriverValue(), selectedItemCodeValue()}); }
+// Stored or refused, the lists of the page then offer what is stored now (a
+// trip code deleted meanwhile no longer).
+void FuelPage::saveClick() {
+    m_lines.save({selectedFuelDriverValue(), selectedItemCodeValue()});
+    ui::catchUpWithOthers();
+}
 
 void FuelPage::focusFirstControl() { StateLookup->setFocus(); }
 
@@ -395,13 +412,8 @@ void FuelPage::selectDefaultCodeAndDriver() {
 }
 
 void FuelPage::setFuelDriverItems(const std::vector<std::pair<QString, QString>>& shownAndValue) {
-    QStringList shown;
-    QStringList values;
-    for (const auto& [text, value] : shownAndValue) {
-        shown << text;
-        values << value;
-    }
-    m_driverBinding->setItems(shown, values);
+    const ui::ComboBinding::Choices choices = split(shownAndValue);
+    m_driverBinding->setItems(choices.items, choices.values);
 }
 
 std::vector<QString> FuelPage::fuelDriverValues() const {
@@ -505,22 +517,21 @@ RoadExpensePage::RoadExpensePage(TripDialogHost& host, QWidget* parent)
 
 void RoadExpensePage::enterTrip(bool entering) {
     data::TzynDataModule& m = module();
-    const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("V"));
     const std::int32_t key = currentTripKey();
     m.SetDSFilter(m.tripDriverQuery, QString(), false);
     m.RefreshTripDriverQuery();
     m.SetDSFilter(m.tripDriverQuery, tripFilter(key), true);
     primaryMasterIndexes();
     m.SetDSFilter(m.TripExpenseTable, tripFilter(key), true);
-    const auto [shown, values] = split(codes);
-    m_codeBinding->setItems(shown, values);
-    if (codes.empty() && entering) {
+    m_codeBinding->setItemSource(tripCodeChoices(QStringLiteral("V")));
+    const bool noCodes = m_codeBinding->items().isEmpty();
+    if (noCodes && entering) {
         ui::showError(QStringLiteral("You must define at least one trip code for other expenses before you can "
                                      "enter expense items.\r\nGo to Utility->Enter Trip Codes on the main program "
                                      "menu to enter trip codes"));
     }
     showTripInfo();
-    if (!codes.empty() && host().preferences().DataEntryAutoInsert)
+    if (!noCodes && host().preferences().DataEntryAutoInsert)
         ExpAddBtn->click();
 }
 
@@ -528,6 +539,11 @@ void RoadExpensePage::leavePage() {
     data::TzynDataModule& m = module();
     m.SetDSFilter(m.ItemCodeTable, QString(), false);
     m.SetDSFilter(m.TripFuelTable, QString(), false);
+}
+
+void RoadExpensePage::saveClick() {
+    m_lines.save();
+    ui::catchUpWithOthers();  // as FuelPage::saveClick
 }
 
 void RoadExpensePage::focusFirstControl() { ORECodeLookup->setFocus(); }
@@ -575,18 +591,21 @@ void RevenuePage::enterTrip(bool entering) {
     const std::int32_t key = currentTripKey();
     primaryMasterIndexes();
     m.SetDSFilter(m.TripRevenueTable, tripFilter(key), true);
-    const std::vector<ListItem> codes = TripLines::tripCodes(QStringLiteral("R"));
-    m.SetDSFilter(m.ItemCodeTable, QString(), false);
-    const auto [shown, values] = split(codes);
-    m_codeBinding->setItems(shown, values);
-    if (codes.empty() && entering) {
+    m_codeBinding->setItemSource(tripCodeChoices(QStringLiteral("R"), Narrowed::No));
+    const bool noCodes = m_codeBinding->items().isEmpty();
+    if (noCodes && entering) {
         ui::showError(QStringLiteral("You must define at least one trip code for revenue before you can enter "
                                      "revenue items.\r\nGo to Utility->Enter Trip Codes on the main program menu to "
                                      "enter trip codes"));
     }
     showTripInfo();
-    if (!codes.empty() && host().preferences().DataEntryAutoInsert)
+    if (!noCodes && host().preferences().DataEntryAutoInsert)
         revAddBtn->click();
+}
+
+void RevenuePage::saveClick() {
+    m_lines.save();
+    ui::catchUpWithOthers();  // as FuelPage::saveClick
 }
 
 void RevenuePage::focusFirstControl() { revItemCodeLookup->setFocus(); }

@@ -176,7 +176,7 @@ public:
     void enterTrip(bool entering) override;
 
     void leavePage() override;
-    void saveClick() override { m_lines.save(); }
+    void saveClick() override;
     void focusFirstControl() override;
 
     QComboBox* ORECodeLookup = nullptr;
@@ -208,7 +208,7 @@ public:
 
     void enterTrip(bool entering) override;
 
-    void saveClick() override { m_lines.save(); }
+    void saveClick() override;
     void focusFirstControl() override;
 
     QComboBox* revItemCodeLookup = nullptr;

@@ -1,6 +1,7 @@
 #include "entry/trip/search_trip.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/catch_up.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
@@ -170,15 +171,18 @@ void TSearchTrip::followMasterCombo(QComboBox* combo, db::Table& table, const ch
 }
 
 void TSearchTrip::FormShow() {
-    DriverListCombo->clear();
-    DriverListCombo->addItems(m_search.driverEntries());
-    DriverListCombo->setCurrentIndex(-1);
+    ui::keepChoicesCaughtUp(DriverListCombo, [this] {
+        DriverListCombo->clear();
+        DriverListCombo->addItems(m_search.driverEntries());
+        DriverListCombo->setCurrentIndex(-1);
+    });
     db::Table& trucks = m_module.TruckTable;
     m_savedTruckIndexName = trucks.active() ? trucks.indexName() : QString();
     if (trucks.active())
         trucks.setIndexName(QStringLiteral("TruckIdIdx"));
-    fillMasterCombo(TruckListCombo, trucks, "TruckId");
-    fillMasterCombo(TrailerListCombo, m_module.TrailerTable, "TrailerID");
+    ui::keepChoicesCaughtUp(TruckListCombo, [this] { fillMasterCombo(TruckListCombo, m_module.TruckTable, "TruckId"); });
+    ui::keepChoicesCaughtUp(TrailerListCombo,
+                            [this] { fillMasterCombo(TrailerListCombo, m_module.TrailerTable, "TrailerID"); });
     InitialQuery();
 }
 

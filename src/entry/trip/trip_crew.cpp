@@ -232,6 +232,35 @@ void TripCrew::dropDeleted() {
     drop(m_trailers, data::tables::Trailer, TrailerKeyField);
 }
 
+namespace {
+
+// The names of the listed rows as `master` stores them now; a row whose
+// record is gone keeps its names, for the save's refusal to tell.
+void takeStoredNames(PickRows& rows, db::Table& master, const QStringList& columns) {
+    if (!master.active() || rows.tag() == 0 || master.isEmpty())
+        return;
+    const db::Dataset::ControlsDisabled quiet(master);
+    const db::Bookmark kept = master.bookmark();
+    const QString index = master.indexName();
+    master.setIndexName(QString());
+    for (int row = 0; row < rows.tag(); ++row)
+        if (master.findKey({Value(rows.keyAt(row))}))
+            for (int column = 0; column < 3; ++column)
+                rows.setCell(column, row, master.field(columns[column]).asString());
+    master.setIndexName(index);
+    if (master.bookmarkValid(kept))
+        master.gotoBookmark(kept);
+}
+
+}  // namespace
+
+void TripCrew::showStoredNames() {
+    takeStoredNames(m_drivers, m_module.DriverTable,
+                    {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName")});
+    takeStoredNames(m_trailers, m_module.TrailerTable,
+                    {QStringLiteral("TrailerID"), QStringLiteral("Make"), QStringLiteral("Model")});
+}
+
 void TripCrew::saved(std::int32_t tripKey) {
     // Lists loaded for this trip took in the rows just written (they are this
     // program's own); a new trip's lists start from them now.

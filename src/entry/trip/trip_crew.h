@@ -92,6 +92,9 @@ public:
     // After the save: the lists start from the rows now stored (a new trip's
     // are read for it).
     void saved(std::int32_t tripKey);
+    // The listed drivers and trailers by their names as stored now (another
+    // program renamed one); the lists stay as they are otherwise.
+    void showStoredNames();
     // After a save refused by ChangedByOthers: each changed list shows the
     // trip's stored rows with the clerk's additions and removals on top, and
     // starts from the stored rows, so that a second Save keeps them.

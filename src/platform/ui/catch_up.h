@@ -7,6 +7,9 @@
 // filled without a dataset (the check trees) hear it from catchUpNotifier().
 
 #include <QObject>
+#include <functional>
+
+class QWidget;
 
 namespace ledgrix::ui {
 
@@ -30,5 +33,27 @@ Q_SIGNALS:
 
 // The program's one notifier.
 CatchUpNotifier& catchUpNotifier();
+
+// `list` (a grid, a list of choices) catches up as the clerk steps into it
+// by Tab or mouse, clicks or scrolls in it, or moves in it by key, before the
+// step acts: a row another program added or deleted shows then, as the
+// clerk's step acts on the rows stored now. With `mayCatchUp`, only a step
+// for which it gives true catches up.
+void catchUpAsTheClerkSteps(QWidget* list, std::function<bool()> mayCatchUp = {});
+
+// A list of choices read from stored rows (tractors, drivers, trailers,
+// trip codes, states, rate sets) keeps up with what other programs saved:
+// `fill` fills `list` (a combo box or a list widget) now and again each
+// time a catch-up finds that others
+// saved, and it catches up as the clerk steps in (catchUpAsTheClerkSteps),
+// so that it offers what is stored at that moment. A box
+// whose shown item a binding sets (FieldBinding) shows the field's choice
+// after the fill; any other box keeps the item it showed while the list
+// still offers it. A list off the screen fills when it is shown again.
+// The watch returned is a child of `list`; deleting it ends the watch.
+enum class ShownChoice { KeptByText, ShownByBinding };
+// With `mayCatchUp`, only a step for which it gives true catches up.
+QObject* keepChoicesCaughtUp(QWidget* list, std::function<void()> fill,
+                             ShownChoice shown = ShownChoice::KeptByText, std::function<bool()> mayCatchUp = {});
 
 }  // namespace ledgrix::ui

@@ -403,6 +403,8 @@ DatasetGrid::DatasetGrid(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     // Column widths follow the texts of the first rows only, however many there are.
     horizontalHeader()->setResizeContentsPrecision(50);
+    // A row being edited catches up once it is written (DatasetModel::moveTo).
+    catchUpAsTheClerkSteps(this, [this] { return m_dataset && !db::isEditing(*m_dataset); });
 }
 
 DatasetGrid::~DatasetGrid() = default;

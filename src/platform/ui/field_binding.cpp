@@ -488,6 +488,16 @@ void CheckBinding::applyReadOnly(bool ro) {
 
 // ---- ComboBinding ---------------------------------------------------------
 
+namespace {
+
+// A list of choices catches up at the clerk's steps into it only while the
+// row it chooses for is not being edited: the other datasets of the form
+// then move to the rows stored once that row is saved, so that a line for a
+// trip another program deleted is refused rather than stored for another.
+bool notEditing(const db::Dataset* ds) { return !ds || !isEditing(*ds); }
+
+}  // namespace
+
 ComboBinding::ComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
                            const QStringList& items, const QStringList& values)
     : FieldBinding(combo, dataset, fieldName), m_combo(combo) {
@@ -504,6 +514,18 @@ void ComboBinding::setItems(const QStringList& items, const QStringList& values)
         m_combo->addItems(items);
     }
     refresh();
+}
+
+void ComboBinding::setItemSource(std::function<Choices()> source) {
+    if (!m_combo) return;
+    delete m_choiceWatch;  // the source given before
+    m_choiceWatch = keepChoicesCaughtUp(
+        m_combo,
+        [this, source = std::move(source)] {
+            const Choices choices = source();
+            setItems(choices.items, choices.values);
+        },
+        ShownChoice::ShownByBinding, [this] { return notEditing(this->dataset()); });
 }
 
 QString ComboBinding::storedValue(int index) const {
@@ -616,7 +638,14 @@ LookupComboBinding::LookupComboBinding(QComboBox* combo, db::Dataset& dataset, c
             s.dataset()->recordCount() != m_listedRows)
             reloadList();
     };
-    reloadList();
+    keepChoicesCaughtUp(
+        combo,
+        [this] {
+            // A lookup row being edited here keeps the list as it is until it is posted.
+            const db::Dataset* list = m_lookupSource.dataset();
+            if (!list || !list->active() || list->state() == db::Dataset::State::Browse) reloadList();
+        },
+        ShownChoice::ShownByBinding, [this] { return notEditing(this->dataset()); });
 }
 
 void LookupComboBinding::reloadList() {

@@ -218,6 +218,15 @@ public:
     ComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
                  const QStringList& items = {}, const QStringList& values = {});
     void setItems(const QStringList& items, const QStringList& values = {});
+    // For a list read from stored rows (trip codes, the drivers of a trip):
+    // the items and values `source` gives, taken now and again whenever a
+    // catch-up finds that other programs saved (keepChoicesCaughtUp); the
+    // box then shows the field's choice while the list still offers it.
+    struct Choices {
+        QStringList items;
+        QStringList values;
+    };
+    void setItemSource(std::function<Choices()> source);
     const QStringList& items() const { return m_items; }
     const QStringList& values() const { return m_values; }
     QString shownText(const db::Value& value) const override;
@@ -234,6 +243,7 @@ private:
     QPointer<QComboBox> m_combo;
     QStringList m_items;
     QStringList m_values;
+    QPointer<QObject> m_choiceWatch;  // of setItemSource
 };
 
 // A radio button group: button id i stores values[i].
@@ -255,7 +265,8 @@ private:
 
 // A combo box that lists a field of another dataset (`listField` of
 // `lookup`) and stores that row's `keyField` into the bound field. The list
-// is read when the lookup dataset opens, when its row count changes, and on
+// is read when the lookup dataset opens, when its row count changes, when a
+// catch-up finds that other programs saved (keepChoicesCaughtUp), and on
 // reloadList() (after a filter or index change, say).
 class LookupComboBinding final : public FieldBinding {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "support/file_system_type.h"
 #include "support/key_input.h"
 #include "support/trip_data_builder.h"
+#include "support/unguarded_writes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -351,7 +352,7 @@ class UsedMeanwhileTest : public ledgrix::test::JournalModeParam, public TwoCler
 protected:
     // Statements run on the program's own connection; the tables read the rows again.
     void store(const char* sql) {
-        m_data.database().execute(QString::fromUtf8(sql));
+        ledgrix::test::fixtureWrite([&] { m_data.database().execute(QString::fromUtf8(sql)); });
         toFirstRows();
     }
 };

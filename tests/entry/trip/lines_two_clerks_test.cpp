@@ -7,6 +7,7 @@
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,34 @@ TEST_P(LinesTwoClerksTest, ALineWhoseTripCodeAnotherClerkDeletedIsNotStored) {
     page.ExpSaveBtn->click();
     script.verify();
     EXPECT_EQ(count("select count(*) from zynTripExpense"), 0);
+    // The Trip Code list no longer offers what was deleted.
+    EXPECT_EQ(page.ORECodeLookup->findText(QStringLiteral("Tolls")), -1);
+}
+
+// Another program adds a trip code for other expenses while this clerk's
+// page is shown: the Trip Code list offers it once the clerk steps into it,
+// and a line added then is stored with it.
+TEST_P(LinesTwoClerksTest, TheTripCodeListOffersACodeAnotherProgramAdded) {
+    RoadExpensePage& page = show<RoadExpensePage>();
+    ASSERT_EQ(page.ORECodeLookup->findText(QStringLiteral("Parking")), -1);
+    ledgrix::test::commitAsAnotherProgram(
+        m_data.dataDir(), QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeDesc, ItemCodeCategory, "
+                                         "ItemTaxable) VALUES ('PARK', 'Parking', 'V', 0)"));
+    QApplication::setActiveWindow(page.window());
+    page.DescriptionEdit->setFocus();
+    QTest::keyClick(page.DescriptionEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), page.ORECodeLookup);
+    EXPECT_GE(page.ORECodeLookup->findText(QStringLiteral("Parking")), 0);
+    page.ExpAddBtn->click();
+    QTest::keyClicks(page.ORECodeLookup, QStringLiteral("P"));
+    ASSERT_EQ(page.ORECodeLookup->currentText(), QStringLiteral("Parking"));
+    key(page.DescriptionEdit, "Lot");
+    key(page.ItemDateEdit, "03042024");
+    key(page.expenseQuantityEdit, "1");
+    key(page.expenseRateEdit, "8");
+    page.ExpSaveBtn->click();
+    script.verify();
+    EXPECT_EQ(count("select count(*) from zynTripExpense where ItemCode = 'PARK'"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, LinesTwoClerksTest,

@@ -18,6 +18,7 @@
 
 #include "platform/ui/dataset_model.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,12 @@ using data::TripPage;
 
 class TripRecordsGoneTest : public ledgrix::test::JournalModeParam, public TripDialogTest {
 protected:
+    static QStringList items(const QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
     static QStringList column(const QTableWidget* grid, int count) {
         QStringList cells;
         for (int row = 0; row < count; ++row)
@@ -215,6 +222,43 @@ TEST_P(TripRecordsGoneTest, ANewTripOnATractorDeletedMeanwhileIsNeverStored) {
     EXPECT_EQ(count("SELECT count(*) FROM zyntrip"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM zyntripdriver"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM zyntriptrailer"), 0);
+    // The Tractor list no longer offers the tractor deleted.
+    EXPECT_EQ(items(trip.TruckLookup), QStringList());
+    dialog.done(QDialog::Accepted);
+}
+
+// Another program adds tractor T303 and deletes T202 while this clerk's trip
+// dialog shows trip A1: once the clerk steps into the Tractor list it offers
+// T303 and no longer T202.
+TEST_P(TripRecordsGoneTest, TheTractorListOffersATractorAnotherProgramAddedAndDropsOneItDeleted) {
+    store(true);
+    TEditTrip dialog;
+    TripHeaderPage& trip = openForANewTrip(dialog);
+    ASSERT_EQ(items(trip.TruckLookup), (QStringList{QStringLiteral("T100"), QStringLiteral("T202")}));
+    otherProgram("INSERT INTO zyntruck (TruckKey, TruckID, ActiveFlag) VALUES (3, 'T303', 'Y'); "
+                 "DELETE FROM zyntruck WHERE TruckKey = 2");
+    ASSERT_TRUE(tabTo(trip.TruckLookup));
+    EXPECT_EQ(items(trip.TruckLookup), (QStringList{QStringLiteral("T100"), QStringLiteral("T303")}));
+    EXPECT_EQ(trip.TruckLookup->currentText(), QStringLiteral("T100"));  // trip A1's, as before
+    dialog.done(QDialog::Accepted);
+}
+
+// Another program renames driver NEWMAN and trailer R502 while this clerk's
+// unsaved trip holds them: the save stores the trip, and its lists then show
+// them by their names as stored.
+TEST_P(TripRecordsGoneTest, AfterTheSaveTheCrewShowsTheNamesAnotherProgramGave) {
+    store(true);
+    TEditTrip dialog;
+    TripHeaderPage& trip = addNewmanAndR502(dialog);
+    otherProgram("UPDATE zyndriver SET LastName = 'NEWMANN' WHERE DriverKey = 2; "
+                 "UPDATE zyntrailer SET TrailerID = 'R503' WHERE TrailerKey = 2");
+    key(Qt::Key_S, Qt::ControlModifier);
+    script.verify();
+    EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Browse);
+    EXPECT_EQ(rows("SELECT DriverKey FROM zyntripdriver ORDER BY DriverKey"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(column(trip.SelectDriverGrid, 2), (QStringList{QStringLiteral("BAKER"), QStringLiteral("NEWMANN")}));
+    EXPECT_EQ(column(trip.SelectTrailerGrid, 2), (QStringList{QStringLiteral("R200"), QStringLiteral("R503")}));
     dialog.done(QDialog::Accepted);
 }
 

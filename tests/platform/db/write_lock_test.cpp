@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace ledgrix;
@@ -27,6 +28,7 @@ class WriteLockTest : public ledgrix::test::BothJournalModesTest {
 protected:
     void SetUp() override {
         BothJournalModesTest::SetUp();
+        const ledgrix::test::FixtureWrites mark;
         database().execute(QStringLiteral("CREATE TABLE Counter (Name TEXT PRIMARY KEY, Next INTEGER)"));
         database().execute(QStringLiteral("INSERT INTO Counter VALUES ('TRIPTABLE', 1)"));
     }
@@ -255,7 +257,7 @@ TEST_P(WriteLockTest, ARowPostedOnItsOwnWaitsForAnotherProgramsReadAsEveryWrite)
 // with a rollback journal another program's read keeps its commit waiting, and
 // the clerk is offered to wait again instead of SQLite's own failure.
 TEST_P(WriteLockTest, AnIndexRebuildWaitsForAnotherProgramsReadAsEveryWrite) {
-    database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)"));
+    ledgrix::test::fixtureWrite([&] { database().execute(QStringLiteral("CREATE INDEX CounterNext ON Counter (Next)")); });
     const bool rollbackJournal = GetParam() == JournalMode::RollbackJournal;
     for (const bool waitAgain : {true, false}) {
         SCOPED_TRACE(waitAgain ? "wait again" : "give up");
@@ -294,6 +296,25 @@ TEST_P(WriteLockTest, AWriteOfTheDataSetOutsideAWriteTransactionIsRefusedAndKeep
     write.commit();
     EXPECT_EQ(9, next(database()));
     EXPECT_EQ(refused, writes.refused());
+}
+
+// The tests' own net: a write of the data set outside a write transaction
+// fails the test under way, whoever's code made it, unless the test's fixture
+// marked it as its own; the marked one is kept.
+TEST_P(WriteLockTest, AnUnmarkedWriteOutsideAWriteTransactionFailsTheTestAndAMarkedOneIsKept) {
+    const QString update = QStringLiteral("UPDATE Counter SET Next = 5");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            try {
+                database().execute(update);
+            } catch (const DbError&) {
+                // refused as well: nothing of it is kept
+            }
+        },
+        "A write of the data set committed outside a write transaction: UPDATE Counter SET Next = 5");
+    EXPECT_EQ(1, next(database()));
+    ledgrix::test::fixtureWrite([&] { database().execute(update); });
+    EXPECT_EQ(5, next(database()));
 }
 
 // Nothing inside a read of the data set may write it: a write guard nested in

@@ -20,6 +20,7 @@
 #include "support/recording_messages.h"
 #include "support/report_texts.h"
 #include "support/trip_data_builder.h"
+#include "support/unguarded_writes.h"
 
 #include <QDate>
 #include <QStringList>
@@ -163,7 +164,7 @@ protected:
         auto s = database().prepare(QString::fromUtf8(statement));
         for (std::size_t i = 0; i < values.size(); ++i)
             s->bind(static_cast<int>(i) + 1, values[i]);
-        s->step();
+        ledgrix::test::fixtureWrite([&] { return s->step(); });
     }
 
     static ledgrix::Date day(int y, int m, int d) { return ledgrix::Date::fromYmd(y, m, d); }

@@ -1,5 +1,7 @@
 #include "data/guarded_save.h"
 
+#include "data/stored_references.h"
+
 #include "platform/db/database.h"
 #include "platform/db/dataset_editing.h"
 #include "platform/ui/message_service.h"
@@ -79,8 +81,13 @@ QString GuardedSave::text(const std::exception& error) const {
         return QString();
     if (dynamic_cast<const db::RowChanged*>(&error))
         return rowChangedText(*row->refusal(), m_words, m_retry);
-    if (dynamic_cast<const db::RowGone*>(&error))
-        return rowGoneText(row->refusal()->table);
+    if (dynamic_cast<const db::RowGone*>(&error)) {
+        const db::Refusal& gone = *row->refusal();
+        // A record the row names was deleted: the refusal names it.
+        if (!gone.referenced.isEmpty())
+            return referenceGoneText(gone.records, gone.onWhat, gone.next);
+        return rowGoneText(gone.table);
+    }
     return QString();
 }
 

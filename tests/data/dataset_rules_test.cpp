@@ -396,6 +396,8 @@ public:
     QString routeSegNumberText() const override { return segment; }
     void setRouteSegNumberText(const QString& text) override { segment = text; }
     void setOriginalRouteKey(const QString& key) override { original = key; }
+    QString segmentRouteKey() const override { return segmentRoute; }
+    QString segmentRoute;  // the route the segment page shows; "" off it
 };
 
 TEST_F(DatasetRules, RouteSegmentTakesRouteAndTypedNumber) {
@@ -421,6 +423,19 @@ TEST_F(DatasetRules, RouteSegmentTakesRouteAndTypedNumber) {
     EXPECT_THROW(seg.post(), db::DbError);  // not a whole number: the post fails
     seg.cancel();
     EXPECT_EQ(1, seg.recordCount());
+
+    // The route list moved on from the route the segment page shows: the
+    // segment still goes to the page's route.
+    route.append();
+    route.field(QStringLiteral("RouteKey")).setValue(QStringLiteral("I90"));
+    route.post();
+    editor.segment = QStringLiteral("30");
+    editor.segmentRoute = QStringLiteral("I84");
+    seg.append();
+    seg.field(QStringLiteral("StateID")).setValue(QStringLiteral("OR"));
+    seg.post();
+    EXPECT_EQ(QStringLiteral("I90"), route.field(QStringLiteral("RouteKey")).asString());
+    EXPECT_EQ(QStringLiteral("I84"), seg.field(QStringLiteral("RouteKey")).asString());
 }
 
 TEST_F(DatasetRules, StateFrequencyChoosesCalculationPeriod) {

@@ -184,6 +184,11 @@ bool TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& rep
         db::Transaction tx(m_db, db::Transaction::Mode::Immediate);
         if (replacing && m_editKey && sameKey(*replacing, *m_editKey))
             requireEditedUnchanged();
+        // The jurisdiction and the tractor the rate names are still stored.
+        m_db.refuseMissingReferences(data::tables::StateTruckRate.file(),
+                                     {{QStringLiteral("StateId"), Value(rate.stateId)},
+                                      {QStringLiteral("TruckKey"), Value(rate.truckKey)},
+                                      {QStringLiteral("TruckID"), Value(rate.truckId)}});
         if (replacing) {
             auto del =
                 m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE StateId = ? AND TruckKey = ? AND TaxYear IS ? AND "

@@ -12,51 +12,22 @@ namespace ledgrix::entry {
 
 namespace {
 
-const QString TripKeyField = QStringLiteral("TripKey");
-
-db::Value tripOf(const db::Table& line) {
-    const db::Field key = line.field(TripKeyField);
-    if (!key.isNull())
-        return key.value();
-    const db::Table& trips = data::zynDataModule().TripTable;
-    if (trips.active() && !trips.isEmpty())
-        return trips.field(TripKeyField).value();
-    return {};
-}
-
 db::Value keyOf(const DetailLine& line) { return line.table.field(line.keyField).value(); }
-
-// An edited line that is itself gone is left to its post, which tells that.
-void requireTripOf(const DetailLine& line) {
-    const db::Value trip = tripOf(line.table);
-    if (trip.isNull())
-        return;
-    db::Database& db = line.table.database();
-    if (line.table.state() == db::Dataset::State::Edit &&
-        !data::recordStored(db, line.stored, line.keyField, keyOf(line)))
-        return;
-    data::requireTripStored(db, trip, line.what);
-}
 
 // GuardedSave::run, with the refusal of a deleted line or trip told and then
 // `gone` run.
 bool runTellingDeletion(const data::GuardedSave& save, db::Database& db, const std::function<bool()>& write,
                         const std::function<void()>& gone) {
     bool deleted = false;
-    bool written = false;
-    try {
-        written = save.run(db, [&] {
-            try {
-                return write();
-            } catch (const db::RowGone&) {
-                deleted = true;
-                throw;
-            }
-        });
-    } catch (const data::TripGone& e) {
-        ui::showError(e.message());
-        deleted = true;
-    }
+    const bool written = save.run(db, [&] {
+        try {
+            return write();
+        } catch (const db::RowGone& e) {
+            // The line or its trip; a trip code gone leaves the line to be mended.
+            deleted = !data::namedRecordGone(e) || data::namedRecordGone(e, data::tables::Trip);
+            throw;
+        }
+    });
     if (deleted && gone)
         gone();
     return written;
@@ -70,7 +41,6 @@ bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const
     return runTellingDeletion(
         save, t.database(),
         [&] {
-            requireTripOf(line);
             if (checks)
                 checks();
             t.post();

@@ -97,17 +97,18 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
             for (const MileageLine& line : lines)
                 appendLine(t, tripKey, line);
             return true;
+        }, [&] {
+            // The trip itself deleted meanwhile: the page catches up with what is stored.
+            if (data::recordStored(t.database(), data::tables::Trip, QStringLiteral("TripKey"), db::Value(tripKey)))
+                return;
+            const bool tripLeft = catchUpAfterDeletion(t);
+            if (check.tripGone)
+                check.tripGone(tripLeft);
         });
         if (!written)
             return false;
         if (replace)
             t.first();  // the grids over the lines read them again: the deleted ones go
-    } catch (const data::TripGone& e) {
-        ui::showError(e.message());
-        const bool tripLeft = catchUpAfterDeletion(t);
-        if (check.tripGone)
-            check.tripGone(tripLeft);
-        return false;
     } catch (const db::DbError& e) {
         if (editingState(t))
             t.cancel();

@@ -303,7 +303,6 @@ bool TripHeader::postTrip() {
                     crewRefused = true;
                     throw;
                 }
-                requireTractorStored();
                 t.post();
                 if (editing(t))
                     return false;
@@ -313,13 +312,11 @@ bool TripHeader::postTrip() {
             [&] {
                 if (crewRefused)
                     m_crew.takeInStored(tripKey);
+                // A driver or trailer deleted meanwhile leaves the lists.
+                m_crew.dropDeleted();
             });
         if (!saved)
             return false;
-    } catch (const data::ReferenceGone& e) {
-        ui::showError(e.message());
-        m_crew.dropDeleted();
-        return false;
     } catch (const db::KeyViolation& e) {
         // A typed number another trip holds, in the clerk's words.
         if (inserting && m_module.FreeTripNumber(tripKey) != tripKey)
@@ -342,14 +339,6 @@ bool TripHeader::postTrip() {
                                 .arg(m_automaticNumber)
                                 .arg(tripKey));
     return true;
-}
-
-void TripHeader::requireTractorStored() const {
-    const Value tractor = trips().field(QStringLiteral("TruckNo")).value();
-    if (tractor.isNull() || data::recordStored(trips().database(), data::tables::Truck, QStringLiteral("TruckKey"), tractor))
-        return;
-    throw data::ReferenceGone(data::referenceGoneText({QStringLiteral("The tractor chosen")}, QStringLiteral("trip"),
-                                                      QStringLiteral("Choose another tractor, then press Save again.")));
 }
 
 void TripHeader::takeFreeNumber() {

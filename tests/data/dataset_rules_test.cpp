@@ -59,6 +59,7 @@ TEST_P(EmptyDetailRows, InsertedRowWithOnlyDateIsDroppedWithoutKey) {
 }
 
 TEST_P(EmptyDetailRows, EditedEmptyRowIsKept) {
+    const db::ReferencesUnchecked asGiven;  // no trip or trip code is stored: the empty-row rule alone is looked at
     db::Table& t = *module->tableByName(QString::fromLatin1(GetParam().table));
     const QString keyField = t.fieldNames().first();
     const QString content = QString::fromLatin1(GetParam().contentField);
@@ -246,6 +247,7 @@ TEST_F(DatasetRules, RevenueLineTakesDriverOfTripDriverQueryExceptForCopiedRows)
     ASSERT_FALSE(q.isEmpty());
 
     db::Table& r = module->TripRevenueTable;
+    const db::ReferencesUnchecked asGiven;  // trip 2 is not stored: the rule alone is looked at
     r.append();
     r.field(QStringLiteral("TripKey")).setValue(2);
     r.field(QStringLiteral("RevenueAmount")).setValue(ledgrix::Fixed::fromInt(500));

@@ -1,5 +1,6 @@
 #include "data/clerk_words.h"
 
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/ui/date_texts.h"
 
@@ -315,6 +316,8 @@ QString ClerkWording::text(const db::Refusal& r) const {
         return QStringLiteral("The %1 cannot hold %2. Enter a %3 number.")
             .arg(first, value, value.startsWith(u'-') ? QStringLiteral("larger") : QStringLiteral("smaller"));
     case db::Refusal::Kind::Gone:
+        if (!r.referenced.isEmpty())
+            return referenceGoneText(r.records, r.onWhat, r.next);
         return rowGoneText(r.table);
     case db::Refusal::Kind::Changed:
         return rowChangedText(r);

@@ -165,6 +165,11 @@ std::optional<TruckRateBoxes> TruckRateEditor::startEdit(const Key& key) {
 data::SaveOutcome TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& replacing,
                                          QString* error) {
     const auto writeRate = [&] {
+        // The jurisdiction and the tractor the rate names are still stored.
+        m_db.refuseMissingReferences(data::tables::StateTruckRate.file(),
+                                     {{QStringLiteral("StateId"), Value(rate.stateId)},
+                                      {QStringLiteral("TruckKey"), Value(rate.truckKey)},
+                                      {QStringLiteral("TruckID"), Value(rate.truckId)}});
         try {
             // A savepoint: a refused insert leaves the delete before it undone.
             db::Transaction rateWrites(m_db, db::Transaction::Mode::Immediate);

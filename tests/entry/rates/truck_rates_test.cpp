@@ -45,6 +45,13 @@ protected:
                 QString::fromLatin1(unladenWeight)};
     }
 
+    // The agency OR and the tractor T5 that ohRate(5, "T5") names: a rate is
+    // stored only for a jurisdiction and a tractor that are.
+    void storeOregonAndT5() {
+        storeAgency("OR", {}, "T");
+        storeTruck(5, "T5");
+    }
+
     TruckRateEditor editor{database()};
 };
 
@@ -67,6 +74,7 @@ TEST_F(TruckRatesTest, TypedValues) {
 }
 
 TEST_F(TruckRatesTest, UpdateWritesOneTractorsRateForTheQuarter) {
+    storeOregonAndT5();
     EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(day(2008, 7, 1), scalar(QStringLiteral("SELECT EffectiveDate FROM StateTruckRate")).toDate());
@@ -93,6 +101,7 @@ TEST_F(TruckRatesTest, ZeroRateAnsweredNoWritesNothing) {
 }
 
 TEST_F(TruckRatesTest, DuplicateTractorAndQuarterKeepsOneRecord) {
+    storeOregonAndT5();
     EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
     script.expect(MessageKind::Error, "You have entered a duplicate truck for the same time period. Click Ok to "
                                       "cancel this entry");
@@ -123,6 +132,7 @@ TEST_F(TruckRatesTest, AllTractorsAtOnceKeepsFiveDecimalsAndIsReadByTheCalculati
 }
 
 TEST_F(TruckRatesTest, AllTractorsNamesATractorThatHasARecordAndWritesTheOthers) {
+    storeAgency("OR", {}, "T");
     storeTruck(1, "T1");
     storeTruck(2, "T2");
     storeTruck(3, "T3");

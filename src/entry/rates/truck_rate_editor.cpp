@@ -258,6 +258,7 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
             m_othersBoxes = storedBoxes(*m_editKey);
             return !m_othersBoxes;  // deleted since: nothing left to edit
         case data::SaveOutcome::Gone:  // deleted meanwhile: not written again
+        case data::SaveOutcome::ReferenceGone:  // its tractor or state deleted meanwhile: told, not written
         case data::SaveOutcome::Written: break;
         }
     } catch (const db::DbError& e) {

@@ -98,6 +98,11 @@ const CaptionEntry Captions[] = {
     {&tables::StateTax, "StateId", "State ID"},
     {&tables::StateTax, "TaxAgency", "Agency Name"},
     {&tables::StateTax, "IFTAEntity", "IFTA (Y/N)"},
+    {&tables::StateTax, "MileageTaxType", "Mileage Tax Type"},
+    {&tables::StateTax, "TaxWhichMiles", "Miles to use for Mileage tax calc."},
+    {&tables::StateTax, "TaxWhichMilesFuel", "Miles to use for Fuel tax calc."},
+    {&tables::StateTax, "StateIdNumber", "State Tax ID Number"},
+    {&tables::StateTax, "StateAccountNumber", "State Account Number"},
     // trips and their lines
     {&tables::Trip, "TripKey", "Trip Number"},
     {&tables::Trip, "TruckNo", "Tractor"},

@@ -247,6 +247,21 @@ TEST_F(StateReturnTest, KentuckyTaxesAllMilesWhenTheStateSaysSoAndPrintsCents) {
                            "miles= 1,235 ", "rate= 0.02850 ", "tax= 35.18 "}));
 }
 
+// The lines' five-decimal taxes are summed as stored and rounded once:
+// 5.70 + 0.30495 = 6.00495 prints 6.00, as the all-state and mileage reports print it.
+TEST_F(StateReturnTest, KentuckySumsItsFiveDecimalTaxesAndRoundsOnce) {
+    agency("KY", "Kentucky");
+    header(7, "KY");
+    line(7, "KY", {101, "2000", nullptr, nullptr, nullptr, "0.00285", "5.7"});
+    line(7, "KY", {102, "107", nullptr, nullptr, nullptr, "0.00285", "0.30495"});
+    TselectStateTaxReport picker;
+    expectPreview();
+    picker.DoPrintKentuckyTaxReport(7);
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(named(*previewed, {"miles", "rate", "tax"}),
+              (QStringList{"miles= 2,107 ", "rate= 0.00285 ", "tax= 6.00 "}));
+}
+
 TEST_F(StateReturnTest, NewMexicoSplitsPortOfEntryMilesAndPrintsTheTaxTwice) {
     agency("NM", "New Mexico");
     header(8, "NM");

@@ -15,6 +15,8 @@
 
 #include "data/date_utils.h"
 #include "data/utility_proc.h"
+#include "entry/trip/edit_trip.h"
+#include "entry/trip/edit_trip_header_page.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/status_bar_target.h"
@@ -40,6 +42,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -654,6 +657,49 @@ TEST_F(DialogLayoutTest, AControlReachedByTabShowsItsHintInTheDialogsStatusBar) 
         EXPECT_EQ(tabbing.shown.toStdString(), tabbing.hint.toStdString());
         EXPECT_TRUE(tabbing.readable);
     }
+}
+
+// Tabs on the trip dialog's Trip page to Remove Driver, whose hint its status
+// bar then reads, and turns to the next page with Ctrl+PgDn: records what the
+// bar reads on either page.
+class HintAcrossTripPages final : public SafeAnswers {
+public:
+    int showModal(QObject& object, const std::function<int()>&) override {
+        auto* dialog = qobject_cast<entry::TEditTrip*>(&object);
+        if (!dialog)
+            return 0;
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::processEvents();
+        QWidget* remove = dialog->PageTripItems->RemoveDriverBtn;
+        for (int tabs = 0; tabs < 80 && QApplication::focusWidget() && QApplication::focusWidget() != remove; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        reached = QApplication::focusWidget() == remove;
+        onTripPage = dialog->TripStatusBar->currentMessage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QApplication::processEvents();
+        turned = dialog->activePage() != data::TripPage::Trip;
+        onNextPage = dialog->TripStatusBar->currentMessage();
+        dialog->hide();
+        return 0;
+    }
+
+    bool reached = false;
+    bool turned = false;
+    QString onTripPage;
+    QString onNextPage;
+};
+
+// A hint goes with its control: the page turned to does not read the hint
+// of a button left on the page before.
+TEST_F(DialogLayoutTest, AHintDoesNotStayOnTheNextPageOfTheTripDialog) {
+    shell::installHintRouter();
+    HintAcrossTripPages pages;
+    mainWindow().runCommand(QStringLiteral("EditLogsOptionClick"));
+    ASSERT_TRUE(pages.reached);
+    EXPECT_EQ(pages.onTripPage.toStdString(), "Remove the selected driver from the trip");
+    ASSERT_TRUE(pages.turned);
+    EXPECT_NE(pages.onNextPage.toStdString(), "Remove the selected driver from the trip");
 }
 
 // The main window's menus: no two entries of one menu share an access key.

@@ -14,11 +14,13 @@
 #include "tax/setup_mileage_report.h"
 #include "tax/state_tax_return_data.h"
 #include "support/qt_printers.h"
+#include "support/grid_check.h"
 #include "support/key_input.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -467,6 +469,19 @@ TEST_F(PickerTest, ListsTheMostRecentSetOfEachStateOrEverySet) {
     picker.reject();
     EXPECT_FALSE(data::zynDataModule().adhoc.active());
     EXPECT_FALSE(module.StateCalcIdTable.active());
+}
+
+// Shown, the picker lists every column whole inside its window, the ID
+// among them, on the 1280 pixels wide screen the dialogs are laid out for.
+TEST_F(PickerTest, ShowsEveryColumnWholeInsideItsWindow) {
+    TselectStateTaxReport picker;
+    ledgrix::test::showActive(picker);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledgrix::test::wholeGridProblems(picker).join(QLatin1Char('\n')).toStdString(), "");
+    const QHeaderView& header = *picker.CalcIdList->horizontalHeader();
+    EXPECT_LE(header.length(), picker.CalcIdList->viewport()->width());
+    EXPECT_LE(picker.frameGeometry().width(), 1280);
+    picker.reject();
 }
 
 TEST_F(PickerTest, PrintsTheHighlightedSetAndTheListStays) {

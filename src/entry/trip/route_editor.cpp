@@ -318,6 +318,12 @@ bool RouteEditor::addSegment() {
     }
     db::Table& s = segments();
     if (segmentEditing()) {
+        // The new segment a Save started holds only its key and number: Add
+        // keeps it and hands the State box to the clerk, as after Save.
+        if (segmentInserting() && !segmentTyped()) {
+            call(focusSegmentState);
+            return true;
+        }
         if (s.modified())
             return saveSegment();  // a stored new segment starts the next one itself
         s.cancel();

@@ -1,5 +1,7 @@
 #include "entry/rates_fixture.h"
 
+#include "entry/master/company_editor.h"
+#include "entry/rates/edit_state.h"
 #include "entry/rates/edit_truck_rates.h"
 #include "entry/rates/truck_rate_edit.h"
 #include "entry/rates/truck_rate_editor.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace ledgrix::entry::test {
@@ -482,6 +485,51 @@ TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) 
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(80000, scalar(QStringLiteral("SELECT WeightLaden FROM StateTruckRate")).toInt());
     EXPECT_EQ(2475, storedLadenUnits());
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- the rate list opened from the agency editor
+
+namespace ledgrix::entry::test {
+
+// Edit Truck Rate on agency KY: the rate list narrows the agencies to its own
+// and stands on the first of them; back in Edit State Tax by Esc, the editor
+// stands on KY again, the focus on the button that opened the list.
+TEST_F(RatesTest, AfterTheTruckRatesTheAgencyEditorStandsOnItsAgencyAtItsButton) {
+    storeAgency("IL", {}, "T");
+    storeAgency("KY", {}, "T");
+    storeAgency("OR", {}, "T");
+    storeTruck(1, "T1");
+    module.StateTaxRateTable.open();  // as the menu command opens it
+    module.StateTable.first();
+    setGlobalPreferencesTarget(&prefs);
+    {
+        TEditState editor;
+        ledgrix::test::showActive(editor);
+        ledgrix::test::moveFocus(editor.iSearch);
+        ledgrix::test::clickKeys(editor.iSearch, QStringLiteral("KY"));
+        ASSERT_EQ(module.StateTable.field(QStringLiteral("StateId")).asString(), QStringLiteral("KY"));
+        QString listedFirst;
+        script.expectModal(QStringLiteral("ledgrix::entry::TEditTruckRates"), [&listedFirst](QObject& o) {
+            auto& list = static_cast<TEditTruckRates&>(o);
+            QTimer::singleShot(0, &list, [&list, &listedFirst] {
+                ledgrix::test::showActive(list);
+                listedFirst = data::zynDataModule().StateTable.field(QStringLiteral("StateId")).asString();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &list, Qt::Key_Escape);
+            });
+            return list.exec();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);  // a button's access key clicks it as it is drawn pressed and let go
+        script.verify();
+        EXPECT_EQ(listedFirst.toStdString(), "IL");
+        EXPECT_EQ(module.StateTable.field(QStringLiteral("StateId")).asString().toStdString(), "KY");
+        EXPECT_EQ(editor.focusWidget(), editor.EditTruckRateBtn);  // where the focus is as the editor is active again
+        EXPECT_FALSE(module.StateTable.filtered());
+        editor.closeBtn->click();
+    }
+    setGlobalPreferencesTarget(nullptr);
 }
 
 }  // namespace ledgrix::entry::test

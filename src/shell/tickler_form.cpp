@@ -6,6 +6,7 @@
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 #include "shell/ledgrix_main.h"
@@ -82,7 +83,9 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     auto* form = new QFormLayout();
     AlarmDateEdit = new QLineEdit(this);
     AlarmDateEdit->setObjectName(QStringLiteral("AlarmDateEdit"));
-    new ui::DateEditBinding(AlarmDateEdit, table, QStringLiteral("AlarmDate"));
+    // With its four-digit year, whatever the short date format.
+    (new ui::DateEditBinding(AlarmDateEdit, table, QStringLiteral("AlarmDate")))
+        ->setDisplayText([](const db::Field& field) { return field.isNull() ? QString() : ui::longDate(field.asDate()); });
     form->addRow(QStringLiteral("Reminder &Date"), AlarmDateEdit);
     AlarmTimeEdit = new QLineEdit(this);
     AlarmTimeEdit->setObjectName(QStringLiteral("AlarmTimeEdit"));

@@ -151,7 +151,10 @@ TEST_F(ViewerTest, TheNavigatorsButtonsAreReachedByTheirAccessKeys) {
     db::Table& table = dialog.viewer().viewTable();
     ASSERT_EQ(1, table.field(QStringLiteral("TruckKey")).asInt());
     dialog.tableGrid->setFocus();
-    const auto alt = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); };
+    const auto alt = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::qWait(300);  // a button's access key clicks it as it is drawn pressed and let go
+    };
     alt(Qt::Key_N);
     EXPECT_EQ(2, table.field(QStringLiteral("TruckKey")).asInt());
     alt(Qt::Key_P);

@@ -321,8 +321,9 @@ TEST(WidgetMessageService, KeysTypedWhileARefusalIsUpAreKeptForTheForm) {
     });
     EXPECT_EQ(Answer::Ok, service.show({MessageKind::Error, "'2561' is not a valid time", Buttons::Ok, ""}));
     EXPECT_TRUE(upAfterTyping);
-    EXPECT_EQ(QApplication::focusWidget(), &hint);
     EXPECT_EQ(QStringLiteral("Oil change"), hint.text());
+    EXPECT_TRUE(becomesActive(hint));
+    EXPECT_EQ(QApplication::focusWidget(), &hint);
 }
 
 // Every button of a box is reached by a letter: Cancel and Retry as Yes and No.

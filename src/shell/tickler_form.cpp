@@ -153,6 +153,7 @@ TTicklerForm::TTicklerForm(QWidget* owner)
                             [save = data::GuardedSave(words)](db::Table& t) { save.remove(t); });
     RxDBGrid1->setRowWriter([this](db::Table&) { m_editor->post(); });
 
+    ui::giveAccessKeys({tAddBtn, tEditBtn, tDelBtn, tSaveBtn});
     connect(tAddBtn, &QPushButton::clicked, this, &TTicklerForm::tAddBtnClick);
     connect(tEditBtn, &QPushButton::clicked, this, &TTicklerForm::tEditBtnClick);
     connect(tDelBtn, &QPushButton::clicked, this, &TTicklerForm::tDelBtnClick);

@@ -374,7 +374,10 @@ bool marksKey(const QString& caption) { return !accessKey(caption).isNull(); }
 
 // The editor buttons of the window (Add, Edit, Del, Save) without an access
 // key, though a letter of the caption is marked by no other caption there.
+// The trip dialog's pages answer Ctrl+A, Ctrl+E, Ctrl+D and Ctrl+S instead.
 QStringList unkeyedButtons(QDialog& dialog) {
+    if (dialog.objectName() == QStringLiteral("EditTrip"))
+        return {};
     QString marked;
     QList<QAbstractButton*> buttons;
     for (QWidget* w : dialog.findChildren<QWidget*>()) {

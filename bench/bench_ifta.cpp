@@ -20,6 +20,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/message_service.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/tax_rates.h"
 
 #include <QDir>
@@ -305,7 +306,7 @@ Round runRound(const QString& dataSet, int tractors, const QString& generated) {
             const tax::IftaRunRequest request = quarterRequest(db, year, 3, start, end);
             tax::IftaRun run(db, tax::rateArrays());
             const double t0 = nowMs(), c0 = cpuMs();
-            result = run.run(request);
+            result = tax::calculateTelling(run, request);
             p.engine = nowMs() - t0;
             p.engineCpu = cpuMs() - c0;
             // The write-ahead log checkpoint the commit left to the idle program.

@@ -42,6 +42,7 @@
 #include "reports/trips/trip_trailer_analysis_form.h"
 #include "tax/ifta_report_setup_form.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "platform/core/heap_policy.h"
 #include "tax/prorate_form.h"
 #include "tax/setup_all_tax_report_form.h"
@@ -161,7 +162,7 @@ Date toDate(QDate d) { return Date::fromYmd(d.year(), d.month(), d.day()); }
 void calculateIfta(QDate from, QDate to) {
     db::Database& db = db::defaultSession().database(QStringLiteral("zyn"));
     tax::IftaRun run(db, tax::rateArrays());
-    run.run(bench::quarterRequest(db, from.year(), (from.month() - 1) / 3 + 1, toDate(from), toDate(to)));
+    tax::calculateTelling(run, bench::quarterRequest(db, from.year(), (from.month() - 1) / 3 + 1, toDate(from), toDate(to)));
 }
 
 // A report of twelve intervals has weeks for a month, months for a quarter.

@@ -35,6 +35,7 @@
 #include "reports/trips/trip_summary_work_table.h"
 #include "tax/ifta_report_data.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/qr_mileage_report.h"
 #include "tax/setup_all_tax_report_data.h"
 #include "tax/tax_posting.h"
@@ -174,8 +175,9 @@ void resourceCombinations() {
 }
 
 tax::IftaRunResult iftaQuarter(db::Database& db) {
-    return tax::IftaRun(db, tax::rateArrays())
-        .run(bench::quarterRequest(db, 2023, 3, Date::fromYmd(2023, 7, 1), Date::fromYmd(2023, 9, 30)));
+    tax::IftaRun run(db, tax::rateArrays());
+    return tax::calculateTelling(run,
+                                 bench::quarterRequest(db, 2023, 3, Date::fromYmd(2023, 7, 1), Date::fromYmd(2023, 9, 30)));
 }
 
 void taxReports(db::Database& db, const tax::IftaRunResult& set) {

@@ -35,6 +35,7 @@
 #include "platform/ui/message_service.h"
 #include "tax/data_error_repairs.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
 #include "platform/db/snapshot.h"
@@ -147,7 +148,8 @@ void generate(Database& db) {
 bool runIfta(Program& p) {
     const tax::IftaRunRequest r =
         bench::quarterRequest(p.db(), 2024, 1, Date::fromYmd(2024, 1, 1), Date::fromYmd(2024, 3, 31));
-    return tax::IftaRun(p.db(), tax::rateArrays()).run(r).outcome == tax::IftaRunResult::Outcome::Completed;
+    tax::IftaRun run(p.db(), tax::rateArrays());
+    return tax::calculateTelling(run, r).outcome == tax::IftaRunResult::Outcome::Completed;
 }
 
 void postAll(Program& p) {

@@ -19,16 +19,6 @@ QString driverNodeText(const QString& lastName, const QString& firstName, std::i
            QStringLiteral(")");
 }
 
-std::optional<std::int32_t> driverKeyFromNodeText(const QString& text) {
-    const qsizetype open = text.lastIndexOf(QLatin1Char('('));
-    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(')'), open);
-    if (close < 0)
-        return std::nullopt;
-    bool ok = false;
-    const int key = text.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
-    return ok ? std::optional<std::int32_t>(key) : std::nullopt;
-}
-
 int fillTripTree(ui::CheckTree& tree) { return fillTripTree(tree, tripNodeText); }
 
 int fillTripTree(ui::CheckTree& tree, QString (*nodeText)(const QString& tripId, std::int32_t tripKey)) {

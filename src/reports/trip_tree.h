@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,8 +20,6 @@ namespace ledgrix::reports {
 
 QString tripNodeText(const QString& tripId, std::int32_t tripKey);
 QString driverNodeText(const QString& lastName, const QString& firstName, std::int32_t driverKey);
-// The key between the last "(" and the ")" after it; nullopt when there is none.
-std::optional<std::int32_t> driverKeyFromNodeText(const QString& text);
 
 // Fills the tree with every trip of the trip table, highest trip key first,
 // every node checked. Returns the number of trips.

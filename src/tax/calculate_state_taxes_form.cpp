@@ -500,24 +500,26 @@ void TCalculateStateTaxesForm::runState(Levy levy, QChar letter) {
     try {
         StateMileageTaxes taxes(sql::database(), rateArrays());
         taxes.setUseTemporaryRates(cbUseTempRates->isChecked());
-        std::int32_t id = 0;
+        StateTaxSet set;
         switch (levy) {
             case Levy::Oregon:
-                id = taxes.DoCalculateOregonTaxes(letter, number, start, end, false);
+                set = taxes.DoCalculateOregonTaxes(letter, number, start, end, false);
                 break;
             case Levy::Idaho:
-                id = taxes.DoCalculateIdahoTaxes(letter, number, start, end, false);
+                set = taxes.DoCalculateIdahoTaxes(letter, number, start, end, false);
                 break;
             case Levy::Kentucky:
-                id = taxes.DoCalculateKentuckyTaxes(letter, number, start, end, false);
+                set = taxes.DoCalculateKentuckyTaxes(letter, number, start, end, false);
                 break;
             case Levy::NewMexico:
-                id = taxes.DoCalculateNewMexicoTaxes(letter, number, start, end, false);
+                set = taxes.DoCalculateNewMexicoTaxes(letter, number, start, end, false);
                 break;
             case Levy::NewYork:
-                id = taxes.DoCalculateNewYorkTaxes(letter, number, start, end, false);
+                set = taxes.DoCalculateNewYorkTaxes(letter, number, start, end, false);
                 break;
         }
+        tellAll(set.told);
+        const std::int32_t id = set.TaxCalculationID;
         m_lastCalculation = id;
         if (id == 0) {
             if (!taxes.ratesMissing())

@@ -10,19 +10,31 @@
 // set, its tractor set, the rate-set rows, the state sets and the TaxCalc and
 // TruckCalc marks; the user is told why and that the set is being removed.
 // "Tax calculation complete." follows only a run that was committed.
+//
+// The run shows no box and asks nothing while it works: it returns what the
+// clerk is to be told, in order, and its dialog shows it. The questions are
+// asked around it: doubtsAbout() before the run begins, and the OK/Cancel
+// boxes of the passes (an entry skipped for want of a rate) once it has
+// ended, while its set is written but not yet kept (Outcome::Asking); the
+// answer keeps the set or removes it (answer()).
 
 #include "tax/ifta_common.h"
 
 #include "platform/core/date.h"
+#include "platform/db/database.h"
+#include "platform/ui/message_service.h"
 
 #include <QChar>
+#include <QStringList>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace ledgrix::tax {
 
+class IftaTaxComputation;
+class IftaTotals;
 class TaxRateArrays;
 
 // The start of the box of a run that failed before it wrote anything (the
@@ -66,27 +78,52 @@ struct IftaRunResult {
         Completed,   // the set was written; the dialog closes with OK
         Removed,     // the run failed and wrote nothing; the dialog closes with OK
         Stopped,     // the user stopped the run and nothing is left of it; the dialog stays open
+        Asking,      // the set is written, not kept: `told` asks OK/Cancel, and answer() settles it
     };
     Outcome outcome = Outcome::EndedEarly;
     std::int32_t TaxCalculationID = 0;
     std::int32_t TruckCalculationID = 0;
+    // What the clerk is to be told, in order, ending with how the run ended
+    // ("Tax calculation complete.", the removal of the set, or why it did not
+    // begin); a stopped run adds nothing of its own.
+    std::vector<ui::MessageBox> told;
 };
 
 class IftaRun {
 public:
     IftaRun(db::Database& db, TaxRateArrays& rates, ProgressStep progress = {});
-    IftaRunResult run(const IftaRunRequest& request);
+    ~IftaRun();  // a run still asking is removed
+    IftaRun(const IftaRun&) = delete;
+    IftaRun& operator=(const IftaRun&) = delete;
 
-    // Called once the run can no longer be stopped, before its closing message.
-    std::function<void()> passesEnded;
+    // The questions to ask, in order, before `request` runs: a period year
+    // more than five years from this year ("The start date does not seem
+    // reasonable -- are you sure?", then the end date's). An answer other
+    // than Yes ends the run before it begins. None for dates the run refuses.
+    static QStringList doubtsAbout(const IftaRunRequest& request);
+
+    IftaRunResult run(const IftaRunRequest& request);
+    // After a run that ended Asking: `goOn` (OK to every question) keeps the
+    // set, else it is removed; the result tells which.
+    IftaRunResult answer(bool goOn);
 
 private:
     bool openTables();
     void closeTables();
+    IftaRunResult checkedRun(const IftaRunRequest& request);
+    IftaRunResult calculate(const IftaRunRequest& request, bool outermost);
+    void writeHeaders(const IftaRunRequest& request, IftaRunResult& result);
+    void runPasses(const IftaRunRequest& request, bool outermost, IftaRunResult& result, IftaTotals& totals,
+                   IftaTaxComputation& computation);
+    IftaRunResult keep(IftaRunResult result);
+    IftaRunResult remove(IftaRunResult result);
+    void rollBack(std::vector<ui::MessageBox>& told);  // a failure of the rollback goes to `told`
 
     db::Database& m_db;
     TaxRateArrays& m_rates;
     ProgressStep m_progress;
+    std::optional<db::Transaction> m_transaction;  // of the run, while it is written and not settled
+    IftaRunResult m_asking;                        // the run that awaits its answer
 };
 
 }  // namespace ledgrix::tax

@@ -28,7 +28,6 @@ using ledgrix::Rounding;
 
 namespace {
 
-using ui::Answer;
 using ui::Buttons;
 using ui::MessageKind;
 
@@ -36,12 +35,10 @@ using SetLine = CalcLine;
 
 Fixed v(const std::optional<Fixed>& o) { return o.value_or(Fixed()); }
 
-[[noreturn]] void fail(const QString& text) {
-    ui::showError(text);
-    throw eDBTaxCalcError(text);
-}
+// Ends the computation; the run tells `text` (an error box).
+[[noreturn]] void fail(const QString& text) { throw eDBTaxCalcError(text, false); }
 
-// Runs `write`; a database error shows `failText` and ends the computation.
+// Runs `write`; a database error ends the computation with `failText`.
 template <class Write>
 void writeOrFail(const QString& failText, Write write) {
     try {
@@ -168,7 +165,7 @@ private:
 class IftaTaxComputation::Steps {
 public:
     Steps(IftaTaxComputation& owner, const IftaComputationRequest& request)
-        : m_db(owner.m_db), m_rates(owner.m_rates), m_progress(owner.m_progress), r(request),
+        : m_db(owner.m_db), m_rates(owner.m_rates), m_progress(owner.m_progress), m_told(owner.m_told), r(request),
           setId(request.TaxCalculationID), setText(QString::number(request.TaxCalculationID)),
           groupCondition(request.Group.isGroup ? QStringLiteral(" AND GroupCode = ?") : QString()),
           groupValue(request.Group.isGroup ? db::Value(request.Group.code) : db::Value()) {
@@ -192,6 +189,7 @@ private:
     db::Database& m_db;
     TaxRateArrays& m_rates;
     const ProgressStep& m_progress;
+    std::vector<ui::MessageBox>& m_told;
     const IftaComputationRequest& r;
     const std::int32_t setId;
     const QString setText;
@@ -258,16 +256,15 @@ private:
 
     // The agency row of a line the fuel tax applies to: a rate line (not the
     // surcharge line) of an IFTA member; nullptr for any other line. A line
-    // without its agency row shows "...for state X" + `missingEnding`, and
-    // Cancel ends the computation.
+    // without its agency row asks "...for state X" + `missingEnding` (OK goes
+    // on, Cancel removes the set: the run's caller asks once it has ended).
     const StateInfo* taxedState(const SetLine& l, const QString& missingEnding) {
         if (l.taxType == QLatin1String("S") || l.seq == surchargeLineNumber(m_rates.GetStateRateCount(l.state)))
             return nullptr;
         const StateInfo* state = states.find(l.state);
         if (!state) {
             const QString text = QStringLiteral("Unable to locate state tax record for state ") + l.state + missingEnding;
-            if (ui::messages().show({MessageKind::Error, text, Buttons::OkCancel, QString()}) == Answer::Cancel)
-                throw eDBTaxCalcError(text);
+            m_told.push_back({MessageKind::Error, text, Buttons::OkCancel, QString()});
             return nullptr;
         }
         return state->IFTAEntity == QLatin1String("Y") ? state : nullptr;
@@ -422,7 +419,7 @@ private:
         else stateTaxes.prefetchMiles(r.StartDate, r.EndDate);
         if (r.TruckRatesLoaded) stateTaxes.setTruckRatesLoaded(r.StartDate, r.EndDate);
         if (truckLines) stateTaxes.setTractorSetMiles(r.TruckCalculationID, newMexicoTractorMiles());
-        using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
+        using Routine = StateTaxSet (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
         struct WdtState {
             const char* code;
             Routine routine;
@@ -443,7 +440,9 @@ private:
         };
         for (const WdtState& w : wdtStates) {
             const QString code = QString::fromLatin1(w.code);
-            const std::int32_t stateSet = (stateTaxes.*w.routine)(r.PeriodLetter, r.PeriodNumber, r.StartDate, r.EndDate, true);
+            StateTaxSet set = (stateTaxes.*w.routine)(r.PeriodLetter, r.PeriodNumber, r.StartDate, r.EndDate, true);
+            m_told.insert(m_told.end(), set.told.begin(), set.told.end());
+            const std::int32_t stateSet = set.TaxCalculationID;
             const ExactAmount total = stateSet > 0 ? foldStateSet(code, stateSet) : ExactAmount();
             if (total > ExactAmount())
                 writeWeightDistanceTotal(code, total, QString::fromLatin1(w.existingFailure),

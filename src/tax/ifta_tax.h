@@ -17,9 +17,11 @@
 // numbered 1 and up, the surcharge the sum of each line's gallons times its own
 // surcharge rate (not rounded), the rate that of the last rate line.
 //
-// A problem that ends the computation shows its message and throws
-// eDBTaxCalcError; database errors pass as db::DbError. The caller rolls the
-// whole run back.
+// The computation shows no box: what the clerk is to be told goes, in order,
+// to takeTold(), a line without its agency row as a question (OK goes on,
+// Cancel removes the set). A problem that ends the computation throws
+// eDBTaxCalcError (not shown) with its message; database errors pass as
+// db::DbError. The caller rolls the whole run back.
 
 #include "tax/ifta_common.h"
 #include "tax/state_mileage_taxes.h"
@@ -29,6 +31,7 @@
 #include <QChar>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::tax {
@@ -60,6 +63,8 @@ public:
     IftaTaxComputation(db::Database& db, TaxRateArrays& rates, ProgressStep progress = {});
 
     void CalculateIFTATaxes(const IftaComputationRequest& request);
+    // What the computations so far found for the clerk, in order; they are forgotten.
+    std::vector<ui::MessageBox> takeTold() { return std::exchange(m_told, {}); }
 
     // Taxable gallons of `miles` at `mpg`: to four decimals, then half up to
     // whole gallons; 0 when mpg is 0.
@@ -78,6 +83,7 @@ private:
     db::Database& m_db;
     TaxRateArrays& m_rates;
     ProgressStep m_progress;
+    std::vector<ui::MessageBox> m_told;
 };
 
 }  // namespace ledgrix::tax

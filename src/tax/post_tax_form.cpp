@@ -338,7 +338,7 @@ void TPostTaxForm::postBtnClick() {
             SetNow::Deleted, false, set.isStateSet() ? stateSetName(set.id, set.state) : QString::number(set.id),
             nonePosted ? QStringLiteral("nothing was posted") : QStringLiteral("the other ticked sets were posted")));
     if (!posting.postedMeanwhile().empty()) ui::showInformation(postedMeanwhileText(posting.postedMeanwhile()));
-    if (!nonePosted || deleted.empty()) ui::showInformation(postedText(counts));
+    if (!nonePosted) ui::showInformation(postedText(counts));
 }
 
 void TPostTaxForm::FormClose() {

@@ -179,37 +179,151 @@ std::vector<TractorMiles> StateMileageTaxes::tripMiles(const QString& state, Dat
     return std::move(periodMiles(m_db, {state}, start, end)[state]);
 }
 
-std::int32_t StateMileageTaxes::DoCalculateOregonTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+StateTaxSet StateMileageTaxes::DoCalculateOregonTaxes(QChar letter, int number, Date start, Date end, bool silent) {
     return run(State::Oregon, letter, number, start, end, silent);
 }
-std::int32_t StateMileageTaxes::DoCalculateIdahoTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+StateTaxSet StateMileageTaxes::DoCalculateIdahoTaxes(QChar letter, int number, Date start, Date end, bool silent) {
     return run(State::Idaho, letter, number, start, end, silent);
 }
-std::int32_t StateMileageTaxes::DoCalculateKentuckyTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+StateTaxSet StateMileageTaxes::DoCalculateKentuckyTaxes(QChar letter, int number, Date start, Date end, bool silent) {
     return run(State::Kentucky, letter, number, start, end, silent);
 }
-std::int32_t StateMileageTaxes::DoCalculateNewMexicoTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+StateTaxSet StateMileageTaxes::DoCalculateNewMexicoTaxes(QChar letter, int number, Date start, Date end, bool silent) {
     return run(State::NewMexico, letter, number, start, end, silent);
 }
-std::int32_t StateMileageTaxes::DoCalculateNewYorkTaxes(QChar letter, int number, Date start, Date end, bool silent) {
+StateTaxSet StateMileageTaxes::DoCalculateNewYorkTaxes(QChar letter, int number, Date start, Date end, bool silent) {
     return run(State::NewYork, letter, number, start, end, silent);
 }
 
-Fixed StateMileageTaxes::GetTruckWeightClass(const std::optional<Fixed>& taxWeight, bool& showNote, Fixed defaultWeight) {
+Fixed StateMileageTaxes::GetTruckWeightClass(const std::optional<Fixed>& taxWeight, bool& showNote, Fixed defaultWeight,
+                                             std::vector<ui::MessageBox>& told) {
     if (taxWeight) return *taxWeight;
     if (showNote) {
         showNote = false;
-        ui::showWarning(QStringLiteral("Note: One or more tractors do not have a value in the Tax Weight field. \r\n"
+        told.push_back({ui::MessageKind::Warning,
+                        QStringLiteral("Note: One or more tractors do not have a value in the Tax Weight field. \r\n"
                                        "The default weight of %1 was used where Tax Weight was not specified.\r\n"
                                        "To prevent this message from being displayed in the future set the Tax Weight \r\n"
                                        "In the Utility->Edit->Tractors screen for each tractor.")
-                            .arg(QString::fromStdString(defaultWeight.toString(0))));
+                            .arg(QString::fromStdString(defaultWeight.toString(0))),
+                        ui::Buttons::Ok, QString()});
     }
     return defaultWeight;
 }
 
-std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date start, Date end, bool silent) {
+namespace {
+
+// The box of the `warning`th tractor of a run without a rate (the first five are shown).
+QString noRateText(const QString& stateName, const QString& truckId, int warning) {
+    QString text = stateName + QStringLiteral(" State Tax Calculation: Unable to locate a rate for truck ") + truckId +
+                   QStringLiteral(".\r\nProcessing will continue with the next truck, however this "
+                                  "calculation will not be complete and should not be used in reports.\r\n"
+                                  "This error is typically caused by setting the MileageTaxBasis to \"None\" "
+                                  "for ") +
+                   stateName + QStringLiteral(" on the menu Utility->State Tax Options->Edit State Codes.");
+    if (warning == 5)
+        text += QStringLiteral("\r\nThis is the last warning you will receive for this error during this "
+                               "calculation.");
+    return text;
+}
+
+}  // namespace
+
+bool StateMileageTaxes::ratesReady(State which, Date start, Date end) {
     const Levy levy = levyOf(which);
+    if (which == State::Kentucky) m_rates.LoadRateArray(m_db, m_useTemporaryRates, start, end);
+    // The routines of one object share the tractor-rate array of a period.
+    if (!m_truckRatesLoaded || m_truckRatesStart != start || m_truckRatesEnd != end) {
+        m_truckRateCount = m_rates.LoadTruckRateArray(m_db, start, end);
+        m_truckRatesLoaded = true;
+        m_truckRatesStart = start;
+        m_truckRatesEnd = end;
+    }
+    // Oregon taxes every tractor at its own rate: without any Oregon rate in
+    // force on the start date its lines would all be zero, so it asks for
+    // rates as an empty array does.
+    return m_truckRateCount != 0 && (which != State::Oregon || m_rates.hasTruckRateOn(levy.code, start));
+}
+
+std::optional<std::vector<TractorMiles>> StateMileageTaxes::newMexicoRows(QChar letter, int number, Date start,
+                                                                          Date end) {
+    auto set = sql::prepare(m_db, QStringLiteral("SELECT TruckCalculationID FROM %1 WHERE TaxYear = ? AND "
+                                                 "StartDate = ? AND EndDate = ? AND TaxPeriodNumber = ? AND "
+                                                 "PeriodType = ? ORDER BY TruckCalculationID DESC LIMIT 1")
+                                      .arg(tables::TruckCalcId.sql()),
+                            {db::Value(start.year()), db::Value(start), db::Value(end), db::Value(number),
+                             db::Value(QString(letter))});
+    if (!set->step()) return std::nullopt;
+    const std::int64_t truckSet = sql::intOr0(*set, 0);
+    // Miles of the tractor lines of the set; surcharge lines repeat their
+    // rate lines' miles and are left out.
+    const std::map<std::int32_t, TractorMiles> sums =
+        m_heldTractorSet == truckSet ? m_heldNewMexicoMiles : storedNewMexicoMiles(truckSet);
+    auto trucks = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, %1 FROM %2 ORDER BY TaxWeight, TruckKey, TruckID")
+                                         .arg(sql::rawOf(QStringLiteral("TaxWeight")), tables::Truck.sql()));
+    std::vector<TractorMiles> rows;
+    while (trucks->step()) {
+        const auto key = static_cast<std::int32_t>(sql::intOr0(*trucks, 0));
+        TractorMiles m;
+        if (const auto it = sums.find(key); it != sums.end()) m = it->second;
+        m.truckKey = key;
+        m.taxWeight = sql::rawFixedOrNull(*trucks, 1);
+        rows.push_back(m);
+    }
+    // A period in which no tractor drove in New Mexico owes nothing
+    // there: no set is written, not even its header.
+    if (std::all_of(rows.begin(), rows.end(), withoutMiles)) rows.clear();
+    return rows;
+}
+
+std::vector<TractorMiles> StateMileageTaxes::tripRows(State which, Date start, Date end, bool silent) {
+    const Levy levy = levyOf(which);
+    std::vector<TractorMiles> rows = tripMiles(levy.code, start, end);
+    // A trip without its tractor would drop its miles or tax them for no
+    // tractor: the run stops with one box and writes nothing.
+    // Run silently, the calling run tells it; else it is the caller's only box.
+    if (std::any_of(rows.begin(), rows.end(), [](const TractorMiles& r) { return !r.truckKey; })) {
+        const QString blank = QStringLiteral("the Tractor is blank on trip %1 (trips)")
+                                  .arg(firstTripWithoutTractor(m_db, levy.code, start, end));
+        if (silent) throw eBlankFigure(blank);
+        throw eDBTaxCalcError(blankFigureText(blank), false);
+    }
+    if (which == State::Oregon || which == State::NewYork)
+        std::erase_if(rows, [](const TractorMiles& r) { return !r.truckExists || !r.stateListed; });
+    return rows;
+}
+
+struct StateMileageTaxes::TractorRate {
+    bool found = false;
+    Rate laden, unladen;
+    Fixed weightLaden, weightUnladen;
+};
+
+StateMileageTaxes::TractorRate StateMileageTaxes::rateOf(State which, const QString& wdtFlag, std::int32_t truck,
+                                                         Date start) const {
+    const QString code = levyOf(which).code;
+    TractorRate rate;
+    if (which == State::Oregon || which == State::NewYork || wdtFlag == QLatin1String("T")) {
+        TruckRateResult t;
+        m_rates.GetStateTruckRate(code, truck, start, t);
+        rate.found = t.Found;
+        rate.laden = t.TaxRateLaden;
+        rate.unladen = t.TaxRateUnladen;
+        rate.weightLaden = t.WeightLaden;
+        rate.weightUnladen = t.WeightUnladen;
+    } else if (wdtFlag == QLatin1String("F")) {
+        StateRateResult f;
+        m_rates.GetStateRate(code, start, f);
+        rate.found = f.Found;
+        rate.laden = f.WeightDistanceTaxRate;
+    }
+    if (which == State::Oregon) rate.found = true;  // a tractor without a rate is taxed at 0
+    return rate;
+}
+
+StateTaxSet StateMileageTaxes::run(State which, QChar letter, int number, Date start, Date end, bool silent) {
+    const Levy levy = levyOf(which);
+    StateTaxSet result;
     m_ratesMissing = false;
     std::optional<ui::BusyCursor> busy;
     if (!silent) busy.emplace();
@@ -218,23 +332,11 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
 
     // The set tables are made when missing (a data set that never had a state calculation).
     for (db::Table* table : {&module.StateCalcIdTable, &module.StateCalculationTable})
-        if (!m_db.tableExists(table->tableName()) && !tools.CreateOrOpen(*table)) return 0;
-    if (which == State::Kentucky) m_rates.LoadRateArray(m_db, m_useTemporaryRates, start, end);
-    // Oregon taxes every tractor at its own rate: without any Oregon rate in
-    // force on the start date its lines would all be zero, so it asks for
-    // rates as an empty array does.
-    // The routines of one object share the tractor-rate array of a period.
-    if (!m_truckRatesLoaded || m_truckRatesStart != start || m_truckRatesEnd != end) {
-        m_truckRateCount = m_rates.LoadTruckRateArray(m_db, start, end);
-        m_truckRatesLoaded = true;
-        m_truckRatesStart = start;
-        m_truckRatesEnd = end;
-    }
-    if (m_truckRateCount == 0 ||
-        (which == State::Oregon && !m_rates.hasTruckRateOn(levy.code, start))) {
-        if (!silent) ui::showError(QString::fromLatin1(ReplicateText));
+        if (!m_db.tableExists(table->tableName()) && !tools.CreateOrOpen(*table)) return result;
+    if (!ratesReady(which, start, end)) {
+        if (!silent) result.told.push_back({ui::MessageKind::Error, QString::fromLatin1(ReplicateText), ui::Buttons::Ok, QString()});
         m_ratesMissing = true;
-        return 0;
+        return result;
     }
     bool allMiles = false;
     QString wdtFlag;
@@ -251,53 +353,21 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
 
     std::vector<TractorMiles> rows;
     if (which == State::NewMexico) {
-        auto set = sql::prepare(m_db, QStringLiteral("SELECT TruckCalculationID FROM %1 WHERE TaxYear = ? AND "
-                                                     "StartDate = ? AND EndDate = ? AND TaxPeriodNumber = ? AND "
-                                                     "PeriodType = ? ORDER BY TruckCalculationID DESC LIMIT 1")
-                                          .arg(tables::TruckCalcId.sql()),
-                                {db::Value(start.year()), db::Value(start), db::Value(end), db::Value(number),
-                                 db::Value(QString(letter))});
-        if (!set->step()) {
+        std::optional<std::vector<TractorMiles>> tractors = newMexicoRows(letter, number, start, end);
+        if (!tractors) {
             if (!silent)
-                ui::showError(QStringLiteral("You must perform a tax calculation for all state/vehicles (Menu: "
-                                             "Actions->Calculate Taxes->IFTA) for the \r\nspecified time period before "
-                                             "you can calculate New Mexico taxes."));
-            return 0;
+                result.told.push_back({ui::MessageKind::Error,
+                                       QStringLiteral("You must perform a tax calculation for all state/vehicles (Menu: "
+                                                      "Actions->Calculate Taxes->IFTA) for the \r\nspecified time period "
+                                                      "before you can calculate New Mexico taxes."),
+                                       ui::Buttons::Ok, QString()});
+            return result;
         }
-        const std::int64_t truckSet = sql::intOr0(*set, 0);
-        // Miles of the tractor lines of the set; surcharge lines repeat their
-        // rate lines' miles and are left out.
-        const std::map<std::int32_t, TractorMiles> sums =
-            m_heldTractorSet == truckSet ? m_heldNewMexicoMiles : storedNewMexicoMiles(truckSet);
-        auto trucks = sql::prepare(m_db, QStringLiteral("SELECT TruckKey, %1 FROM %2 ORDER BY TaxWeight, TruckKey, TruckID")
-                                             .arg(sql::rawOf(QStringLiteral("TaxWeight")), tables::Truck.sql()));
-        while (trucks->step()) {
-            const auto key = static_cast<std::int32_t>(sql::intOr0(*trucks, 0));
-            TractorMiles m;
-            if (const auto it = sums.find(key); it != sums.end()) m = it->second;
-            m.truckKey = key;
-            m.taxWeight = sql::rawFixedOrNull(*trucks, 1);
-            rows.push_back(m);
-        }
-        // A period in which no tractor drove in New Mexico owes nothing
-        // there: no set is written, not even its header.
-        if (std::all_of(rows.begin(), rows.end(), withoutMiles)) return 0;
+        rows = std::move(*tractors);
     } else {
-        rows = tripMiles(levy.code, start, end);
-        // A trip without its tractor would drop its miles or tax them for no
-        // tractor: the run stops with one box and writes nothing.
-        // Run silently, the calling run shows the box; else the box is the caller's only one.
-        if (std::any_of(rows.begin(), rows.end(), [](const TractorMiles& r) { return !r.truckKey; })) {
-            const QString blank = QStringLiteral("the Tractor is blank on trip %1 (trips)")
-                                      .arg(firstTripWithoutTractor(m_db, levy.code, start, end));
-            if (silent) throw eBlankFigure(blank);
-            ui::showError(blankFigureText(blank));
-            throw eDBTaxCalcError(blankFigureText(blank));
-        }
-        if (which == State::Oregon || which == State::NewYork)
-            std::erase_if(rows, [](const TractorMiles& r) { return !r.truckExists || !r.stateListed; });
+        rows = tripRows(which, start, end, silent);
     }
-    if (rows.empty()) return 0;
+    if (rows.empty()) return result;
 
     db::Transaction unit(m_db, db::Transaction::Mode::Immediate);
     std::int32_t setId = 0;
@@ -317,50 +387,22 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
                       {db::Value(setId), db::Value(levy.code), db::Value(ui::dateFormat().today()), db::Value(number),
                        db::Value(start.year()), db::Value(QString(letter))});
         }
-        // The tractor's rates and weights.
-        bool found = false;
-        Rate laden, unladen;
-        Fixed weightLaden, weightUnladen;
-        const std::int32_t truck = r.truckKey.value_or(0);
-        if (which == State::Oregon || which == State::NewYork || wdtFlag == QLatin1String("T")) {
-            TruckRateResult t;
-            m_rates.GetStateTruckRate(levy.code, truck, start, t);
-            found = t.Found;
-            laden = t.TaxRateLaden;
-            unladen = t.TaxRateUnladen;
-            weightLaden = t.WeightLaden;
-            weightUnladen = t.WeightUnladen;
-        } else if (wdtFlag == QLatin1String("F")) {
-            StateRateResult f;
-            m_rates.GetStateRate(levy.code, start, f);
-            found = f.Found;
-            laden = f.WeightDistanceTaxRate;
-        }
-        if (which == State::Oregon) found = true;  // a tractor without a rate is taxed at 0
+        const TractorRate rate = rateOf(which, wdtFlag, r.truckKey.value_or(0), start);
         // New Mexico lists every tractor, but one without miles there owes
         // nothing at any rate: without a rate it needs neither line nor warning.
-        if (!found && which == State::NewMexico && withoutMiles(r))
+        if (!rate.found && which == State::NewMexico && withoutMiles(r))
             continue;
-        if (!found) {
+        if (!rate.found) {
             ++warnings;
-            if (warnings <= 5) {
-                QString text = levy.name + QStringLiteral(" State Tax Calculation: Unable to locate a rate for truck ") +
-                               truckIdOf(m_db, r.truckKey) +
-                               QStringLiteral(".\r\nProcessing will continue with the next truck, however this "
-                                              "calculation will not be complete and should not be used in reports.\r\n"
-                                              "This error is typically caused by setting the MileageTaxBasis to \"None\" "
-                                              "for ") +
-                               levy.name + QStringLiteral(" on the menu Utility->State Tax Options->Edit State Codes.");
-                if (warnings == 5)
-                    text += QStringLiteral("\r\nThis is the last warning you will receive for this error during this "
-                                           "calculation.");
-                ui::showError(text);
-            }
+            if (warnings <= 5)
+                result.told.push_back({ui::MessageKind::Error, noRateText(levy.name, truckIdOf(m_db, r.truckKey), warnings),
+                                       ui::Buttons::Ok, QString()});
             continue;
         }
         const Fixed loaded = r.tml + (allMiles ? r.ntml : Fixed());
         const Fixed empty = r.tme + (allMiles ? r.ntme : Fixed());
         const Fixed miles = loaded + empty;
+        const Rate laden = rate.laden, unladen = rate.unladen;
         db::Value ladenWeight, unladenWeight, unladenRate, otherTax, taxDue;
         switch (which) {
         case State::Oregon:
@@ -373,12 +415,13 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
             taxDue = exact(laden.timesUnits(miles, 5, Rounding::HalfEven), 5);
             break;
         case State::NewMexico:
-            ladenWeight = db::Value(GetTruckWeightClass(r.taxWeight, showWeightNote, Fixed::fromInt(80000)));
+            ladenWeight =
+                db::Value(GetTruckWeightClass(r.taxWeight, showWeightNote, Fixed::fromInt(80000), result.told));
             taxDue = exact(laden.timesUnits(miles, 4, Rounding::HalfEven), 4);
             break;
         case State::NewYork:
-            ladenWeight = db::Value(weightLaden);
-            unladenWeight = db::Value(weightUnladen);
+            ladenWeight = db::Value(rate.weightLaden);
+            unladenWeight = db::Value(rate.weightUnladen);
             unladenRate = plain(unladen);
             taxDue = db::Value(data::TUtilityProcForm::RoundItRight(laden.timesRounded(loaded, Rounding::HalfEven)));
             otherTax = db::Value(data::TUtilityProcForm::RoundItRight(unladen.timesRounded(empty, Rounding::HalfEven)));
@@ -393,7 +436,8 @@ std::int32_t StateMileageTaxes::run(State which, QChar letter, int number, Date 
         line->step();
     }
     unit.commit();
-    return setId;
+    result.TaxCalculationID = setId;
+    return result;
 }
 
 }  // namespace ledgrix::tax

@@ -7,23 +7,27 @@
 // All five share one signature: the period letter written to IntervalType
 // ("A", "M" or "Q"), the period number written to TaxPeriodNumber, the first
 // and last day of the period, and the silent flag (the IFTA computation runs
-// them silently: nothing is shown but the "Unable to locate a rate" warnings).
-// Each returns the new set's TaxCalculationID, or 0 when it wrote no set.
+// them silently: nothing is told but the "Unable to locate a rate" warnings).
+// Each returns the new set's TaxCalculationID, or 0 when it wrote no set, with
+// what the clerk is to be told, in order: the routines show no box, their
+// caller shows these.
 //
 // Rates come from the rate arrays (tax_rates.h): the tractor-rate array is
 // loaded by every routine; Idaho and New Mexico use the dated-rate array as
 // the caller loaded it, Kentucky loads it itself.
 //
 // A routine's writes are one unit: a database error leaves no set behind (it
-// passes to the caller). A tractor without a rate draws a warning and gets no
+// passes to the caller, and what was to be told goes with the set). A tractor
+// without a rate draws a warning and gets no
 // line; the set then lacks that tractor, as the warning says. New Mexico,
 // which lists every tractor, passes over a tractor without a rate silently
 // when it has no miles there. A trip without
 // its tractor stops the routine before it writes: run silently it throws
-// eBlankFigure, else it shows why and throws eDBTaxCalcError (shown).
+// eBlankFigure, else it throws eDBTaxCalcError (not shown) with the box text.
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
+#include "platform/ui/message_service.h"
 
 #include <QChar>
 #include <QString>
@@ -39,6 +43,12 @@ class Database;
 namespace ledgrix::tax {
 
 class TaxRateArrays;
+
+// What a routine leaves: its set and what the clerk is to be told.
+struct StateTaxSet {
+    std::int32_t TaxCalculationID = 0;  // 0: no set was written
+    std::vector<ui::MessageBox> told;   // in order, for the caller to show
+};
 
 class StateMileageTaxes {
 public:
@@ -71,15 +81,15 @@ public:
     void setTruckRatesLoaded(ledgrix::Date start, ledgrix::Date end);
     void setTractorSetMiles(std::int64_t truckCalculationId, std::map<std::int32_t, TractorMiles> newMexicoMiles);
 
-    std::int32_t DoCalculateOregonTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+    StateTaxSet DoCalculateOregonTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                                         bool silent);
-    std::int32_t DoCalculateIdahoTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+    StateTaxSet DoCalculateIdahoTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                                        bool silent);
-    std::int32_t DoCalculateKentuckyTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start,
+    StateTaxSet DoCalculateKentuckyTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start,
                                           ledgrix::Date end, bool silent);
-    std::int32_t DoCalculateNewMexicoTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start,
+    StateTaxSet DoCalculateNewMexicoTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start,
                                            ledgrix::Date end, bool silent);
-    std::int32_t DoCalculateNewYorkTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+    StateTaxSet DoCalculateNewYorkTaxes(QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
                                          bool silent);
     // The last run wrote nothing for want of tractor rates, and said so
     // unless silent: the clerk needs no second word on it.
@@ -87,17 +97,29 @@ public:
 
     // The tax weight of a tractor: the stored TaxWeight, or `defaultWeight`
     // when it is empty; then, when `showNote` is set, it is cleared and the
-    // note about the default weight is shown once.
+    // note about the default weight is added to `told`.
     static ledgrix::Fixed GetTruckWeightClass(const std::optional<ledgrix::Fixed>& taxWeight, bool& showNote,
-                                              ledgrix::Fixed defaultWeight);
+                                              ledgrix::Fixed defaultWeight, std::vector<ui::MessageBox>& told);
 
     enum class State { Oregon, Idaho, Kentucky, NewMexico, NewYork };
 
 private:
     std::map<std::int32_t, TractorMiles> storedNewMexicoMiles(std::int64_t truckSet);
     std::vector<TractorMiles> tripMiles(const QString& state, ledgrix::Date start, ledgrix::Date end);
-    std::int32_t run(State state, QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
-                     bool silent);
+    // Loads the rates the routine of `state` needs for start..end; false when there are none.
+    bool ratesReady(State state, ledgrix::Date start, ledgrix::Date end);
+    // Every tractor with its miles in the latest tractor set of exactly this
+    // period, empty when none drove in New Mexico; nullopt without such a set.
+    std::optional<std::vector<TractorMiles>> newMexicoRows(QChar periodLetter, int periodNumber, ledgrix::Date start,
+                                                           ledgrix::Date end);
+    // The trip miles of the state per trip's tractor; a trip without its
+    // tractor throws (eBlankFigure when silent, else eDBTaxCalcError).
+    std::vector<TractorMiles> tripRows(State state, ledgrix::Date start, ledgrix::Date end, bool silent);
+    struct TractorRate;
+    // The rate of `truck` in force on `start`, by the state's WDTFlag where it counts.
+    TractorRate rateOf(State state, const QString& wdtFlag, std::int32_t truck, ledgrix::Date start) const;
+    StateTaxSet run(State state, QChar periodLetter, int periodNumber, ledgrix::Date start, ledgrix::Date end,
+                    bool silent);
 
     db::Database& m_db;
     TaxRateArrays& m_rates;

@@ -502,6 +502,22 @@ void TTaxCalcForm::done(int result) {
 
 // ---- Calculate and Check
 
+IftaRunResult calculateTelling(IftaRun& run, const IftaRunRequest& request, const std::function<void()>& ended) {
+    for (const QString& doubt : IftaRun::doubtsAbout(request))
+        if (ui::confirm(doubt) != ui::Answer::Yes) {
+            if (ended) ended();
+            return {};
+        }
+    IftaRunResult result = run.run(request);
+    if (ended) ended();
+    const bool asking = result.outcome == IftaRunResult::Outcome::Asking;
+    const bool goOn = tellAll(result.told, asking);
+    if (!asking) return result;
+    result = run.answer(goOn);
+    tellAll(result.told);
+    return result;
+}
+
 IftaRunRequest TTaxCalcForm::runRequest() const {
     IftaRunRequest r;
     const bool monthMode = rbMonth->isChecked();
@@ -545,8 +561,7 @@ void TTaxCalcForm::CalculateBtnClick() {
         ui::processEvents();
         if (m_stopRequested) throw IftaRunStopped();
     });
-    run.passesEnded = [this] { StopBtn->setEnabled(false); };
-    const IftaRunResult result = run.run(request);
+    const IftaRunResult result = calculateTelling(run, request, [this] { StopBtn->setEnabled(false); });
     m_running = false;
     m_stopRequested = false;
     StopBtn->setEnabled(false);
@@ -564,6 +579,7 @@ void TTaxCalcForm::CalculateBtnClick() {
             break;
         case IftaRunResult::Outcome::Completed:
         case IftaRunResult::Outcome::Removed:
+        case IftaRunResult::Outcome::Asking:  // settled by calculateTelling
             accept();
             break;
     }

@@ -11,8 +11,16 @@
 #include "tax/tax_rates.h"
 
 #include <QDialog>
+#include <functional>
 
 namespace ledgrix::tax {
+
+// One press of Calculate, as the dialog makes it: asks the doubts about the
+// period (IftaRun::doubtsAbout; an answer other than Yes ends it early), runs
+// `request`, calls `ended` once the run can no longer be stopped, shows what
+// the run found in order, and keeps or removes a set that asked by the
+// clerk's answers (OK to every question keeps it).
+IftaRunResult calculateTelling(IftaRun& run, const IftaRunRequest& request, const std::function<void()>& ended = {});
 
 class TTaxCalcForm : public QDialog {
     Q_OBJECT

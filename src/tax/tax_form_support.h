@@ -3,17 +3,32 @@
 
 #include "data/date_utils.h"
 #include "platform/ui/control_helpers.h"
+#include "platform/ui/message_service.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <vector>
 
 namespace ledgrix::tax {
 
 // The hint of a control: its status-bar text and its tool tip.
 inline void hint(QWidget* control, const QString& text) { ui::setHint(control, text); }
+
+// Shows the boxes a calculation found, in order. False when the clerk
+// answered Cancel to a box that offers it; with `stopAtCancel` the boxes
+// after it are then not shown.
+inline bool tellAll(const std::vector<ui::MessageBox>& told, bool stopAtCancel = true) {
+    bool goOn = true;
+    for (const ui::MessageBox& box : told) {
+        if (ui::messages().show(box) != ui::Answer::Cancel || box.buttons != ui::Buttons::OkCancel) continue;
+        goOn = false;
+        if (stopAtCancel) break;
+    }
+    return goOn;
+}
 
 // The layout of a calculation dialog: two columns side by side at the top
 // of `root`; the dialog adds what goes under them to `root`.

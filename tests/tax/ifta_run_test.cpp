@@ -7,6 +7,7 @@
 #include "tax/ifta_run.h"
 #include "tax/ifta_tax.h"
 #include "tax/ifta_totals.h"
+#include "tax/tax_calc_form.h"
 #include "tax/tax_rates.h"
 
 #include <string>
@@ -36,7 +37,11 @@ protected:
         r.Entries = EntryDates::read(database());
         return r;
     }
-    IftaRunResult run(const IftaRunRequest& r) { return IftaRun(database(), rateArrays()).run(r); }
+    // A run as the dialog's Calculate makes it and tells what it found.
+    IftaRunResult run(const IftaRunRequest& r) {
+        IftaRun run(database(), rateArrays());
+        return calculateTelling(run, r);
+    }
 
     // Every line of calculation set `set` that `select` reads, as its columns' texts.
     std::vector<QStringList> linesOf(const QString& select, int set) {
@@ -226,6 +231,84 @@ TEST_F(IftaRunTest, ThePassesKeepTheirBoxesForTheRunToShow) {
                                            "(mileage).  Entry skipped. CTBS/M"));
     EXPECT_EQ(told[1].buttons, ui::Buttons::OkCancel);
     EXPECT_TRUE(totals.takeTold().empty());
+}
+
+// The run itself shows no box: it returns what the clerk is to be told, in
+// order, ending with how it ended, and its dialog shows it.
+TEST_F(IftaRunTest, TheRunShowsNoBoxAndReturnsWhatItFound) {
+    quarter();
+    rate({"NV", day(2024, 1, 1), day(2024, 3, 31), "0.27"});
+    miles(10, 1, "NV", day(2024, 1, 8), "120");
+    const IftaRunResult result =
+        IftaRun(database(), rateArrays()).run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), CalcScope::StatesOnly));
+    EXPECT_TRUE(script.log().empty());
+    EXPECT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
+    ASSERT_EQ(result.told.size(), 2u);
+    EXPECT_EQ(result.told[0].kind, MessageKind::Information);
+    EXPECT_EQ(result.told[0].text, QStringLiteral("Unable to locate state tax record for state NV. Fuel surcharge "
+                                                  "cannot be determined for this state"));
+    EXPECT_EQ(result.told[1].kind, MessageKind::Information);
+    EXPECT_EQ(result.told[1].text, QStringLiteral("Tax calculation complete."));
+    EXPECT_EQ(rowsOf("taxid"), 1);
+}
+
+// A box of the passes that offers Cancel (an entry skipped for want of a
+// rate) is asked once the run has ended, its set written but not yet kept:
+// OK keeps the set, Cancel removes it.
+TEST_F(IftaRunTest, AQuestionOfThePassesIsAnsweredAfterTheRun) {
+    const QString skipped = QStringLiteral("Unable to locate a tax rate for state WI corresponding to date "
+                                           "01/09/2024 (mileage).  Entry skipped. CTBS/M");
+    struct Case {
+        bool goOn;
+        IftaRunResult::Outcome outcome;
+        const char* closing;
+        std::int64_t sets;
+    };
+    const Case cases[] = {
+        // Removed first: its set number is not spent, and the kept run is set 1 again.
+        {false, IftaRunResult::Outcome::Removed,
+         "Tax calculations were not completed successfully. Calculation set 1 is not valid and is being removed!", 0},
+        {true, IftaRunResult::Outcome::Completed, "Tax calculation complete.", 1},
+    };
+    quarter();
+    miles(10, 1, "WI", day(2024, 1, 9), "40");
+    for (const Case& c : cases) {
+        IftaRun run(database(), rateArrays());
+        const IftaRunResult asking =
+            run.run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesOnly));
+        EXPECT_TRUE(script.log().empty());
+        ASSERT_EQ(asking.outcome, IftaRunResult::Outcome::Asking);
+        ASSERT_EQ(asking.told.size(), 1u);
+        EXPECT_EQ(asking.told[0].text, skipped);
+        EXPECT_EQ(asking.told[0].buttons, ui::Buttons::OkCancel);
+        EXPECT_TRUE(database().inTransaction());  // written, not kept
+        const IftaRunResult answered = run.answer(c.goOn);
+        EXPECT_EQ(answered.outcome, c.outcome);
+        ASSERT_EQ(answered.told.size(), 1u);
+        EXPECT_EQ(answered.told[0].text, QString::fromLatin1(c.closing));
+        EXPECT_FALSE(database().inTransaction());
+        EXPECT_EQ(rowsOf("taxid"), c.sets) << c.goOn;
+    }
+}
+
+// A period year far from this year is doubted before the run begins, start
+// date first; the first answer other than Yes ends it there.
+TEST_F(IftaRunTest, DoubtfulDatesAreAskedBeforeTheRunBegins) {
+    quarter();
+    IftaRunRequest far = request(QLatin1Char('Q'), 1, d(2017, 1, 1), d(2017, 3, 31), CalcScope::StatesOnly);
+    EXPECT_EQ(IftaRun::doubtsAbout(far),
+              (QStringList{"The start date does not seem reasonable -- are you sure?",
+                           "The end date does not seem reasonable -- are you sure?"}));
+    EXPECT_TRUE(IftaRun::doubtsAbout(firstQuarterRequest()).isEmpty());
+    IftaRunRequest reversed = far;
+    reversed.StartDate = d(2017, 3, 31);
+    reversed.EndDate = d(2017, 1, 1);
+    EXPECT_TRUE(IftaRun::doubtsAbout(reversed).isEmpty());  // refused by the run, not doubted
+    script.expect(MessageKind::Confirmation, "The start date does not seem reasonable -- are you sure?", Answer::Yes);
+    script.expect(MessageKind::Confirmation, "The end date does not seem reasonable -- are you sure?", Answer::No);
+    EXPECT_EQ(run(far).outcome, IftaRunResult::Outcome::EndedEarly);
+    script.verify();
+    EXPECT_EQ(rowsOf("taxid"), 0);
 }
 
 TEST_F(IftaRunTest, AFailingWeightDistanceRoutineRemovesTheWholeRun) {
@@ -421,7 +504,7 @@ TEST_P(PassProgressTest, CountsTheRowsOfEachPass) {
         script.expect(MessageKind::Information, "Tax calculation complete.");
         int rows = 0;
         IftaRun run(database(), rateArrays(), [&](int n) { rows += n; });
-        EXPECT_EQ(run.run(request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), scope)).outcome,
+        EXPECT_EQ(calculateTelling(run, request(QLatin1Char('M'), 1, d(2024, 1, 1), d(2024, 1, 31), scope)).outcome,
                   IftaRunResult::Outcome::Completed);
         script.verify();
         return rows;

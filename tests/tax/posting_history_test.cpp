@@ -5,6 +5,7 @@
 
 #include "platform/db/errors.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/post_tax_form.h"
 #include "tax/tax_posting.h"
 #include "tax/tax_rates.h"
@@ -37,8 +38,8 @@ protected:
     void quarterSet(CalcScope scope = CalcScope::StatesAndTractors) {
         quarter();
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        ASSERT_EQ(IftaRun(database(), rateArrays()).run(firstQuarterRequest(scope)).outcome,
-                  IftaRunResult::Outcome::Completed);
+        IftaRun run(database(), rateArrays());
+        ASSERT_EQ(calculateTelling(run, firstQuarterRequest(scope)).outcome, IftaRunResult::Outcome::Completed);
         script.verify();
     }
     // A whole set by hand: IFTA set 1 (IL, IN and IN's surcharge line) made
@@ -402,30 +403,41 @@ TEST_F(PostTaxFormTest, PostReportsTheCountsAndEmptiesTheList) {
 }
 
 // Another program posts set 1 while the list shows it: Post tells the clerk,
-// posts only set 2, and the list shows what is still unposted.
-TEST_F(PostTaxFormTest, ASetAnotherProgramPostedMeanwhileIsToldAndNotPostedAgain) {
+// posts what else was ticked (set 2), and the list shows what is still
+// unposted. With set 1 alone ticked nothing was posted: no counts are told.
+class PostedMeanwhileTest : public PostTaxFormTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PostedMeanwhileTest, ASetAnotherProgramPostedMeanwhileIsToldAndNotPostedAgain) {
+    const bool bothTicked = GetParam();
     iftaSet(1, 2);
     iftaSet(2, 1);
     TPostTaxForm form;
     ledgrix::test::showActive(form);
     QApplication::processEvents();  // the activation is over before the other program posts
     ASSERT_EQ(form.unpostedList->count(), 2);
-    tickAll(form);
+    if (bothTicked)
+        tickAll(form);
+    else
+        form.unpostedList->item(0)->setCheckState(Qt::Checked);
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 1"));
     script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
     script.expect(MessageKind::Information,
                   "Another user posted calculation set(s) 1 to history after this list was shown; they were not "
                   "posted again. The list now shows the sets still unposted.");
-    script.expect(MessageKind::Information,
-                  "Tax calculations posted to history. Total detail records posted:\r\n1 tax detail records \r\n"
-                  "0 tractor detail records \r\n0 state detail records ");
+    if (bothTicked)
+        script.expect(MessageKind::Information,
+                      "Tax calculations posted to history. Total detail records posted:\r\n1 tax detail records \r\n"
+                      "0 tractor detail records \r\n0 state detail records ");
     ledgrix::test::moveFocus(form.postBtn);
     QTest::keyClick(form.postBtn, Qt::Key_Space);
     script.verify();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistory"), 1);
-    EXPECT_EQ(form.unpostedList->count(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM taxHistory"), bothTicked ? 1 : 0);
+    EXPECT_EQ(form.unpostedList->count(), bothTicked ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ticked, PostedMeanwhileTest, testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "BothSets" : "OnlyThatSet"); });
 
 TEST_F(PostTaxFormTest, FailedPostSaysWhyAndNeverSuccess) {
     iftaSet(1, 1);

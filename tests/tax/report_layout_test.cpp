@@ -7,6 +7,7 @@
 #include "support/page_layout_check.h"
 #include "tax/ifta_report_data.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/qr_all_tax.h"
 #include "tax/qr_alltax_by_truck.h"
 #include "tax/qr_ifta.h"
@@ -48,7 +49,8 @@ protected:
         fuel(12, 4, "OH", day(2024, 3, 2), "20123.4", "9457.99");
 
         script.expect(MessageKind::Information, "Tax calculation complete.");
-        const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
+        IftaRun run(database(), rateArrays());
+        const IftaRunResult result = calculateTelling(run, firstQuarterRequest());
         ASSERT_EQ(result.outcome, IftaRunResult::Outcome::Completed);
         setId = result.TaxCalculationID;
         truckSetId = result.TruckCalculationID;

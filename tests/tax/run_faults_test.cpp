@@ -36,10 +36,11 @@ TEST_F(RunFaultsTest, AQuarterOfAHundredTractorsLeavesNoKeyTableAlarm) {
         fuel(i, i, "IL", day(2024, 2, 1), "100", "45.50");
     }
     tools.RebuildTableKeys();
-    const std::int32_t set = StateMileageTaxes(database(), rateArrays())
-                                 .DoCalculateOregonTaxes(QLatin1Char('Q'), 1, Date::fromYmd(2024, 1, 1),
-                                                         Date::fromYmd(2024, 3, 31), false);
-    ASSERT_EQ(set, 1);
+    const StateTaxSet set = StateMileageTaxes(database(), rateArrays())
+                                .DoCalculateOregonTaxes(QLatin1Char('Q'), 1, Date::fromYmd(2024, 1, 1),
+                                                        Date::fromYmd(2024, 3, 31), false);
+    ASSERT_EQ(set.TaxCalculationID, 1);
+    EXPECT_TRUE(set.told.empty());
     ASSERT_EQ(rowsOf("statecalculation"), 100);
     const QStringList highest = row(QStringLiteral("SELECT MAX(ItemKey) FROM statecalculation"));
     ASSERT_EQ(highest, QStringList{"1100"});
@@ -59,10 +60,10 @@ TEST_F(RunFaultsTest, AMissingRateColumnIsReportedAndLeavesNothing) {
     const QStringList keysBefore = row(QStringLiteral("SELECT group_concat(TableName || NextKeyVal) FROM Key"));
     const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
     EXPECT_EQ(result.outcome, IftaRunResult::Outcome::EndedEarly);
-    ASSERT_EQ(script.log().size(), 1u);
-    EXPECT_TRUE(script.log().front().contains(RunNotStartedText)) << script.log().front().toStdString();
-    EXPECT_TRUE(script.log().front().contains(QStringLiteral("TaxRate"))) << script.log().front().toStdString();
-    script.service().clear();  // the one box, read above
+    ASSERT_EQ(result.told.size(), 1u);
+    EXPECT_EQ(result.told.front().kind, ui::MessageKind::Error);
+    EXPECT_TRUE(result.told.front().text.startsWith(RunNotStartedText)) << result.told.front().text.toStdString();
+    EXPECT_TRUE(result.told.front().text.contains(QStringLiteral("TaxRate"))) << result.told.front().text.toStdString();
     EXPECT_EQ(rowsOf("taxid"), 0);
     EXPECT_EQ(rowsOf("truckcalcid"), 0);
     EXPECT_EQ(rowsOf("taxcalculation"), 0);

@@ -3,6 +3,7 @@
 #include "tax_fixture.h"
 
 #include "tax/state_mileage_taxes.h"
+#include "tax/tax_form_support.h"
 #include "tax/tax_rates.h"
 
 #include <vector>
@@ -14,6 +15,38 @@ using ui::MessageKind;
 
 Date d(int y, int m, int dd) { return Date::fromYmd(y, m, dd); }
 
+using Routine = StateTaxSet (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
+
+// The routines as the state tax dialog uses them: what a routine found is
+// shown, in order, and the id of its set returned.
+class TellingRoutines {
+public:
+    explicit TellingRoutines(StateMileageTaxes routines) : m_routines(std::move(routines)) {}
+    std::int32_t run(Routine routine, QChar letter, int number, Date start, Date end, bool silent) {
+        const StateTaxSet set = (m_routines.*routine)(letter, number, start, end, silent);
+        tellAll(set.told);
+        return set.TaxCalculationID;
+    }
+    std::int32_t DoCalculateOregonTaxes(QChar l, int n, Date s, Date e, bool silent) {
+        return run(&StateMileageTaxes::DoCalculateOregonTaxes, l, n, s, e, silent);
+    }
+    std::int32_t DoCalculateIdahoTaxes(QChar l, int n, Date s, Date e, bool silent) {
+        return run(&StateMileageTaxes::DoCalculateIdahoTaxes, l, n, s, e, silent);
+    }
+    std::int32_t DoCalculateKentuckyTaxes(QChar l, int n, Date s, Date e, bool silent) {
+        return run(&StateMileageTaxes::DoCalculateKentuckyTaxes, l, n, s, e, silent);
+    }
+    std::int32_t DoCalculateNewMexicoTaxes(QChar l, int n, Date s, Date e, bool silent) {
+        return run(&StateMileageTaxes::DoCalculateNewMexicoTaxes, l, n, s, e, silent);
+    }
+    std::int32_t DoCalculateNewYorkTaxes(QChar l, int n, Date s, Date e, bool silent) {
+        return run(&StateMileageTaxes::DoCalculateNewYorkTaxes, l, n, s, e, silent);
+    }
+
+private:
+    StateMileageTaxes m_routines;
+};
+
 class StateTaxesTest : public TaxTest {
 protected:
     StateTaxesTest() {
@@ -24,7 +57,7 @@ protected:
         trip(2, 102, day(2024, 2, 2), day(2024, 2, 20));
         trip(3, 103, day(2024, 3, 2), day(2024, 3, 20));
     }
-    StateMileageTaxes taxes() { return StateMileageTaxes(database(), rateArrays()); }
+    TellingRoutines taxes() { return TellingRoutines(StateMileageTaxes(database(), rateArrays())); }
     // "ItemKey TML TME NTML NTME LadenWeight LadenRate UnladenRate TaxDue OtherTax" per line.
     std::vector<QString> lines(std::int32_t set) {
         std::vector<QString> out;
@@ -223,6 +256,28 @@ TEST_F(StateTaxesTest, NoRateBasisWarnsFiveTimesAndKeepsTheHeader) {
     EXPECT_TRUE(lines(set).empty());
 }
 
+// A routine shows no box itself: what it found comes back with its set,
+// for its dialog to show (none when run silently but the rate warnings).
+TEST_F(StateTaxesTest, TheRoutinesShowNoBoxAndReturnWhatTheyFound) {
+    state({"ID", "Y", "N", nullptr, "T", "T", "N"});
+    state({"OR", "Y", "N", nullptr, "T", "T", "T"});
+    miles(1, 1, "ID", day(2024, 1, 3), "10");
+    StateMileageTaxes routines(database(), rateArrays());
+    StateTaxSet set = routines.DoCalculateOregonTaxes(Q, 1, start, end, false);
+    EXPECT_EQ(set.TaxCalculationID, 0);
+    ASSERT_EQ(set.told.size(), 1u);
+    EXPECT_EQ(set.told[0].kind, MessageKind::Error);
+    EXPECT_EQ(set.told[0].text, QStringLiteral("You must replicate tax rates before you can calculate taxes."));
+    EXPECT_TRUE(routines.DoCalculateOregonTaxes(Q, 1, start, end, true).told.empty());
+    truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
+    set = StateMileageTaxes(database(), rateArrays()).DoCalculateIdahoTaxes(Q, 1, start, end, true);
+    EXPECT_EQ(set.TaxCalculationID, 1);
+    ASSERT_EQ(set.told.size(), 1u);
+    EXPECT_TRUE(set.told[0].text.startsWith(
+        QStringLiteral("Idaho State Tax Calculation: Unable to locate a rate for truck T101.\r\n")));
+    EXPECT_TRUE(script.log().empty());
+}
+
 TEST_F(StateTaxesTest, AFailedRunLeavesNoSet) {
     state({"OR", "Y", "N", nullptr, "T", "T", "T"});
     truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
@@ -235,8 +290,8 @@ TEST_F(StateTaxesTest, AFailedRunLeavesNoSet) {
 
 // A trip whose tractor is blank (a field recreated empty) would drop its
 // miles (Oregon, New York) or tax them for no tractor (Idaho, Kentucky): each
-// routine stops with one box and writes nothing. Run silently it leaves the
-// box to its caller.
+// routine stops with one box and writes nothing: it throws the box's text
+// for its dialog to show, or run silently leaves the box to the calling run.
 TEST_F(StateTaxesTest, ATripWithoutItsTractorStopsEveryRoutineWithOneBox) {
     state({"OR", "Y", "N", nullptr, "T", "T", "T"});
     state({"ID", "Y", "N", nullptr, "T", "T", "F"});
@@ -250,16 +305,19 @@ TEST_F(StateTaxesTest, ATripWithoutItsTractorStopsEveryRoutineWithOneBox) {
     for (const char* code : {"OR", "ID", "KY", "NY"})
         for (int t : {1, 2, 3}) miles(key++, t, code, day(2024, 1, 2 + t), "100");
     sql::exec(database(), QStringLiteral("UPDATE zynTrip SET TruckNo = NULL WHERE TripKey IN (2, 3)"));
-    using Routine = std::int32_t (StateMileageTaxes::*)(QChar, int, Date, Date, bool);
     for (const Routine routine : {&StateMileageTaxes::DoCalculateOregonTaxes, &StateMileageTaxes::DoCalculateIdahoTaxes,
                                   &StateMileageTaxes::DoCalculateKentuckyTaxes,
                                   &StateMileageTaxes::DoCalculateNewYorkTaxes}) {
-        script.expect(MessageKind::Error, "The tax calculation was not made, and nothing was written: the Tractor is "
-                                          "blank on trip 2 (trips).\r\nEnter the missing figure, then calculate "
-                                          "again.");
-        StateMileageTaxes routines = taxes();
-        EXPECT_THROW((routines.*routine)(Q, 1, start, end, false), eDBTaxCalcError);
-        script.verify();
+        StateMileageTaxes routines(database(), rateArrays());
+        try {
+            (routines.*routine)(Q, 1, start, end, false);
+            ADD_FAILURE() << "a run went on";
+        } catch (const eDBTaxCalcError& e) {
+            EXPECT_FALSE(e.shown());
+            EXPECT_EQ(e.message(), QStringLiteral("The tax calculation was not made, and nothing was written: the "
+                                                  "Tractor is blank on trip 2 (trips).\r\nEnter the missing figure, "
+                                                  "then calculate again."));
+        }
         try {
             (routines.*routine)(Q, 1, start, end, true);
             ADD_FAILURE() << "a silent run went on";

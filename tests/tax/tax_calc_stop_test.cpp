@@ -83,7 +83,8 @@ TEST_F(TaxCalcStopTest, ProgressIsShownAtIntervalsNotAtEveryStep) {
         script.expect(MessageKind::Information, "Tax calculation complete.");
         // Rolled back: the dialog runs the same quarter afresh.
         db::Transaction trial(database(), db::Transaction::Mode::Immediate);
-        IftaRun(database(), rateArrays(), [&](int) { ++steps; }).run(firstQuarterRequest());
+        IftaRun run(database(), rateArrays(), [&](int) { ++steps; });
+        calculateTelling(run, firstQuarterRequest());
         script.verify();
     }
     ASSERT_GT(steps, 10);

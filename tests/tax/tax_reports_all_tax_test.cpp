@@ -7,6 +7,7 @@
 #include "platform/report/preview_dialog.h"
 #include "tax/qr_all_tax.h"
 #include "tax/ifta_run.h"
+#include "tax/tax_calc_form.h"
 #include "tax/qr_alltax_by_truck.h"
 #include "tax/tax_rates.h"
 #include "tax/setup_all_tax_report_form.h"
@@ -375,7 +376,8 @@ class AllTaxOnCalculatedSet : public TaxTest {};
 TEST_F(AllTaxOnCalculatedSet, FleetAndTractorLinesOfTheWorkedQuarter) {
     quarter();
     script.expect(MessageKind::Information, QStringLiteral("Tax calculation complete."));
-    const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
+    IftaRun run(database(), rateArrays());
+    const IftaRunResult result = calculateTelling(run, firstQuarterRequest());
     ASSERT_EQ(IftaRunResult::Outcome::Completed, result.outcome);
 
     AllTaxReportChoice c;

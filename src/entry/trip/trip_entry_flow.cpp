@@ -214,12 +214,6 @@ QHash<std::int32_t, QString> TripEntryFlow::driverNames() const {
                       QStringLiteral(" from \"%1\" d").arg(data::tables::Driver.aliased()));
 }
 
-void TripEntryFlow::enterTripOptions(TripEntryState& state) {
-    if (state.TripListKey > 0)
-        m_module.TripTable.findKey({db::Value(state.TripListKey)});
-    state.TripListKey = 0;
-}
-
 bool TripEntryFlow::tripsAtBeginning() const { return m_module.TripTable.bof(); }
 bool TripEntryFlow::tripsAtEnd() const { return m_module.TripTable.eof(); }
 

@@ -66,8 +66,6 @@ public:
     // too, which the dialog's own tables leave out).
     QHash<std::int32_t, QString> tractorIds() const;
     QHash<std::int32_t, QString> driverNames() const;
-    // The Trip Options page: back to the trip last chosen by keys or on the list.
-    void enterTripOptions(TripEntryState& state);
 
     // The key table's trip moves; false when the table was already there.
     enum class Move { First, Prior, Next, Last };

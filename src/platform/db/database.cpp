@@ -243,18 +243,6 @@ bool Database::catchUp() {
     return true;
 }
 
-std::uint64_t Database::changeCount(const QString& sqlTable) const {
-    QString name = sqlTable;
-    std::string schema = "main";
-    if (name.startsWith(QLatin1String("work."), Qt::CaseInsensitive)) {
-        schema = "work";
-        name = name.mid(5);
-    } else if (name.startsWith(QLatin1String("main."), Qt::CaseInsensitive)) {
-        name = name.mid(5);
-    }
-    return *m_impl->counterSlot(schema + "." + lowerAscii(utf8(sqlTableName(name)))) + m_impl->epoch;
-}
-
 namespace {
 
 BusyRetryHook& busyRetryHookSlot() {

@@ -132,10 +132,6 @@ public:
     // ---- transactions (use the Transaction guard below)
     bool inTransaction() const;
 
-    // Change counter of a table (bumped on every insert, update and delete, and
-    // for all tables on a rollback or a table re-creation).
-    std::uint64_t changeCount(const QString& sqlTable) const;  // "name" or "work.name"
-
     // Catches up with what other programs saved since the last look (SQLite's
     // data_version, one cheap pragma; outside a transaction only): every
     // table counts as changed, each table dataset open in Browse reads its
@@ -162,22 +158,6 @@ private:
 // True for a failure that means the data set's file is damaged.
 bool isDamaged(const std::exception& error);
 
-// RAII transaction: rolls back unless committed; never throws from its
-// destructor. Nested guards become savepoints of the outermost, whose mode
-// counts:
-// - Immediate, for every transaction that writes the data set: it takes the
-//   write lock at once (BEGIN IMMEDIATE), so that its reads and writes meet
-//   no other program's commit in between, waiting up to the busy timeout
-//   (3 s) for another program's lock; past that it throws DbError with
-//   SQLite's busy code and the text "The data set in <dir> is in use by
-//   another program. Try again in a moment." (see isBusy). Its commit waits
-//   the same way for other programs' reads where the data set is kept with a
-//   rollback journal (a reader there keeps a writer from committing).
-// - Deferred, for a work-table fill: it reads the data set at one moment, as
-//   a ReadTransaction does, and writes only the work database, so that it
-//   holds no lock another program's save waits for (with a rollback journal,
-//   a save's commit waits for it to end). A write of the data set inside it,
-//   or an Immediate guard nested in it, throws DbError.
 // True for a failure that only means another program holds the data set's
 // lock for longer than the busy timeout: trying again may succeed.
 bool isBusy(const std::exception& error);
@@ -191,6 +171,35 @@ using BusyRetryHook = std::function<bool(const QString& text)>;
 void setBusyRetryHook(BusyRetryHook hook);
 BusyRetryHook busyRetryHook();
 
+// RAII transaction: rolls back unless committed; its destructor never
+// throws. The mode says what the transaction may do:
+// - Immediate, for every transaction that writes the data set: it takes the
+//   write lock at once (BEGIN IMMEDIATE), so that its reads and writes meet
+//   no other program's commit in between, waiting up to the busy timeout
+//   (3 s) for another program's lock; past that it asks the busy hook and,
+//   given up, throws DbError with SQLite's busy code and the text "The data
+//   set in <dir> is in use by another program. Try again in a moment." (see
+//   isBusy). Its commit waits the same way for other programs' reads where
+//   the data set is kept with a rollback journal (a reader there keeps a
+//   writer from committing).
+// - Deferred, for a work-table fill: it reads the data set at one moment, as
+//   a ReadTransaction does, and writes only the work database, so that it
+//   holds no lock another program's save waits for (with a rollback journal,
+//   a save's commit waits for it to end). A write of the data set inside it
+//   is undone and its commit throws DbError.
+// Nesting: a guard opened while a transaction is open is a savepoint of the
+// outermost, whose mode counts: a Deferred guard inside a write reads and
+// writes as the write does, and its rollback undoes only its own part. An
+// Immediate guard inside a read (a Deferred transaction or a ReadTransaction)
+// throws DbError at once: a read snapshot cannot take the write lock once
+// another program has committed since, so a write must begin outside it.
+//
+// Which to use: a write of the data set, and every read its writes depend on,
+// is one Transaction(Immediate). Reads that must agree with each other (a
+// screen's figures, a report read straight from the data set) take a
+// ReadTransaction, which has no commit and ends with its scope. A reading run
+// that also fills work tables takes Transaction(Deferred): its commit keeps
+// the work rows, its rollback (or a failure) drops them.
 class Transaction {
 public:
     enum class Mode { Deferred, Immediate };
@@ -228,8 +237,8 @@ void setUnguardedWriteHook(UnguardedWriteHook hook);
 // it began, whatever other programs commit meanwhile, so the figures read
 // together come from one moment; a dataset that read its rows before reads
 // them again when others saved since. Inside an open transaction it adds
-// nothing. For reads only: a write inside would need the write lock, which a
-// read snapshot cannot take once another program has committed since.
+// nothing. For reads only: a Transaction(Immediate) begun inside it throws
+// (see Transaction above for which guard a job takes).
 class ReadTransaction {
 public:
     explicit ReadTransaction(Database& db);
@@ -266,7 +275,6 @@ public:
     double columnDouble(int column) const;        // 0 for null
     std::string_view columnUtf8(int column) const;  // valid until the next step or reset
     std::int64_t changes() const;
-    std::int64_t lastInsertRowId() const;
 
 private:
     friend class Database;

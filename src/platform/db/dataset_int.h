@@ -29,9 +29,11 @@
 //   the last row. Edit and Insert buffers are never touched by a refresh.
 // - The record check: `original` is the row as stored when the edit began
 //   (edit() reads it again from storage). Post and delete of a shared row
-//   read it again by primary key under the write lock and write only when it
-//   still holds `original`, but for the values `watch` saw this connection
-//   write there. Otherwise the refusal names what another program changed,
+//   read it again under the write lock by its counted key (`countedField`,
+//   TableDef::countedKey) when the table has one and the row holds it, else
+//   by its whole primary key (`keyed`), else by rowid (readStored), and write
+//   only when it still holds `original`, but for the values `watch` saw this
+//   connection write there. Otherwise the refusal names what another program changed,
 //   and the dataset takes the stored row: `row` and `original` hold it, and
 //   the buffer keeps only the fields the clerk changed on top (rebaseEdit),
 //   so posting again writes the clerk's version over the current record.

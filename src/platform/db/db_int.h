@@ -11,10 +11,14 @@
 //
 // Several clerks on one data set: a save writes only over the record its
 // edit began from. A dataset's post of an edited data set row, or its delete,
-// takes the write lock first (Transaction, Immediate) and reads the row by its
-// primary key: when another program changed a field since the edit began,
-// nothing is written and RowChanged names the fields; a row no longer there
-// is refused as gone. Work tables are not checked: no other program writes
+// takes the write lock first (Transaction, Immediate) and reads the row again
+// by its counted key (TableDef::countedKey: TruckKey of (TruckKey, TruckId)),
+// so that a row whose other key fields another program changed is still the
+// same row; a table without one, or a row of an older data set that lacks
+// its counted number, is read by its whole primary key, and a table without
+// a primary key by rowid. When another program changed a field since the
+// edit began, nothing is written and RowChanged names the fields; a row no
+// longer there is refused as gone. Work tables are not checked: no other program writes
 // them. The check is TableImpl's (table_record_check.cpp).
 //
 // Only another program's change is a conflict. RowWatch (one per row in

@@ -110,7 +110,4 @@ std::int64_t Statement::changes() const {
     return m_impl->db ? sqlite3_changes64(m_impl->db->db) : 0;
 }
 
-std::int64_t Statement::lastInsertRowId() const {
-    return m_impl->db ? sqlite3_last_insert_rowid(m_impl->db->db) : 0;
-}
 }  // namespace ledgrix::db

@@ -81,11 +81,6 @@ DatasetModel::~DatasetModel() {
     m_source.onRowsReread = nullptr;
 }
 
-void DatasetModel::setColumns(std::vector<GridColumn> columns) {
-    m_requested = std::move(columns);
-    reload();
-}
-
 bool DatasetModel::editing() const {
     return db::isEditing(dataset());
 }
@@ -409,12 +404,6 @@ void DatasetGrid::setDataset(db::Dataset* dataset, std::vector<GridColumn> colum
         detach();
     else
         attach();
-}
-
-void DatasetGrid::setReadsOnlyWhenShown(bool on) {
-    m_readsOnlyWhenShown = on;
-    if (on && !isVisible())
-        detach();
 }
 
 void DatasetGrid::showEvent(QShowEvent* event) {

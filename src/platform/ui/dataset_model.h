@@ -56,7 +56,6 @@ public:
     ~DatasetModel() override;
 
     db::Dataset& dataset() const { return *m_source.dataset(); }
-    void setColumns(std::vector<GridColumn> columns);
     // Editing in place writes the current row (the dataset goes to Edit).
     bool editable() const { return m_editable; }
     void setEditable(bool on) { m_editable = on; }
@@ -158,13 +157,10 @@ public:
     // view (up to 40 characters), and the grid asks for fullWidth(), at most
     // `widest` pixels, so that its window opens showing them whole.
     void setShowsColumnsWhole(bool on, int widest = std::numeric_limits<int>::max());
-    // On: the grid reads its dataset only while it is visible; hiding drops
-    // its model and showing builds a fresh one. A grid over a large table on
-    // a page that is not shown then costs nothing when that table changes.
-    void setReadsOnlyWhenShown(bool on);
-
-    // While one lives, every grid built reads its dataset only when shown
-    // (a dialog builds its pages inside one). Nests.
+    // While one lives, every grid built reads its dataset only while it is
+    // visible: hiding drops its model and showing builds a fresh one, so a
+    // grid over a large table on a page not shown costs nothing when that
+    // table changes (a dialog builds its pages inside one). Nests.
     class ReadsOnlyWhenShownScope {
     public:
         ReadsOnlyWhenShownScope();

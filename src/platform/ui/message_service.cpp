@@ -82,8 +82,6 @@ MessageService* installMessageService(MessageService* service) {
     return previous;
 }
 
-bool hasMessageService() { return g_service != nullptr; }
-
 void showError(const QString& text, const QString& caption) {
     show(MessageKind::Error, text, Buttons::Ok, caption);
 }

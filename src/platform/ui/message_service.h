@@ -37,7 +37,6 @@ public:
 MessageService& messages();
 // Installs a service (not owned); returns the one it replaces. nullptr: none.
 MessageService* installMessageService(MessageService* service);
-bool hasMessageService();
 
 // Shorthands the program uses.
 void showError(const QString& text, const QString& caption = QString());

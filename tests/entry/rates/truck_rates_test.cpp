@@ -312,7 +312,7 @@ protected:
                                              {"ItemDate", day(year, 1, 3)}, {"TaxableMilesLoaded", db::Value("1000")}});
         tax::StateMileageTaxes taxes(database(), tax::rateArrays());
         const std::int32_t set =
-            taxes.DoCalculateIdahoTaxes(QLatin1Char('Q'), 1, day(year, 1, 1), day(year, 3, 31), true);
+            taxes.DoCalculateIdahoTaxes(QLatin1Char('Q'), 1, day(year, 1, 1), day(year, 3, 31), true).TaxCalculationID;
         if (set <= 0) return QStringLiteral("no set");
         return scalar(QStringLiteral("SELECT CAST(TaxDue AS TEXT) FROM statecalculation WHERE TaxCalculationID = ?"),
                       {db::Value(set)})

@@ -232,6 +232,15 @@ TEST_F(TruckRateDialogsTest, AddEditAndDeleteARate) {
     EXPECT_FALSE(module.TruckRateTable.active());
 }
 
+// Every button of the list is reached by a letter of its own, Save too.
+TEST_F(TruckRateDialogsTest, EveryButtonHasAnAccessKeyOfItsOwn) {
+    ledgrix::test::showActive(*list);
+    for (QPushButton* button : {list->AddBtn, list->EditBtn, list->DelBtn, list->SaveBtn, list->closeBtn})
+        EXPECT_EQ(ledgrix::test::accessKeyFault(button).toStdString(), "");
+    EXPECT_EQ(QStringLiteral("&Save"), list->SaveBtn->text());
+    EXPECT_EQ(ledgrix::test::lettersMarkedTwice(*list).toStdString(), "");
+}
+
 TEST_F(TruckRateDialogsTest, AllTractorsFromTheRateDialog) {
     storeTruck(2, "T2");
     script.expectModal(QStringLiteral("ledgrix::entry::TTruckRateEdit"), [this](QObject& o) {

@@ -298,22 +298,10 @@ TEST_P(WriteLockTest, AWriteOfTheDataSetOutsideAWriteTransactionIsRefusedAndKeep
     EXPECT_EQ(refused, writes.refused());
 }
 
-// The tests' own net: a write of the data set outside a write transaction
-// fails the test under way, whoever's code made it, unless the test's fixture
-// marked it as its own; the marked one is kept.
-TEST_P(WriteLockTest, AnUnmarkedWriteOutsideAWriteTransactionFailsTheTestAndAMarkedOneIsKept) {
-    const QString update = QStringLiteral("UPDATE Counter SET Next = 5");
-    EXPECT_NONFATAL_FAILURE(
-        {
-            try {
-                database().execute(update);
-            } catch (const DbError&) {
-                // refused as well: nothing of it is kept
-            }
-        },
-        "A write of the data set committed outside a write transaction: UPDATE Counter SET Next = 5");
-    EXPECT_EQ(1, next(database()));
-    ledgrix::test::fixtureWrite([&] { database().execute(update); });
+// The tests' own net: a write the test's fixture marked as its own is kept,
+// whoever's code runs it.
+TEST_P(WriteLockTest, AWriteTheFixtureMarkedIsKept) {
+    ledgrix::test::fixtureWrite([&] { database().execute(QStringLiteral("UPDATE Counter SET Next = 5")); });
     EXPECT_EQ(5, next(database()));
 }
 

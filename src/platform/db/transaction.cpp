@@ -2,6 +2,8 @@
 // transaction that sees one moment of the data set.
 #include "platform/db/db_int.h"
 
+#include <QDir>
+
 namespace ledgrix::db {
 
 using namespace detail;

@@ -1,5 +1,6 @@
 #include "data/clerk_words.h"
 
+#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "platform/ui/date_texts.h"
 
@@ -97,6 +98,11 @@ const CaptionEntry Captions[] = {
     {&tables::StateTax, "StateId", "State ID"},
     {&tables::StateTax, "TaxAgency", "Agency Name"},
     {&tables::StateTax, "IFTAEntity", "IFTA (Y/N)"},
+    {&tables::StateTax, "MileageTaxType", "Mileage Tax Type"},
+    {&tables::StateTax, "TaxWhichMiles", "Miles to use for Mileage tax calc."},
+    {&tables::StateTax, "TaxWhichMilesFuel", "Miles to use for Fuel tax calc."},
+    {&tables::StateTax, "StateIdNumber", "State Tax ID Number"},
+    {&tables::StateTax, "StateAccountNumber", "State Account Number"},
     // trips and their lines
     {&tables::Trip, "TripKey", "Trip Number"},
     {&tables::Trip, "TruckNo", "Tractor"},
@@ -315,6 +321,8 @@ QString ClerkWording::text(const db::Refusal& r) const {
         return QStringLiteral("The %1 cannot hold %2. Enter a %3 number.")
             .arg(first, value, value.startsWith(u'-') ? QStringLiteral("larger") : QStringLiteral("smaller"));
     case db::Refusal::Kind::Gone:
+        if (!r.referenced.isEmpty())
+            return referenceGoneText(r.records, r.onWhat, r.next);
         return rowGoneText(r.table);
     case db::Refusal::Kind::Changed:
         return rowChangedText(r);

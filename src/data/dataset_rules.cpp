@@ -436,9 +436,15 @@ void bindMasterRules(const Context& c) {
     };
     m.RouteSegmentTable.beforePost = [c](Dataset& ds) {
         Table& route = c->module.RouteTable;
-        if (route.active() && !route.isEmpty())
+        EditRouteView* editor = c->dialogs.visible<EditRouteView>();
+        // The segment goes to the route its page shows, which the route
+        // list may have moved from since (another user deleted the route).
+        const QString shown = editor ? editor->segmentRouteKey() : QString();
+        if (!shown.isEmpty())
+            ds.field(QStringLiteral("RouteKey")).setValue(Value(shown));
+        else if (route.active() && !route.isEmpty())
             ds.field(QStringLiteral("RouteKey")).setValue(route.field(QStringLiteral("RouteKey")).value());
-        if (EditRouteView* editor = c->dialogs.visible<EditRouteView>()) {
+        if (editor) {
             const QString text = editor->routeSegNumberText();
             bool ok = false;
             const int segment = text.trimmed().toInt(&ok);

@@ -204,9 +204,12 @@ void TDBTools::CheckLockFileProbParms(const QString& programFile)
     // Directories compare upper-cased, each ending in one separator.
     auto normalised = [](const QString& dir) { return withTrailingSeparator(dir.toUpper()); };
     const QString programDir = programDirectory();
-    const QString aliasPath = normalised(GetAliasPath(zynAlias()));
+    const QString aliasPath = normalised(QDir::cleanPath(GetAliasPath(zynAlias())));
+    // The directory the executable is really in: the program's own folders
+    // (PRIV, NET) live in the user's data directory, which is no executable's.
+    const QString executableDir = normalised(QFileInfo(programFile).absolutePath());
 
-    if (normalised(programDir) == aliasPath) {
+    if (!programFile.isEmpty() && executableDir == aliasPath) {
         ui::showWarning(QStringLiteral(
             "Note: The Ledgrix executable is located in the same directory as the data files.  This may "
             "cause a \"Lock file has grown too large\" error. To prevent this you should create a data "

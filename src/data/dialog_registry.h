@@ -111,6 +111,8 @@ public:
     virtual QString routeSegNumberText() const = 0;              // RouteSegNumberEdit
     virtual void setRouteSegNumberText(const QString& text) = 0;
     virtual void setOriginalRouteKey(const QString& key) = 0;
+    // The route whose segments the segment page shows ("" off that page).
+    virtual QString segmentRouteKey() const = 0;
 };
 
 // Dialogs whose visibility alone matters to the rules.

@@ -1,5 +1,7 @@
 #include "data/guarded_save.h"
 
+#include "data/stored_references.h"
+
 #include "platform/db/database.h"
 #include "platform/db/dataset_editing.h"
 #include "platform/ui/message_service.h"
@@ -87,7 +89,14 @@ SaveOutcome GuardedSave::met(const std::exception& error, QString& box) const {
         return SaveOutcome::RowChanged;
     }
     if (dynamic_cast<const db::RowGone*>(&error)) {
-        box = rowGoneText(row->refusal()->table);
+        const db::Refusal& gone = *row->refusal();
+        // A record the row names was deleted: the refusal names it, and the
+        // row stays in its edit for the clerk to mend.
+        if (!gone.referenced.isEmpty()) {
+            box = referenceGoneText(gone.records, gone.onWhat, gone.next);
+            return SaveOutcome::ReferenceGone;
+        }
+        box = rowGoneText(gone.table);
         return SaveOutcome::Gone;
     }
     return SaveOutcome::Written;

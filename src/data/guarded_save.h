@@ -44,6 +44,7 @@ enum class SaveOutcome {
     ListChanged,  // another program changed, added or deleted rows of the base: nothing written
     RowChanged,   // another program changed the row being saved or deleted: nothing written
     Gone,         // the row being saved, or the record of the base, was deleted meanwhile: nothing written
+    ReferenceGone,  // a record the row names was deleted meanwhile: nothing written, the row stays in its edit
 };
 
 // The rows a save began from: one or more lists read into db::LoadedRows,

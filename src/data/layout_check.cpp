@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace ledgrix::data {
 
@@ -389,6 +390,31 @@ QString TLayoutCheck::repeatedKeyText(const QString& directory, const QString& t
                             "keeps them apart.");
 }
 
+// The older layout of the state agencies lacked all five fields that came
+// with the IFTA flag; its rows get their defaults ("S" mileage tax type,
+// taxable miles, the IFTA flag "Y" when it lacks that too). A table that lacks
+// only some of them is no layout the program wrote: it has lost them, and
+// filling them would make every state an IFTA member (Mexico included) with
+// "S" for its mileage tax type. They are named as lost and come back blank,
+// to be entered again, when the user agrees.
+void TLayoutCheck::upgradeStateAgencies(const QString& fileName, const StructureList& fields)
+{
+    static const char* const OlderLayoutLacks[] = {"MileageTaxType", "TaxWhichMiles", "TaxWhichMilesFuel",
+                                                   "StateIdNumber", "StateAccountNumber"};
+    QStringList lost;
+    for (const char* name : OlderLayoutLacks)
+        if (!FindField(QString::fromLatin1(name), fields))
+            lost << fileName + QStringLiteral(": ") + QString::fromLatin1(name);
+    if (lost.size() == static_cast<qsizetype>(std::size(OlderLayoutLacks))) {
+        UpdateStateAgencyTable(m_tools, fields, StateAgencyDefaults::Filled);
+        return;
+    }
+    if (!FindField(QStringLiteral("IFTAEntity"), fields))
+        lost << fileName + QStringLiteral(": IFTAEntity");
+    askToRecreateLost(lost);
+    UpdateStateAgencyTable(m_tools, fields, StateAgencyDefaults::Blank);
+}
+
 // The structure tests of the remaining tables: a table found in an old
 // layout goes to its upgrade; a missing one has been created by ensureTables.
 void TLayoutCheck::checkLayouts()
@@ -409,21 +435,8 @@ void TLayoutCheck::checkLayouts()
     if (const auto def = storedDef(m_module.StateTable)) {
         const StructureList fields = fieldsOf(*def);
         if (lacksAny(fields, {"MileageTaxType", "TaxWhichMiles", "TaxWhichMilesFuel", "StateIdNumber",
-                              "StateAccountNumber", "IFTAEntity"})) {
-            // The older layout lacked the IFTA flag together with the fields
-            // that came with it; a recorded layout that has those but not the
-            // flag has lost it. "Y" would then make every state an IFTA member
-            // (Mexico's "N" included): the flag is named as lost and comes
-            // back blank, to be entered again.
-            db::Value iftaEntity(QStringLiteral("Y"));
-            if (!FindField(QStringLiteral("IFTAEntity"), fields)
-                && !lacksAny(fields, {"MileageTaxType", "TaxWhichMiles", "TaxWhichMilesFuel", "StateIdNumber",
-                                      "StateAccountNumber"})) {
-                askToRecreateLost({def->fileName + QStringLiteral(": IFTAEntity")});
-                iftaEntity = db::Value();
-            }
-            UpdateStateAgencyTable(m_tools, fields, iftaEntity);
-        }
+                              "StateAccountNumber", "IFTAEntity"}))
+            upgradeStateAgencies(def->fileName, fields);
     }
 
     if (const auto def = storedDef(m_module.CompanyTable)) {

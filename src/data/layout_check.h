@@ -22,6 +22,7 @@ namespace ledgrix::data {
 
 class TDBTools;
 class TzynDataModule;
+struct StructureList;
 
 class TLayoutCheck {
 public:
@@ -59,6 +60,8 @@ private:
     void checkTruckStopCities();
     void checkReminders();
     void checkLayouts();
+    // The state agency table `fileName` lacks one or more newer fields.
+    void upgradeStateAgencies(const QString& fileName, const StructureList& fields);
     void addMissingFields();
     void makeMissingIndexes();
 

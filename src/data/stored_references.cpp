@@ -23,11 +23,32 @@ QString referenceGoneText(const QStringList& records, const QString& onWhat, con
         .arg(named, records.size() > 1 ? QStringLiteral("were") : QStringLiteral("was"), onWhat, next);
 }
 
+void refuseDeletedRecords(const tables::TableName& referenced, const QStringList& records, const QString& onWhat,
+                          const QString& next) {
+    db::Refusal refusal;
+    refusal.kind = db::Refusal::Kind::Gone;
+    refusal.referenced = referenced.file();
+    refusal.records = records;
+    refusal.onWhat = onWhat;
+    refusal.next = next;
+    throw db::RowGone(refusal, db::storedNamesText(refusal));
+}
+
 void requireTripStored(db::Database& db, const db::Value& tripKey, const QString& onWhat) {
     if (recordStored(db, tables::Trip, QStringLiteral("TripKey"), tripKey))
         return;
-    throw TripGone(referenceGoneText({QStringLiteral("Trip %1").arg(tripKey.toString())}, onWhat,
-                                     QStringLiteral("The dialog now shows what is stored.")));
+    refuseDeletedRecords(tables::Trip, {QStringLiteral("Trip %1").arg(tripKey.toString())}, onWhat,
+                         QStringLiteral("The dialog now shows what is stored."));
+}
+
+bool namedRecordGone(const std::exception& error, const tables::TableName& referenced) {
+    const auto* gone = dynamic_cast<const db::RowGone*>(&error);
+    return gone && gone->refusal() && db::sqlTableName(gone->refusal()->referenced).compare(referenced.sql(), Qt::CaseInsensitive) == 0;
+}
+
+bool namedRecordGone(const std::exception& error) {
+    const auto* gone = dynamic_cast<const db::RowGone*>(&error);
+    return gone && gone->refusal() && !gone->refusal()->referenced.isEmpty();
 }
 
 void requireRowStored(db::Database& db, const tables::TableName& table, const QString& keyField,

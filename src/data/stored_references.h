@@ -1,12 +1,13 @@
 #pragma once
 // Rows that name other records: a trip names its tractor, its crew rows their
-// drivers and trailers, a fuel, expense or revenue line its trip code.
-// Another clerk may delete such a record while this clerk's unsaved edit still
-// names it. So a save checks, inside its write transaction (the write lock
-// held, so that no delete can come in between), that every record it names is
-// still stored, and refuses with ReferenceGone before it writes anything; and
-// a delete checks, inside its own write transaction, that no stored row names
-// the record.
+// drivers and trailers, a fuel, expense or revenue line its trip and trip
+// code. Another clerk may delete such a record while this clerk's unsaved
+// edit still names it. The table definitions name these references and the
+// engine refuses a post that writes one naming a record gone, under the
+// write lock, with db::RowGone (its refusal names the record). What a save
+// checks beyond one post (a whole list at once, a list emptied) refuses the
+// same way here; a delete checks, inside its own write transaction, that no
+// stored row names the record.
 
 #include "data/tables/table_names.h"
 #include "platform/db/errors.h"
@@ -21,20 +22,6 @@ class Database;
 
 namespace ledgrix::data {
 
-// Thrown inside the save's write transaction, which then rolls back: a record
-// the save names was deleted by another user. message() is the clerk's box.
-class ReferenceGone : public db::DbError {
-public:
-    explicit ReferenceGone(const QString& text) : db::DbError(text) {}
-};
-
-// Thrown inside a save's write transaction, which then rolls back: the trip
-// the row being saved belongs to was deleted by another user.
-class TripGone : public ReferenceGone {
-public:
-    using ReferenceGone::ReferenceGone;
-};
-
 // Whether `table` holds a record whose `keyField` is `key`.
 bool recordStored(db::Database& db, const tables::TableName& table, const QString& keyField, const db::Value& key);
 
@@ -45,11 +32,21 @@ bool recordStored(db::Database& db, const tables::TableName& table, const QStrin
 // TOM"), one or more.
 QString referenceGoneText(const QStringList& records, const QString& onWhat, const QString& next);
 
-// Inside a save's write transaction: throws TripGone when no trip has
+// Inside a save's write transaction: throws db::RowGone naming `records`
+// of `referenced`, deleted meanwhile, as the engine refuses a post naming
+// one (the clerk reads referenceGoneText(records, onWhat, next)).
+[[noreturn]] void refuseDeletedRecords(const tables::TableName& referenced, const QStringList& records,
+                                       const QString& onWhat, const QString& next);
+// Inside a save's write transaction: throws db::RowGone when no trip has
 // `tripKey` any more ("Trip 2 was deleted by another user while you were
-// working on this mileage line. ..."); `onWhat` names what the clerk was
-// working on.
+// working on this trip. ..."); `onWhat` names what the clerk was working on.
 void requireTripStored(db::Database& db, const db::Value& tripKey, const QString& onWhat);
+// Whether `error` refused a write because a record of `referenced` that it
+// named was deleted meanwhile.
+bool namedRecordGone(const std::exception& error, const tables::TableName& referenced);
+// Whether `error` refused a write because a record it named (of any table)
+// was deleted meanwhile, as opposed to the row itself.
+bool namedRecordGone(const std::exception& error);
 // Inside a delete's write transaction: throws db::RowGone, the refusal of a
 // row deleted meanwhile, when `table` holds no row whose `keyField` is `key`.
 void requireRowStored(db::Database& db, const tables::TableName& table, const QString& keyField,

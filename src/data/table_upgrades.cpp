@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ledgrix::data {
@@ -152,18 +153,32 @@ void copySurchargeAndGallons(db::Dataset& saved, db::Table& table, bool oldHasGa
 
 }  // namespace
 
-void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields, const db::Value& iftaEntity)
+void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields, StateAgencyDefaults defaults)
 {
-    rebuildCopying(tools, tools.module().StateTable, "order by StateId", fields,
+    const auto fill = [defaults](const char* value) {
+        return defaults == StateAgencyDefaults::Filled ? db::Value(QString::fromLatin1(value)) : db::Value();
+    };
+    db::Table& agencies = tools.module().StateTable;
+    // The agencies' post rule gives an empty mileage tax type "S": a lost
+    // one comes back blank, as the clerk was told, and is entered again.
+    struct RuleHeldBack {
+        db::Table& table;
+        db::Dataset::Handler rule;
+        ~RuleHeldBack() { table.beforePost = std::move(rule); }
+    } held{agencies, defaults == StateAgencyDefaults::Blank ? std::exchange(agencies.beforePost, {})
+                                                             : agencies.beforePost};
+    rebuildCopying(tools, agencies, "order by StateId", fields,
                    {.fields = {"StateId", "TaxAgency", "Address1", "Address2", "City", "State", "Zip", "Contact",
                                "Email", "Phone", "Fax", "DateUpdate", "Country", "ReportCode", "UnitOfMeasure",
                                "FuelType", "Frequency", "DueBy", "TaxMethod", "PayAtPump", "TaxBasis", "ReportType",
                                "StateName", "IFTAFuelDescription", "IFTASortOrder", "WDTFlag", "WDTDefaultRate",
                                "TaxRateSetNo", "FuelSurchargeTaxFlag", "FuelSurchargeRate"},
-                    .optional = {{"MileageTaxType", db::Value("S")},
-                                 {"TaxWhichMiles", db::Value("T")},
-                                 {"TaxWhichMilesFuel", db::Value("T")},
-                                 {"IFTAEntity", iftaEntity}}});
+                    .optional = {{"MileageTaxType", fill("S")},
+                                 {"TaxWhichMiles", fill("T")},
+                                 {"TaxWhichMilesFuel", fill("T")},
+                                 {"IFTAEntity", fill("Y")},
+                                 {"StateIdNumber", db::Value()},
+                                 {"StateAccountNumber", db::Value()}}});
 }
 
 void UpdateCompanyTable(TDBTools& tools, const StructureList& fields)

@@ -11,10 +11,13 @@ namespace ledgrix::data {
 
 class TDBTools;
 
-// `fields` is the field list of the old table. `iftaEntity` fills the IFTA
-// flag of a table without it: the older layout's "Y", or blank for a flag lost.
+// How the state agency upgrade fills the newer fields the old table lacks:
+// with the older layout's defaults ("S", "T", "T" and the IFTA flag "Y"), or
+// blank, for fields the table has lost and the clerk enters again.
+enum class StateAgencyDefaults { Filled, Blank };
+// `fields` is the field list of the old table.
 void UpdateStateAgencyTable(TDBTools& tools, const StructureList& fields,
-                            const db::Value& iftaEntity = db::Value(QStringLiteral("Y")));
+                            StateAgencyDefaults defaults = StateAgencyDefaults::Filled);
 void UpdateCompanyTable(TDBTools& tools, const StructureList& fields);
 void UpdateStateLookupTable(TDBTools& tools);
 void UpdateTaxCalculationTable(TDBTools& tools, const StructureList& fields);

@@ -150,7 +150,7 @@ TBackupForm::TBackupForm(QWidget* owner) : QDialog(owner) {
     CheckBox1 = checkBox(options, "CheckBox1", QStringLiteral("&ZIP files before backup"),
                          QStringLiteral("Zip databases before backup for better compression"));
     CheckBox1->setChecked(true);  // every copy is compressed unless the clerk asks otherwise
-    CheckBox2 = checkBox(options, "CheckBox2", QStringLiteral("Backup files &changed since"),
+    CheckBox2 = checkBox(options, "CheckBox2", QStringLiteral("Backup files c&hanged since"),
                          QStringLiteral("Only backup databases that have been modified recently"));
     MaskEdit1 = new QLineEdit(QStringLiteral("01/01/80"), options);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));

@@ -116,8 +116,10 @@ QString DataSummary::dateText(ledgrix::Date date) {
 
 QString DataSummary::sharingText(db::JournalMode mode) {
     if (mode == db::JournalMode::RollbackJournal)
-        return QStringLiteral("The data set is kept with a rollback journal: programs on several computers may share it.");
-    return QStringLiteral("The data set is kept with a write-ahead log: only this computer's programs may share it.");
+        return QStringLiteral("The data set is shared through a network drive: programs on several computers may "
+                              "work in it.");
+    return QStringLiteral("The data set is kept on this computer only: programs on other computers cannot work in "
+                          "it.");
 }
 
 void DataSummary::append(QStringList& lines, ledgrix::Date today, const std::function<void()>& afterTrips) {

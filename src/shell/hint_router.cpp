@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 
 namespace ledgrix::shell {
@@ -17,10 +18,21 @@ class HintRouter final : public QObject {
 public:
     using QObject::QObject;
 
-    // A control reached by Tab shows its hint as the mouse pointing at it would.
-    static void showFocusHint(QWidget* now) {
-        if (now && !now->statusTip().isEmpty())
+    // A control reached by Tab shows its hint as the mouse pointing at it
+    // would; one without a hint takes away the hint the control left shows,
+    // so that it does not stay on another page of the window.
+    static void showFocusHint(QWidget* old, QWidget* now) {
+        if (now && !now->statusTip().isEmpty()) {
             show(now, now->statusTip());
+            return;
+        }
+        // No control with the focus (a window closing, another program's
+        // window active): the bar is left as it is.
+        if (!now || !old || old->statusTip().isEmpty() || old->window() != now->window())
+            return;
+        QStatusBar* bar = ui::ownStatusBar(old);
+        if (bar && bar->currentMessage() == data::TUtilityProcForm::longHint(old->statusTip()))
+            bar->clearMessage();
     }
 
 protected:
@@ -55,7 +67,7 @@ void installHintRouter() {
     app->installEventFilter(installed);
     if (auto* widgets = qobject_cast<QApplication*>(app))
         QObject::connect(widgets, &QApplication::focusChanged, installed,
-                         [](QWidget*, QWidget* now) { HintRouter::showFocusHint(now); });
+                         [](QWidget* old, QWidget* now) { HintRouter::showFocusHint(old, now); });
 }
 
 }  // namespace ledgrix::shell

@@ -229,7 +229,7 @@ std::vector<MenuItem> buildMenu() {
                           {QStringLiteral("TripTable"), QStringLiteral("ExceptionTable")}, D),
                   [](MenuCommand& c) { c.closeOrder = {QStringLiteral("ExceptionTable"), QStringLiteral("TripTable")}; })),
         separator(),
-        item(QStringLiteral("&Check Pending Events"), QStringLiteral("Check for any overdue events"),
+        item(QStringLiteral("Ch&eck Pending Events"), QStringLiteral("Check for any overdue events"),
              special(QStringLiteral("Checkfor1Click"), CommandKind::CheckPendingEvents)),
     }));
 
@@ -341,7 +341,7 @@ std::vector<MenuItem> buildMenu() {
                  listReport(QStringLiteral("Trucks1Click"), QStringLiteral("TruckTable"), QStringLiteral("trucklist"))),
             item(QStringLiteral("Trai&lers"), QStringLiteral("List trailers"),
                  listReport(QStringLiteral("Trailers1Click"), QStringLiteral("TrailerTable"), QStringLiteral("trailerlist"))),
-            item(QStringLiteral("&Tax Agencies"), QStringLiteral("List tax agencies (states / provinces)"),
+            item(QStringLiteral("Tax &Agencies"), QStringLiteral("List tax agencies (states / provinces)"),
                  with(special(QStringLiteral("ListTaxAgenciesOptionClick"), CommandKind::TaxAgencyList),
                       [](MenuCommand& c) { c.tables = {QStringLiteral("StateTable")}; })),
         }),

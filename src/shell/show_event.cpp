@@ -1,7 +1,6 @@
 #include "shell/show_event.h"
 
 #include "data/data_module.h"
-#include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 #include "shell/ledgrix_main.h"
 #include "shell/reminder_book.h"
@@ -29,19 +28,21 @@ TShowEvent::TShowEvent(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ShowEvent"));
     setWindowTitle(QStringLiteral("Reminder"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    db::Table& table = data::zynDataModule().TicklerTable;
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("The following event is now due (or past due):"), this));
+    // The hint, the message and the time are those of the reminder as it came
+    // up, read once: the table moves on under the pop-up (a Snooze that meets
+    // the reminder deleted by another program leaves it on another row), and
+    // the pop-up still shows the one reminder it was opened for.
     DBText1 = new QLabel(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
     DBText1->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    new ui::LabelBinding(DBText1, table, QStringLiteral("ActionHint"));
     layout->addWidget(DBText1);
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setFrameShape(QFrame::NoFrame);
-    (new ui::MemoBinding(DBMemo1, table, QStringLiteral("ActionMessage")))->setReadOnly(true);
+    DBMemo1->setReadOnly(true);
+    DBMemo1->setTabChangesFocus(true);
     layout->addWidget(DBMemo1);
     TimeLabel = new QLabel(this);
     TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
@@ -95,6 +96,9 @@ void TShowEvent::FormShow() {
         return;
     }
     SnoozeTimeList->setCurrentIndex(0);
+    db::Table& table = book.table();
+    DBText1->setText(table.field(QStringLiteral("ActionHint")).asString());
+    DBMemo1->setPlainText(table.field(QStringLiteral("ActionMessage")).asString());
     TimeLabel->setText(dateTimeText(book.actionTime()));
     DismissBtn->setFocus();
 }

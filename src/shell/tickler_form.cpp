@@ -7,6 +7,7 @@
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
+#include "platform/ui/date_texts.h"
 #include "platform/ui/field_binding.h"
 #include "platform/ui/message_service.h"
 #include "shell/ledgrix_main.h"
@@ -83,7 +84,9 @@ TTicklerForm::TTicklerForm(QWidget* owner)
     auto* form = new QFormLayout();
     AlarmDateEdit = new QLineEdit(this);
     AlarmDateEdit->setObjectName(QStringLiteral("AlarmDateEdit"));
-    new ui::DateEditBinding(AlarmDateEdit, table, QStringLiteral("AlarmDate"));
+    // With its four-digit year, whatever the short date format.
+    (new ui::DateEditBinding(AlarmDateEdit, table, QStringLiteral("AlarmDate")))
+        ->setDisplayText([](const db::Field& field) { return field.isNull() ? QString() : ui::longDate(field.asDate()); });
     form->addRow(QStringLiteral("Reminder &Date"), AlarmDateEdit);
     AlarmTimeEdit = new QLineEdit(this);
     AlarmTimeEdit->setObjectName(QStringLiteral("AlarmTimeEdit"));
@@ -151,6 +154,7 @@ TTicklerForm::TTicklerForm(QWidget* owner)
                             [save = data::GuardedSave(words)](db::Table& t) { save.remove(t); });
     RxDBGrid1->setRowWriter([this](db::Table&) { m_editor->post(); });
 
+    ui::giveAccessKeys({tAddBtn, tEditBtn, tDelBtn, tSaveBtn});
     connect(tAddBtn, &QPushButton::clicked, this, &TTicklerForm::tAddBtnClick);
     connect(tEditBtn, &QPushButton::clicked, this, &TTicklerForm::tEditBtnClick);
     connect(tDelBtn, &QPushButton::clicked, this, &TTicklerForm::tDelBtnClick);

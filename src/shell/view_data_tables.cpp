@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +57,21 @@ TViewDataTables::TViewDataTables(QWidget* owner)
     editNav->setObjectName(QStringLiteral("editNav"));
     editNav->setVisibleButtons(ui::DatasetNavigator::Buttons(Nav::Insert) | Nav::Delete | Nav::Edit | Nav::Post
                                | Nav::Cancel);
+    // The navigators' buttons take no focus: each is reached by Alt and a
+    // letter no caption of the dialog marks, told in its hint.
+    const std::pair<ui::DatasetNavigator*, std::pair<Nav, char>> navigatorKeys[] = {
+        {DBNavigator1, {Nav::First, 'F'}}, {DBNavigator1, {Nav::Prior, 'P'}}, {DBNavigator1, {Nav::Next, 'N'}},
+        {DBNavigator1, {Nav::Last, 'L'}},  {DBNavigator1, {Nav::Refresh, 'R'}}, {editNav, {Nav::Insert, 'I'}},
+        {editNav, {Nav::Delete, 'D'}},     {editNav, {Nav::Edit, 'E'}},         {editNav, {Nav::Post, 'T'}},
+        {editNav, {Nav::Cancel, 'X'}}};
+    for (const auto& [navigator, key] : navigatorKeys) {
+        QToolButton* button = navigator->button(key.first);
+        const QKeySequence chord(Qt::ALT | Qt::Key(key.second));
+        button->setShortcut(chord);
+        const QString hint = button->statusTip() + QStringLiteral(" (") + chord.toString(QKeySequence::NativeText) + u')';
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+    }
     left->addWidget(tableList, 1);
     left->addWidget(openBtn);
     left->addWidget(lockBtn);

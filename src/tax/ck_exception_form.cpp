@@ -162,7 +162,7 @@ TckExceptionForm::TckExceptionForm(QWidget* owner) : QDialog(owner) {
     printBtn->setObjectName(QStringLiteral("printBtn"));
     saveBtn = new QPushButton(QStringLiteral("&Save"), outputBox);
     saveBtn->setObjectName(QStringLiteral("saveBtn"));
-    clipboardBtn = new QPushButton(QStringLiteral("Cli&pboard"), outputBox);
+    clipboardBtn = new QPushButton(QStringLiteral("Clip&board"), outputBox);
     clipboardBtn->setObjectName(QStringLiteral("clipboardBtn"));
     abortBtn = new QPushButton(QStringLiteral("Stop"), outputBox);
     abortBtn->setObjectName(QStringLiteral("abortBtn"));

@@ -256,16 +256,19 @@ void DataErrorCheck::Run::checkTables() {
                        QStringLiteral(")"),
                    QStringLiteral("TripDriver"), QStringLiteral("TripDriver"), w);
     }
+    // Posting moves a set's detail rows into the history tables: a posted
+    // set is not missing them.
     {
         auto s = sql::prepare(
             db, QStringLiteral("SELECT h.TaxCalculationID, "
                                "EXISTS (SELECT 1 FROM %1 c WHERE c.TaxCalculationID = h.TaxCalculationID), "
-                               "(SELECT COUNT(*) FROM %2 k WHERE k.TaxCalculationID = h.TaxCalculationID) "
+                               "(SELECT COUNT(*) FROM %2 k WHERE k.TaxCalculationID = h.TaxCalculationID), "
+                               "COALESCE(h.Posted, 0) = 1 "
                                "FROM %3 h ORDER BY h.TaxCalculationID, h.CalculationDate")
                     .arg(tables::TaxCalculation.sql(), tables::TruckCalcId.sql(), tables::TaxId.sql()));
         while (s->step()) {
             const QString id = keyText(s->column(0));
-            if (s->column(1).toInt() == 0)
+            if (s->column(1).toInt() == 0 && s->column(3).toInt() == 0)
                 report(QStringLiteral("Tax Calculation Record with TaxCalculationID ") + id +
                            QStringLiteral(" has no associated tax calculation records."),
                        QStringLiteral("TaxIdTable"), QStringLiteral("TaxIdTable"), w);
@@ -281,16 +284,21 @@ void DataErrorCheck::Run::checkTables() {
             QStringLiteral(
                 "SELECT h.TruckCalculationID, "
                 "EXISTS (SELECT 1 FROM %1 c WHERE c.TruckCalculationID = h.TruckCalculationID), "
-                "EXISTS (SELECT 1 FROM %2 c WHERE c.TaxCalculationID = h.TaxCalculationID) "
+                "EXISTS (SELECT 1 FROM %2 c WHERE c.TaxCalculationID = h.TaxCalculationID), "
+                "COALESCE(h.Posted, 0) = 1, "
+                "EXISTS (SELECT 1 FROM %4 t WHERE t.TaxCalculationID = h.TaxCalculationID AND t.Posted = 1) "
                 "FROM %3 h ORDER BY h.TruckCalculationID, h.CalculationDate")
-                .arg(tables::TruckCalculation.sql(), tables::TaxCalculation.sql(), tables::TruckCalcId.sql()));
+                .arg(tables::TruckCalculation.sql(), tables::TaxCalculation.sql(), tables::TruckCalcId.sql(),
+                     tables::TaxId.sql()));
         while (s->step()) {
             const QString id = keyText(s->column(0));
-            if (s->column(1).toInt() == 0)
+            const bool posted = s->column(3).toInt() != 0, iftaSetPosted = s->column(4).toInt() != 0;
+            // The tractor set's rows went with its posting, the IFTA set's with that set's.
+            if (s->column(1).toInt() == 0 && !posted)
                 report(QStringLiteral("Truck Calculation Record with TruckCalculationID ") + id +
                            QStringLiteral(" has no associated truck calculation records."),
                        QStringLiteral("TruckCalcIdTable"), QStringLiteral("TruckCalcIdTable"), w);
-            if (s->column(2).toInt() == 0)
+            if (s->column(2).toInt() == 0 && !posted && !iftaSetPosted)
                 report(QStringLiteral("Truck Calculation Record with TruckCalculationID ") + id +
                            QStringLiteral(" has no associated tax calculation records."),
                        QStringLiteral("TruckCalcIdTable"), QStringLiteral("TruckCalcIdTable"), w);

@@ -31,7 +31,6 @@ namespace {
 
 using data::TUtilityProcForm;
 
-const QString CentsMask = QStringLiteral("#######.##;; ");
 const QString RateMask = QStringLiteral("#,##0.00;; ");
 const QString ZeroRateMask = QStringLiteral("#,##0.00;;0.00");
 const QString GallonMask = QStringLiteral("#,###,###;; ");
@@ -131,8 +130,8 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
                      sql::rawOf(QStringLiteral("c.NonTaxableMilesLoaded")),
                      sql::rawOf(QStringLiteral("c.NonTaxableMilesEmpty")),
                      sql::rawOf(QStringLiteral("c.TaxableGallons")), sql::rawOf(QStringLiteral("c.FuelQuantity")),
-                     sql::rawOf(QStringLiteral("c.TaxRate")), sql::rawOf(QStringLiteral("c.IFTAFuelTax")),
-                     sql::rawOf(QStringLiteral("c.FuelSurchargeTax")))
+                     sql::rawOf(QStringLiteral("c.TaxRate")), QStringLiteral("c.IFTAFuelTax"),
+                     QStringLiteral("c.FuelSurchargeTax"))
                 .arg(stateColumn(tables::StateTax.sql(), QStringLiteral("IFTAEntity")),
                      stateColumn(tables::StateTax.sql(), QStringLiteral("TaxWhichMilesFuel")),
                      stateColumn(tables::StateLookup.sql(), QStringLiteral("StateName")))
@@ -149,8 +148,8 @@ std::optional<IftaReportData> readIftaReportData(db::Database& db, std::int32_t 
             l.TaxableGallons = sql::rawFixed(*s, 6);
             l.FuelQuantity = sql::rawFixed(*s, 7);
             l.TaxRate = sql::rawFixed(*s, 8);
-            l.IFTAFuelTax = sql::rawFixed(*s, 9);
-            l.FuelSurchargeTax = sql::rawFixed(*s, 10);
+            l.IFTAFuelTax = sql::storedAmount(*s, 9);
+            l.FuelSurchargeTax = sql::storedAmount(*s, 10);
             l.stateFound = sql::intOr0(*s, 11) != 0;
             l.IFTAEntity = sql::text(*s, 12);
             l.TaxWhichMilesFuel = sql::text(*s, 13);
@@ -172,7 +171,7 @@ IftaLineFigures iftaLineFigures(const IftaSetLine& line) {
     f.taxPaidGallons = IftaTaxComputation::taxPaidGallons(line.FuelQuantity);
     f.taxPaidCounts = f.taxPaidGallons != ledgrix::Fixed();
     f.netTaxableGallons = f.taxableGallons - f.taxPaidGallons;
-    f.tax = RoundByFormat(CentsMask, line.IFTAFuelTax);
+    f.tax = line.IFTAFuelTax.cents();
     return f;
 }
 
@@ -225,9 +224,9 @@ IftaReportTexts buildIftaReportTexts(const IftaReportData& data, const IftaRepor
             p.surcharge = true;
             p.rate = paren(RateMask, line.TaxRate * 100);
             p.taxableGallons = paren(GallonMask, line.TaxableGallons);
-            p.taxDue = paren(MoneyMask, line.FuelSurchargeTax);
+            p.taxDue = paren(MoneyMask, line.FuelSurchargeTax.cents());
             p.totalDue = p.taxDue;
-            t.taxTotal += RoundByFormat(CentsMask, line.FuelSurchargeTax);
+            t.taxTotal += line.FuelSurchargeTax.cents();
             t.lines.push_back(std::move(p));
             continue;
         }

@@ -10,6 +10,7 @@
 
 #include "platform/core/date.h"
 #include "platform/core/fixed.h"
+#include "tax/tax_rounding.h"
 
 #include <QString>
 #include <cstdint>
@@ -54,7 +55,8 @@ struct IftaSetLine {
     QString StateId;
     QString TaxType;  // "S" surcharge line
     ledgrix::Fixed TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty;
-    ledgrix::Fixed TaxableGallons, FuelQuantity, TaxRate, IFTAFuelTax, FuelSurchargeTax;
+    ledgrix::Fixed TaxableGallons, FuelQuantity, TaxRate;
+    ExactAmount IFTAFuelTax, FuelSurchargeTax;  // as stored; print rounded once to cents
     bool stateFound = false;     // the jurisdiction has a zynState.db row
     QString IFTAEntity;          // "Y" member, "N" not
     QString TaxWhichMilesFuel;   // "A": all miles are taxable for fuel tax

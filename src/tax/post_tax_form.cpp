@@ -142,7 +142,10 @@ TPostTaxForm::TPostTaxForm(QWidget* owner) : QDialog(owner) {
     selectRow->addWidget(new QLabel(QStringLiteral("Posting Date:"), this));
     selectRow->addWidget(PostDateLabel);
     layout->addLayout(selectRow);
-    layout->addWidget(new QLabel(QStringLiteral("Comments:"), this));
+    // Alt+O reaches the comment (C is the Close kind's letter).
+    auto* commentsLabel = new QLabel(QStringLiteral("C&omments:"), this);
+    commentsLabel->setBuddy(postingComments);
+    layout->addWidget(commentsLabel);
     auto* commentRow = new QHBoxLayout;
     commentRow->addWidget(postingComments, 2);
     commentRow->addWidget(Memo1, 1);

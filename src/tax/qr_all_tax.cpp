@@ -80,17 +80,17 @@ QString allTaxPeriodLine(const AllTaxSet& set) {
 }
 
 std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice) {
+    // Rates and taxes are read as stored (a rate's five decimals, a tax's
+    // own), so that each prints rounded once.
     const QString text =
-        QStringLiteral("SELECT t.TaxType, t.StateId, l.StateName, s.WDTFlag, %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, "
-                       "%11, %12 FROM %13 t LEFT JOIN %14 s ON UPPER(s.StateId) = UPPER(t.StateId) "
-                       "LEFT JOIN %15 l ON UPPER(l.StateID) = UPPER(t.StateId) WHERE t.TaxCalculationID = ? ")
+        QStringLiteral("SELECT t.TaxType, t.StateId, l.StateName, s.WDTFlag, %1, %2, %3, %4, %5, %6, t.TaxRate, "
+                       "t.IFTAFuelTax, t.FuelSurchargeTax, t.MileageTax, t.WeightDistanceTax, s.WDTDefaultRate "
+                       "FROM %7 t LEFT JOIN %8 s ON UPPER(s.StateId) = UPPER(t.StateId) "
+                       "LEFT JOIN %9 l ON UPPER(l.StateID) = UPPER(t.StateId) WHERE t.TaxCalculationID = ? ")
             .arg(sql::rawOf(QStringLiteral("t.TaxableMilesLoaded")), sql::rawOf(QStringLiteral("t.TaxableMilesEmpty")),
                  sql::rawOf(QStringLiteral("t.NonTaxableMilesLoaded")),
                  sql::rawOf(QStringLiteral("t.NonTaxableMilesEmpty")), sql::rawOf(QStringLiteral("t.TaxableGallons")),
-                 sql::rawOf(QStringLiteral("t.FuelQuantity")), sql::rawOf(QStringLiteral("t.TaxRate")),
-                 sql::rawOf(QStringLiteral("t.IFTAFuelTax")), sql::rawOf(QStringLiteral("t.FuelSurchargeTax")))
-            .arg(sql::rawOf(QStringLiteral("t.MileageTax")), sql::rawOf(QStringLiteral("t.WeightDistanceTax")),
-                 sql::rateUnitsOf(QStringLiteral("s.WDTDefaultRate")))
+                 sql::rawOf(QStringLiteral("t.FuelQuantity")))
             .arg(tables::TaxCalculation.sql(), tables::StateTax.sql(), tables::StateLookup.sql()) +
         (choice.iftaOrder ? QStringLiteral("ORDER BY t.SortOrder, t.SeqNo, t.StateId")
                           : QStringLiteral("ORDER BY t.StateId, t.SeqNo"));
@@ -109,24 +109,25 @@ std::vector<AllTaxLine> readAllTaxLines(const AllTaxReportChoice& choice) {
         line.taxableGallons = whole(sql::rawFixed(*s, 8));
         line.taxPaidGallons = RoundByFormat(QStringLiteral("#######;; "), roundHalfUpHundredths(sql::rawFixed(*s, 9)));
         line.netTaxableGallons = line.taxableGallons - line.taxPaidGallons;
-        const Fixed rate = sql::rawFixed(*s, 10);
-        const Fixed ifta = sql::rawFixed(*s, 11), surcharge = sql::rawFixed(*s, 12);
-        Fixed fuel;
+        const Fixed ratePerHundred = sql::storedRate(*s, 10).value_or(Rate()).timesHundred();
+        const ExactAmount ifta = sql::storedAmount(*s, 11), surcharge = sql::storedAmount(*s, 12);
+        ExactAmount fuel;
         if (line.TaxType == QLatin1String("S"))
             fuel = surcharge;
         else if (line.TaxType == QLatin1String("W") || line.TaxType == QLatin1String("F"))
             fuel = ifta + surcharge;
-        line.fuelTax = RoundByFormat(QStringLiteral("#######.##;; "), fuel);
-        line.mileageTax = RoundByFormat(QStringLiteral("#######.##;; "), sql::rawFixed(*s, 13) + sql::rawFixed(*s, 14));
+        line.fuelTax = fuel.cents();
+        line.mileageTax = (sql::storedAmount(*s, 13) + sql::storedAmount(*s, 14)).cents();
         line.totalDue = line.fuelTax + line.mileageTax;
         if (line.TaxType == QLatin1String("S")) {
-            line.fuelRateText = alltax::amountText(QStringLiteral("#,##0.000;; "), rate * 100);
+            line.fuelRateText = alltax::amountText(QStringLiteral("#,##0.000;; "), ratePerHundred);
             line.mileageRateText = alltax::amountText(QStringLiteral("#,##0.00;;0.00"), Fixed());
         } else {
-            line.fuelRateText = alltax::amountText(QStringLiteral("#,##0.00;;0.00"), rate * 100);
+            line.fuelRateText = alltax::amountText(QStringLiteral("#,##0.00;;0.00"), ratePerHundred);
             line.mileageRateText =
                 tractorRates ? QStringLiteral("Tractor")
-                             : alltax::amountText(QStringLiteral("#,##0.000;;0.000"), sql::rate(*s, 15).timesHundred());
+                             : alltax::amountText(QStringLiteral("#,##0.000;;0.000"),
+                                                  sql::storedRate(*s, 15).value_or(Rate()).timesHundred());
         }
         lines.push_back(std::move(line));
     }

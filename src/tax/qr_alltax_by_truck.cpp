@@ -31,7 +31,6 @@ namespace {
 using alltax::MoneyMask;
 using alltax::TotalWholeMask;
 using alltax::WholeMask;
-const QString CentsFormat = QStringLiteral("#######.##;; ");
 
 bool isSurcharge(const QString& type) { return type == QLatin1String("S"); }
 
@@ -84,10 +83,10 @@ std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice) {
         values.push_back(db::Value(id));
     QStringList raws;
     for (const char* c : {"TaxableMilesLoaded", "TaxableMilesEmpty", "NonTaxableMilesLoaded", "NonTaxableMilesEmpty",
-                          "TaxableGallons", "FuelQuantity", "TaxRate", "IFTAFuelTax", "FuelSurchargeTax",
-                          "WeightDistanceTax"})
+                          "TaxableGallons", "FuelQuantity"})
         raws << sql::rawOf(QStringLiteral("tc.") + QString::fromLatin1(c));
-    raws << sql::rateUnitsOf(QStringLiteral("tc.WDTRate"));
+    // Rates and taxes as stored, each printed rounded once.
+    raws << QStringLiteral("tc.TaxRate, tc.WDTRate, tc.IFTAFuelTax, tc.FuelSurchargeTax, tc.WeightDistanceTax");
     const QString text =
         QStringLiteral("SELECT tc.TruckKey, t.TruckID, tc.TaxType, tc.StateId, s.StateName, s.TaxWhichMilesFuel, ") +
         raws.join(QStringLiteral(", ")) +
@@ -108,11 +107,14 @@ std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice) {
         l.StateName = sql::text(*s, 4);
         l.TaxWhichMilesFuel = sql::text(*s, 5);
         Fixed* fields[] = {&l.TaxableMilesLoaded, &l.TaxableMilesEmpty, &l.NonTaxableMilesLoaded,
-                           &l.NonTaxableMilesEmpty, &l.TaxableGallons, &l.FuelQuantity, &l.TaxRate,
-                           &l.IFTAFuelTax, &l.FuelSurchargeTax, &l.WeightDistanceTax};
-        for (int i = 0; i < 10; ++i)
+                           &l.NonTaxableMilesEmpty, &l.TaxableGallons, &l.FuelQuantity};
+        for (int i = 0; i < 6; ++i)
             *fields[i] = sql::rawFixed(*s, 6 + i);
-        l.WDTRate = sql::rate(*s, 16);
+        l.TaxRate = sql::storedRate(*s, 12).value_or(Rate());
+        l.WDTRate = sql::storedRate(*s, 13).value_or(Rate());
+        l.IFTAFuelTax = sql::storedAmount(*s, 14);
+        l.FuelSurchargeTax = sql::storedAmount(*s, 15);
+        l.WeightDistanceTax = sql::storedAmount(*s, 16);
         lines.push_back(std::move(l));
     }
     return lines;
@@ -136,14 +138,14 @@ TruckTaxFigures truckTaxFigures(const TruckTaxLine& line, std::optional<Fixed> m
     // A surcharge line prints its taxable gallons as its net: its tax-paid
     // fuel is the rate line's, counted there.
     f.netTaxableGallons = f.surcharge ? f.taxableGallons : f.taxableGallons - f.taxPaidGallons;
-    const Fixed rate = line.TaxRate;
     if (mpg) {
+        // The tax worked again from the stored rate, rounded once to cents.
         const Fixed gallons = f.surcharge ? f.taxableGallons : f.taxableGallons - f.taxPaidGallons;
-        f.fuelTax = RoundByFormat(CentsFormat, signedToCents(Fixed::multiply(rate, gallons, Rounding::HalfAwayFromZero)));
-        f.mileageTax = f.surcharge ? Fixed() : RoundByFormat(CentsFormat, line.WeightDistanceTax);
+        f.fuelTax = line.TaxRate.times(gallons).cents();
+        f.mileageTax = f.surcharge ? Fixed() : line.WeightDistanceTax.cents();
     } else {
-        f.fuelTax = RoundByFormat(CentsFormat, line.IFTAFuelTax + line.FuelSurchargeTax);
-        f.mileageTax = RoundByFormat(CentsFormat, line.WeightDistanceTax);
+        f.fuelTax = (line.IFTAFuelTax + line.FuelSurchargeTax).cents();
+        f.mileageTax = line.WeightDistanceTax.cents();
     }
     f.totalDue = f.fuelTax + f.mileageTax;
     return f;
@@ -315,7 +317,8 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
             truckTaxFigures(*line, choice.useTruckMPG ? std::optional<Fixed>(r.pageMPG) : std::nullopt);
         p.setText(QStringLiteral("state"), choice.base.fullStateName ? line->StateName : line->StateId);
         if (f.surcharge) {
-            p.setText(QStringLiteral("fuelRate"), alltax::amountText(QStringLiteral("#,##0.000;; "), line->TaxRate * 100));
+            p.setText(QStringLiteral("fuelRate"),
+                      alltax::amountText(QStringLiteral("#,##0.000;; "), line->TaxRate.timesHundred()));
             p.setText(QStringLiteral("mileageRate"), alltax::amountText(QStringLiteral("#,##0.000;;0.000"), Fixed()));
             p.setText(QStringLiteral("totalMiles"), QString());
             p.setText(QStringLiteral("taxMiles"), QString());
@@ -323,7 +326,8 @@ report::ReportDefinition TqrAlltaxByTruck::definition() {
             p.setText(QStringLiteral("taxPaidGallons"), alltax::amountText(WholeMask, Fixed()));
             p.setText(QStringLiteral("netGallons"), alltax::amountText(WholeMask, f.netTaxableGallons));
         } else {
-            p.setText(QStringLiteral("fuelRate"), alltax::amountText(QStringLiteral("#,##0.00;;0.00"), line->TaxRate * 100));
+            p.setText(QStringLiteral("fuelRate"),
+                      alltax::amountText(QStringLiteral("#,##0.00;;0.00"), line->TaxRate.timesHundred()));
             p.setText(QStringLiteral("mileageRate"),
                       alltax::amountText(QStringLiteral("#,##0.000;;0.000"), line->WDTRate.timesHundred()));
             p.setText(QStringLiteral("totalMiles"), alltax::amountText(WholeMask, f.totalMiles));

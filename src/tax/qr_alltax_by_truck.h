@@ -57,8 +57,10 @@ struct TruckTaxLine {
     QString StateName;
     QString TaxWhichMilesFuel;
     ledgrix::Fixed TaxableMilesLoaded, TaxableMilesEmpty, NonTaxableMilesLoaded, NonTaxableMilesEmpty;
-    ledgrix::Fixed TaxableGallons, FuelQuantity, TaxRate, IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax;
-    Rate WDTRate;
+    ledgrix::Fixed TaxableGallons, FuelQuantity;
+    // As stored: the rates with their five decimals, the taxes with their own.
+    Rate TaxRate, WDTRate;
+    ExactAmount IFTAFuelTax, FuelSurchargeTax, WeightDistanceTax;
 };
 std::vector<TruckTaxLine> readTruckTaxLines(const AllTaxByTruckChoice& choice);
 

@@ -2,7 +2,6 @@
 
 #include "data/date_utils.h"
 #include "data/tables/table_names.h"
-#include "data/utility_proc.h"
 #include "platform/db/database.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -67,8 +66,9 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
                        "LEFT JOIN %12 st ON st.StateId = c.StateId "
                        "WHERE %8 ORDER BY c.StateId, k.TruckID, c.ItemKey, c.TaxCalculationID")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
-                 raw("c.NonTaxableMilesEmpty"), raw("c.TaxDue"), sql::rateUnitsOf(QStringLiteral("c.LadenRate")),
-                 raw("c.OtherTax"), pairs.join(QStringLiteral(" OR ")))
+                 raw("c.NonTaxableMilesEmpty"), QStringLiteral("c.TaxDue"),
+                 sql::rateUnitsOf(QStringLiteral("c.LadenRate")), QStringLiteral("c.OtherTax"),
+                 pairs.join(QStringLiteral(" OR ")))
             .arg(tables::StateCalculation.sql(), tables::StateCalcId.sql(), tables::Truck.sql(),
                  tables::StateTax.sql()),
         values);
@@ -80,9 +80,9 @@ std::vector<MileageReportLine> readMileageReportLines(const std::vector<std::pai
         l.tme = sql::rawFixed(*s, 3);
         l.ntml = sql::rawFixed(*s, 4);
         l.ntme = sql::rawFixed(*s, 5);
-        l.TaxPaid = sql::rawFixed(*s, 6);
+        l.TaxPaid = sql::storedAmount(*s, 6);
         l.LadenRate = sql::rate(*s, 7);
-        l.OtherTax = sql::rawFixed(*s, 8);
+        l.OtherTax = sql::storedAmount(*s, 8);
         l.StateName = sql::text(*s, 9);
         l.TruckId = sql::text(*s, 10);
         l.allMiles = sql::text(*s, 11) == QLatin1String("A");
@@ -116,12 +116,10 @@ QString mileagePeriodText(const QString& intervalType, int periodNumber, int tax
     return QStringLiteral("Unknown calculation Period");
 }
 
-Fixed mileageLineTax(const MileageReportLine& l) {
-    return data::TUtilityProcForm::RoundItRight(l.TaxPaid) + data::TUtilityProcForm::RoundItRight(l.OtherTax);
-}
+Fixed mileageLineTax(const MileageReportLine& l) { return l.TaxPaid.cents() + l.OtherTax.cents(); }
 
 Fixed mileageCalculatedTax(Rate rate, Fixed taxableMiles, Fixed nonTaxableMiles, bool allMiles) {
-    return rate.timesRounded(allMiles ? taxableMiles + nonTaxableMiles : taxableMiles, ledgrix::Rounding::HalfEven);
+    return rate.times(allMiles ? taxableMiles + nonTaxableMiles : taxableMiles).cents();
 }
 
 TqrMileageReport::TqrMileageReport(QObject* owner)

@@ -24,7 +24,7 @@ struct MileageReportLine {
     std::int32_t ItemKey = 0;
     QString StateId, StateName, TruckId;
     ledgrix::Fixed tml, tme, ntml, ntme;
-    ledgrix::Fixed TaxPaid, OtherTax;  // TaxDue and OtherTax as stored (four decimals)
+    ExactAmount TaxPaid, OtherTax;     // TaxDue and OtherTax as stored (Kentucky's five decimals)
     Rate LadenRate;
     bool allMiles = false;             // the state's TaxWhichMiles is "A"
     std::int32_t TaxCalculationID = 0;
@@ -49,10 +49,11 @@ MileageReportRead readMileageReport(const std::vector<std::pair<QString, std::in
 
 // "For Mar of 2024", "For Quarter 2 of 2024", "For Year 2024", or "Unknown calculation Period".
 QString mileagePeriodText(const QString& intervalType, int periodNumber, int taxYear);
-// A line's Tax Due: TaxPaid and OtherTax, each rounded to cents.
+// A line's Tax Due: TaxPaid and OtherTax, each rounded once to cents.
 ledgrix::Fixed mileageLineTax(const MileageReportLine& line);
 // The check of a state: the rate of its last line times its taxable miles (all
-// miles when the state taxes all miles), rounded to four decimals.
+// miles when the state taxes all miles), rounded once to cents as it prints,
+// so that the printed difference is the difference of the printed figures.
 ledgrix::Fixed mileageCalculatedTax(Rate rate, ledgrix::Fixed taxableMiles, ledgrix::Fixed nonTaxableMiles,
                                     bool allMiles);
 

@@ -1,6 +1,5 @@
 #include "tax/qr_ny_tax_report_form.h"
 
-#include "data/utility_proc.h"
 #include "platform/report/run_context.h"
 #include "platform/ui/date_texts.h"
 #include "tax/state_tax_form_layout.h"
@@ -26,8 +25,8 @@ struct Walk : form::LineWalk<NewYorkLine> {
     Fixed totalF, totalI;
 };
 
-Fixed columnF(const NewYorkLine& l) { return data::TUtilityProcForm::RoundItRight(l.TaxDue); }
-Fixed columnI(const NewYorkLine& l) { return data::TUtilityProcForm::RoundItRight(l.OtherTax); }
+Fixed columnF(const NewYorkLine& l) { return l.TaxDue.cents(); }
+Fixed columnI(const NewYorkLine& l) { return l.OtherTax.cents(); }
 
 }  // namespace
 

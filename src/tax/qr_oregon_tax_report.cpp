@@ -1,7 +1,6 @@
 #include "tax/qr_oregon_tax_report.h"
 
 #include "data/date_utils.h"
-#include "data/utility_proc.h"
 #include "platform/report/page_painter.h"
 #include "platform/report/run_context.h"
 #include "platform/text/number_mask.h"
@@ -108,14 +107,14 @@ report::ReportDefinition TqrOregonTaxReport::definition() {
     column(585, 60, QStringLiteral("col11"), Align::Right,
            [](const OregonLine& l) { return returnRateText(RateMask, l.rate); });
     column(647, 70, QStringLiteral("col12"), Align::Right, [](const OregonLine& l) {
-        return returnAmountText(TaxMask, data::TUtilityProcForm::RoundItRight(l.TaxDue));
+        return returnAmountText(TaxMask, l.TaxDue.cents());
     });
     detail.beforePrint = [](BandPrint& p) {
         Walk& w = p.run().state<Walk>();
         if (!w.line) return;
         w.allMiles += allMilesOf(*w.line);
         w.taxableMiles += taxableMilesOf(*w.line);
-        w.tax += data::TUtilityProcForm::RoundItRight(w.line->TaxDue);
+        w.tax += w.line->TaxDue.cents();
     };
     def.detail = std::move(detail);
 

@@ -75,12 +75,18 @@ FieldValue fixedOrBlank(const db::Statement& s, int column) {
 // for Kentucky): it prints as stored, so that the column adds up exactly.
 bool keepsItsDecimals(const char* column) { return std::string_view(column) == "WeightDistanceTax"; }
 constexpr int StoredTaxDecimals = 5;
+// The other taxes print in cents: rounded once from the value stored.
+bool printsInCents(const char* column) {
+    const std::string_view c(column);
+    return c == "MileageTax" || c == "FuelSurchargeTax" || c == "IFTAFuelTax";
+}
 
 // The fuel-tax lines of a set in jurisdiction-code order.
 std::vector<CalcLine> readLines(std::int64_t setId) {
     QStringList raws;
     for (const char* c : lineColumns())
         raws << (keepsItsDecimals(c) ? QStringLiteral("CAST(ROUND(%1 * 100000) AS INTEGER)").arg(QString::fromLatin1(c))
+                 : printsInCents(c)  ? QString::fromLatin1(c)
                                      : sql::rawOf(QString::fromLatin1(c)));
     auto s = sql::prepare(sql::database(),
                           QStringLiteral("SELECT StateId, TaxType, ") + raws.join(QStringLiteral(", ")) +
@@ -97,7 +103,12 @@ std::vector<CalcLine> readLines(std::int64_t setId) {
         line.StateId = sql::text(*s, 0);
         for (std::size_t i = 0; i < lineColumns().size(); ++i) {
             const int column = static_cast<int>(i) + 2;
-            if (!keepsItsDecimals(lineColumns()[i])) {
+            if (printsInCents(lineColumns()[i])) {
+                if (s->column(column).isNull())
+                    line.values.emplace_back();
+                else
+                    line.values.emplace_back(sql::storedCents(*s, column));
+            } else if (!keepsItsDecimals(lineColumns()[i])) {
                 line.values.push_back(fixedOrBlank(*s, column));
             } else if (const db::Value units = s->column(column); units.isNull()) {
                 line.values.push_back(FieldValue());

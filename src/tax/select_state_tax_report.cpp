@@ -86,6 +86,8 @@ TselectStateTaxReport::TselectStateTaxReport(QWidget* owner) : QDialog(owner) {
     CalcIdList->setObjectName(QStringLiteral("CalcIdList"));
     CalcIdList->setSelectionBehavior(QAbstractItemView::SelectRows);
     hint(CalcIdList, QStringLiteral("Select the calculation(s) to report"));
+    // Every column whole, the ID among them: the dialog widens to the list.
+    CalcIdList->setShowsColumnsWhole(true, ui::roomBeside(*this, 0));
     layout->addWidget(CalcIdList, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -128,6 +130,7 @@ TselectStateTaxReport::~TselectStateTaxReport() {
 void TselectStateTaxReport::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
+    ui::keepOnScreen(*this);
 }
 
 void TselectStateTaxReport::FormActivate() {

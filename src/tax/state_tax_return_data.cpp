@@ -73,12 +73,6 @@ QString returnRateText(const QString& mask, Rate rate) {
 
 QString returnAmountText(const QString& mask, Fixed value) { return data::TUtilityProcForm::ParenAround(mask, value); }
 
-Fixed centsOfUnits(std::int64_t units, int decimals) {
-    ledgrix::Int128 perOne = 1;
-    for (int i = 0; i < decimals; ++i) perOne *= 10;
-    return Fixed::fromRaw(ledgrix::roundQuotient(static_cast<ledgrix::Int128>(units) * 100, perOne, ledgrix::Rounding::HalfAwayFromZero) * 100);
-}
-
 // ---- records
 
 QString ReturnCompany::cityLine() const {
@@ -188,7 +182,8 @@ OregonReturn readOregonReturn(const StateSetHeader& header) {
                        "FROM %7 c LEFT JOIN %8 k ON k.TruckKey = c.ItemKey "
                        "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY c.ItemKey")
             .arg(raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"), raw("c.NonTaxableMilesLoaded"),
-                 raw("c.NonTaxableMilesEmpty"), rateUnits("c.LadenRate"), raw("c.TaxDue"), tables::StateCalculation.sql(),
+                 raw("c.NonTaxableMilesEmpty"), rateUnits("c.LadenRate"), QStringLiteral("c.TaxDue"),
+                 tables::StateCalculation.sql(),
                  tables::Truck.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     while (s->step()) {
@@ -203,7 +198,7 @@ OregonReturn readOregonReturn(const StateSetHeader& header) {
         l.ntml = sql::rawFixed(*s, 7);
         l.ntme = sql::rawFixed(*s, 8);
         l.rate = sql::rate(*s, 9);
-        l.TaxDue = sql::rawFixed(*s, 10);
+        l.TaxDue = sql::storedAmount(*s, 10);
         r.lines.push_back(l);
     }
     return r;
@@ -214,24 +209,32 @@ SummedReturn readSummedReturn(const StateSetHeader& header, const ReturnAgency& 
     r.header = header;
     r.company = readReturnCompany();
     r.agency = agency;
-    // TaxDue keeps up to five decimals (Kentucky): summed exactly at that scale.
+    // The lines are summed as stored (Kentucky's TaxDue keeps five decimals)
+    // and the sum rounded once to cents.
     auto s = sql::prepare(
         sql::database(),
-        QStringLiteral("SELECT SUM(%1), SUM(%2), SUM(%3), SUM(%4), %5, SUM(CAST(ROUND(TaxDue * 100000) AS INTEGER)), "
-                       "SUM(%6), COUNT(Penalty) FROM %7 WHERE TaxCalculationID = ? AND StateId = ? "
-                       "GROUP BY LadenRate")
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, TaxDue, %6, Penalty IS NOT NULL FROM %7 "
+                       "WHERE TaxCalculationID = ? AND StateId = ?")
             .arg(raw("TaxableMilesLoaded"), raw("TaxableMilesEmpty"), raw("NonTaxableMilesLoaded"),
                  raw("NonTaxableMilesEmpty"), rateUnits("LadenRate"), raw("Penalty"), tables::StateCalculation.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
-    if (!s->step()) throw eDBTaxReportError(QStringLiteral("No taxes were calculated for that state"));
-    r.tml = sql::rawFixed(*s, 0);
-    r.tme = sql::rawFixed(*s, 1);
-    r.ntml = sql::rawFixed(*s, 2);
-    r.ntme = sql::rawFixed(*s, 3);
-    r.rate = sql::rate(*s, 4);
-    r.taxDueCents = centsOfUnits(sql::intOr0(*s, 5), 5);
-    if (sql::intOr0(*s, 7) > 0) r.penalty = sql::rawFixed(*s, 6);
-    if (s->step()) throw eDBTaxReportError(QStringLiteral("Multiple Rates for the same calculation!"));
+    std::optional<std::optional<Rate>> rateOfLines;  // a null rate is a rate of its own
+    ExactAmount taxDue;
+    while (s->step()) {
+        const std::optional<Rate> rate = sql::rateOrNull(*s, 4);
+        if (rateOfLines && *rateOfLines != rate)
+            throw eDBTaxReportError(QStringLiteral("Multiple Rates for the same calculation!"));
+        rateOfLines = rate;
+        r.tml += sql::rawFixed(*s, 0);
+        r.tme += sql::rawFixed(*s, 1);
+        r.ntml += sql::rawFixed(*s, 2);
+        r.ntme += sql::rawFixed(*s, 3);
+        taxDue += sql::storedAmount(*s, 5);
+        if (sql::intOr0(*s, 7) != 0) r.penalty = r.penalty.value_or(Fixed()) + sql::rawFixed(*s, 6);
+    }
+    if (!rateOfLines) throw eDBTaxReportError(QStringLiteral("No taxes were calculated for that state"));
+    r.rate = rateOfLines->value_or(Rate());
+    r.taxDueCents = taxDue.cents();
     return r;
 }
 
@@ -243,7 +246,8 @@ NewYorkReturn readNewYorkReturn(const StateSetHeader& header, int taxYear) {
                        "FROM %9 c LEFT JOIN %10 k ON k.TruckKey = c.ItemKey "
                        "WHERE c.TaxCalculationID = ? AND c.StateId = ? ORDER BY k.TruckID, c.ItemKey")
             .arg(raw("c.LadenWeight"), raw("c.UnLadenWeight"), raw("c.TaxableMilesLoaded"), raw("c.TaxableMilesEmpty"),
-                 rateUnits("c.LadenRate"), rateUnits("c.UnladenRate"), raw("c.TaxDue"), raw("c.OtherTax"))
+                 rateUnits("c.LadenRate"), rateUnits("c.UnladenRate"), QStringLiteral("c.TaxDue"),
+                 QStringLiteral("c.OtherTax"))
             .arg(tables::StateCalculation.sql(), tables::Truck.sql()),
         {db::Value(header.TaxCalculationID), db::Value(header.StateId)});
     while (s->step()) {
@@ -256,8 +260,8 @@ NewYorkReturn readNewYorkReturn(const StateSetHeader& header, int taxYear) {
         l.tme = sql::rawFixed(*s, 5);
         l.ladenRate = sql::rate(*s, 6);
         l.unladenRate = sql::rate(*s, 7);
-        l.TaxDue = sql::rawFixed(*s, 8);
-        l.OtherTax = sql::rawFixed(*s, 9);
+        l.TaxDue = sql::storedAmount(*s, 8);
+        l.OtherTax = sql::storedAmount(*s, 9);
         r.lines.push_back(l);
     }
     return r;

@@ -58,8 +58,6 @@ QString stateRateText(const QString& mask, Rate rate);
 QString returnRateText(const QString& mask, Rate rate);
 // ParenAround of an amount, as the return forms print amounts.
 QString returnAmountText(const QString& mask, ledgrix::Fixed value);
-// `units` of 10^-decimals rounded half away from zero to cents.
-ledgrix::Fixed centsOfUnits(std::int64_t units, int decimals);
 
 // ---- records
 
@@ -114,7 +112,7 @@ struct OregonLine {
     QString License, TruckID, Make, FuelType;
     ledgrix::Fixed tml, tme, ntml, ntme;
     Rate rate;
-    ledgrix::Fixed TaxDue;
+    ExactAmount TaxDue;  // as stored; prints rounded once to cents
 };
 struct OregonReturn {
     StateSetHeader header;
@@ -132,7 +130,7 @@ struct SummedReturn {
     ReturnAgency agency;
     ledgrix::Fixed tml, tme, ntml, ntme;
     Rate rate;
-    ledgrix::Fixed taxDueCents;             // the summed TaxDue to cents (half away from zero)
+    ledgrix::Fixed taxDueCents;             // the TaxDue of the lines summed as stored, rounded once to cents
     std::optional<ledgrix::Fixed> penalty;  // null when no line carries one
     ledgrix::Fixed taxableMiles() const { return tml + tme; }
     ledgrix::Fixed nonTaxableMiles() const { return ntml + ntme; }
@@ -149,7 +147,7 @@ struct NewYorkLine {
     std::optional<ledgrix::Fixed> LadenWeight, UnLadenWeight;
     ledgrix::Fixed tml, tme;
     Rate ladenRate, unladenRate;
-    ledgrix::Fixed TaxDue, OtherTax;
+    ExactAmount TaxDue, OtherTax;  // as stored; print rounded once to cents
 };
 struct NewYorkReturn {
     StateSetHeader header;

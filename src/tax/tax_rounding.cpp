@@ -27,6 +27,10 @@ ledgrix::Fixed ExactAmount::toFixed(ledgrix::Rounding mode) const {
     return ledgrix::Fixed::fromRaw(roundQuotient(m_raw, 100000, mode));
 }
 
+ledgrix::Fixed ExactAmount::cents() const {
+    return ledgrix::Fixed::fromRaw(roundQuotient(m_raw, UnitsPerOne / 100, ledgrix::Rounding::HalfAwayFromZero) * 100);
+}
+
 QString ExactAmount::toText() const {
     const bool negative = m_raw < 0;
     const unsigned long long magnitude =

@@ -32,6 +32,10 @@ public:
     bool isZero() const { return m_raw == 0; }
     // Rounded to four decimals by `mode`.
     ledgrix::Fixed toFixed(ledgrix::Rounding mode) const;
+    // Rounded once to cents, half away from zero: the rule by which the
+    // returns print a stored amount (RoundItRight), used by every report so
+    // that one stored figure prints the same cents everywhere.
+    ledgrix::Fixed cents() const;
     // Shortest exact decimal text ("2.00016", "-18.5", "0"), for binding to a
     // stored number column.
     QString toText() const;

@@ -5,6 +5,7 @@
 #include "platform/db/session.h"
 
 #include <QStringList>
+#include <cstdint>
 
 namespace ledgrix::tax::sql {
 
@@ -23,13 +24,20 @@ QString rateUnitsOf(const QString& column) {
 
 namespace {
 
-// The stored number in units of 10^-decimals (Fixed's four or a rate's
-// five), by the engine's intake rule.
+// The stored number in units of 10^-decimals (Fixed's four, a rate's five
+// or an exact amount's nine), by the engine's intake rule.
 std::optional<std::int64_t> storedUnits(const db::Statement& s, int column, int decimals) {
     switch (s.columnStorage(column)) {
     case db::Statement::Storage::Null: return std::nullopt;
-    case db::Statement::Storage::Integer:
-        return s.columnInt64(column) * (decimals == Rate::Decimals ? Rate::UnitsPerOne : Fixed::Scale);
+    case db::Statement::Storage::Integer: {
+        std::int64_t units = s.columnInt64(column);
+        for (int i = 0; i < decimals; ++i) {
+            if (units > INT64_MAX / 10 || units < INT64_MIN / 10)
+                throw db::DbError(QStringLiteral("Stored number %1 is out of range").arg(s.columnInt64(column)));
+            units *= 10;
+        }
+        return units;
+    }
     default: break;
     }
     const double value = s.columnDouble(column);
@@ -55,6 +63,11 @@ std::optional<Rate> storedRate(const db::Statement& s, int column) {
     const std::optional<std::int64_t> units = storedUnits(s, column, Rate::Decimals);
     if (!units) return std::nullopt;
     return Rate::fromUnits(*units);
+}
+
+ExactAmount storedAmount(const db::Statement& s, int column) {
+    const std::optional<std::int64_t> units = storedUnits(s, column, 9);
+    return units ? ExactAmount::fromUnits(*units, 9) : ExactAmount();
 }
 
 Date storedDate(const db::Statement& s, int column) {

@@ -78,6 +78,12 @@ void readCompanyAddress(const db::Statement& s, Company& c) {
 std::optional<ledgrix::Fixed> storedFixed(const db::Statement& s, int column);
 // The same for a rate column, with the rate's five decimals.
 std::optional<ledgrix::tax::Rate> storedRate(const db::Statement& s, int column);
+// A stored amount column exactly as stored, with up to nine decimals (the
+// most a calculation writes: a plain rate times gallons), 0 for null. Reports
+// round it to cents once from this value (ExactAmount::cents), never from a
+// four-decimal reading of it.
+ExactAmount storedAmount(const db::Statement& s, int column);
+inline ledgrix::Fixed storedCents(const db::Statement& s, int column) { return storedAmount(s, column).cents(); }
 // A stored date column (ISO text or a day count), as the engine reads it;
 // the empty date for null or text that is no date.
 ledgrix::Date storedDate(const db::Statement& s, int column);

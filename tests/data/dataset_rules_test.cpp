@@ -59,6 +59,7 @@ TEST_P(EmptyDetailRows, InsertedRowWithOnlyDateIsDroppedWithoutKey) {
 }
 
 TEST_P(EmptyDetailRows, EditedEmptyRowIsKept) {
+    const db::ReferencesUnchecked asGiven;  // no trip or trip code is stored: the empty-row rule alone is looked at
     db::Table& t = *module->tableByName(QString::fromLatin1(GetParam().table));
     const QString keyField = t.fieldNames().first();
     const QString content = QString::fromLatin1(GetParam().contentField);
@@ -246,6 +247,7 @@ TEST_F(DatasetRules, RevenueLineTakesDriverOfTripDriverQueryExceptForCopiedRows)
     ASSERT_FALSE(q.isEmpty());
 
     db::Table& r = module->TripRevenueTable;
+    const db::ReferencesUnchecked asGiven;  // trip 2 is not stored: the rule alone is looked at
     r.append();
     r.field(QStringLiteral("TripKey")).setValue(2);
     r.field(QStringLiteral("RevenueAmount")).setValue(ledgrix::Fixed::fromInt(500));
@@ -396,6 +398,8 @@ public:
     QString routeSegNumberText() const override { return segment; }
     void setRouteSegNumberText(const QString& text) override { segment = text; }
     void setOriginalRouteKey(const QString& key) override { original = key; }
+    QString segmentRouteKey() const override { return segmentRoute; }
+    QString segmentRoute;  // the route the segment page shows; "" off it
 };
 
 TEST_F(DatasetRules, RouteSegmentTakesRouteAndTypedNumber) {
@@ -421,6 +425,19 @@ TEST_F(DatasetRules, RouteSegmentTakesRouteAndTypedNumber) {
     EXPECT_THROW(seg.post(), db::DbError);  // not a whole number: the post fails
     seg.cancel();
     EXPECT_EQ(1, seg.recordCount());
+
+    // The route list moved on from the route the segment page shows: the
+    // segment still goes to the page's route.
+    route.append();
+    route.field(QStringLiteral("RouteKey")).setValue(QStringLiteral("I90"));
+    route.post();
+    editor.segment = QStringLiteral("30");
+    editor.segmentRoute = QStringLiteral("I84");
+    seg.append();
+    seg.field(QStringLiteral("StateID")).setValue(QStringLiteral("OR"));
+    seg.post();
+    EXPECT_EQ(QStringLiteral("I90"), route.field(QStringLiteral("RouteKey")).asString());
+    EXPECT_EQ(QStringLiteral("I84"), seg.field(QStringLiteral("RouteKey")).asString());
 }
 
 TEST_F(DatasetRules, StateFrequencyChoosesCalculationPeriod) {

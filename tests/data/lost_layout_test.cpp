@@ -164,6 +164,56 @@ TEST_F(LostLayout, AnIftaFlagGoneFromTableAndRecordIsNamedNotFilledWithY) {
                                   "from zynState order by StateId")));
 }
 
+// The older layout lacked all five fields that came with the IFTA flag. The
+// flag gone together with only one of them is no older layout: both are
+// named as lost and come back blank, not as the older layout's "Y" (Mexico
+// an IFTA member) and "S"; the fields the table kept keep their values.
+TEST_F(LostLayout, AnIftaFlagGoneWithAnotherNewerFieldIsNamedNotFilled) {
+    const struct {
+        const char* other;
+        const char* box;  // the lost lines of the box
+        QStringList after;  // StateId, IFTA flag, mileage tax type, account number, tax id number
+    } cases[] = {
+        {"StateAccountNumber",
+         "    the State Account Number of the state tax agencies\r\n    the IFTA (Y/N) of the state tax agencies",
+         {"IL||W||IL-9", "MX||N||MX-9"}},
+        {"MileageTaxType",
+         "    the Mileage Tax Type of the state tax agencies\r\n    the IFTA (Y/N) of the state tax agencies",
+         {"IL|||IL-1|IL-9", "MX|||MX-1|MX-9"}},
+    };
+    for (const auto& c : cases) {
+        openDB();
+        database().execute(QStringLiteral("DELETE FROM zynState"));
+        for (const QStringList& row : {QStringList{"IL", "Illinois", "Y", "W", "IL-1", "IL-9"},
+                                       QStringList{"MX", "Mexico", "N", "N", "MX-1", "MX-9"}})
+            insertRow("zynState", {"StateId", "StateName", "IFTAEntity", "MileageTaxType", "StateAccountNumber",
+                                   "StateIdNumber"},
+                      {row[0], row[1], row[2], row[3], row[4], row[5]});
+        tools.CloseDB();
+        forgetField(QStringLiteral("zynState"), QStringLiteral("IFTAEntity"));
+        forgetField(QStringLiteral("zynState"), QString::fromLatin1(c.other));
+        const QString box = QStringLiteral("The data set in ") + dataDir() +
+                            QStringLiteral(" has lost tables or fields that it held:\r\n") + QString::fromLatin1(c.box) +
+                            QStringLiteral("\r\nTheir rows cannot be recovered by the program; restore the data set "
+                                           "from a backup to get them back.\r\nRecreate them empty and go on? (No "
+                                           "ends without changing anything.)");
+        script.expect(MessageKind::Warning, box, Answer::No);
+        EXPECT_THROW(tools.OpenDB(), eDBUtilError) << c.other;
+        script.verify();
+        script.expect(MessageKind::Warning, box, Answer::Yes);
+        openDB();
+        tools.CloseDB();
+        EXPECT_EQ(c.after, rows(QStringLiteral("select StateId || '|' || coalesce(IFTAEntity, '') || '|' || "
+                                               "coalesce(MileageTaxType, '') || '|' || coalesce(StateAccountNumber, '') "
+                                               "|| '|' || coalesce(StateIdNumber, '') from zynState order by StateId")))
+            << c.other;
+        // Opened again, nothing more is asked.
+        openDB();
+        tools.CloseDB();
+        script.verify();
+    }
+}
+
 // The question names what was lost as the clerk knows it: what a table
 // holds and the caption of a field, never a table's file or a field's name.
 TEST_F(LostLayout, TheQuestionNamesWhatWasLostInTheClerksWords) {

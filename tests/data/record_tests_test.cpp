@@ -131,6 +131,8 @@ class TripRecap : public RecordTests {
 protected:
     void SetUp() override {
         RecordTests::SetUp();
+        // The rows go in as given: tractor 17 and trip code XX are not stored.
+        const db::ReferencesUnchecked asGiven;
         addTrip(5, day(2024, 7, 1), day(2024, 7, 10));
         db::Table& t = module->TripTable;
         t.edit();

@@ -8,6 +8,7 @@
 #include "data/dialog_registry.h"
 #include "data/tables/table_definitions.h"
 #include "platform/db/database.h"
+#include "platform/db/references_unchecked.h"
 #include "platform/ui/message_service.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
@@ -140,7 +141,9 @@ protected:
         d.post();
     }
     // Appends and posts a trip-driver row.
+    // The row goes in as given: its trip and driver need not be stored.
     void addTripDriver(int no, std::int32_t trip, std::int32_t driver) {
+        const db::ReferencesUnchecked asGiven;
         db::Table& td = module->TripDriverTable;
         td.append();
         td.field(QStringLiteral("TripDriverNo")).setValue(no);

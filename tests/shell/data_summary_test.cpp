@@ -161,7 +161,7 @@ TEST_F(DataSummaryTest, FiguresOfASmallDataSet) {
 
 TEST_F(DataSummaryTest, ALocalDataSetIsSharedOnlyOnThisComputer) {
     ASSERT_EQ(db::JournalMode::WriteAheadLog, db::journalModeForFileSystem(db::fileSystemType(m_data.dataDir())));
-    EXPECT_EQ("The data set is kept with a write-ahead log: only this computer's programs may share it.",
+    EXPECT_EQ("The data set is kept on this computer only: programs on other computers cannot work in it.",
               summary().at(2).toStdString());
 }
 
@@ -173,7 +173,7 @@ protected:
 
 TEST_F(NetworkDataSummaryTest, ADataSetOnANetworkDriveMayBeSharedBySeveralComputers) {
     EXPECT_EQ(db::JournalMode::RollbackJournal, m_data.database().journalMode());
-    EXPECT_EQ("The data set is kept with a rollback journal: programs on several computers may share it.",
+    EXPECT_EQ("The data set is shared through a network drive: programs on several computers may work in it.",
               summary().at(2).toStdString());
 }
 

@@ -15,6 +15,8 @@
 
 #include "data/date_utils.h"
 #include "data/utility_proc.h"
+#include "entry/trip/edit_trip.h"
+#include "entry/trip/edit_trip_header_page.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/status_bar_target.h"
@@ -40,6 +42,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -335,31 +338,14 @@ QChar accessKey(const QString& text) {
     return {};
 }
 
-// Two controls of one window that the program's own captions give one access
-// key; the key then moves between them instead of pressing either.
-const QList<QPair<QString, QString>> SharedAccessKeys = {
-    {"&Close", "Backup files &changed since"},      // the backup dialog
-    {"&Calculate Taxes", "&Check Pending Events"},  // the main window's Actions menu
-    {"&Tractors", "&Tax Agencies"},                 // the main window's List menu
-    {"&Print", "Cli&pboard"},                       // the data error check
-    {"&Close", "&City / State / Zip"},              // the driver editor
-    {"Fuel &Type", "Start / &Terminate Dates"},     // the trailer editor
-    {"&All States", "&All states"},                 // replicating rates
-    {"&View only state", "&View all Fields"},       // the tax rate viewer
-    {"&Include only trips within date range", "&Include only trips within trip range"},  // trip reports
-};
-
-bool sharedByDesign(const QString& a, const QString& b) {
-    return SharedAccessKeys.contains({a, b}) || SharedAccessKeys.contains({b, a});
-}
-
-// Captions with the same access key among `captions`, apart from the pairs above.
+// Captions with the same access key among `captions`: the key would only
+// move between them instead of pressing either.
 QStringList clashes(const QStringList& captions) {
     QStringList problems;
     for (qsizetype i = 0; i < captions.size(); ++i)
         for (qsizetype j = i + 1; j < captions.size(); ++j) {
             const QChar key = accessKey(captions[i]);
-            if (!key.isNull() && key == accessKey(captions[j]) && !sharedByDesign(captions[i], captions[j]))
+            if (!key.isNull() && key == accessKey(captions[j]))
                 problems << QStringLiteral("\"%1\" and \"%2\" share the access key %3")
                                 .arg(captions[i], captions[j], QString(key));
         }
@@ -388,6 +374,46 @@ QStringList accessKeyClashes(QDialog& dialog) {
 }
 
 bool marksKey(const QString& caption) { return !accessKey(caption).isNull(); }
+
+// The editor buttons of the window (Add, Edit, Del, Save) without an access
+// key, though a letter of the caption is marked by no other caption there.
+// The trip dialog's pages answer Ctrl+A, Ctrl+E, Ctrl+D and Ctrl+S instead.
+QStringList unkeyedButtons(QDialog& dialog) {
+    if (dialog.objectName() == QStringLiteral("EditTrip"))
+        return {};
+    QString marked;
+    QList<QAbstractButton*> buttons;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&dialog))
+            continue;
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            caption = button->text();
+            if (button->focusPolicy() != Qt::NoFocus)
+                buttons << button;
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy()) {
+            caption = label->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            caption = group->title();
+        }
+        if (const QChar key = accessKey(caption); !key.isNull())
+            marked += key;
+    }
+    QStringList problems;
+    for (QAbstractButton* button : buttons) {
+        const QString caption = button->text();
+        static const QStringList editorButtons = {"Add", "Edit", "Del", "Save"};
+        if (marksKey(caption) || !editorButtons.contains(caption))
+            continue;
+        for (const QChar c : caption)
+            if (c.isLetter() && !marked.contains(c.toLower())) {
+                problems << nameOf(button) + QStringLiteral(" has no access key, though ") + c +
+                                QStringLiteral(" is free: ") + caption;
+                break;
+            }
+    }
+    return problems;
+}
 
 // The group box `w` stands in whose title marks an access key, if any.
 const QGroupBox* keyedGroupOf(const QWidget& w, const QDialog& dialog) {
@@ -464,7 +490,7 @@ QStringList layoutProblems(QDialog& dialog) {
     problems << cutValueProblems(dialog);
     problems << cutListItems(dialog);
     problems << headingProblems(dialog) << shortLists(dialog);
-    problems << accessKeyClashes(dialog) << missingAccessKeys(dialog);
+    problems << accessKeyClashes(dialog) << missingAccessKeys(dialog) << unkeyedButtons(dialog);
     return problems;
 }
 
@@ -654,6 +680,49 @@ TEST_F(DialogLayoutTest, AControlReachedByTabShowsItsHintInTheDialogsStatusBar) 
         EXPECT_EQ(tabbing.shown.toStdString(), tabbing.hint.toStdString());
         EXPECT_TRUE(tabbing.readable);
     }
+}
+
+// Tabs on the trip dialog's Trip page to Remove Driver, whose hint its status
+// bar then reads, and turns to the next page with Ctrl+PgDn: records what the
+// bar reads on either page.
+class HintAcrossTripPages final : public SafeAnswers {
+public:
+    int showModal(QObject& object, const std::function<int()>&) override {
+        auto* dialog = qobject_cast<entry::TEditTrip*>(&object);
+        if (!dialog)
+            return 0;
+        dialog->show();
+        dialog->activateWindow();
+        QApplication::processEvents();
+        QWidget* remove = dialog->PageTripItems->RemoveDriverBtn;
+        for (int tabs = 0; tabs < 80 && QApplication::focusWidget() && QApplication::focusWidget() != remove; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        reached = QApplication::focusWidget() == remove;
+        onTripPage = dialog->TripStatusBar->currentMessage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        QApplication::processEvents();
+        turned = dialog->activePage() != data::TripPage::Trip;
+        onNextPage = dialog->TripStatusBar->currentMessage();
+        dialog->hide();
+        return 0;
+    }
+
+    bool reached = false;
+    bool turned = false;
+    QString onTripPage;
+    QString onNextPage;
+};
+
+// A hint goes with its control: the page turned to does not read the hint
+// of a button left on the page before.
+TEST_F(DialogLayoutTest, AHintDoesNotStayOnTheNextPageOfTheTripDialog) {
+    shell::installHintRouter();
+    HintAcrossTripPages pages;
+    mainWindow().runCommand(QStringLiteral("EditLogsOptionClick"));
+    ASSERT_TRUE(pages.reached);
+    EXPECT_EQ(pages.onTripPage.toStdString(), "Remove the selected driver from the trip");
+    ASSERT_TRUE(pages.turned);
+    EXPECT_NE(pages.onNextPage.toStdString(), "Remove the selected driver from the trip");
 }
 
 // The main window's menus: no two entries of one menu share an access key.

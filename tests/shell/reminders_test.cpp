@@ -307,7 +307,7 @@ TEST_F(ReminderEditorTest, MenuShowStandsOnAFreshReminderAndEscClosesIt) {
         auto& form = static_cast<shell::TTicklerForm&>(object);
         form.show();
         EXPECT_EQ(db::Dataset::State::Insert, tickler().state());
-        EXPECT_EQ(QStringLiteral("03/10/26"), form.AlarmDateEdit->text());
+        EXPECT_EQ(QStringLiteral("03/10/2026"), form.AlarmDateEdit->text());
         EXPECT_FALSE(mainWindow().TicklerTimer->isActive());
         form.reject();  // Esc
         return form.result();
@@ -546,6 +546,55 @@ TEST_P(RemindersBothJournalModesTest, CheckPendingEventsShowsADueReminderAnother
 INSTANTIATE_TEST_SUITE_P(JournalModes, RemindersBothJournalModesTest,
                          ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
                          journalModeName);
+
+// A new reminder keyed as a clerk keys it: the date shows its four-digit
+// year, the time is taken as typed without its colon, and Save by Tab and
+// Space stores the reminder at that time.
+TEST_F(RemindersTwoProgramsTest, ANewReminderTakesItsTimeTypedWithoutTheColon) {
+    shell::TTicklerForm& form = *shell::TicklerForm;
+    showActive(form);
+    ASSERT_EQ(form.AlarmDateEdit, entry::test::focus());
+    EXPECT_EQ(QStringLiteral("03/10/2026"), form.AlarmDateEdit->text());
+    clickKey(form.AlarmDateEdit, Qt::Key_A, Qt::ControlModifier);
+    clickKeys(form.AlarmDateEdit, QStringLiteral("03112026"));
+    EXPECT_EQ(form.AlarmTimeEdit, pressTab(form.AlarmDateEdit));
+    EXPECT_EQ(QStringLiteral("03/11/2026"), form.AlarmDateEdit->text());
+    clickKeys(form.AlarmTimeEdit, QStringLiteral("0136"));
+    EXPECT_EQ(form.AlarmHintEdit, pressTab(form.AlarmTimeEdit));
+    clickKeys(form.AlarmHintEdit, QStringLiteral("Renew permit"));
+    press(form, form.tSaveBtn);
+    EXPECT_EQ(QStringLiteral("Renew permit 2026-03-11 01:36:00 2026-03-11T01:36:00"),
+              runOtherProgram({dataDir(), QStringLiteral("SELECT ActionHint || ' ' || AlarmDate || ' ' || AlarmTime "
+                                                         "|| ' ' || ActionDateTime FROM zynTickler")})
+                  .output);
+    form.reject();
+}
+
+// Snooze meets the reminder another program deleted while its pop-up was up:
+// behind the box the pop-up still shows that reminder's hint, message and
+// time, not another reminder's.
+TEST_F(RemindersTwoProgramsTest, APopupWhoseReminderWasDeletedShowsItStillBehindTheBox) {
+    add(at(2026, 3, 10, 9, 0), true, QStringLiteral("Renew permit"), QStringLiteral("Call the county"));
+    add(at(2026, 3, 12, 8, 0), true, QStringLiteral("Oil change"), QStringLiteral("Book the shop"));  // not due
+    QStringList behind;
+    scan(
+        [&](shell::TShowEvent& popup) {
+            showActive(popup);
+            otherProgram(QStringLiteral("DELETE FROM zynTickler WHERE ActionHint = 'Renew permit'"));
+            script().expect(MessageKind::Error,
+                            QStringLiteral("The reminder being edited is no longer in the data set; another user may "
+                                           "have deleted it. The change was not saved."));
+            EXPECT_EQ(popup.SnoozeBtn, pressTab(pressTab(popup.DismissBtn)));
+            clickKey(popup.SnoozeBtn, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            behind << popup.DBText1->text() << popup.DBMemo1->toPlainText() << popup.TimeLabel->text();
+            return popup.result();
+        },
+        1);
+    EXPECT_EQ((QStringList{QStringLiteral("Renew permit"), QStringLiteral("Call the county"),
+                           QStringLiteral("03/10/26 09:00")}),
+              behind);
+    EXPECT_EQ(QStringLiteral("Oil change / Book the shop / 1"), stored());
+}
 
 }  // namespace
 }  // namespace ledgrix::test

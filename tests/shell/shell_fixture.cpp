@@ -27,8 +27,8 @@ void RecordingTableOps::closeTable(db::Table& table) {
 
 shell::StartupSettings ShellTest::settings() const {
     shell::StartupSettings s;
-    s.programFile = rootDir() + QStringLiteral("/program/ledgrix");
-    s.programDirectory = rootDir() + QStringLiteral("/program/");
+    s.programFile = m_programFile.isEmpty() ? rootDir() + QStringLiteral("/program/ledgrix") : m_programFile;
+    s.programDirectory = m_programDirectory.isEmpty() ? rootDir() + QStringLiteral("/program/") : m_programDirectory;
     return s;
 }
 

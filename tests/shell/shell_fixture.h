@@ -68,6 +68,11 @@ protected:
     void restartProgram();
 
     RecordingTableOps m_recorder;
+    // Where the program started by restartProgram() is (its file) and where it
+    // registers the alias on a declined first start; empty: the test's
+    // "program" folder for both.
+    QString m_programFile;
+    QString m_programDirectory;
 
 private:
     // The program's own folders (PRIV, NET) go to the test's user data directory.

@@ -194,6 +194,38 @@ TEST_F(StartupTest, FirstStartDeclinedRegistersTheProgramDirectory) {
     EXPECT_EQ(QStringList{QStringLiteral("PATH=") + programDir}, saved.aliasParams(QStringLiteral("zyn")));
 }
 
+// The program installed as it is here: the executable in a folder of its own,
+// a declined first start putting the data set in the user's data folder. The
+// later starts say nothing about the executable beside the data files; a
+// program file that does lie in the data directory is told at every start.
+TEST_F(StartupTest, TheExecutableBesideTheDataFilesIsToldOnlyWhereItLies) {
+    const QString userData = shell::StartupSettings::defaults().programDirectory;
+    m_programFile = rootDir() + QStringLiteral("/bin/ledgrix");
+    m_programDirectory = userData;
+    restartProgram();
+    session().deleteAlias(QStringLiteral("zyn"));
+    script().expect(MessageKind::Confirmation, newInstallation, Answer::No);
+    companyEditorSaves();
+    mainWindow().FormShow();
+    ASSERT_EQ(userData, tools().GetAliasPath(QStringLiteral("zyn")));
+    script().verify();
+
+    restartProgram();
+    mainWindow().FormShow();  // no box
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+    script().verify();
+
+    m_programFile = userData + QStringLiteral("ledgrix");
+    restartProgram();
+    script().expect(MessageKind::Warning,
+                    QStringLiteral("Note: The Ledgrix executable is located in the same directory as the data files.  "
+                                   "This may cause a \"Lock file has grown too large\" error. To prevent this you "
+                                   "should create a data directory that is different than the directory where the "
+                                   "executable files are located. Please contact your vendor for assistance."));
+    mainWindow().FormShow();
+    EXPECT_TRUE(mainWindow().DatabaseOpened);
+}
+
 TEST_F(StartupTest, FirstStartAcceptedCreatesAnEmptyDataSetAndCloses) {
     session().deleteAlias(QStringLiteral("zyn"));
     const QString target = rootDir() + QStringLiteral("/new");

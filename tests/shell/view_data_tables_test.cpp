@@ -1,6 +1,8 @@
 #include "data/data_module.h"
 #include "data/tables/table_names.h"
 #include "data/db_tools.h"
+#include "platform/ui/dataset_model.h"
+#include "platform/ui/dataset_navigator.h"
 #include "shell/set_access_code.h"
 #include "shell/table_viewer.h"
 #include "shell/unlock_table.h"
@@ -9,6 +11,7 @@
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
 #include "support/ensure_application.h"
+#include "support/key_input.h"
 #include "support/message_script.h"
 #include "support/trip_data_builder.h"
 
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,6 +186,41 @@ TEST_P(ViewerTwoProgramsTest, APostOfARowAnotherProgramChangedShowsTheGuardedBox
 INSTANTIATE_TEST_SUITE_P(JournalModes, ViewerTwoProgramsTest,
                          ::testing::Values(db::JournalMode::WriteAheadLog, db::JournalMode::RollbackJournal),
                          test::journalModeName);
+
+
+// The navigators' buttons take no focus: Alt and the letter their hints name
+// reach them from the keyboard, and no caption of the dialog marks one of
+// those letters.
+TEST_F(ViewerTest, TheNavigatorsButtonsAreReachedByTheirAccessKeys) {
+    TViewDataTables dialog;
+    test::showActive(dialog);
+    dialog.FormActivate();
+    select(dialog, QStringLiteral("Tractor"));
+    dialog.openBtnClick();
+    db::Table& table = dialog.viewer().viewTable();
+    ASSERT_EQ(1, table.field(QStringLiteral("TruckKey")).asInt());
+    dialog.tableGrid->setFocus();
+    const auto alt = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::qWait(300);  // a button's access key clicks it as it is drawn pressed and let go
+    };
+    alt(Qt::Key_N);
+    EXPECT_EQ(2, table.field(QStringLiteral("TruckKey")).asInt());
+    alt(Qt::Key_P);
+    EXPECT_EQ(1, table.field(QStringLiteral("TruckKey")).asInt());
+    alt(Qt::Key_L);
+    EXPECT_EQ(2, table.field(QStringLiteral("TruckKey")).asInt());
+    alt(Qt::Key_F);
+    EXPECT_EQ(1, table.field(QStringLiteral("TruckKey")).asInt());
+    EXPECT_EQ(QStringLiteral("Next record (Alt+N)"), dialog.DBNavigator1->button(ui::DatasetNavigator::Button::Next)->statusTip());
+    EXPECT_EQ(QStringLiteral("Post edit (Alt+T)"), dialog.editNav->button(ui::DatasetNavigator::Button::Post)->statusTip());
+    QString marked;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (const QChar letter = test::accessLetter(button->text()); !letter.isNull())
+            marked += letter;
+    for (const QChar navigatorKey : QStringLiteral("FPNLRIDETX"))
+        EXPECT_FALSE(marked.contains(navigatorKey)) << QString(navigatorKey).toStdString();
+}
 
 TEST_F(ViewerTest, SortCyclesThroughTheIndexes) {
     TViewDataTables dialog;

@@ -97,4 +97,30 @@ inline QString accessKeyFault(QAbstractButton* button) {
     return QString();
 }
 
+// The letters marked twice among the captions shown in `window` (buttons,
+// labels of a control, group boxes), each as "A and B share X"; "" when none.
+inline QString lettersMarkedTwice(QWidget& window) {
+    QStringList clashes;
+    QList<QPair<QChar, QString>> marked;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (!control->isVisible())
+            continue;
+        QString caption;
+        if (auto* label = qobject_cast<QLabel*>(control); label && label->buddy())
+            caption = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            caption = button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(control))
+            caption = group->title();
+        const QChar letter = accessLetter(caption);
+        if (letter.isNull())
+            continue;
+        for (const auto& [other, otherCaption] : marked)
+            if (other == letter)
+                clashes << otherCaption + QStringLiteral(" and ") + caption + QStringLiteral(" share ") + letter;
+        marked.append({letter, caption});
+    }
+    return clashes.join(u'\n');
+}
+
 }  // namespace ledgrix::test

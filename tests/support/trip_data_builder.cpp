@@ -1,6 +1,7 @@
 #include "support/trip_data_builder.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/references_unchecked.h"
 
 namespace ledgrix::test {
 
@@ -22,6 +23,8 @@ db::Table& TripDataBuilder::table(const data::tables::TableName& name) {
 
 TripDataBuilder& TripDataBuilder::add(const data::tables::TableName& name, std::initializer_list<FieldValue> fields) {
     db::Table& t = table(name);
+    // The rows go in as given: a fixture may name records its data set lacks.
+    const db::ReferencesUnchecked asGiven;
     t.append();
     try {
         for (const FieldValue& f : fields) t.field(QString::fromUtf8(f.field)).setValue(f.value);

@@ -1,7 +1,9 @@
 #pragma once
 // Test data written the way the program writes it: each row goes through a
 // db::Table of the data set (append, setValue per field, post), so values are
-// converted and stored as the engine stores them and its checks apply.
+// converted and stored as the engine stores them and its checks apply, but
+// for the check of the records a row names: a fixture's rows may name records
+// its data set lacks, as an older or damaged set's do.
 //
 //     TripDataBuilder rows;
 //     rows.add(tables::Truck, {{"TruckKey", 1}, {"TruckID", "T1"}})

@@ -4,6 +4,7 @@
 #include "tax_fixture.h"
 
 #include "tax/data_error_check.h"
+#include "tax/tax_posting.h"
 
 #include <utility>
 #include <vector>
@@ -115,6 +116,43 @@ TEST_F(ErrorCheckTest, ListsEveryKindOfFindingInItsOrder) {
     EXPECT_EQ(result.tripsWalked, 2);
     EXPECT_TRUE(progress.ended);
     EXPECT_EQ(progress.trips, 2);
+}
+
+// Posting moves a set's detail rows into the history tables: the check does
+// not report a posted set as missing them after every posting, while a set
+// that is not posted and lacks them is still reported.
+TEST_F(ErrorCheckTest, APostedSetsMovedRowsAreNotReportedMissing) {
+    company("T");
+    truck(101, "T101");
+    for (int id : {2, 4}) {
+        insert("taxid", {"TaxCalculationID", "CalculationDate", "Posted"},
+               {db::Value(id), day(2024, 4, id), db::Value(false)});
+        insert("truckcalcid", {"TruckCalculationID", "CalculationDate", "TaxCalculationID", "Posted"},
+               {db::Value(id + 10), day(2024, 4, id), db::Value(id), db::Value(false)});
+    }
+    insert("taxcalculation", {"StateId", "SeqNo", "TaxCalculationID"}, {db::Value("IL"), db::Value(1), db::Value(2)});
+    insert("truckcalculation", {"TruckKey", "StateId", "SeqNo", "TruckCalculationID", "TaxCalculationID"},
+           {db::Value(101), db::Value("IL"), db::Value(1), db::Value(12), db::Value(2)});
+    const auto setFindings = [this] {
+        check(ErrorLevel::AllErrors);
+        return findings().filter(QStringLiteral("Calculation Record"));
+    };
+    const QStringList unpostedSetWithoutRows{
+        "Warning: Tax Calculation Record with TaxCalculationID 4 has no associated tax calculation records.(TaxIdTable)",
+        "Warning: Truck Calculation Record with TruckCalculationID 14 has no associated truck calculation "
+        "records.(TruckCalcIdTable)",
+        "Warning: Truck Calculation Record with TruckCalculationID 14 has no associated tax calculation "
+        "records.(TruckCalcIdTable)",
+    };
+    EXPECT_EQ(setFindings(), unpostedSetWithoutRows);
+    TaxPosting(database()).post({PostingItem{2, {}}}, QString());
+    // Its rows are in the history now, not in the calculation tables.
+    for (const char* table : {"taxcalculation", "truckcalculation"}) {
+        auto rows = sql::prepare(database(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        ASSERT_TRUE(rows->step());
+        ASSERT_EQ(0, rows->column(0).toInt()) << table;
+    }
+    EXPECT_EQ(setFindings(), unpostedSetWithoutRows);
 }
 
 TEST_F(ErrorCheckTest, StoresEachFindingWithItsLevelLabelsAndKeys) {

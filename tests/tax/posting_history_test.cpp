@@ -382,9 +382,12 @@ TEST_F(PostTaxFormTest, PostReportsTheCountsAndEmptiesTheList) {
     iftaSet(1, 2);
     stateSet(7, "OR", 1);
     TPostTaxForm form;
-    form.FormActivate();
+    ledgrix::test::showActive(form);
     tickAll(form);
-    form.postingComments->setPlainText("first quarter");
+    // Alt+O, the key its label "C&omments:" marks, reaches the comment.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_O, Qt::AltModifier);
+    ASSERT_EQ(form.postingComments, QApplication::focusWidget());
+    QTest::keyClicks(form.postingComments, "first quarter");
     script.expect(MessageKind::Confirmation, ConfirmPostText, Answer::Yes);
     script.expect(MessageKind::Information,
                   "Tax calculations posted to history. Total detail records posted:\r\n2 tax detail records \r\n"

@@ -104,14 +104,45 @@ TEST_F(MileageReportTest, SetsOfOneStateShareItsPageByTractorWithOneFooter) {
                            "1|calculatedTax=87.75", "1|roundingDifference=0.00"}));
 }
 
+// A tax stored with five decimals prints rounded once from the value stored,
+// as the Kentucky return prints it: 107 mi x 0.00285 = 0.30495 is 0.30, and
+// the state's 2,107 mi x 0.00285 = 6.00495 is 6.00 on every line of the footer.
+TEST_F(MileageReportTest, FiveDecimalTaxesPrintRoundedOnceToCents) {
+    header(21, "KY", "Q", 1);
+    line(21, "KY", 101, "2000", "0", "0.00285", "5.7");
+    line(21, "KY", 102, "107", "0", "0.00285", "0.30495");
+    TqrMileageReport form(readMileageReportLines({{"KY", 21}}), nullptr);
+    EXPECT_EQ(named(*form.generate(), {"taxDue", "total_tax", "shownTax", "calculatedTax", "roundingDifference"}),
+              (QStringList{"1|taxDue=5.70", "1|taxDue=0.30", "1|total_tax=6.00", "1|shownTax=6.00",
+                           "1|calculatedTax=6.00", "1|roundingDifference=0.00"}));
+}
+
+// The footer's difference is that of the two figures as printed: Idaho's
+// 508.4 mi x 0.0125 = 6.355 prints 6.36, the lines' 3.18 + 3.18 print 6.36,
+// and the difference 0.00 (not the 0.005 left by the unrounded product).
+TEST_F(MileageReportTest, RoundingDifferenceIsTheDifferenceOfThePrintedFigures) {
+    state({"ID"});
+    header(31, "ID", "Q", 2);
+    line(31, "ID", 101, "254.2", "0", "0.0125", "3.1775");
+    line(31, "ID", 102, "254.2", "0", "0.0125", "3.1775");
+    header(32, "OR", "Q", 2);
+    line(32, "OR", 101, "1000", "0", "0.0585", "58.5");
+    line(32, "OR", 102, "100.1", "0", "0.0499", "5");
+    TqrMileageReport form(readMileageReportLines({{"ID", 31}, {"OR", 32}}), nullptr);
+    EXPECT_EQ(named(*form.generate(), {"shownTax", "calculatedTax", "roundingDifference"}),
+              (QStringList{"1|shownTax=6.36", "1|calculatedTax=6.36", "1|roundingDifference=0.00",
+                           // 1,100.1 x 0.0499 = 54.89499: 63.50 - 54.89 = 8.61
+                           "2|shownTax=63.50", "2|calculatedTax=54.89", "2|roundingDifference=8.61"}));
+}
+
 TEST(MileageReportTexts, PeriodLineTaxAndListLine) {
     EXPECT_EQ(mileagePeriodText("M", 3, 2024), "For Mar of 2024");
     EXPECT_EQ(mileagePeriodText("Q", 2, 2024), "For Quarter 2 of 2024");
     EXPECT_EQ(mileagePeriodText("A", 2024, 2024), "For Year 2024");
     EXPECT_EQ(mileagePeriodText("S", 1, 2024), "Unknown calculation Period");
     MileageReportLine ny;
-    ny.TaxPaid = *Fixed::parse("17.504");
-    ny.OtherTax = *Fixed::parse("1.105");
+    ny.TaxPaid = ExactAmount::fromUnits(17504, 3);
+    ny.OtherTax = ExactAmount::fromUnits(1105, 3);
     EXPECT_EQ(mileageLineTax(ny), *Fixed::parse("18.61"));
     ui::dateFormat().setClock([] { return DateTime{Date::fromYmd(2024, 5, 15), TimeOfDay{0}}; });
     EXPECT_EQ(stateCalcListLine({"OR", "Q", 2, 2005, Date::fromYmd(2005, 7, 1), 1234}),

@@ -14,11 +14,13 @@
 #include "tax/setup_mileage_report.h"
 #include "tax/state_tax_return_data.h"
 #include "support/qt_printers.h"
+#include "support/grid_check.h"
 #include "support/key_input.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -247,6 +249,21 @@ TEST_F(StateReturnTest, KentuckyTaxesAllMilesWhenTheStateSaysSoAndPrintsCents) {
                            "miles= 1,235 ", "rate= 0.02850 ", "tax= 35.18 "}));
 }
 
+// The lines' five-decimal taxes are summed as stored and rounded once:
+// 5.70 + 0.30495 = 6.00495 prints 6.00, as the all-state and mileage reports print it.
+TEST_F(StateReturnTest, KentuckySumsItsFiveDecimalTaxesAndRoundsOnce) {
+    agency("KY", "Kentucky");
+    header(7, "KY");
+    line(7, "KY", {101, "2000", nullptr, nullptr, nullptr, "0.00285", "5.7"});
+    line(7, "KY", {102, "107", nullptr, nullptr, nullptr, "0.00285", "0.30495"});
+    TselectStateTaxReport picker;
+    expectPreview();
+    picker.DoPrintKentuckyTaxReport(7);
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(named(*previewed, {"miles", "rate", "tax"}),
+              (QStringList{"miles= 2,107 ", "rate= 0.00285 ", "tax= 6.00 "}));
+}
+
 TEST_F(StateReturnTest, NewMexicoSplitsPortOfEntryMilesAndPrintsTheTaxTwice) {
     agency("NM", "New Mexico");
     header(8, "NM");
@@ -452,6 +469,19 @@ TEST_F(PickerTest, ListsTheMostRecentSetOfEachStateOrEverySet) {
     picker.reject();
     EXPECT_FALSE(data::zynDataModule().adhoc.active());
     EXPECT_FALSE(module.StateCalcIdTable.active());
+}
+
+// Shown, the picker lists every column whole inside its window, the ID
+// among them, on the 1280 pixels wide screen the dialogs are laid out for.
+TEST_F(PickerTest, ShowsEveryColumnWholeInsideItsWindow) {
+    TselectStateTaxReport picker;
+    ledgrix::test::showActive(picker);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ledgrix::test::wholeGridProblems(picker).join(QLatin1Char('\n')).toStdString(), "");
+    const QHeaderView& header = *picker.CalcIdList->horizontalHeader();
+    EXPECT_LE(header.length(), picker.CalcIdList->viewport()->width());
+    EXPECT_LE(picker.frameGeometry().width(), 1280);
+    picker.reject();
 }
 
 TEST_F(PickerTest, PrintsTheHighlightedSetAndTheListStays) {

@@ -157,6 +157,26 @@ TEST_F(AllTaxReport, DefaultMileageRatesPrintAllTheirDecimals) {
     EXPECT_EQ((QStringList{"1|0.285", "1|1.235"}), itemTexts(*fleet(choice(9)), "mileageRate"));
 }
 
+// Taxes stored with more than four decimals print rounded once from the
+// value stored, as the returns print them, and the rates with all their
+// decimals: Kentucky's 2,107 mi x 0.00285 = 6.00495 prints 6.00 (not 6.01);
+// 70.0212 gal x 0.11575 = 8.1049539 prints 8.10 (not 8.11) at 11.575.
+TEST_F(AllTaxReport, StoredTaxesRoundOnceToCentsAndRatesKeepTheirDecimals) {
+    taxSet(11);
+    line(11, {"IN", 1, "F", "500", "0", "0", "76.92", "100.4", "0.33", "-7.92", "0", "0", "0", 2});
+    line(11, {"IN", 2, "S", "0", "0", "0", "70.0212", "0", "0.11575", "0", "8.1049539", "0", "0", 2});
+    line(11, {"KY", 1, "F", "2107", "0", "0", "46.15", "0", "0.246", "11.316", "0", "0", "6.00495", 5});
+    const auto doc = fleet(choice(11));
+    EXPECT_EQ((QStringList{"1|33.00", "1|11.575", "1|24.60"}), itemTexts(*doc, "fuelRate"));
+    EXPECT_EQ((QStringList{"1|(7.92)", "1|8.10", "1|11.32"}), itemTexts(*doc, "fuelTax"));
+    EXPECT_EQ((QStringList{"1|0.00", "1|0.00", "1|6.00"}), itemTexts(*doc, "mileageTax"));
+    EXPECT_EQ((QStringList{"1|(7.92)", "1|8.10", "1|17.32"}), itemTexts(*doc, "totalDue"));
+    // The totals add the printed cents.
+    EXPECT_EQ((QStringList{"1|11.50"}), itemTexts(*doc, "fuelTaxTotal"));
+    EXPECT_EQ((QStringList{"1|6.00"}), itemTexts(*doc, "mileageTaxTotal"));
+    EXPECT_EQ((QStringList{"1|17.50"}), itemTexts(*doc, "totalDueTotal"));
+}
+
 TEST_F(AllTaxReport, IftaSortOrderAndFullStateNames) {
     fleetSet();
     // A line whose jurisdiction the state table lacks still prints and counts.
@@ -257,6 +277,24 @@ TEST_F(AllTaxByTruckReport, TractorMileageRatePrintsAllItsDecimals) {
     truckLine({101, "NM", 1, "F", "1000", "0", "0", "0", "0.21", "0", "0", "12.35", "0.01235"});
     truckLine({101, "ID", 1, "F", "1000", "0", "0", "0", "0.32", "0", "0", "2.85", "0.00285"});
     EXPECT_EQ((QStringList{"1|0.285", "1|1.235"}), itemTexts(*generate(byTruck(false, {"T101"})), "mileageRate"));
+}
+
+// A tractor's weight-distance tax of 107 mi x 0.00285 = 0.30495 prints 0.30,
+// its surcharge of 8.1049539 prints 8.10 at 11.575, with or without tractor MPG.
+TEST_F(AllTaxByTruckReport, StoredTaxesRoundOnceToCentsAndRatesKeepTheirDecimals) {
+    truckLine({101, "IN", 2, "S", "0", "0", "70.0212", "0", "0.11575", "0", "8.1049539", "0", "0"});
+    truckLine({101, "KY", 1, "F", "107", "0", "0", "0", "0.246", "0", "0", "0.30495", "0.00285"});
+    const auto doc = generate(byTruck(false, {"T101"}));
+    EXPECT_EQ((QStringList{"1|11.575", "1|24.60"}), itemTexts(*doc, "fuelRate"));
+    EXPECT_EQ((QStringList{"1|0.000", "1|0.285"}), itemTexts(*doc, "mileageRate"));
+    EXPECT_EQ((QStringList{"1|8.10", "1|0.00"}), itemTexts(*doc, "fuelTax"));
+    EXPECT_EQ((QStringList{"1|0.00", "1|0.30"}), itemTexts(*doc, "mileageTax"));
+    EXPECT_EQ((QStringList{"1|8.40"}), itemTexts(*doc, "tractorTotalDue"));
+    EXPECT_EQ((QStringList{"2|8.40"}), itemTexts(*doc, "reportTotalDue"));
+
+    AllTaxByTruckChoice mpg = byTruck(true, {"T101"});
+    mpg.TractorMPGTable.entries = {{101, *Fixed::parse("6")}};
+    EXPECT_EQ((QStringList{"1|0.00", "1|0.30"}), itemTexts(*generate(mpg), "mileageTax"));
 }
 
 TEST_F(AllTaxByTruckReport, TractorMilesPerGallon) {
@@ -362,7 +400,7 @@ TEST_F(AllTaxByTruckReport, TractorMpgOnAllMilesAndHalfAwayCents) {
     TruckTaxLine l;
     l.TaxType = QStringLiteral("F");
     l.FuelQuantity = *Fixed::parse("50");
-    l.TaxRate = *Fixed::parse("0.2469");
+    l.TaxRate = *Rate::fromText("0.2469");
     EXPECT_EQ(*Fixed::parse("-12.35"), truckTaxFigures(l, *Fixed::parse("6")).fuelTax);
     // No MPG: no taxable gallons.
     l.TaxableMilesLoaded = *Fixed::parse("500");

@@ -86,6 +86,28 @@ TEST_F(StoredIntake, StoredNumbersEnterAsTheEngineTakesThemIn) {
     }
 }
 
+// A stored amount is read with all its decimals and rounded to cents once,
+// half away from zero: 6.00495 is 6.00, not 6.0050 and then 6.01.
+TEST_F(StoredIntake, StoredAmountsRoundOnceToCents) {
+    const struct {
+        db::Value stored;
+        const char* cents;
+    } cases[] = {{test::num("6.00495"), "6.0000"},  {test::num("0.30495"), "0.3000"},  {test::num("8.1049539"), "8.1000"},
+                 {test::num("2.005"), "2.0100"},    {test::num("-12.345"), "-12.3500"}, {db::Value(7), "7.0000"},
+                 {test::num("35.18325"), "35.1800"}, {db::Value(), "0.0000"}};
+    for (const auto& c : cases) {
+        // Decimal text stored as a number column stores it.
+        auto s = sql::prepare(database(),
+                              QStringLiteral("SELECT CASE WHEN typeof(?1) = 'text' THEN CAST(?1 AS REAL) ELSE ?1 END"),
+                              {c.stored});
+        ASSERT_TRUE(s->step());
+        EXPECT_EQ(sql::storedCents(*s, 0).toString(), c.cents) << c.cents;
+    }
+    // A rate times gallons keeps its nine decimals until it is rounded.
+    EXPECT_EQ(Rate::fromText("0.11575")->times(*Fixed::parse("70.0212")).toText(), "8.1049539");
+    EXPECT_EQ(Rate::fromText("0.11575")->times(*Fixed::parse("70.0212")).cents().toString(), "8.1000");
+}
+
 TEST_F(StoredIntake, TractorRatesKeepFiveDecimalsTiesToEven) {
     state({"OR", "Y", "N", nullptr, "T", "T", "T"});
     truck(101, "T101");

@@ -196,6 +196,9 @@ TableDef routeSegTableDef()
     t.fields.push_back(alpha("SegmentDesc", 60));
     t.fields.push_back(alpha("StateID", 2));
     t.indexes = {primaryIndex({"RouteKey", "RouteSegment"})};
+    // A deleted route leaves its segments; a segment is never written for one.
+    t.references = {{{"RouteKey"}, "zynRoute.db", {"RouteKey"}, "Route %1", "segment",
+                     "A deleted route's segments cannot be changed or added to: cancel this segment."}};
     return t;
 }
 

@@ -207,6 +207,10 @@ TableDef stateTruckRateTableDef()
         secondaryIndex("idxTaxRateSetNo", {"TaxRateSetNo", "StateId"}, CaseInsensitive),
         secondaryIndex("idxStateId", {"StateId"}, CaseInsensitive),
     };
+    t.references = {{{"TruckKey"}, "zynTruck.db", {"TruckKey"}, "Tractor %1", "rate",
+                     "Choose another tractor, then add the rate again.", {"TruckID"}},
+                    {{"StateId"}, "zynState.db", {"StateId"}, "State %1", "rate",
+                     "Choose another state, then add the rate again."}};
     return t;
 }
 

@@ -9,6 +9,23 @@ namespace ledgrix::data {
 using namespace db;
 using namespace detail;
 
+namespace {
+
+// What a trip's rows name, in the clerk's words: the trip itself (on a line,
+// "this fuel line"; on the trip's own lists, "this trip") and a line's trip
+// code.
+Reference namesTrip(const char* onWhat) {
+    return {{"TripKey"}, "zynTrip.db", {"TripKey"}, "Trip %1", QString::fromLatin1(onWhat),
+            "The dialog now shows what is stored."};
+}
+
+Reference namesTripCode() {
+    return {{"ItemCode"}, "zynItemCode.db", {"ItemCode"}, "Trip code %1", "line",
+            "Choose another trip code, then save the line again."};
+}
+
+}  // namespace
+
 TableDef tripTableDef()
 {
     TableDef t;
@@ -37,6 +54,8 @@ TableDef tripTableDef()
         // Latest start date first.
         secondaryIndex("idxDateDescending", {"StartDate", "TripKey", "TruckNo"}, DescendingCaseInsensitive),
     };
+    t.references = {{{"TruckNo"}, "zynTruck.db", {"TruckKey"}, "The tractor chosen", "trip",
+                     "Choose another tractor, then press Save again."}};
     return t;
 }
 
@@ -59,6 +78,9 @@ TableDef tripDriverTableDef()
         secondaryIndex("TripKeyIdx", {"TripKey"}, CaseInsensitive),
         secondaryIndex("DriverKeyIdx", {"DriverKey"}, CaseInsensitive),
     };
+    t.references = {namesTrip("trip"),
+                    {{"DriverKey"}, "ZYNDRIVER.DB", {"DriverKey"}, "A driver chosen", "trip",
+                     "The trip's lists no longer show what was deleted: press Save again to save the trip without it."}};
     return t;
 }
 
@@ -77,6 +99,9 @@ TableDef tripTrailerTableDef()
         secondaryIndex("TripKeyIdx", {"TripKey"}, CaseInsensitive),
         secondaryIndex("TrailerKeyIdx", {"TrailerKey"}, CaseInsensitive),
     };
+    t.references = {namesTrip("trip"),
+                    {{"TrailerKey"}, "zynTrailer.db", {"TrailerKey"}, "A trailer chosen", "trip",
+                     "The trip's lists no longer show what was deleted: press Save again to save the trip without it."}};
     return t;
 }
 
@@ -109,6 +134,7 @@ TableDef tripMileageTableDef()
         secondaryIndex("idxStateDate", {"StateID", "ItemDate"}, CaseInsensitive),
     };
     t.countedKey = "MileKey";
+    t.references = {namesTrip("mileage line")};
     return t;
 }
 
@@ -141,6 +167,7 @@ TableDef tripFuelTableDef()
         secondaryIndex("idxTripState", {"TripKey", "StateId"}, CaseInsensitive),
     };
     t.countedKey = "FuelEntryKey";
+    t.references = {namesTrip("fuel line"), namesTripCode()};
     return t;
 }
 
@@ -163,6 +190,7 @@ TableDef tripExpenseTableDef()
     };
     t.indexes = {primaryIndex({"ItemEntryKey", "TripKey", "ItemCode"})};
     t.countedKey = "ItemEntryKey";
+    t.references = {namesTrip("expense line"), namesTripCode()};
     return t;
 }
 
@@ -186,6 +214,7 @@ TableDef tripRevenueTableDef()
     };
     t.indexes = {primaryIndex({"RevenueKey", "TripKey"})};
     t.countedKey = "RevenueKey";
+    t.references = {namesTrip("revenue line"), namesTripCode()};
     return t;
 }
 

@@ -112,8 +112,10 @@ public:
     static PhoneKey phoneKey(QChar key, const QString& text, int caretPosition, bool wholeTextSelected);
 
     // Saves go through this guarded save; the dialog gives it the words of
-    // its form (data::formWords).
-    void setConflictWords(data::FieldWords words) { m_save = data::GuardedSave(std::move(words)); }
+    // its form (data::formWords) and of its buttons.
+    void setConflictWords(data::FieldWords words, data::RetryWords retry = data::RetryWords::saveAgain()) {
+        m_save = data::GuardedSave(std::move(words), std::move(retry));
+    }
 
 private:
     QString fieldText(const QString& name) const;

@@ -51,7 +51,9 @@ TEditCompany::TEditCompany(QWidget* owner)
     m_keys.cancel = [this] { m_editor.cancelEntry(); };
     m_keys.close = [this] { closeBtn->click(); };
     m_keys.statusBar = EditCompanyStatusBar;
-    m_editor.setConflictWords(data::FieldWords(ui::formFields(*this, data::zynDataModule().CompanyTable)));
+    // A refused save is told in the words of the buttons the clerk has.
+    m_editor.setConflictWords(data::FieldWords(ui::formFields(*this, data::zynDataModule().CompanyTable)),
+                              {QStringLiteral("press Save and Exit again"), QStringLiteral("Cancel and Exit")});
 
     // The dialog sees its keys before any of its controls does.
     installEventFilter(this);

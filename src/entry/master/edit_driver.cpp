@@ -47,7 +47,7 @@ TEditDriver::TEditDriver(QWidget* owner)
     StateLookup->setObjectName(QStringLiteral("StateLookup"));
     setHint(StateLookup, QStringLiteral("Select state"));
     bindStateCodes(StateLookup, t, QStringLiteral("State"));
-    addLine(grid, 3, "&City / State / Zip",
+    addLine(grid, 3, "C&ity / State / Zip",
          {boundEdit(CityEdit, t, "CityEdit", "City", true), StateLookup, boundEdit(ZipCodeEdit, t, "ZipCodeEdit", "Zip", true)});
     addLine(grid, 4, "&Phone / Email", {boundEdit(PhoneEdit, t, "PhoneEdit", "Phone", false), boundEdit(EmailEdit, t, "EmailEdit", "Email", true)});
     addLine(grid, 5, "C&DL Number / Expire Date",

@@ -46,12 +46,12 @@ TEditTrailer::TEditTrailer(QWidget* owner)
             TrailerMakeEdit, TrailerModelEdit);
     addNextLine("Trailer T&ype", {boundCombo(TrailerTypeEdit, t, "TrailerTypeEdit", "Type",
                                              TrailerEditor::typeItems(), TrailerEditor::typeCodes())});
-    addNextLine("&Acquisition Type", {acquisitionBox()});
+    addNextLine("Ac&quisition Type", {acquisitionBox()});  // A and D are Add and Del
     addNextLine("&Notes", {notesBox(NotesEdit, "NotesEdit")});
     addNextLine("Group", {groupBox(true)});
     addNextLine("&VIN", {boundEdit(TrailerVINEdit, t, "TrailerVINEdit", "Vin", true)});
     addNextLine("Active", {activeBox()});
-    addNextLine("Start / &Terminate Dates",
+    addNextLine("Start / Te&rminate Dates",
                 {boundDate(AvailableFromDateEdit, t, "AvailableFromDateEdit", "AvailableFromDate"),
                  boundDate(AvailableToDateEdit, t, "AvailableToDateEdit", "AvailableToDate")});
     addKeyLine("TrailerKey");

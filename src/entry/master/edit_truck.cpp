@@ -42,7 +42,7 @@ TEditTruck::TEditTruck(QWidget* owner) : VehicleEditorForm(m_truck, owner), m_tr
 
     addHead(grid, {"Truck", "Tractor &ID", "TruckID", false, FuelTypeWords, FuelTypeCodes}, TruckIdEdit,
             TruckMakeEdit, TruckModelEdit);
-    addNextLine("&Acquisition Type", {acquisitionBox()});
+    addNextLine("Ac&quisition Type", {acquisitionBox()});  // A and D are Add and Del
     addNextLine("&Notes", {notesBox(CommentsEdit, "CommentsEdit")});
     addNextLine("&License / Expire Dt", {boundEdit(LicenseNumberEdit, t, "LicenseNumberEdit", "License", true),
                                          boundDate(ExpireDateEdit, t, "ExpireDateEdit", "LicenseExpire")});

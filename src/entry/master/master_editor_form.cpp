@@ -104,7 +104,6 @@ QGridLayout* MasterEditorForm::buildFrame(const Texts& texts, std::vector<ui::Gr
 
     auto* right = new QVBoxLayout;
     halves->addLayout(right, 1);
-    m_fields = right;
     right->addWidget(ui::headingLabel(texts.heading, this));
     auto* fields = new QGridLayout;
     right->addLayout(fields);
@@ -173,8 +172,10 @@ void MasterEditorForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        // The grid shows its columns whole in the room the fields leave on the screen.
-        RxDBGrid1->setShowsColumnsWhole(true, ui::roomBeside(*this, m_fields->minimumSize().width()));
+        // The grid shows its columns whole in the room the fields leave on the
+        // screen: the width they take in the window as it opens, which the
+        // grid's widening after a save leaves them.
+        RxDBGrid1->setShowsColumnsWhole(true, ui::roomBeside(*this, width() - RxDBGrid1->width()));
         m_editor.show();
         ui::keepOnScreen(*this);
     }

@@ -21,7 +21,6 @@ class QLabel;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
-class QLayout;
 class QStatusBar;
 
 namespace ledgrix::entry {
@@ -92,7 +91,6 @@ protected:
 
 private:
     bool m_shown = false;
-    QLayout* m_fields = nullptr;  // the right half: heading, fields and buttons
     bool m_closed = false;
     ui::EditorKeys m_keys;
 };

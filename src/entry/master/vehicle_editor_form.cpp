@@ -28,7 +28,7 @@ void VehicleEditorForm::addHead(QGridLayout* grid, const Head& head, QLineEdit*&
     addNextLine("&Model", {boundEdit(model, t, named("ModelEdit").constData(), "Model", head.capitals)});
     addNextLine("Fuel &Type",
                 {boundCombo(FuelTypeSelect, t, "FuelTypeSelect", "FuelType", head.fuelWords, head.fuelCodes)});
-    addNextLine("&Date Acquired", {boundDate(DateAcquireEdit, t, "DateAcquireEdit", "DateAcquired")});
+    addNextLine("Date Acq&uired", {boundDate(DateAcquireEdit, t, "DateAcquireEdit", "DateAcquired")});
 }
 
 QLabel* VehicleEditorForm::addNextLine(const char* caption, std::initializer_list<QWidget*> controls) {

@@ -12,6 +12,7 @@
 #include "platform/db/session.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/field_text.h"
 #include "platform/ui/message_service.h"
 
 #include <QApplication>
@@ -165,8 +166,8 @@ TaxQuarter TEditRates::chosenQuarter() const {
 }
 
 ledgrix::Date TEditRates::effectiveDate() const {
-    const QDate d = QDate::fromString(EffectiveDateEdit->text().trimmed(), ui::longDateQtFormat());
-    return d.isValid() ? ledgrix::Date::fromYmd(d.year(), d.month(), d.day()) : ledgrix::Date();
+    // Typed as the other date boxes take it: "10/01/2026", "10/1/26", "10012026".
+    return ui::dateFormat().parseFullDate(EffectiveDateEdit->text()).value_or(ledgrix::Date());
 }
 
 void TEditRates::QuarterOrYearChange() {
@@ -234,6 +235,13 @@ void TEditRates::reloadGrid() {
 }
 
 void TEditRates::setDateBtnClick() {
+    const QString typed = EffectiveDateEdit->text().trimmed();
+    if (!typed.isEmpty() && effectiveDate().isEmpty()) {
+        // A date was typed, but it is none: say so where it stands.
+        ui::showError(ui::invalidValueMessage(db::FieldType::Date, typed, QStringLiteral("Effective Date")));
+        EffectiveDateEdit->setFocus();
+        return;
+    }
     if (YearCombo->currentIndex() < 0 || effectiveDate().isEmpty()) {
         ui::showError(PendingRateSet::noDateText());
         return;

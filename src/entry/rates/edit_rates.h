@@ -49,7 +49,7 @@ public:
     ui::DatasetGrid* RateGrid = nullptr;
     QComboBox* QuarterCombo = nullptr;
     QComboBox* YearCombo = nullptr;
-    QLineEdit* EffectiveDateEdit = nullptr;  // "mm/dd/yyyy"
+    QLineEdit* EffectiveDateEdit = nullptr;  // shown "mm/dd/yyyy"; takes what the date boxes take
     QCheckBox* cbTempRates = nullptr;
     QPushButton* setDateBtn = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace ledgrix::entry {
 
@@ -317,6 +318,12 @@ void TEditState::EditTruckRateBtnClick() {
                 data::DBTools().CloseTable(*t);
         return;
     }
+    // The rate list narrows the agencies to its own and moves among them:
+    // afterwards the editor stands on the agency it was opened from again,
+    // the focus on its button.
+    db::Table& states = m_editor.states();
+    const std::optional<db::Bookmark> opener =
+        states.active() && !states.isEmpty() ? std::optional(states.bookmark()) : std::nullopt;
     auto* rates = new TEditTruckRates(this);
     EditTruckRates = rates;
     ui::showModal(*rates, [rates] { return rates->exec(); });
@@ -324,6 +331,9 @@ void TEditState::EditTruckRateBtnClick() {
     delete rates;
     data::DBTools().CloseTable(m.TruckRateTable);
     data::DBTools().CloseTable(m.TruckTable);
+    if (opener && states.active() && states.bookmarkValid(*opener))
+        states.gotoBookmark(*opener);
+    EditTruckRateBtn->setFocus();
 }
 
 // ---- field rules and keys

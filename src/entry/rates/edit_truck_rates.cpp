@@ -47,7 +47,7 @@ TEditTruckRates::TEditTruckRates(QWidget* owner) : QDialog(owner) {
     AddBtn = ui::plainButton(this, QStringLiteral("AddBtn"), QStringLiteral("&Add"));
     EditBtn = ui::plainButton(this, QStringLiteral("EditBtn"), QStringLiteral("&Edit"));
     DelBtn = ui::plainButton(this, QStringLiteral("DelBtn"), QStringLiteral("&Del"));
-    SaveBtn = ui::plainButton(this, QStringLiteral("SaveBtn"), QStringLiteral("Save"));
+    SaveBtn = ui::plainButton(this, QStringLiteral("SaveBtn"), QStringLiteral("&Save"));
     closeBtn = ui::plainButton(this, QStringLiteral("closeBtn"), QStringLiteral("&Close"));
     for (QPushButton* b : {AddBtn, EditBtn, DelBtn, SaveBtn, closeBtn})
         buttons->addWidget(b);

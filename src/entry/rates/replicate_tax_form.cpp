@@ -111,7 +111,7 @@ TReplicateTaxForm::TReplicateTaxForm(QWidget* owner) : QDialog(owner) {
     hint(stateLookup, "View only the rates for the selected state");
     auto* viewLabel = new QLabel(QStringLiteral("&View only state"), this);
     viewLabel->setBuddy(stateLookup);
-    allStatesBtn = new QPushButton(QStringLiteral("&All states"), this);
+    allStatesBtn = new QPushButton(QStringLiteral("All s&tates"), this);
     allStatesBtn->setObjectName(QStringLiteral("allStatesBtn"));
     allStatesBtn->setAutoDefault(false);
     hint(allStatesBtn, "Reset the grid to show rates for all states");

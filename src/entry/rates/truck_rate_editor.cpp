@@ -165,6 +165,11 @@ std::optional<TruckRateBoxes> TruckRateEditor::startEdit(const Key& key) {
 data::SaveOutcome TruckRateEditor::write(const TruckRate& rate, const std::optional<Key>& replacing,
                                          QString* error) {
     const auto writeRate = [&] {
+        // The jurisdiction and the tractor the rate names are still stored.
+        m_db.refuseMissingReferences(data::tables::StateTruckRate.file(),
+                                     {{QStringLiteral("StateId"), Value(rate.stateId)},
+                                      {QStringLiteral("TruckKey"), Value(rate.truckKey)},
+                                      {QStringLiteral("TruckID"), Value(rate.truckId)}});
         try {
             // A savepoint: a refused insert leaves the delete before it undone.
             db::Transaction rateWrites(m_db, db::Transaction::Mode::Immediate);
@@ -253,6 +258,7 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
             m_othersBoxes = storedBoxes(*m_editKey);
             return !m_othersBoxes;  // deleted since: nothing left to edit
         case data::SaveOutcome::Gone:  // deleted meanwhile: not written again
+        case data::SaveOutcome::ReferenceGone:  // its tractor or state deleted meanwhile: told, not written
         case data::SaveOutcome::Written: break;
         }
     } catch (const db::DbError& e) {

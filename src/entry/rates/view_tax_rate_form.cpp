@@ -59,7 +59,7 @@ TViewTaxRateForm::TViewTaxRateForm(QWidget* owner)
     stateLookup->setEditable(true);
     stateLookup->setInsertPolicy(QComboBox::NoInsert);
     ui::setHint(stateLookup, QStringLiteral("View only the rates for the selected state"));
-    stateLookupLabel = new QLabel(QStringLiteral("&View only state"), bottomPanel);
+    stateLookupLabel = new QLabel(QStringLiteral("View &only state"), bottomPanel);
     stateLookupLabel->setBuddy(stateLookup);
     allStatesBtn = ui::plainButton(bottomPanel, QStringLiteral("allStatesBtn"), QStringLiteral("&All states"));
     ui::setHint(allStatesBtn, QStringLiteral("Reset the grid to show rates for all states"));

@@ -30,7 +30,7 @@ public:
 
     ui::DatasetGrid* rateGrid = nullptr;
     QWidget* bottomPanel = nullptr;
-    QLabel* stateLookupLabel = nullptr;  // "&View only state"
+    QLabel* stateLookupLabel = nullptr;  // "View &only state"
     QComboBox* stateLookup = nullptr;
     QPushButton* allStatesBtn = nullptr;
     QPushButton* viewBtn = nullptr;

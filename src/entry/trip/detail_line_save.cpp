@@ -12,47 +12,25 @@ namespace ledgrix::entry {
 
 namespace {
 
-const QString TripKeyField = QStringLiteral("TripKey");
-
-db::Value tripOf(const db::Table& line) {
-    const db::Field key = line.field(TripKeyField);
-    if (!key.isNull())
-        return key.value();
-    const db::Table& trips = data::zynDataModule().TripTable;
-    if (trips.active() && !trips.isEmpty())
-        return trips.field(TripKeyField).value();
-    return {};
-}
-
 db::Value keyOf(const DetailLine& line) { return line.table.field(line.keyField).value(); }
 
-// An edited line that is itself gone is left to its post, which tells that.
-void requireTripOf(const DetailLine& line) {
-    const db::Value trip = tripOf(line.table);
-    if (trip.isNull())
-        return;
-    db::Database& db = line.table.database();
-    if (line.table.state() == db::Dataset::State::Edit &&
-        !data::recordStored(db, line.stored, line.keyField, keyOf(line)))
-        return;
-    data::requireTripStored(db, trip, line.what);
+// Whether the trip the line belongs to is still stored.
+bool tripStored(const db::Table& line) {
+    const db::Value trip = line.field(QStringLiteral("TripKey")).value();
+    return trip.isNull() || data::recordStored(line.database(), data::tables::Trip, QStringLiteral("TripKey"), trip);
 }
 
 // The line's write through the guarded save, over the line's own row (its
-// post or delete is checked by the engine), with the refusal of a deleted
-// line or trip told and then `gone` run.
+// post or delete is checked by the engine, and so are the records it names),
+// with the refusal of a deleted line or trip told and then `gone` run. A
+// trip code deleted meanwhile leaves the line in its edit, to be mended.
 bool runTellingDeletion(const data::GuardedSave& save, db::Table& line, const std::function<bool()>& write,
                         const std::function<void()>& gone) {
     bool deleted = false;
-    bool written = false;
-    try {
-        written = save.runOnRecord(line, write, [&](data::SaveOutcome outcome) {
-            deleted = outcome == data::SaveOutcome::Gone;
-        }) == data::SaveOutcome::Written;
-    } catch (const data::TripGone& e) {
-        ui::showError(e.message());
-        deleted = true;
-    }
+    const bool written = save.runOnRecord(line, write, [&](data::SaveOutcome outcome) {
+        deleted = outcome == data::SaveOutcome::Gone ||
+                  (outcome == data::SaveOutcome::ReferenceGone && !tripStored(line));
+    }) == data::SaveOutcome::Written;
     if (deleted && gone)
         gone();
     return written;
@@ -66,7 +44,6 @@ bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const
     return runTellingDeletion(
         save, t,
         [&] {
-            requireTripOf(line);
             if (checks)
                 checks();
             t.post();

@@ -1,9 +1,10 @@
 #pragma once
 // The save and delete of one trip detail line (a mileage, fuel, expense or
 // revenue line) while another clerk may delete the line or its whole trip.
-// Each runs in one write transaction and checks under the write lock that
-// the line's trip, and for a delete the line itself, is still stored, so no
-// line is ever stored for a deleted trip and no delete of a line gone
+// Each runs in one write transaction: the post of a line is refused under
+// the write lock when its trip or trip code is gone (the engine checks what
+// a line names), and a delete checks that the line itself is still stored,
+// so no line is ever stored for a deleted trip and no delete of a line gone
 // meanwhile passes as done. After the box of such a deletion the tables
 // catch up with what others saved, the trip table moving on to a stored trip.
 
@@ -23,10 +24,8 @@ struct DetailLine {
     QString what;      // the line as the clerk names it ("mileage line")
 };
 
-// Posts the line through `save` after checking its trip: the line's TripKey,
-// or for a new line the trip table's current trip, which the post rules give
-// it. `checks` run next, inside the same transaction (a ReferenceGone of
-// theirs reaches the caller). True when stored. When the trip or an edited
+// Posts the line through `save`. `checks` run first, inside the same
+// transaction. True when stored. When the trip or an edited
 // line was deleted meanwhile, nothing is written, the box is shown and
 // `gone` runs once the transaction is over; other conflicts are told as
 // GuardedSave::run tells them; other failures reach the caller.

@@ -4,6 +4,7 @@
 #include "data/data_module.h"
 #include "entry/master/company_editor.h"
 #include "entry/master/master_editor_form.h"
+#include "entry/master/state_code_box.h"
 #include "platform/ui/control_helpers.h"
 #include "platform/ui/field_binding.h"
 
@@ -89,9 +90,8 @@ TEditRoute::TEditRoute(QWidget* owner) : QDialog(owner), m_route(globalPreferenc
     RouteSegNumberEdit->setObjectName(QStringLiteral("RouteSegNumberEdit"));
     routeSegStateLookup = new QComboBox(PageSegmentEdit);
     routeSegStateLookup->setObjectName(QStringLiteral("routeSegStateLookup"));
-    (new ui::LookupComboBinding(routeSegStateLookup, segs, QStringLiteral("StateID"), m.StateLookupTable,
-                                QStringLiteral("StateId"), QStringLiteral("StateId")))
-        ->setTypedCodes();
+    // A text that is no whole code is refused as the clerk leaves the box.
+    bindStateCodes(routeSegStateLookup, segs, QStringLiteral("StateID"));
     RouteSegDescEdit = boundLine(PageSegmentEdit, segs, "RouteSegDescEdit", "SegmentDesc", true);
     TaxableLoadedEdit = boundLine(PageSegmentEdit, segs, "TaxableLoadedEdit", "TaxableMilesLoaded", false);
     TaxableEmptyEdit = boundLine(PageSegmentEdit, segs, "TaxableEmptyEdit", "TaxableMilesEmpty", false);

@@ -81,6 +81,7 @@ public:
     QString routeSegNumberText() const override { return m_route.segNumberText(); }
     void setRouteSegNumberText(const QString& text) override { m_route.showSegNumber(text); }
     void setOriginalRouteKey(const QString& key) override { m_route.setOriginalRouteKey(key); }
+    QString segmentRouteKey() const override { return m_route.segmentRouteKey(); }
 
     void reject() override { closeBtnClick(); }
 

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -285,6 +286,11 @@ FuelPage::FuelPage(TripDialogHost& host, QWidget* parent)
     TaxPaidEdit = textEdit("TaxPaidEdit", QStringLiteral("TaxPaid"), QStringLiteral("Tax Paid"));
     TaxPaidEdit->setReadOnly(true);
     TaxPaidEdit->setFocusPolicy(Qt::NoFocus);  // computed; Tab passes it by
+    // Drawn on the window's colour, not as a white box to type in, so that a
+    // clerk counting the boxes Tab reaches does not count it.
+    QPalette readOnly = TaxPaidEdit->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Window));
+    TaxPaidEdit->setPalette(readOnly);
     InvoiceNumberEdit = textEdit("InvoiceNumberEdit", QStringLiteral("InvoiceNumber"), QStringLiteral("Invoice"));
     truckStopEdit = textEdit("truckStopEdit", QStringLiteral("TruckStop"), QStringLiteral("Truck Stop"));
     cityEdit = textEdit("cityEdit", QStringLiteral("City"), QStringLiteral("City"));

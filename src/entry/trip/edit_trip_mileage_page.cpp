@@ -196,6 +196,8 @@ void MileagePage::MileageChange(MileageScheme scheme) {
         break;
     case MileageScheme::Route:
         RouteSelectClick();
+        // The route grid takes the keys, in the first date cell.
+        RouteSegGrid->setFocus();
         RouteSegGrid->setCurrentCell(0, RouteDateColumn);
         break;
     }

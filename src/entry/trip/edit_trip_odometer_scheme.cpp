@@ -220,8 +220,10 @@ bool MileagePage::odoKeyPress(QKeyEvent& key) {
     const int column = odoGrid->currentColumn();
     const bool backward = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
     if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && (key.modifiers() & Qt::ControlModifier)) {
-        // Ctrl+Tab leaves the grid wherever the cursor is (the typing stays), for the buttons and the tabs.
-        focusNextPrevChild(!backward);
+        // Ctrl+Tab turns the scheme page from inside the grid as from any
+        // other control of the page; the page change keeps typing not saved.
+        const int pages = Mileage->count();
+        Mileage->setCurrentIndex((Mileage->currentIndex() + (backward ? pages - 1 : 1)) % pages);
         return true;
     }
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)

@@ -96,6 +96,14 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
                 appendLine(t, tripKey, line);
             return true;
         };
+        const auto tripGone = [&](data::SaveOutcome) {
+            // The trip itself deleted meanwhile: the page catches up with what is stored.
+            if (data::recordStored(t.database(), data::tables::Trip, QStringLiteral("TripKey"), db::Value(tripKey)))
+                return;
+            const bool tripLeft = catchUpAfterDeletion(t);
+            if (check.tripGone)
+                check.tripGone(tripLeft);
+        };
         // The lines replaced are those the screen began from; a caller that
         // showed none replaces the lines stored now.
         std::unique_ptr<db::LoadedRows> storedNow;
@@ -104,21 +112,18 @@ bool writeLines(std::int32_t tripKey, const std::vector<MileageLine>& lines, boo
                                                          QStringLiteral("TripKey = ?"), db::Values{db::Value(tripKey)});
         db::LoadedRows* from = check.from ? check.from : storedNow.get();
         const data::SaveOutcome written =
-            from ? save.run(t.database(), data::BaseRows(*from, check.name).first(tripStored), write)
-                 : save.runReplacingNothing(t.database(), [&] {
-                       tripStored();
-                       return write();
-                   });
+            from ? save.run(t.database(), data::BaseRows(*from, check.name).first(tripStored), write, tripGone)
+                 : save.runReplacingNothing(
+                       t.database(),
+                       [&] {
+                           tripStored();
+                           return write();
+                       },
+                       tripGone);
         if (written != data::SaveOutcome::Written)
             return false;
         if (replace)
             t.first();  // the grids over the lines read them again: the deleted ones go
-    } catch (const data::TripGone& e) {
-        ui::showError(e.message());
-        const bool tripLeft = catchUpAfterDeletion(t);
-        if (check.tripGone)
-            check.tripGone(tripLeft);
-        return false;
     } catch (const db::DbError& e) {
         if (editingState(t))
             t.cancel();

@@ -144,6 +144,7 @@ void RouteEditor::show() {
     if (!segments().active())
         segments().open();
     m_segmentPage = false;
+    m_segmentRoute.clear();
     unfilterSegments();
 }
 
@@ -274,6 +275,7 @@ bool RouteEditor::leaveRoutePage() {
 
 void RouteEditor::enterSegmentPage() {
     m_segmentPage = true;
+    m_segmentRoute = currentRouteKey();
     db::Table& s = segments();
     if (s.active())
         s.close();
@@ -290,6 +292,7 @@ void RouteEditor::enterRoutePage() {
     if (segmentEditing())
         segments().cancel();
     m_segmentPage = false;
+    m_segmentRoute.clear();
     unfilterSegments();
 }
 
@@ -315,11 +318,17 @@ bool RouteEditor::addSegment() {
     }
     db::Table& s = segments();
     if (segmentEditing()) {
+        // The new segment a Save started holds only its key and number: Add
+        // keeps it and hands the State box to the clerk, as after Save.
+        if (segmentInserting() && !segmentTyped()) {
+            call(focusSegmentState);
+            return true;
+        }
         if (s.modified())
             return saveSegment();  // a stored new segment starts the next one itself
         s.cancel();
     }
-    const QString key = currentRouteKey();
+    const QString key = m_segmentPage ? m_segmentRoute : currentRouteKey();
     const std::int64_t number = nextSegmentNumber(highestSegment(key));
     s.append();
     s.field(RouteKeyField).setValue(db::Value(key));
@@ -415,7 +424,9 @@ bool RouteEditor::saveSegment(bool startNext) {
         // save or delete of the segment meanwhile is told, and the entry
         // holds what is stored with the clerk's changes on top.
         const bool saved = data::SaveOutcome::Written == m_segmentSave.runOnRecord(s, [&] {
-            const QString key = currentRouteKey();
+            // The route the page shows; the post is refused when another
+            // user deleted it meanwhile.
+            const QString key = m_segmentPage ? m_segmentRoute : currentRouteKey();
             if (proposed && segmentStored(key, stored)) {
                 stored = nextSegmentNumber(highestSegment(key));
                 showSegNumber(QString::number(stored));  // the segment post rule takes the box's number
@@ -488,6 +499,7 @@ bool RouteEditor::closeSegmentPage() {
         }
     }
     m_segmentPage = false;
+    m_segmentRoute.clear();
     unfilterSegments();
     return true;
 }
@@ -520,7 +532,7 @@ void RouteEditor::search(const QString& text) {
         }
         const std::optional<std::int64_t> number = parseSegmentNumber(text);
         if (number && segments().active() && !segmentEditing())
-            segments().findNearest({db::Value(currentRouteKey()), db::Value(*number)});
+            segments().findNearest({db::Value(m_segmentRoute), db::Value(*number)});
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }

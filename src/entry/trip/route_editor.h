@@ -73,6 +73,10 @@ public:
     // Totals of the current route (none while no route is stored).
     RouteTotals currentTotals() const;
     QString currentRouteKey() const;
+    // The route whose segments the segment page shows: the route current
+    // when the page was entered, even once the route list moved from it
+    // (another user deleted it); "" off the segment page.
+    const QString& segmentRouteKey() const { return m_segmentRoute; }
 
     // The RouteKey when the route's edit began; empty otherwise.
     const QString& originalRouteKey() const { return m_originalRouteKey; }
@@ -162,6 +166,7 @@ private:
     // unless another program stored a segment under it meanwhile.
     std::int64_t m_proposedSegment = 0;
     bool m_segmentPage = false;
+    QString m_segmentRoute;
     data::GuardedSave m_routeSave;
     data::GuardedSave m_segmentSave;
 };

@@ -6,6 +6,8 @@
 #include "platform/ui/dataset_model.h"
 #include "platform/ui/dataset_navigator.h"
 #include "platform/ui/date_texts.h"
+#include "platform/ui/field_text.h"
+#include "platform/ui/message_service.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 namespace ledgrix::entry {
 
@@ -29,9 +33,26 @@ QLineEdit* dateBox(QWidget* parent, const char* name) {
     return edit;
 }
 
-// A date box's date; the empty date for an empty box or text that is no date.
-ledgrix::Date dateIn(const QLineEdit* edit) {
-    return ui::dateFormat().parseDate(edit->text().trimmed()).value_or(ledgrix::Date());
+// The dates of a group's two boxes, typed as every date box takes them
+// ("10/01/2026", "10/1/26", "10012026"); an empty box gives the empty date,
+// which the search tells. Text that is no date is told here, naming its box,
+// and the focus is left in it: nullopt.
+std::optional<std::pair<ledgrix::Date, ledgrix::Date>> datesIn(QLineEdit* start, QLineEdit* end) {
+    ledgrix::Date dates[2];
+    const std::pair<QLineEdit*, const char*> boxes[] = {{start, "Start Date"}, {end, "End Date"}};
+    for (int i = 0; i < 2; ++i) {
+        const QString typed = boxes[i].first->text().trimmed();
+        if (typed.isEmpty())
+            continue;
+        const std::optional<ledgrix::Date> date = ui::dateFormat().parseFullDate(typed);
+        if (!date) {
+            ui::showError(ui::invalidValueMessage(db::FieldType::Date, typed, QString::fromLatin1(boxes[i].second)));
+            boxes[i].first->setFocus();
+            return std::nullopt;
+        }
+        dates[i] = *date;
+    }
+    return std::pair(dates[0], dates[1]);
 }
 
 // One "by ... / Date Range" group: a labelled box, two date boxes, a button.
@@ -88,7 +109,7 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     TSrchStDate = dateBox(this, "TSrchStDate");
     TSrchEnDate = dateBox(this, "TSrchEnDate");
     searchByTractorBtn = ui::plainButton(this, QStringLiteral("searchByTractorBtn"), QStringLiteral("Se&arch"));
-    right->addWidget(rangeGroup(this, QStringLiteral("Search by Tractor / Date Range"), QStringLiteral("&Tractor:"),
+    right->addWidget(rangeGroup(this, QStringLiteral("Search by Tractor / Date Range"), QStringLiteral("Tract&or:"),
                                 TruckListCombo, TSrchStDate, TSrchEnDate, searchByTractorBtn));
 
     DriverListCombo = new QComboBox(this);
@@ -103,13 +124,14 @@ TSearchTrip::TSearchTrip(data::TzynDataModule& module, QWidget* owner)
     TrailerListCombo->setObjectName(QStringLiteral("TrailerListCombo"));
     TrSrchStDate = dateBox(this, "TrSrchStDate");
     TrSrchEnDate = dateBox(this, "TrSrchEnDate");
-    searchByTrailerBtn = ui::plainButton(this, QStringLiteral("searchByTrailerBtn"), QStringLiteral("Se&arch"));
-    right->addWidget(rangeGroup(this, QStringLiteral("Search by Trailer / Date Range"), QStringLiteral("&Trailer:"),
+    // Each Search its own letter of "Search", the last two labels and Reset other letters of theirs.
+    searchByTrailerBtn = ui::plainButton(this, QStringLiteral("searchByTrailerBtn"), QStringLiteral("Sea&rch"));
+    right->addWidget(rangeGroup(this, QStringLiteral("Search by Trailer / Date Range"), QStringLiteral("Trai&ler:"),
                                 TrailerListCombo, TrSrchStDate, TrSrchEnDate, searchByTrailerBtn));
 
     auto* buttons = new QHBoxLayout;
     CloseBtn = ui::plainButton(this, QStringLiteral("CloseBtn"), QStringLiteral("Select and &Close"));
-    resetSearchBtn = ui::plainButton(this, QStringLiteral("resetSearchBtn"), QStringLiteral("&Reset Search"));
+    resetSearchBtn = ui::plainButton(this, QStringLiteral("resetSearchBtn"), QStringLiteral("Rese&t Search"));
     BitBtn1 = ui::plainButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Close"));
     buttons->addWidget(CloseBtn);
     buttons->addWidget(resetSearchBtn);
@@ -214,14 +236,16 @@ void TSearchTrip::searchByTractorBtnClick() {
     db::Table& trucks = m_module.TruckTable;
     const QString truckId = trucks.active() && !trucks.isEmpty() ? trucks.field(QStringLiteral("TruckId")).asString()
                                                                  : QString();
-    if (m_search.byTractor(truckId, dateIn(TSrchStDate), dateIn(TSrchEnDate)))
+    const auto dates = datesIn(TSrchStDate, TSrchEnDate);
+    if (dates && m_search.byTractor(truckId, dates->first, dates->second))
         showList();
 }
 
 void TSearchTrip::searchByDriverBtnClick() {
     const std::int32_t key =
         DriverListCombo->currentIndex() >= 0 ? TripSearch::driverKeyOf(DriverListCombo->currentText()) : 0;
-    if (m_search.byDriver(key, dateIn(DSrchStDate), dateIn(DSrchEnDate)))
+    const auto dates = datesIn(DSrchStDate, DSrchEnDate);
+    if (dates && m_search.byDriver(key, dates->first, dates->second))
         showList();
 }
 
@@ -229,7 +253,8 @@ void TSearchTrip::searchByTrailerBtnClick() {
     db::Table& trailers = m_module.TrailerTable;
     const QString trailerId =
         trailers.active() && !trailers.isEmpty() ? trailers.field(QStringLiteral("TrailerID")).asString() : QString();
-    if (m_search.byTrailer(trailerId, dateIn(TrSrchStDate), dateIn(TrSrchEnDate)))
+    const auto dates = datesIn(TrSrchStDate, TrSrchEnDate);
+    if (dates && m_search.byTrailer(trailerId, dates->first, dates->second))
         showList();
 }
 

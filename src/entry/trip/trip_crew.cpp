@@ -208,10 +208,11 @@ void TripCrew::checkChanged(std::int32_t) {
     if (m_state.TrailersChanged)
         deleted << deletedRecords(db, m_trailers, data::tables::Trailer, TrailerKeyField, QStringLiteral("Trailer"), 1);
     if (!deleted.isEmpty())
-        throw data::ReferenceGone(data::referenceGoneText(
-            deleted, QStringLiteral("trip"),
+        data::refuseDeletedRecords(
+            deleted.front().startsWith(QStringLiteral("Driver")) ? data::tables::Driver : data::tables::Trailer, deleted,
+            QStringLiteral("trip"),
             QStringLiteral("The trip's lists no longer show what was deleted: press Save again to save the trip "
-                           "without it.")));
+                           "without it."));
 }
 
 void TripCrew::writeChanged(std::int32_t tripKey) {

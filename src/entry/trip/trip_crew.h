@@ -81,13 +81,15 @@ public:
     // for the trip changed.
     std::optional<data::BaseRows> changedLists(std::int32_t tripKey);
     // Inside the caller's write transaction, before anything of the trip is
-    // written: throws data::ReferenceGone when a driver or trailer of a
-    // changed list is no longer stored.
+    // written: throws data::ChangedByOthers when another program changed,
+    // added or deleted stored rows of a changed list since the list was
+    // loaded, and db::RowGone naming every driver and trailer of a changed
+    // list that is no longer stored (the trip's rows would name them).
     void checkChanged(std::int32_t tripKey);
     // Then replaces the stored rows of each changed list by the list.
     void writeChanged(std::int32_t tripKey);
-    // After a save refused by ReferenceGone: the drivers and trailers no
-    // longer stored leave the lists (the lists stay changed).
+    // After a refused save: the drivers and trailers no longer stored
+    // leave the lists (the lists stay changed).
     void dropDeleted();
     // After the save: the lists start from the rows now stored (a new trip's
     // are read for it).

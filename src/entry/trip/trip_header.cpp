@@ -295,7 +295,6 @@ bool TripHeader::postTrip() {
             takeFreeNumber();
             tripKey = currentTripKey();
             m_crew.checkChanged(tripKey);
-            requireTractorStored();
             t.post();
             if (editing(t))
                 return false;
@@ -305,16 +304,14 @@ bool TripHeader::postTrip() {
         const auto refused = [&](data::SaveOutcome outcome) {
             if (outcome == data::SaveOutcome::ListChanged)
                 m_crew.takeInStored(tripKey);
+            // A driver or trailer deleted meanwhile leaves the lists.
+            m_crew.dropDeleted();
         };
         const std::optional<data::BaseRows> lists = m_crew.changedLists(tripKey);
         const data::SaveOutcome saved =
             lists ? save.run(t.database(), *lists, write, refused) : save.runOnRecord(t, write, refused);
         if (saved != data::SaveOutcome::Written)
             return false;
-    } catch (const data::ReferenceGone& e) {
-        ui::showError(e.message());
-        m_crew.dropDeleted();
-        return false;
     } catch (const db::KeyViolation& e) {
         // A typed number another trip holds, in the clerk's words.
         if (inserting && m_module.FreeTripNumber(tripKey) != tripKey)
@@ -337,14 +334,6 @@ bool TripHeader::postTrip() {
                                 .arg(m_automaticNumber)
                                 .arg(tripKey));
     return true;
-}
-
-void TripHeader::requireTractorStored() const {
-    const Value tractor = trips().field(QStringLiteral("TruckNo")).value();
-    if (tractor.isNull() || data::recordStored(trips().database(), data::tables::Truck, QStringLiteral("TruckKey"), tractor))
-        return;
-    throw data::ReferenceGone(data::referenceGoneText({QStringLiteral("The tractor chosen")}, QStringLiteral("trip"),
-                                                      QStringLiteral("Choose another tractor, then press Save again.")));
 }
 
 void TripHeader::takeFreeNumber() {

@@ -117,9 +117,6 @@ private:
     bool pending(bool modifiedOnly) const;
     bool hasChanges() const;
     bool postTrip();
-    // Inside the save's transaction: throws data::ReferenceGone when the
-    // trip's tractor is no longer stored.
-    void requireTractorStored() const;
     // The duplicate Trip ID message; the ID is emptied.
     void refuseTripId(const QString& tripId);
     // With an automatic number: the trip row takes the next free number when

@@ -2,7 +2,6 @@
 
 #include "data/data_module.h"
 #include "data/db_tools.h"
-#include "data/stored_references.h"
 #include "data/tables/table_names.h"
 #include "entry/master/truck_stop_editor.h"
 #include "entry/trip/detail_line_save.h"
@@ -271,26 +270,16 @@ void TripLines::showStoredLines() {
         storedTripShown(tripLeft);
 }
 
-// Under the write lock the line's trip code and trip are looked up first: a
-// line is never stored with a code or for a trip another clerk deleted
-// meanwhile.
+// The post is refused under the write lock when the line's trip code or trip
+// was deleted by another clerk meanwhile: such a line is never stored.
 bool TripLines::postLine(bool showStored) {
-    db::Table& t = table();
     try {
-        // One write: the look-ups, then the line; a conflict is told once the
-        // write rolled back.
+        // One write; a conflict is told once the write rolled back.
         const auto gone = [this, showStored] {
             if (showStored)
                 showStoredLines();
         };
-        postDetailLine(m_save, storedLine(), gone, [&] {
-            const db::Value code = t.field(QStringLiteral("ItemCode")).value();
-            if (!code.isNull() && !code.toString().isEmpty() &&
-                !data::recordStored(t.database(), data::tables::ItemCode, QStringLiteral("ItemCode"), code))
-                throw data::ReferenceGone(data::referenceGoneText(
-                    {QStringLiteral("Trip code %1").arg(code.toString())}, QStringLiteral("line"),
-                    QStringLiteral("Choose another trip code, then save the line again.")));
-        });
+        postDetailLine(m_save, storedLine(), gone);
     } catch (const db::DbError& e) {
         ui::showError(e.message());
     }

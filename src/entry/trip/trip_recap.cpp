@@ -20,15 +20,16 @@ std::optional<Fixed> quotient(Fixed a, Fixed b) {
     return Fixed::divide(a, b, Rounding::HalfAwayFromZero);
 }
 
-// Money in cents and the price a gallon in tenths of a cent, each with its
-// "$" also at zero, so that the tractor and reefer columns read alike.
+// Money in cents, with its "$" also at zero.
 constexpr const char* Money = "$#,##0.00;;$0.00";
-constexpr const char* PricePerGallon = "$#,##0.000;;$0.000";
+// The fuel group's amounts and prices a gallon: to the tenth of a cent, a
+// zero without its "$".
+constexpr const char* FuelMoney = "$#,##0.000;;0.000";
 
 QString averagePrice(Fixed amount, Fixed quantity) {
     if (!(quantity > Fixed()))
-        return QStringLiteral("$0.000");
-    return masked(PricePerGallon, *quotient(amount, quantity));
+        return QStringLiteral("0.000");
+    return masked(FuelMoney, *quotient(amount, quantity));
 }
 
 QString perMile(Fixed amount, Fixed miles) {
@@ -48,8 +49,8 @@ RecapTexts TripRecap::texts(const data::TripSummary& s) {
     t.ReeferRecapCount = QString::number(s.ReeferFuelCount);
     t.FuelRecapGallons = masked("#,##0;;0", s.TractorFuelQuantity);
     t.ReeferRecapGallons = masked("#,##0;;0", s.ReeferFuelQuantity);
-    t.FuelRecapAmount = masked(Money, s.TractorFuelAmount);
-    t.ReeferRecapAmount = masked(Money, s.ReeferFuelAmount);
+    t.FuelRecapAmount = masked(FuelMoney, s.TractorFuelAmount);
+    t.ReeferRecapAmount = masked(FuelMoney, s.ReeferFuelAmount);
     t.FuelRecapAverage = averagePrice(s.TractorFuelAmount, s.TractorFuelQuantity);
     t.reeferRecapAverage = averagePrice(s.ReeferFuelAmount, s.ReeferFuelQuantity);
 

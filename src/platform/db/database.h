@@ -107,6 +107,11 @@ public:
     // Copies rows of `from` into `to` by matching field names (case-insensitive).
     void copyRows(const QString& from, const QString& to, Schema schema = Schema::Main);
     std::int64_t rowCount(const QString& reference, Schema schema = Schema::Main) const;
+    // For a write by statement, inside its write transaction and before it
+    // writes: throws RowGone, as a table's post does, when a record that the
+    // values `written` into a row of `table` name (by the references its
+    // definition gives) is no longer stored. A blank reference passes.
+    void refuseMissingReferences(const QString& table, const std::vector<std::pair<QString, Value>>& written);
 
     // ---- damage (the check and repair of the data files)
     // The integrity check of one table with its indexes: what it found wrong,

@@ -275,6 +275,8 @@ void Dataset::Impl::setFieldValue(int index, const Value& v) {
         throw worded;
     }
     modified = true;
+    if (assigned.size() != buffer.size()) assigned.assign(buffer.size(), false);
+    assigned[static_cast<std::size_t>(index)] = true;
     const Field f(self, index);
     notifyData(&f);
 }

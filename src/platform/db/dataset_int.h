@@ -103,6 +103,7 @@ struct Dataset::Impl {
     Values row;     // current row as stored; nulls when there is none
     PendingTexts pending;  // texts of `row` not made yet; every change of `row` drops them
     Values buffer;  // record buffer in Edit and Insert
+    std::vector<bool> assigned;  // the fields of `buffer` set since the edit or insert began
     std::vector<DataSource*> sources;
     int controlsDisabled = 0;
     int scrollEventsMuted = 0;  // ScrollEventsMuted scopes: BeforeScroll/AfterScroll do not fire

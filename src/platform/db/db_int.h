@@ -73,6 +73,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -400,6 +401,14 @@ private:
     Database::Impl::CacheEntry* m_entry = nullptr;  // null for a private statement
     Effects m_ownEffects;
 };
+
+// The row's value of a field by its name (nullptr when the write holds none).
+using ReferenceValues = std::function<const Value*(const QString& field)>;
+// Under the write lock, before anything is written: throws RowGone, naming
+// the record in the clerk's words, when a reference of the table `tableFile`
+// that the write `writes` names a record no longer stored.
+void refuseMissingReferences(Database::Impl& d, const QString& tableFile, const ReferenceValues& valueOf,
+                             const std::function<bool(const Reference&)>& writes);
 
 }  // namespace detail
 }  // namespace ledgrix::db

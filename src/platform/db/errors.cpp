@@ -35,6 +35,9 @@ public:
         case Refusal::Kind::OutOfRange:
             return QStringLiteral("Value %1 out of range for field %2").arg(value, field);
         case Refusal::Kind::Gone:
+            if (!r.referenced.isEmpty())
+                return QStringLiteral("A row of %1 names %2, which %3 no longer holds; nothing was written")
+                    .arg(r.table, r.records.join(QStringLiteral(", ")), r.referenced);
             return QStringLiteral("The row being edited in %1 no longer exists").arg(r.table);
         case Refusal::Kind::Changed: {
             QStringList parts;

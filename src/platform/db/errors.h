@@ -24,7 +24,8 @@ struct Refusal {
         TooLong,     // `values[0]` has more than `limit` characters
         NotValid,    // `values[0]` is not a `what` ("number", "date or time", ...)
         OutOfRange,  // `values[0]` is a whole number outside the field's range
-        Gone,        // the row being edited was deleted meanwhile (by another program)
+        Gone,        // the row being edited was deleted meanwhile (by another program), or, with
+                     // `referenced`, a record the row names (`records`)
         Changed,     // another program changed the row meanwhile: `changes`; nothing was written
     };
     // A field another program changed while this one edited (or showed) the
@@ -43,6 +44,13 @@ struct Refusal {
     QString what;
     std::vector<ChangedField> changes;
     bool deleting = false;  // Changed: the row was to be deleted, not saved
+    // Gone of a record the row names: the file name of its table, the record
+    // as the clerk names it ("Route I70W"), what the clerk was working on
+    // ("segment") and what the screen shows now or how to go on.
+    QString referenced{};
+    QStringList records{};
+    QString onWhat{};
+    QString next{};
 };
 
 // Says a refusal in the clerk's words. The program installs one that knows its

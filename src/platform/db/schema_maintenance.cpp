@@ -64,6 +64,7 @@ void Database::createTable(const TableDef& def, Schema schema, bool replaceRows)
     Impl& d = *m_impl;
     d.requireSchema(schema);
     validateDef(def);
+    if (schema == Schema::Main) knowReferences(def);
     auto layoutNew = makeLayout(def, schema, def.tableName());
     Transaction tx(*this, writeMode(schema));
     const QString existing = d.storedName(schema, def.tableName());
@@ -181,6 +182,7 @@ void Database::recreateLostLayout(Schema schema) {
 QStringList Database::makeMissingIndexes(const TableDef& definition, std::vector<IndexDef>* refused, Schema schema) {
     Impl& d = *m_impl;
     d.requireSchema(schema);
+    if (schema == Schema::Main) knowReferences(definition);
     const QString stored = d.storedName(schema, definition.tableName());
     if (stored.isEmpty()) return {};
     auto layout = d.layout(schema, stored);

@@ -1,4 +1,8 @@
 #include "platform/db/table_def.h"
+#include "platform/db/references_unchecked.h"
+
+#include <map>
+#include <mutex>
 
 namespace ledgrix::db {
 
@@ -36,6 +40,41 @@ const IndexDef* TableDef::findIndex(const QString& name) const {
     for (const IndexDef& ix : indexes)
         if (!ix.primary && ix.name.compare(name, Qt::CaseInsensitive) == 0) return &ix;
     return nullptr;
+}
+
+namespace {
+
+struct KnownReferences {
+    std::mutex lock;
+    std::map<QString, std::vector<Reference>> byTable;  // lower-case SQL name
+};
+
+KnownReferences& known() {
+    static KnownReferences k;
+    return k;
+}
+
+thread_local int unchecked = 0;
+
+}  // namespace
+
+void knowReferences(const TableDef& def) {
+    KnownReferences& k = known();
+    const std::lock_guard hold(k.lock);
+    const QString name = def.tableName().toLower();
+    if (def.references.empty()) k.byTable.erase(name);
+    else k.byTable[name] = def.references;
+}
+
+ReferencesUnchecked::ReferencesUnchecked() { ++unchecked; }
+ReferencesUnchecked::~ReferencesUnchecked() { --unchecked; }
+
+std::vector<Reference> knownReferences(const QString& tableName) {
+    if (unchecked > 0) return {};
+    KnownReferences& k = known();
+    const std::lock_guard hold(k.lock);
+    const auto found = k.byTable.find(tableName.toLower());
+    return found == k.byTable.end() ? std::vector<Reference>() : found->second;
 }
 
 }  // namespace ledgrix::db

@@ -43,6 +43,26 @@ struct IndexDef {
     friend bool operator==(const IndexDef&, const IndexDef&) = default;
 };
 
+// A record a row names: the row's `fields` hold the key `keys` of a row of
+// `table` (a route segment its route: {"RouteKey"} -> zynRoute.db
+// {"RouteKey"}). A post that writes the reference (a new row, or an edit
+// that sets one of its fields) is refused while no such row is stored; a
+// blank reference is left to the form's own rules. The clerk's words of the
+// refusal: `record` names the record, its "%1", "%2" taking the row's values
+// of `nameFields` (`fields` when empty): "Route %1", "The tractor chosen";
+// `onWhat` is what the clerk was working on ("segment") and `next` what the
+// screen shows now or how to go on.
+struct Reference {
+    QStringList fields;
+    QString table;
+    QStringList keys;
+    QString record;
+    QString onWhat;
+    QString next;
+    QStringList nameFields{};
+    friend bool operator==(const Reference&, const Reference&) = default;
+};
+
 struct TableDef {
     QString fileName;                 // as the definition writes it: "zynTrip.db"
     std::vector<FieldDef> fields;
@@ -53,6 +73,9 @@ struct TableDef {
     // a row is the same row while it holds that value, whatever else of its
     // key changes. Empty when the table has none.
     QString countedKey{};
+    // The records its rows name, checked under the write lock by every post
+    // that writes them (kept by the program, not recorded in the data set).
+    std::vector<Reference> references{};
 
     // SQL table name: the file name without its extension and any ":alias:" prefix.
     QString tableName() const;
@@ -86,5 +109,13 @@ inline IndexDef secondaryIndex(const QString& name, QStringList fields, IndexOpt
 // ":zyn:zynTrip.db", "zynTrip") to the SQL table name ("zyntrip"/"zynTrip");
 // SQLite compares table names without regard to case.
 QString sqlTableName(const QString& reference);
+
+// The references of the table `def` defines, for every post of this program
+// to that table (by its SQL name, without regard to case) from now on; the
+// last definition given wins. Creating a table and the layout check's
+// making of missing indexes give them.
+void knowReferences(const TableDef& def);
+// The references known for the SQL table `tableName` (none when unknown).
+std::vector<Reference> knownReferences(const QString& tableName);
 
 }  // namespace ledgrix::db

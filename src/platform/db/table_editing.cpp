@@ -12,6 +12,7 @@ void TableImpl::insert() {
     if (!checkBrowseMode() || !fire(self.beforeInsert) || state != State::Browse) return;
     beforeInsertRow = current;
     buffer.assign(fields.size(), Value());
+    assigned.assign(fields.size(), false);
     modified = false;
     setState(State::Insert);
     bool ok = false;
@@ -74,6 +75,7 @@ void TableImpl::edit() {
         invalidateList();
     }
     buffer = row;
+    assigned.assign(fields.size(), false);
     original = row;
     startWatch(current);
     modified = false;
@@ -127,6 +129,8 @@ void TableImpl::postRecord() {
     // Under the write lock: an edit is written only while storage still
     // holds what it began from.
     if (!inserting && shared()) id = checkedRow(original, false);
+    // Nor while a record it names that the post writes is gone.
+    if (shared()) refuseMissingReferences(inserting);
     id = writeBuffer(inserting, id);
     if (write) write->commit();
     bool orderSame = !inserting;

@@ -212,6 +212,10 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     // nothing is written, and the lists over it take the deletion in as told.
     [[noreturn]] void refuseGoneRow(std::int64_t id) const;
     KeyViolation usedValues(const KeyViolation& engine) const;
+    // Under the write lock: every record the buffer names by a reference
+    // the post writes (all of a new row's, the ones an edit set) is still
+    // stored; throws RowGone naming the first one gone.
+    void refuseMissingReferences(bool inserting);
     std::int64_t checkedRow(const Values& base, bool deleting);
 };
 

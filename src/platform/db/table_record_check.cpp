@@ -167,6 +167,24 @@ KeyViolation TableImpl::usedValues(const KeyViolation& engine) const {
     return KeyViolation(refusal, engineText, engine.code());
 }
 
+void TableImpl::refuseMissingReferences(bool inserting) {
+    const auto valueOf = [this](const QString& field) -> const Value* {
+        const int i = layout->def.fieldIndex(field);
+        return i < 0 ? nullptr : &buffer[static_cast<std::size_t>(i)];
+    };
+    // An edit that leaves a reference alone keeps it as stored, even one
+    // naming a record an older or damaged data set lacks: the error check
+    // tells that and its repair mends it.
+    const auto writes = [&](const Reference& r) {
+        if (inserting) return true;
+        return std::any_of(r.fields.begin(), r.fields.end(), [&](const QString& f) {
+            const int i = layout->def.fieldIndex(f);
+            return i >= 0 && static_cast<std::size_t>(i) < assigned.size() && assigned[static_cast<std::size_t>(i)];
+        });
+    };
+    detail::refuseMissingReferences(*db, layout->def.fileName, valueOf, writes);
+}
+
 // The stored row that `base` stands for, under the write lock: its rowid
 // when it still holds `base` but for what this connection wrote there
 // (an edit takes that in). Throws the Gone refusal when the row is gone,

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -313,9 +314,11 @@ void showLinesWhole(QAbstractItemView& list) {
                                                            list.verticalScrollBar()->sizeHint().width()));
 }
 
-void keepOnScreen(QWidget& window) {
-    if (window.layout())
-        window.layout()->activate();
+namespace {
+
+// Moves `window` back onto its screen when it runs off it: centred, or as
+// far up and left as it goes when it is larger than the screen.
+void moveOntoScreen(QWidget& window) {
     const QScreen* screen = window.screen();
     if (!screen)
         return;
@@ -325,6 +328,44 @@ void keepOnScreen(QWidget& window) {
         return;
     frame.moveCenter(area.center());
     window.move(std::max(area.left(), frame.left()), std::max(area.top(), frame.top()));
+}
+
+// A window that grows while it is shown (its grid widened to the rows a save
+// brought) is moved back onto its screen each time.
+class ScreenKeeper final : public QObject {
+public:
+    explicit ScreenKeeper(QWidget& window) : QObject(&window), m_window(window) {
+        setObjectName(QStringLiteral("ScreenKeeper"));
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Resize && m_window.isVisible() && !m_moving) {
+            const auto* resize = static_cast<const QResizeEvent*>(event);
+            if (resize->size().width() > resize->oldSize().width() ||
+                resize->size().height() > resize->oldSize().height()) {
+                m_moving = true;
+                moveOntoScreen(m_window);
+                m_moving = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    bool m_moving = false;
+};
+
+}  // namespace
+
+void keepOnScreen(QWidget& window) {
+    if (window.layout())
+        window.layout()->activate();
+    moveOntoScreen(window);
+    if (!window.findChild<ScreenKeeper*>(QStringLiteral("ScreenKeeper"), Qt::FindDirectChildrenOnly))
+        new ScreenKeeper(window);
 }
 
 bool EscapeWatch::pressed(const QKeyEvent& key) {

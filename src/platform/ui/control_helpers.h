@@ -118,7 +118,8 @@ int roomBeside(const QWidget& window, int otherWidth);
 // so that no line is cut; call it after filling the list.
 void showLinesWhole(QAbstractItemView& list);
 // A window that grew after it was placed (its grid widened to its columns)
-// is laid out again and, when it now runs off its screen, centred on it.
+// is laid out again and, when it now runs off its screen, centred on it; and
+// so again each time it grows while shown.
 void keepOnScreen(QWidget& window);
 
 // Esc closes a dialog when it is released, and only an Esc pressed in the

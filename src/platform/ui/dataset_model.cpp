@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ledgrix::ui {
 
@@ -450,6 +452,9 @@ void DatasetGrid::attach() {
     m_model->setFirstEditableColumn(m_firstEditable);
     connect(m_model, &DatasetModel::currentRowChanged, this, &DatasetGrid::selectCurrent);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DatasetGrid::fitColumns);
+    // The row being entered widens its columns as it is typed, not only once saved.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DatasetGrid::fitColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DatasetGrid::fitColumns);
     fitColumns();
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -474,15 +479,30 @@ void DatasetGrid::fitColumns() {
     QHeaderView* header = horizontalHeader();
     const int widest = m_showsColumnsWhole ? 40 * fontMetrics().averageCharWidth()
                                            : std::max(header->defaultSectionSize(), width() / 3);
+    std::vector<std::pair<int, int>> cut;  // a column cut at `widest`, and the width of its texts
     for (int column = 0; column < m_model->columnCount(); ++column) {
         const int title = header->sectionSizeHint(column);
-        const int texts = std::min(sizeHintForColumn(column), widest);
-        const int wanted = std::max(title, texts);
+        const int values = sizeHintForColumn(column);
+        const int wanted = std::max(title, std::min(values, widest));
         if (header->sectionSize(column) < wanted || m_showsColumnsWhole)
             header->resizeSection(column, wanted);
+        if (values > wanted)
+            cut.emplace_back(column, values);
     }
-    if (m_showsColumnsWhole)  // one pixel more for the grid line after the last column
-        setMinimumWidth(std::max(minimumWidth(), std::min(fullWidth() + 1, m_widest)));
+    if (!m_showsColumnsWhole)
+        return;
+    // A column whose texts run past 40 characters shows them whole, left to
+    // right, as far as the room the grid may take goes.
+    int spare = m_widest - (fullWidth() + 1);
+    for (const auto& [column, values] : cut) {
+        if (spare <= 0)
+            break;
+        const int more = std::min(values - header->sectionSize(column), spare);
+        header->resizeSection(column, header->sectionSize(column) + more);
+        spare -= more;
+    }
+    // One pixel more for the grid line after the last column.
+    setMinimumWidth(std::max(minimumWidth(), std::min(fullWidth() + 1, m_widest)));
 }
 
 void DatasetGrid::setShowsColumnsWhole(bool on, int widest) {

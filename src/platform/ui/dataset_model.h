@@ -158,8 +158,9 @@ public:
     // a vertical scroll bar.
     int fullWidth() const;
     // On: each column is as wide as its title and the values of the rows in
-    // view (up to 40 characters), and the grid asks for fullWidth(), at most
-    // `widest` pixels, so that its window opens showing them whole.
+    // view (up to 40 characters, longer values as far as `widest` leaves
+    // room), and the grid asks for fullWidth(), at most `widest` pixels, so
+    // that its window opens showing them whole.
     void setShowsColumnsWhole(bool on, int widest = std::numeric_limits<int>::max());
     // While one lives, every grid built reads its dataset only while it is
     // visible: hiding drops its model and showing builds a fresh one, so a

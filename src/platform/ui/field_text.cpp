@@ -1,6 +1,7 @@
 #include "platform/ui/field_text.h"
 
 #include "platform/ui/app_services.h"
+#include "platform/ui/time_format.h"
 
 namespace ledgrix::ui {
 
@@ -71,7 +72,7 @@ std::optional<db::Value> valueFromText(db::FieldType type, const QString& text) 
         if (auto d = dateFormat().parseFullDate(t)) return db::Value(*d);
         return std::nullopt;
     case db::FieldType::Time:
-        if (auto tm = ledgrix::TimeOfDay::fromText(t.toStdString())) return db::Value(*tm);
+        if (auto tm = parseTypedTime(t)) return db::Value(*tm);
         return std::nullopt;
     case db::FieldType::Timestamp: {
         const qsizetype blank = t.indexOf(u' ');
@@ -79,7 +80,7 @@ std::optional<db::Value> valueFromText(db::FieldType type, const QString& text) 
         if (!d) return std::nullopt;
         ledgrix::TimeOfDay tm;
         if (blank >= 0) {
-            auto parsed = ledgrix::TimeOfDay::fromText(t.mid(blank + 1).trimmed().toStdString());
+            auto parsed = parseTypedTime(t.mid(blank + 1));
             if (!parsed) return std::nullopt;
             tm = *parsed;
         }

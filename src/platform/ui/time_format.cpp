@@ -1,5 +1,7 @@
 #include "platform/ui/time_format.h"
 
+#include <QStringList>
+
 namespace ledgrix::ui {
 
 QString formatTime(ledgrix::TimeOfDay t, const QString& format) {
@@ -19,6 +21,33 @@ QString formatTime(ledgrix::TimeOfDay t, const QString& format) {
         }
     }
     return out;
+}
+
+std::optional<ledgrix::TimeOfDay> parseTypedTime(const QString& text) {
+    const QString t = text.trimmed();
+    QStringList parts;
+    if (t.contains(u':')) {
+        parts = t.split(u':');
+    } else if (t.size() >= 3 && t.size() <= 6 && t.size() != 5) {
+        // Digits alone: hours in the one or two digits before the minutes, seconds only of six.
+        const qsizetype hourDigits = t.size() == 6 ? 2 : t.size() - 2;
+        parts << t.left(hourDigits) << t.mid(hourDigits, 2);
+        if (t.size() == 6) parts << t.mid(4, 2);
+    } else {
+        return std::nullopt;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    int values[3] = {0, 0, 0};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        const qsizetype longest = 2, shortest = i == 0 ? 1 : 2;
+        if (part.size() < shortest || part.size() > longest) return std::nullopt;
+        for (QChar c : part)
+            if (!c.isDigit()) return std::nullopt;
+        values[i] = part.toInt();
+    }
+    if (values[0] > 23 || values[1] > 59 || values[2] > 59) return std::nullopt;
+    return ledgrix::TimeOfDay{values[0] * 3600 + values[1] * 60 + values[2]};
 }
 
 }  // namespace ledgrix::ui

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStyle>
@@ -18,6 +19,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace ledgrix::ui {
 
@@ -83,6 +86,60 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+};
+
+// Keys typed ahead while a box that only tells (its one button OK) is up: a
+// printable key, Space among them, presses nothing in the box, where Space
+// would press OK before the clerk read it; the box closes by Enter, Esc or a
+// click. Once it is closed, the keys go in the order typed to the control
+// that has the focus again, so that nothing the clerk typed is lost.
+class TypedAhead final : public QObject {
+public:
+    explicit TypedAhead(QWidget& box) : m_box(&box) { qApp->installEventFilter(this); }
+    ~TypedAhead() override { qApp->removeEventFilter(this); }
+    TypedAhead(const TypedAhead&) = delete;
+    TypedAhead& operator=(const TypedAhead&) = delete;
+
+    // Sends the kept keys, press and release, to the control with the focus
+    // in `window` (the one the box was opened from), or in the active window.
+    void deliver(QWidget* window) {
+        qApp->removeEventFilter(this);
+        QPointer<QWidget> target = window && window->focusWidget() ? window->focusWidget() : QApplication::focusWidget();
+        for (const Typed& key : m_typed) {
+            if (!target) break;
+            QKeyEvent press(QEvent::KeyPress, key.key, key.modifiers, key.text);
+            QApplication::sendEvent(target, &press);
+            if (!target) break;
+            QKeyEvent release(QEvent::KeyRelease, key.key, key.modifiers, key.text);
+            QApplication::sendEvent(target, &release);
+        }
+        m_typed.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!m_box || !widget || widget->window() != m_box.data()) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!typesText(*key)) return false;
+        if (event->type() == QEvent::KeyPress) m_typed.push_back({key->key(), key->modifiers(), key->text()});
+        return true;
+    }
+
+private:
+    struct Typed {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    static bool typesText(const QKeyEvent& key) {
+        if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;  // Alt marks an access key
+        return key.text().size() == 1 && key.text().at(0).isPrint();
+    }
+
+    QPointer<QWidget> m_box;
+    std::vector<Typed> m_typed;
 };
 
 // The window the clerk works in: the modal one on top, else the active one,
@@ -196,10 +253,23 @@ std::unique_ptr<QMessageBox> WidgetMessageService::makeBox(const MessageBox& box
 
 Answer WidgetMessageService::show(const MessageBox& box) {
     QWidget* parent = workingWindow();
-    const FocusReturn back(parent);
-    const std::unique_ptr<QMessageBox> shown = makeBox(box, parent);
-    QMessageBox& mb = *shown;
+    const QPointer<QWidget> opener = parent;
+    std::optional<TypedAhead> typed;
+    const Answer answer = [&] {
+        const FocusReturn back(parent);
+        const std::unique_ptr<QMessageBox> shown = makeBox(box, parent);
+        if (box.buttons == Buttons::Ok) typed.emplace(*shown);
+        return showBox(box, *shown);
+    }();
+    if (typed) typed->deliver(opener ? opener->window() : nullptr);
+    return answer;
+}
+
+Answer WidgetMessageService::showBox(const MessageBox& box, QMessageBox& mb) {
     mb.setDefaultButton(defaultOf(box.buttons));
+    // Cancel and Retry reached by a letter, as Yes and No are.
+    for (const auto& [standard, caption] : {std::pair{QMessageBox::Cancel, "&Cancel"}, {QMessageBox::Retry, "&Retry"}})
+        if (QAbstractButton* button = mb.button(standard)) button->setText(QString::fromLatin1(caption));
     // A box that names what its buttons do: the texts in the buttons' order.
     const QStringList& texts = shownButtonTexts();
     QList<QMessageBox::StandardButton> order;

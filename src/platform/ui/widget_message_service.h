@@ -36,6 +36,8 @@ private:
     // cut at a separator); the lines the text breaks stay lines.
     std::unique_ptr<QMessageBox> makeBox(const MessageBox& box, QWidget* parent) const;
     static void keepLinesWhole(QMessageBox& box);
+    // Names the buttons of `mb`, runs it and gives the answer.
+    static Answer showBox(const MessageBox& box, QMessageBox& mb);
 
     QString m_title;
 };

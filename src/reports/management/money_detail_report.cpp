@@ -22,7 +22,12 @@ using namespace layout_names;
 
 const QString QuantityTotalMask = QStringLiteral("###,###");
 const QString AmountTotalMask = QStringLiteral("$###,###.00;; ");
-const QString NumberMask = QStringLiteral("#,##0.00");
+// Each column in its field's display format: the amount, a money field, in
+// cents; the quantity and the rate, number fields, with every decimal they
+// are stored with (at least two), so that a rate of 2.153 prints beside its
+// product as typed.
+const QString MoneyMask = QStringLiteral("#,##0.00");
+const QString StoredNumberMask = QStringLiteral("#,##0.00##");
 
 // The report's title and component name of each kind.
 struct Twin {
@@ -161,8 +166,8 @@ report::ReportDefinition MoneyDetailReport::definition() {
     const auto textOf = [](const char* field) {
         return [field](BandPrint& p) { return p.text(QString::fromLatin1(field)).trimmed(); };
     };
-    const auto numberOf = [](const QString& field) {
-        return [field](BandPrint& p) { return formatNumber(NumberMask, amountOf(p.value(field))); };
+    const auto numberOf = [](const QString& field, const QString& mask) {
+        return [field, mask](BandPrint& p) { return formatNumber(mask, amountOf(p.value(field))); };
     };
     cell(0, QStringLiteral("ItemCode"), textOf("ItemCode"));
     cell(1, QStringLiteral("ItemDate"), [](BandPrint& p) {
@@ -170,9 +175,9 @@ report::ReportDefinition MoneyDetailReport::definition() {
     });
     cell(2, QStringLiteral("ItemDesc"), textOf("ItemDesc"));
     cell(3, QStringLiteral("InvoiceNumber"), textOf("InvoiceNumber"));
-    cell(4, QStringLiteral("Quantity"), numberOf(QStringLiteral("Quantity")));
-    cell(5, QStringLiteral("Rate"), numberOf(QStringLiteral("Rate")));
-    cell(6, QStringLiteral("Amount"), numberOf(amountField));
+    cell(4, QStringLiteral("Quantity"), numberOf(QStringLiteral("Quantity"), StoredNumberMask));
+    cell(5, QStringLiteral("Rate"), numberOf(QStringLiteral("Rate"), StoredNumberMask));
+    cell(6, QStringLiteral("Amount"), numberOf(amountField, MoneyMask));
     cell(7, QStringLiteral("TripID"), textOf("TripID"));
     cell(8, QStringLiteral("TruckID"), textOf("TruckID"));
     cell(9, QStringLiteral("driverName"), textOf("driverName"));

@@ -98,7 +98,7 @@ TTripDetailForm::TTripDetailForm(QWidget* owner) : QDialog(owner) {
     cbDateRange->setChecked(true);
     rangeStartDate = reportDateEdit(rangeGroup, QStringLiteral("rangeStartDate"));
     rangeEndDate = reportDateEdit(rangeGroup, QStringLiteral("rangeEndDate"));
-    cbTripRange = new QCheckBox(QStringLiteral("&Include only trips within trip range"), rangeGroup);
+    cbTripRange = new QCheckBox(QStringLiteral("Include only trips &within trip range"), rangeGroup);
     cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
     rangeStartTrip = new QLineEdit(rangeGroup);
     rangeStartTrip->setObjectName(QStringLiteral("rangeStartTrip"));

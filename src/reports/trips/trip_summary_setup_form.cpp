@@ -95,7 +95,7 @@ TTripSummarySetupForm::TTripSummarySetupForm(QWidget* owner)
     tripIdStartEdit->setObjectName(QStringLiteral("tripIdStartEdit"));
     tripIDEndEdit = new QLineEdit(tripRange);
     tripIDEndEdit->setObjectName(QStringLiteral("tripIDEndEdit"));
-    cbTripRange = new QCheckBox(QStringLiteral("&Include only trips within trip range"), tripRange);
+    cbTripRange = new QCheckBox(QStringLiteral("Include only trips &within trip range"), tripRange);
     cbTripRange->setObjectName(QStringLiteral("cbTripRange"));
     cbTripRange->setStatusTip(QStringLiteral("Limit reports by trip ID"));
     SpeedButton1 = optionButton(tripRange, QStringLiteral("SpeedButton1"), QStringLiteral("?"));

@@ -4,6 +4,7 @@
 #include "data/tables/table_definitions.h"
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
+#include "platform/db/references_unchecked.h"
 #include "support/db_fixture.h"
 #include "support/qt_printers.h"
 
@@ -97,6 +98,8 @@ TEST_F(TableCreation, ARowKeepsItsCountedKeyWhenAnotherProgramChangesTheRestOfIt
         const db::TableDef def = c.definition();
         SCOPED_TRACE(def.fileName.toStdString());
         database().createTable(def);
+        // The rows stand alone: the records they name are not stored.
+        const db::ReferencesUnchecked asGiven;
         const QStringList key = def.primaryIndex()->fields;
         const auto other = std::find_if(key.begin(), key.end(), [&](const QString& f) {
             return f.compare(QString::fromLatin1(c.countedKey), Qt::CaseInsensitive) != 0;

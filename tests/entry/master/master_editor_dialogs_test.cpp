@@ -243,6 +243,7 @@ TEST_F(EditDriverTest, EditorButtonsHaveAccessKeysOfTheirOwn) {
         for (QPushButton* button : {dialog.AddBtn, dialog.EditBtn, dialog.DelBtn, dialog.SaveBtn}) {
             EXPECT_EQ(ledgrix::test::accessKeyFault(button), QString());
         }
+        EXPECT_EQ(ledgrix::test::lettersMarkedTwice(dialog).toStdString(), "") << dialog.windowTitle().toStdString();
     };
     {
         TEditDriver dialog;
@@ -256,14 +257,19 @@ TEST_F(EditDriverTest, EditorButtonsHaveAccessKeysOfTheirOwn) {
         module.DriverTable.cancel();
         dialog.CloseBtn->click();
     }
+    // The tractor's and trailer's labels leave A and D to Add and Del.
     {
         TEditTruck dialog;
         ownKeys(dialog);
+        EXPECT_EQ(dialog.AddBtn->text(), QStringLiteral("&Add"));
+        EXPECT_EQ(dialog.DelBtn->text(), QStringLiteral("&Del"));
         dialog.CloseBtn->click();
     }
     {
         TEditTrailer dialog;
         ownKeys(dialog);
+        EXPECT_EQ(dialog.AddBtn->text(), QStringLiteral("&Add"));
+        EXPECT_EQ(dialog.DelBtn->text(), QStringLiteral("&Del"));
         dialog.CloseBtn->click();
     }
     {

@@ -408,7 +408,11 @@ TEST_F(TwoClerksCompanyTest, TheCompanyRecordSavedByAnotherClerkMeanwhileIsToldA
     ledgrix::test::clickKeys(focus(), QStringLiteral("LEE"));
     ledgrix::test::commitAsAnotherProgram(m_data.dataDir(),
         QStringLiteral("UPDATE zynCompany SET Phone = '219-555-0142'"));
-    script.expect(MessageKind::Error, changedBox("company record", "Phone is now 219-555-0142"));
+    script.expect(MessageKind::Error,
+                  QStringLiteral("Another user changed this company record while you were editing it: Phone is now "
+                                 "219-555-0142. Your changes were not saved. The company record now shows what is "
+                                 "stored, with your changes on top: press Save and Exit again to keep them, or Cancel "
+                                 "and Exit to drop them."));
     ctrl(Qt::Key_S);
     script.verify();
     EXPECT_EQ(stored("SELECT OwnerName FROM zynCompany"), QStringLiteral("PAT"));

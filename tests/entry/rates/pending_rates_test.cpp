@@ -8,6 +8,7 @@
 #include "entry/rates/stored_rate_sets.h"
 #include "entry/rates/truck_rate_editor.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/tab_order.h"
 #include "support/key_input.h"
 #include "tax/tax_rates.h"
 
@@ -428,6 +429,40 @@ TEST_F(RateDialogsTest, StoredSetChooserClosesOnTheReleaseOfItsOwnEsc) {
 // ---- "&Update" of the pending-set dialog with refused rows, keyed as a clerk does
 
 namespace ledgrix::entry::test {
+
+// The Effective Date keyed as the other date boxes take it, digits alone; Set
+// Dates by Tab and Space. A typed text that is no date is told as such, and
+// the focus stays in the box.
+TEST_F(RateDialogsTest, TheEffectiveDateTakesDigitsAloneAndTellsWhatIsNoDate) {
+    const int year = QDate::currentDate().year();
+    storeAgency("OR", db::Value(1));
+    storePending("OR", "0.25", 2);
+    TEditRates dialog;
+    ui::setReadingTabOrder(&dialog);  // as the program's modal show orders Tab
+    ledgrix::test::showActive(dialog);
+    dialog.YearCombo->setCurrentIndex(dialog.YearCombo->findData(year));
+    const auto setDates = [&](const QString& typed) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        ASSERT_EQ(dialog.EffectiveDateEdit, QApplication::focusWidget());
+        dialog.EffectiveDateEdit->selectAll();
+        QTest::keyClicks(dialog.EffectiveDateEdit, typed);
+        for (int i = 0; i < 4 && QApplication::focusWidget() != dialog.setDateBtn; ++i)
+            ledgrix::test::pressTab(QApplication::focusWidget());
+        ASSERT_EQ(dialog.setDateBtn, QApplication::focusWidget());
+        QTest::keyClick(dialog.setDateBtn, Qt::Key_Space);
+    };
+    script.expect(MessageKind::Error,
+                  QStringLiteral("'1032%1' is not a valid date in the Effective Date field").arg(year));
+    setDates(QStringLiteral("1032%1").arg(year));
+    script.verify();
+    EXPECT_EQ(dialog.EffectiveDateEdit, QApplication::focusWidget());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT EffectiveDate FROM EditTaxRate")).isNull());
+
+    setDates(QStringLiteral("1001%1").arg(year));
+    EXPECT_EQ(day(year, 10, 1), scalar(QStringLiteral("SELECT EffectiveDate FROM EditTaxRate")).toDate());
+    EXPECT_EQ(day(year, 12, 31), scalar(QStringLiteral("SELECT EffectiveDateEnd FROM EditTaxRate")).toDate());
+    dialog.reject();
+}
 
 TEST_F(RateDialogsTest, UpdateReportsEachRefusalAndStopsAtTheFifth) {
     const int year = QDate::currentDate().year();

@@ -207,23 +207,28 @@ TEST_F(ReplicateDialogTest, GoMeetingAnotherClerksRateReplicatesNothing) {
 }
 
 // The state grid shows its agency names and its headings whole, beside the
-// rates on the 1280 pixels wide screen the dialogs are laid out for.
+// rates on the 1280 pixels wide screen the dialogs are laid out for: a name
+// past 40 characters too, where the screen has room for it.
 TEST_F(ReplicateDialogTest, TheStateGridShowsItsAgencyNamesAndHeadingsWhole) {
-    exec(QStringLiteral("UPDATE zynState SET TaxAgency = 'Illinois Department of Revenue' WHERE StateId = 'OR'"));
-    TReplicateTaxForm dialog;
-    ledgrix::test::showActive(dialog);
-    ui::DatasetGrid& grid = *dialog.StateAgencyGrid;
-    const QHeaderView& header = *grid.horizontalHeader();
-    ASSERT_EQ(header.count(), 3);
-    int whole = 0;
-    for (int column = 0; column < header.count(); ++column) {
-        EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
-        EXPECT_GE(header.sectionSize(column), static_cast<QAbstractItemView&>(grid).sizeHintForColumn(column))
-            << column;
-        whole += header.sectionSize(column);
+    for (const char* agency : {"Illinois Department of Revenue", "Illinois Department Of Revenue Motor Fuel Tax Division"}) {
+        SCOPED_TRACE(agency);
+        exec(QStringLiteral("UPDATE zynState SET TaxAgency = ? WHERE StateId = 'OR'"), {db::Value(agency)});
+        TReplicateTaxForm dialog;
+        ledgrix::test::showActive(dialog);
+        ui::DatasetGrid& grid = *dialog.StateAgencyGrid;
+        const QHeaderView& header = *grid.horizontalHeader();
+        ASSERT_EQ(header.count(), 3);
+        int whole = 0;
+        for (int column = 0; column < header.count(); ++column) {
+            EXPECT_GE(header.sectionSize(column), header.sectionSizeHint(column)) << column;
+            EXPECT_GE(header.sectionSize(column), static_cast<QAbstractItemView&>(grid).sizeHintForColumn(column))
+                << column;
+            whole += header.sectionSize(column);
+        }
+        EXPECT_GE(grid.viewport()->width(), whole);
+        EXPECT_LE(dialog.width(), 1280);
+        dialog.reject();
     }
-    EXPECT_GE(grid.viewport()->width(), whole);
-    EXPECT_LE(dialog.width(), 1280);
 }
 
 TEST_F(ReplicateDialogTest, SelectedStatesNeedASelection) {

@@ -1,5 +1,7 @@
 #include "entry/rates_fixture.h"
 
+#include "entry/master/company_editor.h"
+#include "entry/rates/edit_state.h"
 #include "entry/rates/edit_truck_rates.h"
 #include "entry/rates/truck_rate_edit.h"
 #include "entry/rates/truck_rate_editor.h"
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace ledgrix::entry::test {
@@ -45,6 +48,13 @@ protected:
                 QString::fromLatin1(unladenWeight)};
     }
 
+    // The agency OR and the tractor T5 that ohRate(5, "T5") names: a rate is
+    // stored only for a jurisdiction and a tractor that are.
+    void storeOregonAndT5() {
+        storeAgency("OR", {}, "T");
+        storeTruck(5, "T5");
+    }
+
     TruckRateEditor editor{database()};
 };
 
@@ -67,6 +77,7 @@ TEST_F(TruckRatesTest, TypedValues) {
 }
 
 TEST_F(TruckRatesTest, UpdateWritesOneTractorsRateForTheQuarter) {
+    storeOregonAndT5();
     EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(day(2008, 7, 1), scalar(QStringLiteral("SELECT EffectiveDate FROM StateTruckRate")).toDate());
@@ -93,6 +104,7 @@ TEST_F(TruckRatesTest, ZeroRateAnsweredNoWritesNothing) {
 }
 
 TEST_F(TruckRatesTest, DuplicateTractorAndQuarterKeepsOneRecord) {
+    storeOregonAndT5();
     EXPECT_TRUE(editor.update(ohRate(5, "T5"), boxes("0.1", "80000"), std::nullopt));
     script.expect(MessageKind::Error, "You have entered a duplicate truck for the same time period. Click Ok to "
                                       "cancel this entry");
@@ -123,6 +135,7 @@ TEST_F(TruckRatesTest, AllTractorsAtOnceKeepsFiveDecimalsAndIsReadByTheCalculati
 }
 
 TEST_F(TruckRatesTest, AllTractorsNamesATractorThatHasARecordAndWritesTheOthers) {
+    storeAgency("OR", {}, "T");
     storeTruck(1, "T1");
     storeTruck(2, "T2");
     storeTruck(3, "T3");
@@ -217,6 +230,15 @@ TEST_F(TruckRateDialogsTest, AddEditAndDeleteARate) {
     list->closeBtn->click();
     EXPECT_FALSE(module.StateTable.filtered());
     EXPECT_FALSE(module.TruckRateTable.active());
+}
+
+// Every button of the list is reached by a letter of its own, Save too.
+TEST_F(TruckRateDialogsTest, EveryButtonHasAnAccessKeyOfItsOwn) {
+    ledgrix::test::showActive(*list);
+    for (QPushButton* button : {list->AddBtn, list->EditBtn, list->DelBtn, list->SaveBtn, list->closeBtn})
+        EXPECT_EQ(ledgrix::test::accessKeyFault(button).toStdString(), "");
+    EXPECT_EQ(QStringLiteral("&Save"), list->SaveBtn->text());
+    EXPECT_EQ(ledgrix::test::lettersMarkedTwice(*list).toStdString(), "");
 }
 
 TEST_F(TruckRateDialogsTest, AllTractorsFromTheRateDialog) {
@@ -472,6 +494,51 @@ TEST_F(TruckRateKeysTest, WeightBoxesTakeSixDigitsAndRefuseWhatIsNoWholeNumber) 
     EXPECT_EQ(1, count(QStringLiteral("StateTruckRate")));
     EXPECT_EQ(80000, scalar(QStringLiteral("SELECT WeightLaden FROM StateTruckRate")).toInt());
     EXPECT_EQ(2475, storedLadenUnits());
+}
+
+}  // namespace ledgrix::entry::test
+
+// ---- the rate list opened from the agency editor
+
+namespace ledgrix::entry::test {
+
+// Edit Truck Rate on agency KY: the rate list narrows the agencies to its own
+// and stands on the first of them; back in Edit State Tax by Esc, the editor
+// stands on KY again, the focus on the button that opened the list.
+TEST_F(RatesTest, AfterTheTruckRatesTheAgencyEditorStandsOnItsAgencyAtItsButton) {
+    storeAgency("IL", {}, "T");
+    storeAgency("KY", {}, "T");
+    storeAgency("OR", {}, "T");
+    storeTruck(1, "T1");
+    module.StateTaxRateTable.open();  // as the menu command opens it
+    module.StateTable.first();
+    setGlobalPreferencesTarget(&prefs);
+    {
+        TEditState editor;
+        ledgrix::test::showActive(editor);
+        ledgrix::test::moveFocus(editor.iSearch);
+        ledgrix::test::clickKeys(editor.iSearch, QStringLiteral("KY"));
+        ASSERT_EQ(module.StateTable.field(QStringLiteral("StateId")).asString(), QStringLiteral("KY"));
+        QString listedFirst;
+        script.expectModal(QStringLiteral("ledgrix::entry::TEditTruckRates"), [&listedFirst](QObject& o) {
+            auto& list = static_cast<TEditTruckRates&>(o);
+            QTimer::singleShot(0, &list, [&list, &listedFirst] {
+                ledgrix::test::showActive(list);
+                listedFirst = data::zynDataModule().StateTable.field(QStringLiteral("StateId")).asString();
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &list, Qt::Key_Escape);
+            });
+            return list.exec();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(300);  // a button's access key clicks it as it is drawn pressed and let go
+        script.verify();
+        EXPECT_EQ(listedFirst.toStdString(), "IL");
+        EXPECT_EQ(module.StateTable.field(QStringLiteral("StateId")).asString().toStdString(), "KY");
+        EXPECT_EQ(editor.focusWidget(), editor.EditTruckRateBtn);  // where the focus is as the editor is active again
+        EXPECT_FALSE(module.StateTable.filtered());
+        editor.closeBtn->click();
+    }
+    setGlobalPreferencesTarget(nullptr);
 }
 
 }  // namespace ledgrix::entry::test

@@ -3,9 +3,12 @@
 
 #include "entry/trip/edit_trip_lines_pages.h"
 #include "entry/trip_lines_fixture.h"
+#include "support/grid_check.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -148,6 +151,35 @@ QStringList tabOrder(QWidget* first, int count) {
         if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())  // Tab passes a proxied control by, as Qt does
             names << w->objectName();
     return names;
+}
+
+// Tax Paid, which Tab passes by, is drawn as no box to type in: on the
+// window's colour, where the boxes Tab reaches are drawn white.
+TEST_F(TripLinesTest, TaxPaidIsDrawnAsTheReadOnlyBoxItIs) {
+    FuelPage& fuel = show<FuelPage>();
+    fuel.FuelAddBtn->click();
+    const auto background = [](QWidget* box) {
+        const QImage image = box->grab().toImage();
+        return image.pixelColor(image.width() - 5, image.height() / 2);
+    };
+    EXPECT_EQ(background(fuel.TaxPaidEdit), fuel.palette().color(QPalette::Window));
+    EXPECT_NE(background(fuel.TaxPaidEdit), background(fuel.InvoiceNumberEdit));
+    EXPECT_NE(background(fuel.TaxPaidEdit), background(fuel.cityEdit));
+}
+
+// The line being entered shows its description whole in the grid below, as
+// soon as the clerk goes on to the next box, not only once it is saved.
+TEST_F(TripLinesTest, TheExpenseGridShowsTheLineBeingEnteredWhole) {
+    RoadExpensePage& page = show<RoadExpensePage>();
+    page.ExpAddBtn->click();
+    QTest::keyClicks(page.ORECodeLookup, QStringLiteral("T"));
+    page.DescriptionEdit->setFocus();
+    QTest::keyClicks(page.DescriptionEdit, QStringLiteral("UNLOAD AT SIOUX FALLS DISTRIBUTION CENTER"));
+    QTest::keyClick(page.DescriptionEdit, Qt::Key_Tab);
+    ASSERT_EQ(page.lines().table().field(QStringLiteral("ItemDesc")).asString(),
+              QStringLiteral("UNLOAD AT SIOUX FALLS DISTRIBUTION CENTER"));
+    EXPECT_EQ(ledgrix::test::cutValueProblems(page).join(QLatin1Char('\n')).toStdString(), "");
+    page.lines().table().cancel();
 }
 
 TEST_F(TripLinesTest, TabFollowsTheFormAndThePagesFitTheScreen) {

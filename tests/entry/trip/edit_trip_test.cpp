@@ -242,6 +242,10 @@ TEST_F(EditTripTest, RecapShowsTheTripsFiguresAndItsJumpButtonsFollowTheTable) {
     EXPECT_EQ(recap.labelText(QStringLiteral("tlmdTotalLabel")), QStringLiteral(" miles in 1 Mileage entries"));
     EXPECT_EQ(recap.labelText(QStringLiteral("odoVSdetailLabel")), QStringLiteral(" Same "));
     EXPECT_EQ(recap.labelText(QStringLiteral("FuelRecapAverage")), QStringLiteral("$3.255"));
+    // The fuel amounts to the tenth of a cent, a zero without its "$".
+    EXPECT_EQ(recap.labelText(QStringLiteral("FuelRecapAmount")), QStringLiteral("$162.750"));
+    EXPECT_EQ(recap.labelText(QStringLiteral("ReeferRecapAmount")), QStringLiteral("0.000"));
+    EXPECT_EQ(recap.labelText(QStringLiteral("reeferRecapAverage")), QStringLiteral("0.000"));
     EXPECT_EQ(recap.labelText(QStringLiteral("trMPGlabel")), QStringLiteral("6.00"));
     EXPECT_EQ(recap.labelText(QStringLiteral("trRevPerMileLabel")), QStringLiteral(" $3.00 "));
     recap.jumpBOFbtnClick();  // already on the first trip: nothing happens
@@ -377,13 +381,13 @@ TEST(TripRecapTexts, FallbacksAndSigns) {
     data::TripSummary tractorFuelOnly = withMiles(1321, 0, 0);
     tractorFuelOnly.TractorFuelAmount = *Fixed::parse("1272.88");
     tractorFuelOnly.TractorFuelQuantity = *Fixed::parse("326.5");
-    // Money in cents and a price a gallon to the tenth of a cent, each with
-    // its "$" also where the column has nothing.
+    // Other money in cents with its "$" also at zero; the fuel group's amounts
+    // and prices a gallon to the tenth of a cent, a zero without its "$".
     const RecapCase cases[] = {
-        {"no tractor fuel: average", noFuel, "FuelRecapAverage", "$0.000"},
-        {"tractor fuel amount in cents", tractorFuelOnly, "FuelRecapAmount", "$1,272.88"},
-        {"no reefer fuel: amount", tractorFuelOnly, "ReeferRecapAmount", "$0.00"},
-        {"no reefer fuel: average", tractorFuelOnly, "reeferRecapAverage", "$0.000"},
+        {"no tractor fuel: average", noFuel, "FuelRecapAverage", "0.000"},
+        {"tractor fuel amount to the tenth of a cent", tractorFuelOnly, "FuelRecapAmount", "$1,272.880"},
+        {"no reefer fuel: amount", tractorFuelOnly, "ReeferRecapAmount", "0.000"},
+        {"no reefer fuel: average", tractorFuelOnly, "reeferRecapAverage", "0.000"},
         {"tractor fuel average", tractorFuelOnly, "FuelRecapAverage", "$3.899"},
         {"no road expenses", tractorFuelOnly, "oreAmount", "$0.00"},
         {"no revenue", tractorFuelOnly, "revAmount", "$0.00"},

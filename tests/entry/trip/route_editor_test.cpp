@@ -446,27 +446,56 @@ TEST_F(SegmentKeysTest, ARefusedMileFieldTakesTheFocusAndTheCorrectionStaysThere
     EXPECT_EQ(segmentsOf("US30"), 1);
 }
 
+// One letter is no state: leaving the box with it is refused with the box's
+// own words, the focus and the letter staying; the whole code is then taken.
 TEST_F(SegmentKeysTest, OneLetterIsNoStateAndTheWholeCodeIsTaken) {
     type("I");
+    script.expect(MessageKind::Error,
+                  QStringLiteral("'I' is not a state or province code: type a code of the state list in the State "
+                                 "field"));
     tab();
-    EXPECT_EQ(focused(), dialog.RouteSegDescEdit);
-    EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "I");  // not completed to IA
-    EXPECT_EQ(text(module.RouteSegmentTable, "StateID"), "I");
-    tab();
-    type("55");
-    script.expect(MessageKind::Error, Refused);
-    ctrl(Qt::Key_S);
     script.verify();
-    EXPECT_EQ(segmentsOf("US30"), 0);
+    QApplication::processEvents();
     ASSERT_EQ(focused(), dialog.routeSegStateLookup);
+    EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "I");  // not completed to IA
     type("X");  // no code goes on IX: refused as typed
     EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "I");
     type("l");
     EXPECT_EQ(dialog.routeSegStateLookup->currentText().toStdString(), "IL");
     tab();
+    EXPECT_EQ(focused(), dialog.RouteSegDescEdit);
+    tab();
+    type("55");
     ctrl(Qt::Key_S);
     EXPECT_EQ(stored("IL", 55), 1);
     EXPECT_EQ(segmentsOf("US30"), 1);
+}
+
+// Save starts the next segment; Add then keeps it, with the focus in State
+// and no box: what the clerk types lands whole, field by field.
+TEST_F(SegmentKeysTest, SaveThenAddLeavesTheStateReadyForTheNextSegment) {
+    const auto keySegment = [this](const char* state, const char* description, const char* miles) {
+        ASSERT_EQ(focused(), dialog.routeSegStateLookup);
+        type(state);
+        tab();
+        type(description);
+        tab();
+        type(miles);
+        ctrl(Qt::Key_S);
+        ctrl(Qt::Key_A);
+        QApplication::processEvents();
+    };
+    keySegment("IL", "I-80 TO JOLIET", "45");
+    keySegment("IN", "I-74 TO INDY", "100");
+    keySegment("KY", "I-64 TO LOU", "75");
+    EXPECT_TRUE(dialog.editor().segmentInserting());
+    EXPECT_EQ(count("SELECT count(*) FROM zynrouteseg WHERE RouteKey = 'US30' AND ((StateID = 'IL' AND SegmentDesc "
+                    "= 'I-80 TO JOLIET' AND TaxableMilesLoaded = 45) OR (StateID = 'IN' AND SegmentDesc = 'I-74 TO "
+                    "INDY' AND TaxableMilesLoaded = 100) OR (StateID = 'KY' AND SegmentDesc = 'I-64 TO LOU' AND "
+                    "TaxableMilesLoaded = 75))"),
+              3);
+    EXPECT_EQ(segmentsOf("US30"), 3);
+    EXPECT_EQ(dialog.RouteSegNumberEdit->text().toStdString(), "40");
 }
 
 TEST_F(SegmentKeysTest, AStateChosenFromTheListIsTaken) {

@@ -17,10 +17,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <string>
 
 namespace ledgrix::entry::test {
 namespace {
@@ -381,14 +383,18 @@ TEST_F(TripMovesTest, TheMileColumnsOfTheLinesShowOneFormat) {
     dialog.done(QDialog::Accepted);
 }
 
-// Ctrl+Tab leaves the odometer grid wherever the cursor is, the typing kept,
-// for the page's buttons; Ctrl+Shift+Tab for the scheme tabs, and the Route
-// tab is reached by the arrows there.
-TEST_F(TripMovesTest, CtrlTabLeavesTheOdometerGridForTheButtonsAndTheTabs) {
+// Ctrl+Tab turns the scheme page from inside the odometer grid, as from any
+// control of the page: on the Route page the route grid has the keys, and the
+// digits typed land in the first date cell. Ctrl+Shift+Tab turns back; half a
+// row typed in the odometer grid holds the page, the typing kept.
+TEST_F(TripMovesTest, CtrlTabTurnsTheSchemePageAndTheRouteGridTakesTheKeys) {
     storeMasterData();
     TripDataBuilder().add(tables::Trip, {{"TripKey", 1}, {"TripID", "A1"}, {"TruckNo", 1},
                                          {"StartDate", isoDate("2026-03-01")}, {"EndDate", isoDate("2026-03-05")},
                                          {"StartOdometer", 5000}, {"EndOdometer", 5300}});
+    exec("insert into zynRoute (RouteKey, Description) values ('CHI-DSM', 'Chicago - Des Moines')");
+    exec("insert into zynRouteSeg (RouteKey, RouteSegment, StateID, TaxableMilesLoaded) values ('CHI-DSM', 10, "
+         "'IL', 170)");
     toFirstRows();
     prefs.DefaultMileageEntryType = 1;
     TEditTrip dialog;
@@ -398,31 +404,36 @@ TEST_F(TripMovesTest, CtrlTabLeavesTheOdometerGridForTheButtonsAndTheTabs) {
     pageTo(dialog, TripPage::Mileage);
     MileagePage& mileage = *dialog.PageMileageItems;
     ASSERT_EQ(focus(), mileage.odoGrid);
+    mileage.RouteSelect->setCurrentRow(0);  // the route the clerk will take
 
-    // Nothing typed yet: back out to the scheme tabs, and on to the route.
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(mileage.Mileage->currentWidget(), mileage.PageRouteScheme);
+    ASSERT_EQ(focus(), mileage.RouteSegGrid) << focusName().toStdString();
+    // Key by key where the focus is, as the window system sends them: the
+    // first digit opens the cell's editor, which takes the rest.
+    for (const char digit : std::string("03032026"))
+        typed(std::string(1, digit).c_str());
+    key(Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits through the event queue
+    EXPECT_EQ(cell(mileage.RouteSegGrid, 0, 2), QStringLiteral("03/03/2026"));
+
     key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_NE(focus(), mileage.odoGrid);
-    EXPECT_EQ(focus()->parentWidget(), mileage.Mileage) << focusName().toStdString();
-    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
-    key(Qt::Key_Right);
-    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageRouteScheme);
-    key(Qt::Key_Left);
     ASSERT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
+    ASSERT_EQ(focus(), mileage.odoGrid) << focusName().toStdString();
 
-    // Half a row typed: Ctrl+Tab goes on to the buttons, the row stays.
-    mileage.odoGrid->setFocus();
     mileage.odoGrid->setCurrentCell(0, 0);
     typed("IA");
     key(Qt::Key_Tab);
     typed("5120");
-    key(Qt::Key_Tab);
-    ASSERT_EQ(mileage.odoGrid->currentColumn(), 2);
+    script.expect(MessageKind::Warning,
+                  QStringLiteral("You are currently editing or adding a record. You cannot leave this page until "
+                                 "you click Save to save this record, or type Ctrl-X to cancel the edit."));
     key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(focus(), mileage.osAddBtn) << focusName().toStdString();
+    script.verify();
+    EXPECT_EQ(mileage.Mileage->currentWidget(), mileage.PageOdometerScheme);
     EXPECT_EQ(cell(mileage.odoGrid, 0, 0), QStringLiteral("IA"));
     EXPECT_EQ(cell(mileage.odoGrid, 0, 1), QStringLiteral("5120"));
     EXPECT_TRUE(dialog.state().OdoGridModified);
-    EXPECT_TRUE(tabTo(mileage.odometerCloseBtn));
     dialog.done(QDialog::Accepted);
 }
 

@@ -465,6 +465,12 @@ TEST_P(TripRecordsGoneTest, ALineSavedOnTheWayIsNeverStoredForATripDeletedMeanwh
         EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage WHERE TripKey = 2"), 0);
         EXPECT_EQ(tripNumberShown(dialog), m.shownAfter);
         EXPECT_EQ((m.pagesOn == 1 ? module.tripMileageTable : module.TripFuelTable).state(), m.lineAfter);
+        // The clerk drops the line left for Ctrl+X: it can be stored nowhere.
+        if (m.lineAfter == db::Dataset::State::Insert)
+            key(Qt::Key_X, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripFuel"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage WHERE TripKey = 2"), 0);
         dialog.done(QDialog::Accepted);
     }
 }

@@ -4,8 +4,10 @@
 #include "entry/trip_header_fixture.h"
 #include "entry/trip/trip_search.h"
 #include "platform/ui/dataset_model.h"
+#include "platform/ui/tab_order.h"
 #include "support/key_input.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +158,56 @@ TEST_F(TripSearchTest, DialogListKeepsOneSetOfTitlesAfterEverySearch) {
 
     QTest::mouseClick(dialog.resetSearchBtn, Qt::LeftButton);
     EXPECT_EQ(initial, titles(*dialog.TripGrid));
+    dialog.BitBtn1Click();
+}
+
+// The driver group keyed by Tab: Alt+D to the driver box, a driver, the dates
+// typed as digits alone, Search. A box left empty is told as the Part says,
+// text that is no date as such, in its own box.
+TEST_F(TripSearchTest, TheDateBoxesTakeDigitsAloneAndTellWhatIsNoDate) {
+    TSearchTrip dialog(module);
+    ui::setReadingTabOrder(&dialog);  // as the program's modal show orders Tab
+    ledgrix::test::showActive(dialog);
+    const auto keyDates = [&](const char* start, const char* end) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+        ASSERT_EQ(dialog.DriverListCombo, QApplication::focusWidget());
+        dialog.DriverListCombo->setCurrentIndex(-1);
+        QTest::keyClick(dialog.DriverListCombo, Qt::Key_Down);
+        QTest::keyClick(dialog.DriverListCombo, Qt::Key_Down);
+        ASSERT_EQ(QStringLiteral("BAKER Bo,  [2]"), dialog.DriverListCombo->currentText());
+        for (QLineEdit* box : {dialog.DSrchStDate, dialog.DSrchEnDate}) {
+            ASSERT_EQ(box, ledgrix::test::pressTab(QApplication::focusWidget()));
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(box == dialog.DSrchStDate ? start : end));
+        }
+        ASSERT_EQ(dialog.searchByDriverBtn, ledgrix::test::pressTab(QApplication::focusWidget()));
+        QTest::keyClick(dialog.searchByDriverBtn, Qt::Key_Space);
+    };
+    keyDates("01012026", "01312026");
+    EXPECT_EQ((std::vector<std::int64_t>{13, 14}), listed());
+
+    script.expect(MessageKind::Error, QStringLiteral("'13012026' is not a valid date in the Start Date field"));
+    keyDates("13012026", "01312026");
+    EXPECT_EQ(dialog.DSrchStDate, QApplication::focusWidget());
+    EXPECT_EQ((std::vector<std::int64_t>{13, 14}), listed());
+
+    script.expect(MessageKind::Information,
+                  QStringLiteral("You must enter both dates.  If you are not sure of the dates enter your best "
+                                 "guess.  The trip list will display any trips between the two dates which were made "
+                                 "by the selected driver."));
+    keyDates("01102026", "");
+    script.verify();
+    dialog.BitBtn1Click();
+}
+
+// Each caption marks a letter of its own: the five Search buttons among
+// them, the labels and Reset taking other letters of theirs.
+TEST_F(TripSearchTest, NoTwoCaptionsMarkOneLetter) {
+    TSearchTrip dialog(module);
+    ledgrix::test::showActive(dialog);
+    EXPECT_EQ(ledgrix::test::lettersMarkedTwice(dialog).toStdString(), "");
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_EQ(ledgrix::test::accessKeyFault(button).toStdString(), "");
     dialog.BitBtn1Click();
 }
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -287,5 +288,66 @@ TEST(WidgetMessageService, NoLineOfABoxIsCutOnTheClerksScreen) {
         });
         service.show({MessageKind::Warning, text, Buttons::Ok, ""});
         EXPECT_EQ(cuts.join(u'\n').toStdString(), "") << text.toStdString();
+    }
+}
+
+// Keys typed on while a refusal is up: Space and letters press nothing in the
+// box, so it stays until the clerk closes it by Enter; the keys then go to the
+// box the focus is back in, in the order typed.
+TEST(WidgetMessageService, KeysTypedWhileARefusalIsUpAreKeptForTheForm) {
+    application();
+    WidgetMessageService service;
+    QLineEdit hint;  // the form's box, a window of its own
+    hint.show();
+    hint.activateWindow();
+    ASSERT_TRUE(becomesActive(hint));
+    hint.setFocus();
+
+    bool upAfterTyping = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (const QChar c : QStringLiteral("Oil change")) {
+            QWidget* focus = box->focusWidget() ? box->focusWidget() : box;  // the keys reach the box
+            const int key = c == u' ' ? int(Qt::Key_Space) : c.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus, &release);
+        }
+        upAfterTyping = box->isVisible();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &enter);
+    });
+    EXPECT_EQ(Answer::Ok, service.show({MessageKind::Error, "'2561' is not a valid time", Buttons::Ok, ""}));
+    EXPECT_TRUE(upAfterTyping);
+    EXPECT_EQ(QStringLiteral("Oil change"), hint.text());
+    EXPECT_TRUE(becomesActive(hint));
+    EXPECT_EQ(QApplication::focusWidget(), &hint);
+}
+
+// Every button of a box is reached by a letter: Cancel and Retry as Yes and No.
+TEST(WidgetMessageService, EveryButtonOfABoxHasAnAccessKey) {
+    application();
+    WidgetMessageService service;
+    for (const Buttons buttons : {Buttons::YesCancel, Buttons::OkCancel, Buttons::RetryCancel, Buttons::YesNoCancel}) {
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        EXPECT_EQ(Answer::Cancel, service.show({MessageKind::Confirmation,
+                                                "It appears that all mileage has been entered.  Are you sure you "
+                                                "want to enter more miles?",
+                                                buttons, ""}));
+        EXPECT_TRUE(captions.contains(QStringLiteral("&Cancel"))) << captions.join(u',').toStdString();
+        for (const QString& caption : captions) {
+            if (caption != QStringLiteral("OK")) {  // Enter presses it
+                EXPECT_TRUE(caption.contains(u'&')) << caption.toStdString();
+            }
+        }
     }
 }

@@ -145,6 +145,26 @@ TEST_F(RevenueExpense, RevenueByTractorWithGroupAndReportTotals) {
     EXPECT_EQ((QStringList{"1|qrRevenueDetail"}), itemTexts(*doc, "componentName"));
 }
 
+// Quantity and rate print with the decimals they are stored with, the amount
+// in cents: 350 at 2.153 is 753.55, and the line says so.
+TEST_F(RevenueExpense, QuantityAndRatePrintWithTheDecimalsTheyAreStoredWith) {
+    revenue(6, 2, day(2026, 1, 9), "753.55", "350", "2.153", "DT", 3);
+    TripDataBuilder().add(tables::TripExpense,
+                          {{"ItemEntryKey", 4}, {"TripKey", 2}, {"ItemDate", day(2026, 1, 9)},
+                           {"ItemAmount", amount("7.4375")}, {"Quantity", amount("2.125")}, {"Rate", amount("3.5")},
+                           {"ItemCode", "LU"}, {"ItemDesc", "Road"}, {"DriverKey", 3}});
+    for (MoneyKind kind : {MoneyKind::Revenue, MoneyKind::Expense}) {
+        MoneyDetailOptions o = january(kind);
+        o.start = o.end = day(2026, 1, 9);
+        const auto doc = run(o);
+        const QStringList line{itemTexts(*doc, "Quantity").value(0), itemTexts(*doc, "Rate").value(0),
+                               itemTexts(*doc, "Amount").value(0)};
+        const QStringList printed = kind == MoneyKind::Revenue ? QStringList{"1|350.00", "1|2.153", "1|753.55"}
+                                                               : QStringList{"1|2.125", "1|3.50", "1|7.44"};
+        EXPECT_EQ(printed, line);
+    }
+}
+
 TEST_F(RevenueExpense, DriverSelectionTakesInTheirTripsOtherDrivers) {
     MoneyDetailOptions o = january(MoneyKind::Revenue);
     o.forDrivers = true;

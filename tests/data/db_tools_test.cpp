@@ -170,7 +170,7 @@ TEST_F(TempDir, APathAnotherProgramStoresMeanwhileIsTakenWithoutABox)
     };
     for (const auto& [what, othersPath] : cases) {
         SCOPED_TRACE(what);
-        database().execute("UPDATE zynCompany SET TemporaryPath = NULL");
+        shellWrite("UPDATE zynCompany SET TemporaryPath = NULL");
         const QString path = othersPath;
         module.CompanyTable.beforePost = [this, path](db::Dataset&) {
             ledgrix::test::commitAsAnotherProgram(dataDir(),

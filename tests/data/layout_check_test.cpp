@@ -205,7 +205,7 @@ TEST_F(LayoutCheckTest, RenameThatFailsRaisesTheRenameMessage)
     db::TableDef old = withAutoIncKey(trailerTableDef(), QStringLiteral("TrailerKey"));
     installOld(old);
     // A view under the saved name cannot be dropped as a table nor renamed over.
-    database().execute(QStringLiteral("create view \"zynTrailer.old.save\" as select 1 as x"));
+    shellWrite(QStringLiteral("create view \"zynTrailer.old.save\" as select 1 as x"));
 
     try {
         tools.OpenDB();
@@ -220,7 +220,7 @@ TEST_F(LayoutCheckTest, JurisdictionListWithAMissingRowIsSeededAgain)
 {
     openDB();
     tools.CloseDB();
-    database().execute(QStringLiteral("delete from States where StateId = 'MX'"));
+    shellWrite(QStringLiteral("delete from States where StateId = 'MX'"));
     openDB();
     EXPECT_EQ(62, database().rowCount(QStringLiteral("States.db")));
     EXPECT_EQ(QStringList({"states.old.save.db"}), savedTables());

@@ -46,8 +46,8 @@ protected:
         for (const QString& index :
              rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1' "
                                  "collate nocase and sql like '%\"%2\"%'").arg(table, field)))
-            database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
-        database().execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, field));
+            shellWrite(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        shellWrite(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, field));
     }
     // The field taken out of the table and out of the layout record, as an
     // older layout that never had it (with the indexes over it).
@@ -55,7 +55,7 @@ protected:
         for (const QString& index :
              rows(QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = '%1' "
                                  "collate nocase and sql like '%\"%2\"%'").arg(table, field)))
-            database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+            shellWrite(QStringLiteral("DROP INDEX \"%1\"").arg(index));
         QJsonObject def = QJsonDocument::fromJson(
                               rows(QStringLiteral("select definition from _ledgrix_layout where table_name = '%1' "
                                                   "collate nocase").arg(table)).value(0).toUtf8())
@@ -73,7 +73,7 @@ protected:
         update->bind(1, db::Value(QString::fromUtf8(QJsonDocument(def).toJson(QJsonDocument::Compact))));
         update->bind(2, db::Value(table));
         update->step();
-        database().execute(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field));
+        shellWrite(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field));
     }
 };
 
@@ -219,7 +219,7 @@ TEST_F(LostLayout, AnIftaFlagGoneWithAnotherNewerFieldIsNamedNotFilled) {
 TEST_F(LostLayout, TheQuestionNamesWhatWasLostInTheClerksWords) {
     dropField(QStringLiteral("zynState"), QStringLiteral("IFTAEntity"));
     dropField(QStringLiteral("zynTrip"), QStringLiteral("TruckNo"));
-    database().execute(QStringLiteral("DROP TABLE zynTripFuel"));
+    shellWrite(QStringLiteral("DROP TABLE zynTripFuel"));
     const QString text = QStringLiteral("The data set in ") + dataDir() +
                          QStringLiteral(" has lost tables or fields that it held:\r\n"
                                         "    the IFTA (Y/N) of the state tax agencies\r\n"
@@ -248,7 +248,7 @@ TEST_F(LostLayout, ALostLayoutRecordIsMadeAgainAndCatchesATableDroppedLater) {
          "StateTaxRate"},
     };
     for (const auto& c : cases) {
-        database().execute(QString::fromLatin1(c.damage));
+        shellWrite(QString::fromLatin1(c.damage));
         expectRecordRebuilt();
         openDB();
         tools.CloseDB();
@@ -256,7 +256,7 @@ TEST_F(LostLayout, ALostLayoutRecordIsMadeAgainAndCatchesATableDroppedLater) {
         openDB();  // said once: the record is whole again
         tools.CloseDB();
         EXPECT_EQ(3, database().rowCount(QStringLiteral("zynTrip.db"))) << c.damage;
-        database().execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(c.dropped));
+        shellWrite(QStringLiteral("DROP TABLE ") + QString::fromLatin1(c.dropped));
         expectQuestion({QString::fromLatin1(c.dropped) + QStringLiteral(".db")}, Answer::No);
         EXPECT_THROW(tools.OpenDB(), eDBUtilError) << c.damage;
         script.verify();
@@ -268,7 +268,7 @@ TEST_F(LostLayout, ALostLayoutRecordIsMadeAgainAndCatchesATableDroppedLater) {
 }
 
 TEST_F(LostLayout, ADroppedTableIsNamedAndNothingIsCreatedOnNo) {
-    database().execute(QStringLiteral("DROP TABLE zynTrip"));
+    shellWrite(QStringLiteral("DROP TABLE zynTrip"));
     expectQuestion({"zynTrip.db"}, Answer::No);
     EXPECT_THROW(tools.OpenDB(), eDBUtilError);
     EXPECT_FALSE(database().tableExists(QStringLiteral("zynTrip.db")));
@@ -276,7 +276,7 @@ TEST_F(LostLayout, ADroppedTableIsNamedAndNothingIsCreatedOnNo) {
 }
 
 TEST_F(LostLayout, ADroppedTableIsRecreatedEmptyOnYes) {
-    database().execute(QStringLiteral("DROP TABLE zynTrip"));
+    shellWrite(QStringLiteral("DROP TABLE zynTrip"));
     expectQuestion({"zynTrip.db"}, Answer::Yes);
     openDB();
     EXPECT_TRUE(database().tableExists(QStringLiteral("zynTrip.db")));
@@ -285,7 +285,7 @@ TEST_F(LostLayout, ADroppedTableIsRecreatedEmptyOnYes) {
 }
 
 TEST_F(LostLayout, ARemovedFieldIsNamedAndAddedBackOnYes) {
-    database().execute(QStringLiteral("ALTER TABLE StateTaxRate DROP COLUMN TaxRate"));
+    shellWrite(QStringLiteral("ALTER TABLE StateTaxRate DROP COLUMN TaxRate"));
     expectQuestion({"StateTaxRate.db: TaxRate"}, Answer::Yes);
     openDB();
     auto statement = database().prepare(QStringLiteral("select count(TaxRate) from StateTaxRate"));
@@ -304,15 +304,15 @@ TEST_F(LostLayout, ASoundDataSetOpensWithoutAQuestion) {
 TEST_F(LostLayout, AFieldRecreatedEmptyGetsItsIndexesBack) {
     const QString index = QStringLiteral("zynItemCode__ItemCodeIdx");
     ASSERT_EQ(QStringList{index}, rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(index)));
-    database().execute(QStringLiteral("DROP INDEX ") + index);
-    database().execute(QStringLiteral("ALTER TABLE zynItemCode DROP COLUMN ItemCodeCategory"));
+    shellWrite(QStringLiteral("DROP INDEX ") + index);
+    shellWrite(QStringLiteral("ALTER TABLE zynItemCode DROP COLUMN ItemCodeCategory"));
     expectQuestion({"zynItemCode.db: ItemCodeCategory"}, Answer::Yes);
     openDB();
     tools.CloseDB();
     EXPECT_EQ(QStringList{index}, rows(QStringLiteral("select name from sqlite_master where name = '%1'").arg(index)));
-    database().execute(QStringLiteral("UPDATE zynItemCode SET ItemCodeCategory = 'F' WHERE ItemCode = 'TF'"));
+    shellWrite(QStringLiteral("UPDATE zynItemCode SET ItemCodeCategory = 'F' WHERE ItemCode = 'TF'"));
     // "tf" is no other code to the clerk than "TF".
-    EXPECT_THROW(database().execute(QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeCategory) "
+    EXPECT_THROW(shellWrite(QStringLiteral("INSERT INTO zynItemCode (ItemCode, ItemCodeCategory) "
                                                    "VALUES ('tf', 'F')")),
                  db::KeyViolation);
 }
@@ -322,7 +322,7 @@ TEST_F(LostLayout, AFieldRecreatedEmptyGetsItsIndexesBack) {
 TEST_F(LostLayout, AnIndexMissingFromTheDataSetIsMadeAgainAtTheOpening) {
     const char* dropped[] = {"zynItemCode__ItemCodeIdx", "zynTripFuel__idxTripKey", "zynTickler__AlarmDateIdx"};
     for (const char* index : dropped)
-        database().execute(QStringLiteral("DROP INDEX ") + QString::fromLatin1(index));
+        shellWrite(QStringLiteral("DROP INDEX ") + QString::fromLatin1(index));
     openDB();
     tools.CloseDB();
     for (const char* index : dropped)
@@ -337,7 +337,7 @@ TEST_F(LostLayout, RowsRepeatingAUniqueKeyAreNamedAndTheIndexWaits) {
     const QString index = QStringLiteral("zynItemCode__ItemCodeIdx");
     const QString made = QStringLiteral("select count(*) from sqlite_master where name = '%1'").arg(index);
     ASSERT_EQ(1, rows(made).value(0).toInt());
-    database().execute(QStringLiteral("DROP INDEX ") + index);
+    shellWrite(QStringLiteral("DROP INDEX ") + index);
     // One trip code twice, as the clerk reads it.
     insertRow("zynItemCode", {"ItemCode", "ItemCodeCategory"}, {QStringLiteral("lu"), QStringLiteral("E")});
     insertRow("zynItemCode", {"ItemCode", "ItemCodeCategory"}, {QStringLiteral("LU"), QStringLiteral("E")});
@@ -349,7 +349,7 @@ TEST_F(LostLayout, RowsRepeatingAUniqueKeyAreNamedAndTheIndexWaits) {
     tools.CloseDB();
     script.verify();
     EXPECT_EQ(0, rows(made).value(0).toInt());
-    database().execute(QStringLiteral("DELETE FROM zynItemCode WHERE ItemCode = 'lu'"));
+    shellWrite(QStringLiteral("DELETE FROM zynItemCode WHERE ItemCode = 'lu'"));
     openDB();
     EXPECT_EQ(1, rows(made).value(0).toInt());
 }
@@ -369,7 +369,7 @@ TEST_F(LostLayout, TripLinesWithoutTheirTripsEndTheOpenAsDamage) {
     for (const auto& c : cases) {
         const QString lines = QString::fromLatin1(c.lines);
         insertRow(lines, {"TripKey"}, {2});
-        database().execute(QString::fromLatin1(c.damage));
+        shellWrite(QString::fromLatin1(c.damage));
         const QStringList before = database().tableNames();
         try {
             tools.OpenDB();
@@ -381,7 +381,7 @@ TEST_F(LostLayout, TripLinesWithoutTheirTripsEndTheOpenAsDamage) {
         tools.CloseDB();
         EXPECT_EQ(before, database().tableNames()) << c.damage;
         // Without the lines the data set opens again (the next case starts from there).
-        database().execute(QStringLiteral("DELETE FROM ") + lines);
+        shellWrite(QStringLiteral("DELETE FROM ") + lines);
         openDB();
         tools.CloseDB();
     }
@@ -391,17 +391,17 @@ TEST_F(LostLayout, TripLinesWithoutTheirTripsEndTheOpenAsDamage) {
 // open asks about the lost field, as for any other, and goes on.
 TEST_F(LostLayout, LinesWithoutTheirTripKeyFieldAreNoLostTrips) {
     insertRow(QStringLiteral("zynTripDriver"), {"TripKey"}, {2});
-    database().execute(QStringLiteral("DELETE FROM zynTrip"));
+    shellWrite(QStringLiteral("DELETE FROM zynTrip"));
     for (const QString& index : database().indexNames(QStringLiteral("zynTripDriver.db")))
-        database().execute(QStringLiteral("DROP INDEX \"%1\"").arg(index));
-    database().execute(QStringLiteral("ALTER TABLE zynTripDriver DROP COLUMN TripKey"));
+        shellWrite(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+    shellWrite(QStringLiteral("ALTER TABLE zynTripDriver DROP COLUMN TripKey"));
     expectQuestion({"zynTripDriver.db: TripKey"}, Answer::Yes);
     openDB();
     tools.CloseDB();
 }
 
 TEST_F(LostLayout, ADataSetWithoutTripsOrLinesOpens) {
-    database().execute(QStringLiteral("DELETE FROM zynTrip"));
+    shellWrite(QStringLiteral("DELETE FROM zynTrip"));
     openDB();
 }
 

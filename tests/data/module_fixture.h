@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/unguarded_writes.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -32,6 +33,12 @@ protected:
     db::Session& session() { return m_data.session(); }
     db::Database& database() { return m_data.database(); }
 
+    // Changes the data set on its own, as the sqlite3 shell would: the
+    // fixture's write (an old layout, a damage, a seeded row).
+    void shellWrite(const QString& sql) {
+        ledgrix::test::fixtureWrite([&] { database().execute(sql); });
+    }
+
     void openDB() { ASSERT_TRUE(tools.OpenDB()) << tools.lastError().toStdString(); }
 
     // Stores one row straight into a table of the data set.
@@ -44,7 +51,7 @@ protected:
                                             + ") values (" + marks.join(",") + ")");
         for (std::size_t i = 0; i < values.size(); ++i)
             statement->bind(static_cast<int>(i) + 1, values[i]);
-        statement->step();
+        ledgrix::test::fixtureWrite([&] { return statement->step(); });
     }
 
     // The key table's counter row of a dataset name, or nullopt.
@@ -62,14 +69,14 @@ protected:
         auto statement = database().prepare(QStringLiteral("update Key set NextKeyVal = ? where TableName = ?"));
         statement->bind(1, db::Value(next));
         statement->bind(2, db::Value(row));
-        statement->step();
+        ledgrix::test::fixtureWrite([&] { return statement->step(); });
     }
 
     void deleteCounter(const QString& row)
     {
         auto statement = database().prepare(QStringLiteral("delete from Key where TableName = ?"));
         statement->bind(1, db::Value(row));
-        statement->step();
+        ledgrix::test::fixtureWrite([&] { return statement->step(); });
     }
 
     ledgrix::test::TempDataSet m_data;  // first: outlives the module's datasets

@@ -57,7 +57,7 @@ protected:
 
     // A statement run straight on the data set, as the fixture's own write.
     std::int64_t seed(const QString& text, const db::Values& values = {}) {
-        return ledgrix::test::fixtureWrite([&] { return seed(text, values); });
+        return ledgrix::test::fixtureWrite([&] { return sql::exec(database(), text, values); });
     }
     void insert(const QString& table, const QStringList& fields, const db::Values& values) {
         QStringList marks;

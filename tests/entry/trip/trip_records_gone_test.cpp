@@ -201,30 +201,49 @@ TEST_P(TripRecordsGoneTest, ACrewRowForADriverOrTrailerDeletedMeanwhileIsNeverSt
 }
 
 // The other clerk deletes the tractor of this clerk's unsaved new trip: no
-// trip is stored on a tractor that no longer exists.
+// trip is stored on a tractor that no longer exists, and the box names the
+// tractor by the ID the Tractor list showed, also when the list caught up
+// (the window became active again) and no longer offers it.
 TEST_P(TripRecordsGoneTest, ANewTripOnATractorDeletedMeanwhileIsNeverStored) {
-    store(false);
-    TEditTrip dialog;
-    TripHeaderPage& trip = openForANewTrip(dialog);
-    key(Qt::Key_A, Qt::ControlModifier);
-    typed("MINE");
-    ASSERT_TRUE(tabTo(trip.TruckLookup));
-    key(Qt::Key_Down);
-    ASSERT_EQ(module.TripTable.field(QStringLiteral("TruckNo")).asInt(), 2);
-    ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
-    otherProgram("DELETE FROM zyntruck WHERE TruckKey = 2");
-    script.expect(MessageKind::Error,
-                  QStringLiteral("The tractor chosen was deleted by another user while you were working on this "
-                                 "trip. Your changes were not saved. Choose another tractor, then press Save again."));
-    key(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
-    EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
-    EXPECT_EQ(count("SELECT count(*) FROM zyntrip"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM zyntripdriver"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM zyntriptrailer"), 0);
-    // The Tractor list no longer offers the tractor deleted.
-    EXPECT_EQ(items(trip.TruckLookup), QStringList());
-    dialog.done(QDialog::Accepted);
+    for (const bool activatedAgain : {false, true}) {
+        SCOPED_TRACE(activatedAgain ? "the window active again before Save" : "Save at once");
+        exec("DELETE FROM zyntruck");
+        exec("DELETE FROM zyntrailer");
+        exec("DELETE FROM zyndriver");
+        store(false);
+        TEditTrip dialog;
+        TripHeaderPage& trip = openForANewTrip(dialog);
+        key(Qt::Key_A, Qt::ControlModifier);
+        typed("MINE");
+        ASSERT_TRUE(tabTo(trip.TruckLookup));
+        key(Qt::Key_Down);
+        ASSERT_EQ(module.TripTable.field(QStringLiteral("TruckNo")).asInt(), 2);
+        ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
+        otherProgram("DELETE FROM zyntruck WHERE TruckKey = 2");
+        if (activatedAgain) {
+            QWidget other;
+            open(other);
+            open(dialog);
+            ASSERT_EQ(items(trip.TruckLookup), QStringList());
+        }
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Tractor T202 was deleted by another user while you were working on this trip. "
+                                     "Your changes were not saved. Choose another tractor, then press Save again."));
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
+        EXPECT_EQ(count("SELECT count(*) FROM zyntrip"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zyntripdriver"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zyntriptrailer"), 0);
+        // The Tractor list no longer offers the tractor deleted.
+        EXPECT_EQ(items(trip.TruckLookup), QStringList());
+        // The clerk drops the trip.
+        script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes"),
+                      ui::Answer::No);
+        key(Qt::Key_X, Qt::ControlModifier);
+        script.verify();
+        dialog.done(QDialog::Accepted);
+    }
 }
 
 // Another program adds tractor T303 and deletes T202 while this clerk's trip

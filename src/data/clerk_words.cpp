@@ -270,8 +270,8 @@ QString rowChangedText(const db::Refusal& r, const FieldWords& words, const Retr
     }
     if (r.deleting)
         return QStringLiteral("Another user changed this %1 while it was shown: %2. It was not deleted. The %1 now "
-                              "shows what is stored: press Del again to delete it.")
-            .arg(one, andList(parts));
+                              "shows what is stored: %3 to delete it.")
+            .arg(one, andList(parts), retry.removeAgain);
     return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
                           "The %1 now shows what is stored, with your changes on top: %3.")
         .arg(one, andList(parts), retry.sentence());

@@ -57,10 +57,14 @@ private:
 // What the clerk does after a refused save to keep the changes or to drop
 // them, in the dialog's own terms: "press Save again" and "Cancel" in a
 // dialog with Save, "leave the row again" and "press Esc" in a grid whose
-// rows are written by leaving them.
+// rows are written by leaving them; after a refused delete, how to delete
+// again ("press Del again" where a Del button deletes).
 struct RetryWords {
     QString keep;
     QString drop;
+    // How the clerk deletes the row again after a refused delete, by the
+    // window's own key or button.
+    QString removeAgain = QStringLiteral("press Del again");
     static RetryWords saveAgain();
     static RetryWords leaveRowAgain();
     // "press Save again to keep them, or Cancel to drop them"

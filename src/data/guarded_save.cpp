@@ -243,7 +243,10 @@ void GuardedSave::showStoredRows(db::Table& table) {
 namespace {
 
 GuardedSave widgetSave(const ui::RowSaveWords& words) {
-    return GuardedSave(FieldWords(words.fields), RetryWords{words.keep, words.drop});
+    RetryWords retry{words.keep, words.drop};
+    if (!words.removeAgain.isEmpty())
+        retry.removeAgain = words.removeAgain;
+    return GuardedSave(FieldWords(words.fields), retry);
 }
 
 }  // namespace

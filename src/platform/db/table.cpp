@@ -1,6 +1,6 @@
 // Table datasets: a cursor over one stored table (see table_int.h for its
-// files and dataset_int.h for how it works). This file opens and closes it
-// and holds Table's interface.
+// parts and files, dataset_int.h for how it works). This file opens and
+// closes it and holds Table's interface.
 #include "platform/db/table_int.h"
 #include "platform/db/session.h"
 
@@ -38,50 +38,17 @@ void TableImpl::openCursor() {
         layout = db->layout(schema, tableName);
         if (!layout)
             throw DbError(QStringLiteral("Table %1 does not exist in %2").arg(tableName, database->directory()));
-        index = layout->index(indexName);
-        if (!index) throw DbError(QStringLiteral("Index %1 not found in %2").arg(indexName, layout->def.fileName));
+        order.open(*layout, layout->index(indexName));
+        if (!order.index())
+            throw DbError(QStringLiteral("Index %1 not found in %2").arg(indexName, layout->def.fileName));
         fields = layout->def.fields;
-        const std::string& q = layout->qualified;
-        selectFrom = "SELECT rowid, " + layout->columnList + " FROM " + q;
-        sqlFetch = "SELECT " + layout->columnList + " FROM " + q + " WHERE rowid = ?";
-        sqlInsert = "INSERT INTO " + q + " (" + layout->columnList + ") VALUES (";
-        sqlUpdate = "UPDATE " + q + " SET ";
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            sqlInsert += i ? ",?" : "?";
-            if (i) sqlUpdate += ",";
-            sqlUpdate += quoteIdent(fields[i].name) + "=?";
-        }
-        sqlInsert += ")";
-        sqlUpdate += " WHERE rowid = ?";
-        sqlDelete = "DELETE FROM " + q + " WHERE rowid = ?";
-        const IndexLayout* pk = layout->index(QString());
-        keyed = pk && pk->def.primary && !pk->keyColumns.empty();
-        if (keyed) {
-            std::string cond;
-            for (const OrderColumn& c : pk->keyColumns) {
-                if (!cond.empty()) cond += " AND ";
-                cond += columnExpr(*layout, c) + " IS ?";
-            }
-            sqlStored = selectFrom + " WHERE " + cond + " LIMIT 1";
-        } else {
-            sqlStored = selectFrom + " WHERE rowid = ?";
-        }
-        countedField = -1;
-        const int counted = layout->def.fieldIndex(layout->def.countedKey);
-        if (keyed && counted >= 0)
-            for (const OrderColumn& c : pk->keyColumns)
-                if (c.field == counted) {
-                    countedField = counted;
-                    sqlStoredCounted = selectFrom + " WHERE " + columnExpr(*layout, c) + " = ? LIMIT 1";
-                }
-        sqlBlock = selectFrom + " WHERE rowid IN (";
-        for (int i = 0; i < BlockSize; ++i) sqlBlock += i ? ",?" : "?";
-        sqlBlock += ")";
-        block.entries.clear();
-        rangeOn = false;
-        compileRestriction();
+        sqlFetch = "SELECT " + layout->columnList + " FROM " + layout->qualified + " WHERE rowid = ?";
+        writer.open(*db, *layout);
+        check.open(*db, *layout);
+        readAhead.open(*layout);
+        order.compile(activeFilter());
         counter = db->counterSlot(layout->counterKey);
-        seen = version();
+        list.see(version());
     } catch (...) {
         database = nullptr;
         db = nullptr;
@@ -89,30 +56,22 @@ void TableImpl::openCursor() {
         fields.clear();
         throw;
     }
-    invalidateList();
+    list.invalidate();
     current = 0;
     db->addHandle(this);
 }
 
 void TableImpl::closeCursor() {
-    stopWatch();
-    original.clear();
+    check.close();
     if (db) db->removeHandle(this);
     db = nullptr;
     database = nullptr;
     layout.reset();
-    index = nullptr;
-    rangeOn = false;
-    rangeStart.clear();
-    rangeEnd.clear();
-    ids.clear();
-    ids.shrink_to_fit();
-    posOf.clear();
-    invalidateList();
+    order.close();
+    list.release();
     current = 0;
     counter = nullptr;
-    block = ReadAhead();
-    run = 0;
+    readAhead.close();
 }
 
 namespace {
@@ -175,9 +134,9 @@ void Table::setIndexName(const QString& name) { timpl(*this).setIndexName(name);
 
 QStringList Table::indexFieldNames() const {
     TableImpl& t = timpl(*this);
-    if (t.index) {
+    if (const IndexLayout* index = t.order.index()) {
         QStringList out;
-        for (const OrderColumn& c : t.index->keyColumns) out.append(t.fields[static_cast<std::size_t>(c.field)].name);
+        for (const OrderColumn& c : index->keyColumns) out.append(t.fields[static_cast<std::size_t>(c.field)].name);
         return out;
     }
     const TableDef def = definition();
@@ -187,7 +146,7 @@ QStringList Table::indexFieldNames() const {
 
 void Table::setRange(const Values& start, const Values& end) { timpl(*this).setRange(start, end); }
 void Table::cancelRange() { timpl(*this).cancelRange(); }
-bool Table::hasRange() const { return timpl(*this).rangeOn; }
+bool Table::hasRange() const { return timpl(*this).order.hasRange(); }
 bool Table::findKey(const Values& key) { return timpl(*this).findKey(key); }
 void Table::findNearest(const Values& key) { timpl(*this).findNearest(key); }
 void Table::insert() { timpl(*this).insert(); }

@@ -12,7 +12,7 @@ using namespace detail;
 
 // A table name with a directory in front names its data set; else the database name does.
 // So does an ":alias:" prefix (":zyn:zynTrip.db").
-Database& TableImpl::resolveDatabase() const {
+Database& TableSource::database() const {
     QString dir;
     const qsizetype sep = std::max(tableName.lastIndexOf(QLatin1Char('/')), tableName.lastIndexOf(QLatin1Char('\\')));
     if (sep >= 0) dir = sep == 0 ? QStringLiteral("/") : tableName.left(sep);
@@ -23,24 +23,25 @@ Database& TableImpl::resolveDatabase() const {
     return defaultSession().database(dir.isEmpty() ? databaseName : dir);
 }
 
-std::shared_ptr<const TableLayout> TableImpl::storedLayout() const {
-    Database& d = resolveDatabase();
+std::shared_ptr<const TableLayout> TableSource::storedLayout() const {
+    Database& d = database();
     if (schema == Schema::Work && !d.impl().workAttached()) return nullptr;
     return d.impl().layout(schema, tableName);
 }
 
 void TableImpl::openCursor() {
+    const QString& tableName = source.tableName;
     if (tableName.isEmpty()) throw DbError(QStringLiteral("%1 has no table name").arg(self.name()));
-    database = &resolveDatabase();
+    database = &source.database();
     db = &database->impl();
     try {
-        db->requireSchema(schema);
-        layout = db->layout(schema, tableName);
+        db->requireSchema(source.schema);
+        layout = db->layout(source.schema, tableName);
         if (!layout)
             throw DbError(QStringLiteral("Table %1 does not exist in %2").arg(tableName, database->directory()));
-        order.open(*layout, layout->index(indexName));
+        order.open(*layout, layout->index(source.indexName));
         if (!order.index())
-            throw DbError(QStringLiteral("Index %1 not found in %2").arg(indexName, layout->def.fileName));
+            throw DbError(QStringLiteral("Index %1 not found in %2").arg(source.indexName, layout->def.fileName));
         fields = layout->def.fields;
         sqlFetch = "SELECT " + layout->columnList + " FROM " + layout->qualified + " WHERE rowid = ?";
         writer.open(*db, *layout);
@@ -84,26 +85,26 @@ Table::Table(const QString& name, const QString& tableName, const QString& datab
 
 Table::~Table() { m_impl->close(true); }
 
-QString Table::databaseName() const { return timpl(*this).databaseName; }
+QString Table::databaseName() const { return timpl(*this).source.databaseName; }
 
 void Table::setDatabaseName(const QString& name) {
     if (active()) throw DbError(QStringLiteral("Cannot change the database of %1 while it is open").arg(this->name()));
-    timpl(*this).databaseName = name;
+    timpl(*this).source.databaseName = name;
 }
 
-QString Table::tableName() const { return timpl(*this).tableName; }
+QString Table::tableName() const { return timpl(*this).source.tableName; }
 
 void Table::setTableName(const QString& name) {
     if (active()) throw DbError(QStringLiteral("Cannot change the table of %1 while it is open").arg(this->name()));
-    timpl(*this).tableName = name;
+    timpl(*this).source.tableName = name;
 }
 
 void Table::setSchema(Schema schema) {
     if (active()) throw DbError(QStringLiteral("Cannot change the schema of %1 while it is open").arg(this->name()));
-    timpl(*this).schema = schema;
+    timpl(*this).source.schema = schema;
 }
 
-Schema Table::schema() const { return timpl(*this).schema; }
+Schema Table::schema() const { return timpl(*this).source.schema; }
 
 Database& Table::database() const {
     TableImpl& t = timpl(*this);
@@ -114,8 +115,8 @@ Database& Table::database() const {
 TableDef Table::definition() const {
     TableImpl& t = timpl(*this);
     if (t.layout) return t.layout->def;
-    auto l = t.storedLayout();
-    if (!l) throw DbError(QStringLiteral("Table %1 does not exist").arg(t.tableName));
+    auto l = t.source.storedLayout();
+    if (!l) throw DbError(QStringLiteral("Table %1 does not exist").arg(t.source.tableName));
     return l->def;
 }
 
@@ -123,13 +124,13 @@ bool Table::exists() const {
     TableImpl& t = timpl(*this);
     if (t.layout) return true;
     try {
-        return t.storedLayout() != nullptr;
+        return t.source.storedLayout() != nullptr;
     } catch (const DbError&) {
         return false;
     }
 }
 
-QString Table::indexName() const { return timpl(*this).indexName; }
+QString Table::indexName() const { return timpl(*this).source.indexName; }
 void Table::setIndexName(const QString& name) { timpl(*this).setIndexName(name); }
 
 QStringList Table::indexFieldNames() const {
@@ -140,7 +141,7 @@ QStringList Table::indexFieldNames() const {
         return out;
     }
     const TableDef def = definition();
-    const IndexDef* ix = t.indexName.isEmpty() ? def.primaryIndex() : def.findIndex(t.indexName);
+    const IndexDef* ix = t.source.indexName.isEmpty() ? def.primaryIndex() : def.findIndex(t.source.indexName);
     return ix ? ix->fields : QStringList();
 }
 

@@ -9,7 +9,8 @@
 // - RecordCheck (table_record_check.h): the edit's base and watch, the stored
 //   row read again under the write lock, the refusals;
 // - RowWriter (table_editing.h): the statements that write rows.
-// Its own jobs each have a file: table.cpp opens and closes it and holds
+// Its own jobs each have a file: table.cpp opens and closes it (TableSource
+// names the table it opens) and holds
 // Table's interface; table_order.cpp FindKey, FindNearest, index and range;
 // table_navigation.cpp the moves and freshness; table_editing.cpp insert,
 // edit, post, cancel and delete, with the record check at post and delete.
@@ -27,19 +28,33 @@
 
 namespace ledgrix::db {
 
+namespace detail {
+
+// Which stored table a cursor opens (kept across close): its name, where a
+// directory or an ":alias:" in front names its data set, else the database
+// name does; its schema; the index of its order ("" for the primary).
+struct TableSource {
+    QString tableName;
+    QString databaseName;
+    QString indexName;
+    Schema schema = Schema::Main;
+
+    Database& database() const;
+    // The table's layout as stored now (null when there is none).
+    std::shared_ptr<const TableLayout> storedLayout() const;
+};
+
+}  // namespace detail
+
 struct TableImpl final : Dataset::Impl, detail::Handle {
     TableImpl(Table& owner, const QString& table, const QString& dbName)
-        : Dataset::Impl(owner), tableName(table), databaseName(dbName) {}
+        : Dataset::Impl(owner), source{table, dbName, QString(), Schema::Main} {}
     ~TableImpl() override {
         check.end();
         if (db) db->removeHandle(this);
     }
 
-    // ---- configuration (kept across close)
-    QString tableName;
-    QString databaseName;
-    QString indexName;
-    Schema schema = Schema::Main;
+    detail::TableSource source;
 
     // ---- open cursor
     Database* database = nullptr;
@@ -61,12 +76,10 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     Values* editBuffer() { return state == State::Edit ? &buffer : nullptr; }
 
     // ---- open and close (table.cpp)
-    Database& resolveDatabase() const;
-    std::shared_ptr<const detail::TableLayout> storedLayout() const;
     void openCursor() override;
     void closeCursor() override;
     void databaseClosing() override { close(true); }
-    QString storedTable() const override { return layout ? layout->def.fileName : tableName; }
+    QString storedTable() const override { return layout ? layout->def.fileName : source.tableName; }
 
     // ---- finds, index and range (table_order.cpp)
     void restrictionChanged() override;

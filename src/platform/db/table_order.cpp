@@ -276,14 +276,14 @@ void TableImpl::findNearest(const Values& key) {
 
 void TableImpl::setIndexName(const QString& name) {
     if (state == State::Inactive) {
-        indexName = name;
+        source.indexName = name;
         return;
     }
     const IndexLayout* ix = layout->index(name);
     if (!ix) throw DbError(QStringLiteral("Index %1 not found in %2").arg(name, layout->def.fileName));
     if (ix == order.index() && !order.hasRange() && state == State::Browse) return;  // already in that order
     if (!checkBrowseMode()) return;
-    indexName = name;
+    source.indexName = name;
     order.setIndex(ix);
     restrictionChanged();
     sync();

@@ -2,7 +2,6 @@
 #include "platform/db/table_int.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace ledgrix::db::detail {
 
@@ -18,11 +17,6 @@ void ReadAhead::open(const TableLayout& layout) {
 void ReadAhead::close() {
     m_block = Block();
     m_run = 0;
-}
-
-int ReadAhead::step(int dir) {
-    m_run = (dir > 0) == (m_run > 0) ? m_run + dir : dir;
-    return std::min(BlockSize, 1 << std::min(std::abs(m_run), 7));
 }
 
 void ReadAhead::begin() {

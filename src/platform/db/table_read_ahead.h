@@ -9,7 +9,9 @@
 
 #include "platform/db/dataset_int.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,10 @@ public:
     void jumped() { m_run = 0; }
     // A step of a walk in direction `dir` (1 forward, -1 back): the rows a
     // block read now should hold (under 4: none, the row is read alone).
-    int step(int dir);
+    int step(int dir) {
+        m_run = (dir > 0) == (m_run > 0) ? m_run + dir : dir;
+        return std::min(BlockSize, 1 << std::min(std::abs(m_run), 7));
+    }
 
     // Makes the block's row `id` the dataset's `row` (its texts pending in
     // `pending`) when the block, read at `version`, holds it not handed out yet.

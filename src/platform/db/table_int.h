@@ -1,20 +1,23 @@
 #pragma once
 // TableImpl, the cursor over one stored table (not for use outside
 // src/platform/db; see dataset_int.h for how it orders, lists and refreshes).
-// It is the dataset's side: the current row, its events and states. What it
-// keeps is in parts of their own, each with its header and file:
+// It is the dataset's side of the cursor: the current row, the moves, the
+// events and states, composed of parts that keep their own state, each with
+// its header:
+// - TableSource (here): which table it opens, kept across close;
 // - TableOrder (table_order.h): the index, the range and the restriction's SQL;
-// - RowList (table_row_list.h): the rowids in order, the place, the version seen;
+// - RowList (table_row_list.h): the rowids in order, the current row's place,
+//   the table's version seen;
 // - ReadAhead (table_read_ahead.h): the block of rows read ahead on a walk;
 // - RecordCheck (table_record_check.h): the edit's base and watch, the stored
 //   row read again under the write lock, the refusals;
 // - RowWriter (table_editing.h): the statements that write rows.
-// Its own jobs each have a file: table.cpp opens and closes it (TableSource
-// names the table it opens) and holds
-// Table's interface; table_order.cpp FindKey, FindNearest, index and range;
-// table_navigation.cpp the moves and freshness; table_editing.cpp insert,
-// edit, post, cancel and delete, with the record check at post and delete.
-// references.cpp holds the check of the records a write refers to.
+// Its jobs each have a file: table.cpp opens and closes it and holds Table's
+// interface; table_order.cpp FindKey, FindNearest, index and range;
+// table_navigation.cpp the moves and freshness; table_read_ahead.cpp the
+// read-ahead; table_editing.cpp insert, edit, post, cancel and delete, with
+// the record check they make; table_record_check.cpp that check and the
+// refusals; references.cpp the check of the records a write refers to.
 
 #include "platform/db/dataset_int.h"
 #include "platform/db/table_editing.h"

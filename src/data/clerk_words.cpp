@@ -239,6 +239,19 @@ QString FieldWords::value(const QString& field, const db::Value& value) const {
     return text.trimmed().isEmpty() ? QStringLiteral("blank") : text;
 }
 
+QString FieldWords::listedName(const QString& field, const db::Value& value) const {
+    const auto shows = m_shows.constFind(field.toLower());
+    if (shows == m_shows.cend() || !*shows) return QString();
+    const QString text = (*shows)(value).trimmed();
+    return text == value.toString().trimmed() ? QString() : text;
+}
+
+QStringList recordsAsShown(const db::Refusal& gone, const FieldWords& words) {
+    if (gone.shownRecord.isEmpty() || gone.fields.isEmpty() || gone.values.isEmpty()) return gone.records;
+    const QString name = words.listedName(gone.fields.first(), db::Value(gone.values.first()));
+    return name.isEmpty() ? gone.records : QStringList{gone.shownRecord.arg(name)};
+}
+
 RetryWords RetryWords::saveAgain() { return {QStringLiteral("press Save again"), QStringLiteral("Cancel")}; }
 
 RetryWords RetryWords::leaveRowAgain() { return {QStringLiteral("leave the row again"), QStringLiteral("press Esc")}; }
@@ -257,8 +270,8 @@ QString rowChangedText(const db::Refusal& r, const FieldWords& words, const Retr
     }
     if (r.deleting)
         return QStringLiteral("Another user changed this %1 while it was shown: %2. It was not deleted. The %1 now "
-                              "shows what is stored: press Del again to delete it.")
-            .arg(one, andList(parts));
+                              "shows what is stored: %3 to delete it.")
+            .arg(one, andList(parts), retry.removeAgain);
     return QStringLiteral("Another user changed this %1 while you were editing it: %2. Your changes were not saved. "
                           "The %1 now shows what is stored, with your changes on top: %3.")
         .arg(one, andList(parts), retry.sentence());

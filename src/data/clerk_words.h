@@ -44,6 +44,10 @@ public:
     void setShows(const QString& field, Shows shows);
     QString label(const QString& table, const QString& field) const;
     QString value(const QString& field, const db::Value& value) const;
+    // The name the form listed for `value` of `field`, a key (the Tractor
+    // list's "T303" for tractor number 3); "" where the form shows no text
+    // of its own for it, only the key.
+    QString listedName(const QString& field, const db::Value& value) const;
 
 private:
     QHash<QString, QString> m_labels;  // by the field's name in lower case
@@ -53,10 +57,14 @@ private:
 // What the clerk does after a refused save to keep the changes or to drop
 // them, in the dialog's own terms: "press Save again" and "Cancel" in a
 // dialog with Save, "leave the row again" and "press Esc" in a grid whose
-// rows are written by leaving them.
+// rows are written by leaving them; after a refused delete, how to delete
+// again ("press Del again" where a Del button deletes).
 struct RetryWords {
     QString keep;
     QString drop;
+    // How the clerk deletes the row again after a refused delete, by the
+    // window's own key or button.
+    QString removeAgain = QStringLiteral("press Del again");
     static RetryWords saveAgain();
     static RetryWords leaveRowAgain();
     // "press Save again to keep them, or Cancel to drop them"
@@ -72,6 +80,11 @@ QString valueWords(const db::Value& value);
 // stored and the one typed.
 QString rowChangedText(const db::Refusal& refusal, const FieldWords& words = {},
                        const RetryWords& retry = RetryWords::saveAgain());
+// The records a refusal of records deleted meanwhile names, each as the
+// form showed it where the refusal asks for that (a trip's tractor by the ID
+// its Tractor list showed: "Tractor T303"), else as the engine named them
+// ("The tractor chosen").
+QStringList recordsAsShown(const db::Refusal& gone, const FieldWords& words);
 // The box of a save whose row another program deleted meanwhile.
 QString rowGoneText(const QString& table);
 

@@ -93,7 +93,7 @@ SaveOutcome GuardedSave::met(const std::exception& error, QString& box) const {
         // A record the row names was deleted: the refusal names it, and the
         // row stays in its edit for the clerk to mend.
         if (!gone.referenced.isEmpty()) {
-            box = referenceGoneText(gone.records, gone.onWhat, gone.next);
+            box = referenceGoneText(recordsAsShown(gone, m_words), gone.onWhat, gone.next);
             return SaveOutcome::ReferenceGone;
         }
         box = rowGoneText(gone.table);
@@ -243,7 +243,10 @@ void GuardedSave::showStoredRows(db::Table& table) {
 namespace {
 
 GuardedSave widgetSave(const ui::RowSaveWords& words) {
-    return GuardedSave(FieldWords(words.fields), RetryWords{words.keep, words.drop});
+    RetryWords retry{words.keep, words.drop};
+    if (!words.removeAgain.isEmpty())
+        retry.removeAgain = words.removeAgain;
+    return GuardedSave(FieldWords(words.fields), retry);
 }
 
 }  // namespace

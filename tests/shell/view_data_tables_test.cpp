@@ -152,23 +152,32 @@ protected:
         auto s = other.prepare(sql);
         return s->step() ? s->column(0).toString() : QStringLiteral("(none)");
     }
+    // The tractors open and unlocked, on TR1.
+    void unlockTractors(TViewDataTables& dialog) {
+        dialog.FormActivate();
+        select(dialog, QStringLiteral("Tractor"));
+        dialog.openBtnClick();
+        typeCode(Code);
+        dialog.lockBtnClick();
+        script.verify();
+        ASSERT_TRUE(dialog.viewer().unlocked());
+        ASSERT_EQ(QStringLiteral("TR1"), dialog.viewer().viewTable().field(QStringLiteral("TruckID")).asString());
+    }
+    // Another program changes TR1's model to 579.
+    void otherProgramChangesTR1() {
+        test::commitAsAnotherProgram(m_data.dataDir(),
+                                     QStringLiteral("UPDATE zynTruck SET Model = '579' WHERE TruckKey = 1"));
+    }
 };
 
 TEST_P(ViewerTwoProgramsTest, APostOfARowAnotherProgramChangedShowsTheGuardedBox) {
     TViewDataTables dialog;
-    dialog.FormActivate();
-    select(dialog, QStringLiteral("Tractor"));
-    dialog.openBtnClick();
-    typeCode(Code);
-    dialog.lockBtnClick();
-    script.verify();
-    ASSERT_TRUE(dialog.viewer().unlocked());
+    unlockTractors(dialog);
     db::Table& table = dialog.viewer().viewTable();
-    ASSERT_EQ(QStringLiteral("TR1"), table.field(QStringLiteral("TruckID")).asString());
     dialog.editNav->click(ui::DatasetNavigator::Button::Edit);
     ASSERT_EQ(db::Dataset::State::Edit, table.state());
     table.field(QStringLiteral("Make")).setValue(db::Value(QStringLiteral("PETERBILT")));
-    test::commitAsAnotherProgram(m_data.dataDir(), QStringLiteral("UPDATE zynTruck SET Model = '579' WHERE TruckKey = 1"));
+    otherProgramChangesTR1();
 
     script.expect(ui::MessageKind::Error,
                   QStringLiteral("Another user changed this tractor while you were editing it: Model is now 579. Your "
@@ -181,6 +190,28 @@ TEST_P(ViewerTwoProgramsTest, APostOfARowAnotherProgramChangedShowsTheGuardedBox
     dialog.editNav->click(ui::DatasetNavigator::Button::Post);
     EXPECT_EQ(QStringLiteral("579 PETERBILT"),
               stored(QStringLiteral("SELECT Model || ' ' || Make FROM zynTruck WHERE TruckKey = 1")));
+}
+
+// The navigator's Delete of a row another program changed meanwhile deletes
+// nothing, and the box's next step is the navigator's own Delete button,
+// which then deletes it.
+TEST_P(ViewerTwoProgramsTest, ADeleteOfARowAnotherProgramChangedNamesTheNavigatorsDeleteAsTheNextStep) {
+    TViewDataTables dialog;
+    unlockTractors(dialog);
+    otherProgramChangesTR1();
+
+    script.expect(ui::MessageKind::Confirmation, QStringLiteral("Delete record?"), ui::Answer::Ok);
+    script.expect(ui::MessageKind::Error,
+                  QStringLiteral("Another user changed this tractor while it was shown: Model is now 579. It was not "
+                                 "deleted. The tractor now shows what is stored: press Delete record again to delete "
+                                 "it."));
+    dialog.editNav->click(ui::DatasetNavigator::Button::Delete);
+    script.verify();
+    EXPECT_EQ(QStringLiteral("579"), stored(QStringLiteral("SELECT Model FROM zynTruck WHERE TruckKey = 1")));
+    script.expect(ui::MessageKind::Confirmation, QStringLiteral("Delete record?"), ui::Answer::Ok);
+    dialog.editNav->click(ui::DatasetNavigator::Button::Delete);
+    script.verify();
+    EXPECT_EQ(QStringLiteral("(none)"), stored(QStringLiteral("SELECT Model FROM zynTruck WHERE TruckKey = 1")));
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, ViewerTwoProgramsTest,

@@ -54,8 +54,10 @@ TableDef tripTableDef()
         // Latest start date first.
         secondaryIndex("idxDateDescending", {"StartDate", "TripKey", "TruckNo"}, DescendingCaseInsensitive),
     };
+    // The trip names its tractor by number; the clerk knows it by the ID the
+    // Tractor list showed.
     t.references = {{{"TruckNo"}, "zynTruck.db", {"TruckKey"}, "The tractor chosen", "trip",
-                     "Choose another tractor, then press Save again."}};
+                     "Choose another tractor, then press Save again.", {}, "Tractor %1"}};
     return t;
 }
 

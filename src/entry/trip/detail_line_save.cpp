@@ -14,10 +14,15 @@ namespace {
 
 db::Value keyOf(const DetailLine& line) { return line.table.field(line.keyField).value(); }
 
-// Whether the trip the line belongs to is still stored.
-bool tripStored(const db::Table& line) {
-    const db::Value trip = line.field(QStringLiteral("TripKey")).value();
-    return trip.isNull() || data::recordStored(line.database(), data::tables::Trip, QStringLiteral("TripKey"), trip);
+db::Value tripOf(const db::Table& line) { return line.field(QStringLiteral("TripKey")).value(); }
+
+// Inside the write: a line whose trip another program deleted (and its
+// lines with it) is refused as the trip's deletion, which is what the clerk
+// needs to hear, whatever became of the line itself.
+void requireTrip(const DetailLine& line) {
+    const db::Value trip = tripOf(line.table);
+    if (!trip.isNull())
+        data::requireTripStored(line.table.database(), trip, line.what);
 }
 
 // The line's write through the guarded save, over the line's own row (its
@@ -26,10 +31,19 @@ bool tripStored(const db::Table& line) {
 // trip code deleted meanwhile leaves the line in its edit, to be mended.
 bool runTellingDeletion(const data::GuardedSave& save, db::Table& line, const std::function<bool()>& write,
                         const std::function<void()>& gone) {
+    // The trip as the line named it before the write (a refused delete may
+    // leave the cursor on no row), or as its post gave it (a new line takes
+    // its trip as it is posted).
+    db::Value trip = tripOf(line);
+    const auto tripStored = [&] {
+        if (trip.isNull())
+            trip = tripOf(line);
+        return trip.isNull() || data::recordStored(line.database(), data::tables::Trip, QStringLiteral("TripKey"), trip);
+    };
     bool deleted = false;
     const bool written = save.runOnRecord(line, write, [&](data::SaveOutcome outcome) {
         deleted = outcome == data::SaveOutcome::Gone ||
-                  (outcome == data::SaveOutcome::ReferenceGone && !tripStored(line));
+                  (outcome == data::SaveOutcome::ReferenceGone && !tripStored());
     }) == data::SaveOutcome::Written;
     if (deleted && gone)
         gone();
@@ -44,6 +58,7 @@ bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const
     return runTellingDeletion(
         save, t,
         [&] {
+            requireTrip(line);
             if (checks)
                 checks();
             t.post();
@@ -57,6 +72,7 @@ bool deleteDetailLine(const data::GuardedSave& save, const DetailLine& line, con
     return runTellingDeletion(
         save, t,
         [&] {
+            requireTrip(line);
             data::requireRowStored(t.database(), line.stored, line.keyField, keyOf(line));
             t.deleteRecord();
             return true;

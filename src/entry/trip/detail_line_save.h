@@ -26,13 +26,15 @@ struct DetailLine {
 
 // Posts the line through `save`. `checks` run first, inside the same
 // transaction. True when stored. When the trip or an edited
-// line was deleted meanwhile, nothing is written, the box is shown and
+// line was deleted meanwhile, nothing is written, the box is shown (a trip
+// deleted with its lines is told as the trip's deletion) and
 // `gone` runs once the transaction is over; other conflicts are told as
 // GuardedSave::run tells them; other failures reach the caller.
 bool postDetailLine(const data::GuardedSave& save, const DetailLine& line, const std::function<void()>& gone,
                     const std::function<void()>& checks = {});
 // Deletes the line's current row through `save`. A row deleted meanwhile is
-// refused with the box of an edit of it, and `gone` runs. True when deleted.
+// refused with the box of an edit of it (of its trip's deletion when the
+// trip went too), and `gone` runs. True when deleted.
 bool deleteDetailLine(const data::GuardedSave& save, const DetailLine& line, const std::function<void()>& gone);
 
 // After the box of a line or trip deleted meanwhile: the line's edit is

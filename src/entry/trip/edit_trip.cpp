@@ -7,6 +7,7 @@
 #include "entry/trip/edit_trip_lines_pages.h"
 #include "entry/trip/edit_trip_mileage_page.h"
 #include "entry/trip/edit_trip_pages.h"
+#include "platform/db/dataset_editing.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/date_texts.h"
 #include "platform/ui/dataset_model.h"
@@ -195,7 +196,27 @@ void TEditTrip::FormClose() {
                                                                        : m_previousDateFormat);
 }
 
+// A line still in its edit as the dialog closes (one a save refused and left
+// for the clerk to mend) ends as the Close of its page ends it: the clerk is
+// asked whether to save it, and while it cannot be stored the dialog stays
+// open on it. The Trip page shows no line: one left there is dropped.
+bool TEditTrip::lineEditEnded() {
+    if (!m_flow.lineEditing())
+        return true;
+    if (activePage() != TripPage::Trip) {
+        page(activePage())->closeClick();
+        return !m_flow.lineEditing();
+    }
+    data::TzynDataModule& m = data::zynDataModule();
+    for (db::Table* lines : {&m.tripMileageTable, &m.TripFuelTable, &m.TripExpenseTable, &m.TripRevenueTable})
+        if (db::isEditing(*lines))
+            lines->cancel();
+    return true;
+}
+
 void TEditTrip::done(int result) {
+    if (!m_closing && !lineEditEnded())
+        return;
     if (!m_closing) {
         m_closing = true;
         FormClose();

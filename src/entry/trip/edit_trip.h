@@ -141,6 +141,7 @@ private:
     std::array<TripPageWidget*, 8> m_pages{};
     QString m_previousDateFormat;
     bool m_closing = false;
+    bool lineEditEnded();
     data::DialogRegistration<data::EditTripView> m_registration{this};
 };
 

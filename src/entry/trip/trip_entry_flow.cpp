@@ -6,6 +6,8 @@
 #include "platform/db/dataset_editing.h"
 #include "platform/ui/message_service.h"
 
+#include <algorithm>
+
 namespace ledgrix::entry {
 
 namespace {
@@ -82,6 +84,11 @@ bool TripEntryFlow::anyTableEditing() const {
         if (editing(*ds))
             return true;
     return false;
+}
+
+bool TripEntryFlow::lineEditing() const {
+    const std::vector<DetailLine> lines = detailLines();
+    return std::any_of(lines.begin(), lines.end(), [](const DetailLine& line) { return editing(line.table); });
 }
 
 void TripEntryFlow::prepareShow() {

@@ -35,6 +35,8 @@ public:
     bool tripTablesInBrowseMode() const;
     // The trip row or a line table holds an insert or an edit.
     bool anyTableEditing() const;
+    // A line table holds an insert or an edit.
+    bool lineEditing() const;
 
     // Showing: the truck stops open on "tsCityIdx"; the trip table on its
     // first row (its scroll rule run for it); the driver, tractor and trailer

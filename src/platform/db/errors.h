@@ -46,11 +46,15 @@ struct Refusal {
     bool deleting = false;  // Changed: the row was to be deleted, not saved
     // Gone of a record the row names: the file name of its table, the record
     // as the clerk names it ("Route I70W"), what the clerk was working on
-    // ("segment") and what the screen shows now or how to go on.
+    // ("segment") and what the screen shows now or how to go on. A record
+    // the row names by a key the clerk never reads: `fields` and `values`
+    // hold that key as the row names it, and `shownRecord` ("Tractor %1")
+    // names the record by the text a form showed for it.
     QString referenced{};
     QStringList records{};
     QString onWhat{};
     QString next{};
+    QString shownRecord{};
 };
 
 // Says a refusal in the clerk's words. The program installs one that knows its

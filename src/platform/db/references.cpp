@@ -57,6 +57,11 @@ void refuseMissingReferences(Database::Impl& d, const QString& tableFile, const 
         refusal.records = QStringList{record};
         refusal.onWhat = r.onWhat;
         refusal.next = r.next;
+        if (!r.shownAs.isEmpty()) {
+            refusal.fields = r.fields;
+            for (const Value& v : values) refusal.values << v.toString();
+            refusal.shownRecord = r.shownAs;
+        }
         const RowGone error(refusal, storedNamesText(refusal));
         logRefusal(error);
         throw error;

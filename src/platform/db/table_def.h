@@ -51,7 +51,11 @@ struct IndexDef {
 // refusal: `record` names the record, its "%1", "%2" taking the row's values
 // of `nameFields` (`fields` when empty): "Route %1", "The tractor chosen";
 // `onWhat` is what the clerk was working on ("segment") and `next` what the
-// screen shows now or how to go on.
+// screen shows now or how to go on. A record the row names by a key the
+// clerk never reads (a trip its tractor by number) is named by what the
+// screen showed for that key: `shownAs` ("Tractor %1") takes the text the
+// form's control listed for the value of `fields` (the Tractor list's
+// "T303"), and `record` names it where no form showed one.
 struct Reference {
     QStringList fields;
     QString table;
@@ -60,6 +64,7 @@ struct Reference {
     QString onWhat;
     QString next;
     QStringList nameFields{};
+    QString shownAs{};
     friend bool operator==(const Reference&, const Reference&) = default;
 };
 

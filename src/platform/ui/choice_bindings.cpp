@@ -202,6 +202,7 @@ void LookupComboBinding::reloadList() {
             for (lookup->first(); !lookup->eof(); lookup->next()) {
                 m_keys.push_back(key.value());
                 texts << fieldDisplayText(shown);
+                m_listedBefore.insert(m_keys.back().toString(), texts.back());
             }
             if (lookup->bookmarkValid(here)) lookup->gotoBookmark(here);
         }
@@ -224,7 +225,9 @@ int LookupComboBinding::keyIndex(const db::Value& v) const {
 
 QString LookupComboBinding::shownText(const db::Value& value) const {
     const int index = keyIndex(value);
-    return index >= 0 && m_combo ? m_combo->itemText(index) : value.toString();
+    if (index >= 0 && m_combo) return m_combo->itemText(index);
+    // A key the list offered before (a record since deleted) reads as it did.
+    return m_listedBefore.value(value.toString(), value.toString());
 }
 
 void LookupComboBinding::showField(const db::Field* f) {

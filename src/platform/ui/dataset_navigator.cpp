@@ -29,10 +29,11 @@ constexpr ButtonLook Looks[] = {
     {Button::Cancel, "x", "Cancel edit"},     {Button::Refresh, "\u21bb", "Refresh data"},
 };
 
-// After a refusal the clerk keeps or drops the changes with the
-// navigator's own buttons.
+// After a refusal the clerk keeps or drops the changes, or deletes the row
+// again, with the navigator's own buttons.
 RowSaveWords navigatorWords() {
-    return {{}, QStringLiteral("press Post edit again"), QStringLiteral("press Cancel edit")};
+    return {{}, QStringLiteral("press Post edit again"), QStringLiteral("press Cancel edit"),
+            QStringLiteral("press Delete record again")};
 }
 
 }  // namespace

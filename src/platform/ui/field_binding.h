@@ -17,6 +17,7 @@
 
 #include "platform/db/dataset.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -276,7 +277,8 @@ public:
     void reloadList();
     int itemCount() const { return static_cast<int>(m_keys.size()); }
     db::Value keyAt(int index) const { return m_keys.at(static_cast<std::size_t>(index)); }
-    QString shownText(const db::Value& value) const override;  // the listed text of the key
+    // The listed text of the key, or the text it was listed with before.
+    QString shownText(const db::Value& value) const override;
 
     // The words that refuse `typed`, a text that is no whole code, in the
     // box captioned `caption` (its label's text; "" without one).
@@ -311,6 +313,7 @@ private:
     QString m_keyField;
     QString m_listField;
     std::vector<db::Value> m_keys;
+    QHash<QString, QString> m_listedBefore;  // each key's text as last listed, by the key's text
     int m_listedRows = -1;
     CodeRefusal m_refusal;
     bool m_reporting = false;  // its box is up: the focus it takes is no leaving

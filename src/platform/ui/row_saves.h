@@ -21,6 +21,7 @@ struct RowSaveWords {
     std::vector<ShownField> fields;  // the fields as the widget shows them
     QString keep;                    // after a refusal, how the clerk keeps the changes ("leave the row again")
     QString drop;                    // and how the clerk drops them ("press Esc")
+    QString removeAgain{};           // how the clerk deletes the row again ("press Delete record again"); "" for Del
 };
 
 class RowSaves {

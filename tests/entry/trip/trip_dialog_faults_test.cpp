@@ -137,7 +137,12 @@ TEST_F(TripDialogFaultsTest, AMileageLineWithoutAStateIsNotStored) {
     pressAnswered(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
     EXPECT_TRUE(page.mileStateSelect->hasFocus());
+    // Closed with the line still refused, the dialog asks; the line is dropped.
+    script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes?"),
+                  ui::Answer::No);
     dialog.done(QDialog::Accepted);
+    script.verify();
+    EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage"), 0);
 }
 
 TEST_F(TripDialogFaultsTest, TheOdometerGridRefusesUnknownStatesAndNegativeMilesAndShowsWhatRemains) {

@@ -201,30 +201,49 @@ TEST_P(TripRecordsGoneTest, ACrewRowForADriverOrTrailerDeletedMeanwhileIsNeverSt
 }
 
 // The other clerk deletes the tractor of this clerk's unsaved new trip: no
-// trip is stored on a tractor that no longer exists.
+// trip is stored on a tractor that no longer exists, and the box names the
+// tractor by the ID the Tractor list showed, also when the list caught up
+// (the window became active again) and no longer offers it.
 TEST_P(TripRecordsGoneTest, ANewTripOnATractorDeletedMeanwhileIsNeverStored) {
-    store(false);
-    TEditTrip dialog;
-    TripHeaderPage& trip = openForANewTrip(dialog);
-    key(Qt::Key_A, Qt::ControlModifier);
-    typed("MINE");
-    ASSERT_TRUE(tabTo(trip.TruckLookup));
-    key(Qt::Key_Down);
-    ASSERT_EQ(module.TripTable.field(QStringLiteral("TruckNo")).asInt(), 2);
-    ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
-    otherProgram("DELETE FROM zyntruck WHERE TruckKey = 2");
-    script.expect(MessageKind::Error,
-                  QStringLiteral("The tractor chosen was deleted by another user while you were working on this "
-                                 "trip. Your changes were not saved. Choose another tractor, then press Save again."));
-    key(Qt::Key_S, Qt::ControlModifier);
-    script.verify();
-    EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
-    EXPECT_EQ(count("SELECT count(*) FROM zyntrip"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM zyntripdriver"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM zyntriptrailer"), 0);
-    // The Tractor list no longer offers the tractor deleted.
-    EXPECT_EQ(items(trip.TruckLookup), QStringList());
-    dialog.done(QDialog::Accepted);
+    for (const bool activatedAgain : {false, true}) {
+        SCOPED_TRACE(activatedAgain ? "the window active again before Save" : "Save at once");
+        exec("DELETE FROM zyntruck");
+        exec("DELETE FROM zyntrailer");
+        exec("DELETE FROM zyndriver");
+        store(false);
+        TEditTrip dialog;
+        TripHeaderPage& trip = openForANewTrip(dialog);
+        key(Qt::Key_A, Qt::ControlModifier);
+        typed("MINE");
+        ASSERT_TRUE(tabTo(trip.TruckLookup));
+        key(Qt::Key_Down);
+        ASSERT_EQ(module.TripTable.field(QStringLiteral("TruckNo")).asInt(), 2);
+        ASSERT_TRUE(keyDatesDriverAndTrailer(trip, "03062026", "03082026"));
+        otherProgram("DELETE FROM zyntruck WHERE TruckKey = 2");
+        if (activatedAgain) {
+            QWidget other;
+            open(other);
+            open(dialog);
+            ASSERT_EQ(items(trip.TruckLookup), QStringList());
+        }
+        script.expect(MessageKind::Error,
+                      QStringLiteral("Tractor T202 was deleted by another user while you were working on this trip. "
+                                     "Your changes were not saved. Choose another tractor, then press Save again."));
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(module.TripTable.state(), db::Dataset::State::Insert);
+        EXPECT_EQ(count("SELECT count(*) FROM zyntrip"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zyntripdriver"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zyntriptrailer"), 0);
+        // The Tractor list no longer offers the tractor deleted.
+        EXPECT_EQ(items(trip.TruckLookup), QStringList());
+        // The clerk drops the trip.
+        script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes"),
+                      ui::Answer::No);
+        key(Qt::Key_X, Qt::ControlModifier);
+        script.verify();
+        dialog.done(QDialog::Accepted);
+    }
 }
 
 // Another program adds tractor T303 and deletes T202 while this clerk's trip
@@ -302,6 +321,9 @@ TEST_P(TripRecordsGoneTest, AfterALineOfADeletedTripThePageShowsAStoredTripWhole
     storeMasterData();
     const QString gone = QStringLiteral("The mileage line being edited is no longer in the data set; another user may "
                                         "have deleted it. The change was not saved.");
+    const QString tripGone = QStringLiteral("Trip 2 was deleted by another user while you were working on this "
+                                            "mileage line. Your changes were not saved. The dialog now shows what is "
+                                            "stored.");
     for (const bool deletedBeforeSave : {false, true}) {
         SCOPED_TRACE(deletedBeforeSave ? "deleted before Save" : "deleted before Edit");
         exec("DELETE FROM zynTripMileage");
@@ -326,7 +348,7 @@ TEST_P(TripRecordsGoneTest, AfterALineOfADeletedTripThePageShowsAStoredTripWhole
             ASSERT_TRUE(tabTo(page.TMLEdit));
             typed("101");
             otherProcess(deleteTrip2);
-            script.expect(MessageKind::Error, gone);
+            script.expect(MessageKind::Error, tripGone);
             key(Qt::Key_S, Qt::ControlModifier);
         } else {
             otherProcess(deleteTrip2);
@@ -476,8 +498,8 @@ TEST_P(TripRecordsGoneTest, ALineSavedOnTheWayIsNeverStoredForATripDeletedMeanwh
 }
 
 // The other clerk deletes trip 2 while this clerk looks at one of its lines:
-// Del says the line is gone instead of passing as done, and so does Edit;
-// the page then shows trip 3 whole.
+// Del says the trip was deleted instead of passing as done, and Edit that
+// the line is gone; the page then shows trip 3 whole.
 TEST_P(TripRecordsGoneTest, DelOrEditOfALineOfADeletedTripSaysItIsGone) {
     struct Case {
         const char* name;
@@ -488,11 +510,11 @@ TEST_P(TripRecordsGoneTest, DelOrEditOfALineOfADeletedTripSaysItIsGone) {
     };
     const Case cases[] = {
         {"Del on the Mileage page", 1, Qt::Key_D, QStringLiteral("Delete the current mileage record - Are you sure?"),
-         QStringLiteral("The mileage line being edited is no longer in the data set; another user may have deleted "
-                        "it. The change was not saved.")},
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this mileage line. Your "
+                        "changes were not saved. The dialog now shows what is stored.")},
         {"Del on the Fuel page", 2, Qt::Key_D, QStringLiteral("Delete the current fuel record - Are you sure?"),
-         QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
-                        "The change was not saved.")},
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this fuel line. Your changes "
+                        "were not saved. The dialog now shows what is stored.")},
         {"Edit on the Fuel page", 2, Qt::Key_E, QString(),
          QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
                         "The change was not saved.")},
@@ -541,8 +563,9 @@ TEST_P(TripRecordsGoneTest, AfterTheOnlyTripIsDeletedTheDialogShowsItsTripPage) 
     ASSERT_TRUE(tabTo(page.TMLEdit));
     typed("101");
     otherProcess(deleteTrip2());
-    script.expect(MessageKind::Error, QStringLiteral("The mileage line being edited is no longer in the data set; "
-                                                     "another user may have deleted it. The change was not saved."));
+    script.expect(MessageKind::Error, QStringLiteral("Trip 2 was deleted by another user while you were working on "
+                                                     "this mileage line. Your changes were not saved. The dialog now "
+                                                     "shows what is stored."));
     key(Qt::Key_S, Qt::ControlModifier);
     script.verify();
     EXPECT_EQ(dialog.activePage(), TripPage::Trip);
@@ -555,6 +578,124 @@ TEST_P(TripRecordsGoneTest, AfterTheOnlyTripIsDeletedTheDialogShowsItsTripPage) 
     script.verify();
     EXPECT_EQ(dialog.activePage(), TripPage::Trip);
     dialog.done(QDialog::Accepted);
+}
+
+// The other clerk deletes trip 2 (and its lines with it), or only the line,
+// while this clerk changes a line of trip 2: Save stores nothing, and the box
+// says what was deleted, the trip when the trip went; the page then shows
+// trip 3, and no line names trip 2.
+TEST_P(TripRecordsGoneTest, ASaveOfALineChangedWhileItsTripWasDeletedSaysTheTripWasDeleted) {
+    struct Case {
+        const char* name;
+        int pagesOn;  // Ctrl+PgDn presses from the Trip page
+        std::function<QLineEdit*(TEditTrip&)> amount;
+        QStringList deleted;  // what the other program deletes
+        QString box;
+        QString shownAfter;
+    };
+    const QStringList deleteFuelLine{QStringLiteral("DELETE FROM zynTripFuel WHERE TripKey = 2")};
+    const Case cases[] = {
+        {"the trip, under the Mileage page", 1, [](TEditTrip& d) { return d.PageMileageItems->TMLEdit; },
+         deleteTrip2(),
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this mileage line. Your "
+                        "changes were not saved. The dialog now shows what is stored."),
+         QStringLiteral("Trip Number: 3")},
+        {"the trip, under the Fuel page", 2, [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; },
+         deleteTrip2(),
+         QStringLiteral("Trip 2 was deleted by another user while you were working on this fuel line. Your changes "
+                        "were not saved. The dialog now shows what is stored."),
+         QStringLiteral("Trip Number: 3")},
+        {"only the fuel line", 2, [](TEditTrip& d) { return d.PageFuelExpense->FuelQuantityEdit; }, deleteFuelLine,
+         QStringLiteral("The fuel line being edited is no longer in the data set; another user may have deleted it. "
+                        "The change was not saved."),
+         QStringLiteral("Trip Number: 2")},
+    };
+    storeMasterData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeTripsAfresh({2});
+        TEditTrip dialog;
+        openOnTrip2(dialog, c.pagesOn);
+        key(Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(tabTo(c.amount(dialog)));
+        typed("7");
+        otherProcess(c.deleted);
+        script.expect(MessageKind::Error, c.box);
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripFuel"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripMileage WHERE TripKey = 2"), c.deleted == deleteFuelLine ? 2 : 0);
+        EXPECT_EQ(rows("SELECT TripKey, StateID, TaxableMilesLoaded FROM zynTripMileage WHERE TripKey = 3"),
+                  QStringList{QStringLiteral("3 PA 250")});
+        EXPECT_EQ(tripNumberShown(dialog), c.shownAfter);
+        for (const db::Table* lines : {&module.tripMileageTable, &module.TripFuelTable})
+            EXPECT_EQ(lines->state(), db::Dataset::State::Browse) << lines->name().toStdString();
+        dialog.done(QDialog::Accepted);
+    }
+}
+
+// A fuel line refused because its trip code was deleted meanwhile stays in
+// its edit for the clerk to mend. Closing then (Esc on the page, or the
+// dialog closed by the program) asks whether to save it, as a Close with an
+// unsaved line asks: No drops it and the dialog closes with nothing stored;
+// Yes is refused again, and the dialog stays on the line. Nothing throws.
+TEST_P(TripRecordsGoneTest, ClosingWithALineASaveRefusedAsksAndStoresNothing) {
+    struct Case {
+        const char* name;
+        bool byProgram;  // the dialog closed by the program, else Esc on the page
+        ui::Answer save;
+    };
+    const Case cases[] = {{"Esc, not saved", false, ui::Answer::No},
+                          {"Esc, saved", false, ui::Answer::Yes},
+                          {"closed by the program, not saved", true, ui::Answer::No},
+                          {"closed by the program, saved", true, ui::Answer::Yes}};
+    const QString codeGone = QStringLiteral("Trip code TF was deleted by another user while you were working on this "
+                                            "line. Your changes were not saved. Choose another trip code, then save "
+                                            "the line again.");
+    storeMasterData();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeTripsAfresh({});
+        TEditTrip dialog;
+        openOnTrip2(dialog, 2);
+        key(Qt::Key_A, Qt::ControlModifier);
+        typed("IA");
+        ASSERT_TRUE(tabTo(dialog.PageFuelExpense->FuelQuantityEdit));
+        typed("50");
+        otherProgram("DELETE FROM zynItemCode WHERE ItemCode = 'TF'");
+        script.expect(MessageKind::Error, codeGone);
+        key(Qt::Key_S, Qt::ControlModifier);
+        script.verify();
+        ASSERT_EQ(module.TripFuelTable.state(), db::Dataset::State::Insert);
+
+        script.expect(MessageKind::Confirmation, QStringLiteral("You are adding or editing a record. Save changes?"),
+                      c.save);
+        if (c.save == ui::Answer::Yes)
+            script.expect(MessageKind::Error, codeGone);
+        if (c.byProgram)
+            EXPECT_NO_THROW(dialog.done(QDialog::Accepted));
+        else
+            key(Qt::Key_Escape);
+        script.verify();
+        EXPECT_EQ(count("SELECT count(*) FROM zynTripFuel"), 0);
+        if (c.save == ui::Answer::Yes) {
+            EXPECT_EQ(dialog.activePage(), TripPage::Fuel);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(module.TripFuelTable.state(), db::Dataset::State::Insert);
+            module.TripFuelTable.cancel();
+        } else {
+            EXPECT_EQ(module.TripFuelTable.state(), db::Dataset::State::Browse);
+            EXPECT_EQ(dialog.isVisible(), !c.byProgram);
+            if (!c.byProgram) {
+                EXPECT_EQ(dialog.activePage(), TripPage::Trip);
+                key(Qt::Key_Escape);  // and Esc on the Trip page closes the dialog
+                EXPECT_FALSE(dialog.isVisible());
+            }
+        }
+        script.verify();
+        if (dialog.isVisible())
+            dialog.done(QDialog::Accepted);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(JournalModes, TripRecordsGoneTest,

@@ -31,6 +31,11 @@ QString TempDataSet::workDir() const { return QDir(m_root.path()).filePath(QStri
 QString TempDataSet::rootDir() const { return m_root.path(); }
 db::Database& TempDataSet::database() { return m_session->database(dataSetAlias()); }
 
+void DbTest::shellWrite(const QString& sql) {
+    const FixtureWrites mark;
+    database().execute(sql);
+}
+
 void commitAsAnotherProgram(const QString& dataDir, const QString& sql) {
     db::Database other(dataDir);
     const FixtureWrites mark;  // the other program writes on its own, as the sqlite3 shell does

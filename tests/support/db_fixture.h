@@ -47,6 +47,9 @@ protected:
     QString rootDir() const { return m_data->rootDir(); }
     db::Session& session() { return m_data->session(); }
     db::Database& database() { return m_data->database(); }
+    // Changes the data set on its own, as the sqlite3 shell would: the
+    // fixture's write (seeded rows, an old layout, a damage).
+    void shellWrite(const QString& sql);
 
 private:
     std::unique_ptr<TempDataSet> m_data;

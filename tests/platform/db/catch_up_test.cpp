@@ -20,8 +20,8 @@ class CatchUpTest : public ledgrix::test::BothJournalModesTest {
 protected:
     void SetUp() override {
         BothJournalModesTest::SetUp();
-        database().execute(QStringLiteral("CREATE TABLE Driver (DriverKey INTEGER PRIMARY KEY, LastName TEXT)"));
-        database().execute(QStringLiteral("INSERT INTO Driver VALUES (1, 'ADAMS'), (2, 'BAKER'), (3, 'CLARK'), "
+        shellWrite(QStringLiteral("CREATE TABLE Driver (DriverKey INTEGER PRIMARY KEY, LastName TEXT)"));
+        shellWrite(QStringLiteral("INSERT INTO Driver VALUES (1, 'ADAMS'), (2, 'BAKER'), (3, 'CLARK'), "
                                           "(4, 'DAVIS'), (5, 'ZULU')"));
     }
     // The names a walk from the first row reads, as a grid fills itself.

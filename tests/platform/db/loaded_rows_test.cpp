@@ -100,7 +100,7 @@ TEST_P(LoadedRowsTest, FindsWhatAnotherProgramDidToTheRowsAndNothingElse) {
         if (c.othersFirst)
             otherProgram();
         if (c.ownSql)
-            database().execute(QString::fromLatin1(c.ownSql));
+            shellWrite(QString::fromLatin1(c.ownSql));
         if (!c.othersFirst)
             otherProgram();
         {
@@ -155,10 +155,10 @@ TEST_P(LoadedRowsTest, ARolledBackWriteOfThisProgramLeavesTheRowsAsTheyWere) {
     LoadedRows rows(database(), QStringLiteral("Lines"), QStringLiteral("TripKey = ?"), {Value(1)});
     {
         Transaction save(database(), Transaction::Mode::Immediate);
-        database().execute(QStringLiteral("INSERT INTO Lines VALUES (5, 1, 'KS', 50)"));
+        shellWrite(QStringLiteral("INSERT INTO Lines VALUES (5, 1, 'KS', 50)"));
         {
             Transaction inner(database(), Transaction::Mode::Immediate);
-            database().execute(QStringLiteral("DELETE FROM Lines WHERE LineNo = 1"));
+            shellWrite(QStringLiteral("DELETE FROM Lines WHERE LineNo = 1"));
         }  // rolled back: line 1 stays
         EXPECT_EQ(rows.rows().size(), 3u);
         save.rollback();
@@ -170,7 +170,7 @@ TEST_P(LoadedRowsTest, ARolledBackWriteOfThisProgramLeavesTheRowsAsTheyWere) {
     }
     {
         Transaction save(database(), Transaction::Mode::Immediate);
-        database().execute(QStringLiteral("INSERT INTO Lines VALUES (6, 1, 'NE', 60)"));
+        shellWrite(QStringLiteral("INSERT INTO Lines VALUES (6, 1, 'NE', 60)"));
         save.commit();
     }
     Transaction save(database(), Transaction::Mode::Immediate);

@@ -2,6 +2,7 @@
 #include "platform/db/sql_dialect.h"
 #include "platform/db/table_def.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ TEST_F(SqlDialectTest, InsertSkippingConflictsLeavesOutOnlyTheRowThatBreaksAUniq
         const char* code;
         std::int64_t changes;
     } cases[] = {{"a", 0}, {"d", 1}, {"d", 0}, {"e", 1}};
+    const ledgrix::test::FixtureWrites mark;
     for (const auto& c : cases) {
         insert->reset();
         insert->bind(1, Value(QString::fromLatin1(c.code)));

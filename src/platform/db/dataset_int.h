@@ -9,34 +9,40 @@
 // handlers always see a consistent dataset and may use this or any other
 // dataset freely; after each handler the caller re-checks the state.
 //
-// TableImpl is a cursor over a stored table:
-// - Order: the current index's fields (with NOCASE / DESC), then the primary
-//   key (rowid for tables without one), so ties are broken by the primary key
-//   and the order is total.
-// - The restriction (filter AND range) is compiled once into SQL `where` with
-//   bound values.
-// - `ids` is the lazily built list of rowids in that order; it is valid while
-//   listValid and the table's version (counter + epoch) equals `seen`.
-//   Opening, first(), findKey, findNearest, locate and bookmarks do not need
-//   it (they run LIMIT 1 queries); next/prior/last/recNo build it once.
-// - `current` is the current row's rowid (0: none) and the bookmark. `pos`
-//   is its place in `ids` when posKnown; otherwise looked up on demand. When
-//   the current row is not in the list (a posted row outside the filter),
-//   `between` is set and `pos` is the first listed row after it.
+// TableImpl is a cursor over a stored table, made of parts that each keep
+// their own state (table_int.h names their headers):
+// - Order (TableOrder): the current index's fields (with NOCASE / DESC), then
+//   the primary key (rowid for tables without one), so ties are broken by the
+//   primary key and the order is total. The restriction (filter AND range) is
+//   compiled once into SQL `where` with bound values, with the statements
+//   over the restricted rows.
+// - The list (RowList) is the lazily built list of rowids in that order; it
+//   is valid while the table's version (counter + epoch) equals the one it
+//   saw. Opening, first(), findKey, findNearest, locate and bookmarks do not
+//   need it (they run LIMIT 1 queries); next/prior/last/recNo build it once.
+// - `current` is the current row's rowid (0: none) and the bookmark. The
+//   list's place `pos` is its place in the list when known; otherwise looked
+//   up on demand. When the current row is not in the list (a posted row
+//   outside the filter), it is `between` and `pos` is the first listed row
+//   after it.
 // - Freshness: when the version moves, the list is dropped; in Browse the
 //   current row is re-read by rowid if it still qualifies, else the cursor
 //   goes to the first row at or after its old order key (the next row), or to
 //   the last row. Edit and Insert buffers are never touched by a refresh.
-// - The record check: `original` is the row as stored when the edit began
-//   (edit() reads it again from storage). Post and delete of a shared row
-//   read it again under the write lock by its counted key (`countedField`,
-//   TableDef::countedKey) when the table has one and the row holds it, else
-//   by its whole primary key (`keyed`), else by rowid (readStored), and write
-//   only when it still holds `original`, but for the values `watch` saw this
-//   connection write there. Otherwise the refusal names what another program changed,
-//   and the dataset takes the stored row: `row` and `original` hold it, and
-//   the buffer keeps only the fields the clerk changed on top (rebaseEdit),
-//   so posting again writes the clerk's version over the current record.
+// - A walk reads ahead (ReadAhead): the rows of the list in blocks, growing
+//   while the cursor keeps moving one way; a block is good for the version
+//   it was read at.
+// - The record check (RecordCheck): `original` is the row as stored when the
+//   edit began (edit() reads it again from storage). Post and delete of a
+//   shared row read it again under the write lock by its counted key
+//   (TableDef::countedKey) when the table has one and the row holds it, else
+//   by its whole primary key, else by rowid (readStored), and write only when
+//   it still holds `original`, but for the values its watch saw this
+//   connection write there. Otherwise the refusal names what another program
+//   changed, and the dataset takes the stored row: `row` and `original` hold
+//   it, and the buffer keeps only the fields the clerk changed on top
+//   (rebase), so posting again writes the clerk's version over the current
+//   record. RowWriter holds the statements that write.
 //
 // QueryImpl materialises its result rows on open; the filter is evaluated on
 // them; bookmarks are row numbers.

@@ -19,7 +19,7 @@
 // a primary key by rowid. When another program changed a field since the
 // edit began, nothing is written and RowChanged names the fields; a row no
 // longer there is refused as gone. Work tables are not checked: no other program writes
-// them. The check is TableImpl's (table_record_check.cpp).
+// them. The check is the table cursor's RecordCheck (table_record_check.h).
 //
 // Only another program's change is a conflict. RowWatch (one per row in
 // Edit) and OwnWriteLog (one per LoadedRows) tell this connection's own

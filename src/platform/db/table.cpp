@@ -1,6 +1,6 @@
 // Table datasets: a cursor over one stored table (see table_int.h for its
-// files and dataset_int.h for how it works). This file opens and closes it
-// and holds Table's interface.
+// parts and files, dataset_int.h for how it works). This file opens and
+// closes it and holds Table's interface.
 #include "platform/db/table_int.h"
 #include "platform/db/session.h"
 
@@ -12,7 +12,7 @@ using namespace detail;
 
 // A table name with a directory in front names its data set; else the database name does.
 // So does an ":alias:" prefix (":zyn:zynTrip.db").
-Database& TableImpl::resolveDatabase() const {
+Database& TableSource::database() const {
     QString dir;
     const qsizetype sep = std::max(tableName.lastIndexOf(QLatin1Char('/')), tableName.lastIndexOf(QLatin1Char('\\')));
     if (sep >= 0) dir = sep == 0 ? QStringLiteral("/") : tableName.left(sep);
@@ -23,65 +23,33 @@ Database& TableImpl::resolveDatabase() const {
     return defaultSession().database(dir.isEmpty() ? databaseName : dir);
 }
 
-std::shared_ptr<const TableLayout> TableImpl::storedLayout() const {
-    Database& d = resolveDatabase();
+std::shared_ptr<const TableLayout> TableSource::storedLayout() const {
+    Database& d = database();
     if (schema == Schema::Work && !d.impl().workAttached()) return nullptr;
     return d.impl().layout(schema, tableName);
 }
 
 void TableImpl::openCursor() {
+    const QString& tableName = source.tableName;
     if (tableName.isEmpty()) throw DbError(QStringLiteral("%1 has no table name").arg(self.name()));
-    database = &resolveDatabase();
+    database = &source.database();
     db = &database->impl();
     try {
-        db->requireSchema(schema);
-        layout = db->layout(schema, tableName);
+        db->requireSchema(source.schema);
+        layout = db->layout(source.schema, tableName);
         if (!layout)
             throw DbError(QStringLiteral("Table %1 does not exist in %2").arg(tableName, database->directory()));
-        index = layout->index(indexName);
-        if (!index) throw DbError(QStringLiteral("Index %1 not found in %2").arg(indexName, layout->def.fileName));
+        order.open(*layout, layout->index(source.indexName));
+        if (!order.index())
+            throw DbError(QStringLiteral("Index %1 not found in %2").arg(source.indexName, layout->def.fileName));
         fields = layout->def.fields;
-        const std::string& q = layout->qualified;
-        selectFrom = "SELECT rowid, " + layout->columnList + " FROM " + q;
-        sqlFetch = "SELECT " + layout->columnList + " FROM " + q + " WHERE rowid = ?";
-        sqlInsert = "INSERT INTO " + q + " (" + layout->columnList + ") VALUES (";
-        sqlUpdate = "UPDATE " + q + " SET ";
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            sqlInsert += i ? ",?" : "?";
-            if (i) sqlUpdate += ",";
-            sqlUpdate += quoteIdent(fields[i].name) + "=?";
-        }
-        sqlInsert += ")";
-        sqlUpdate += " WHERE rowid = ?";
-        sqlDelete = "DELETE FROM " + q + " WHERE rowid = ?";
-        const IndexLayout* pk = layout->index(QString());
-        keyed = pk && pk->def.primary && !pk->keyColumns.empty();
-        if (keyed) {
-            std::string cond;
-            for (const OrderColumn& c : pk->keyColumns) {
-                if (!cond.empty()) cond += " AND ";
-                cond += columnExpr(*layout, c) + " IS ?";
-            }
-            sqlStored = selectFrom + " WHERE " + cond + " LIMIT 1";
-        } else {
-            sqlStored = selectFrom + " WHERE rowid = ?";
-        }
-        countedField = -1;
-        const int counted = layout->def.fieldIndex(layout->def.countedKey);
-        if (keyed && counted >= 0)
-            for (const OrderColumn& c : pk->keyColumns)
-                if (c.field == counted) {
-                    countedField = counted;
-                    sqlStoredCounted = selectFrom + " WHERE " + columnExpr(*layout, c) + " = ? LIMIT 1";
-                }
-        sqlBlock = selectFrom + " WHERE rowid IN (";
-        for (int i = 0; i < BlockSize; ++i) sqlBlock += i ? ",?" : "?";
-        sqlBlock += ")";
-        block.entries.clear();
-        rangeOn = false;
-        compileRestriction();
+        sqlFetch = "SELECT " + layout->columnList + " FROM " + layout->qualified + " WHERE rowid = ?";
+        writer.open(*db, *layout);
+        check.open(*db, *layout);
+        readAhead.open(*layout);
+        order.compile(activeFilter());
         counter = db->counterSlot(layout->counterKey);
-        seen = version();
+        list.see(version());
     } catch (...) {
         database = nullptr;
         db = nullptr;
@@ -89,30 +57,22 @@ void TableImpl::openCursor() {
         fields.clear();
         throw;
     }
-    invalidateList();
+    list.invalidate();
     current = 0;
     db->addHandle(this);
 }
 
 void TableImpl::closeCursor() {
-    stopWatch();
-    original.clear();
+    check.close();
     if (db) db->removeHandle(this);
     db = nullptr;
     database = nullptr;
     layout.reset();
-    index = nullptr;
-    rangeOn = false;
-    rangeStart.clear();
-    rangeEnd.clear();
-    ids.clear();
-    ids.shrink_to_fit();
-    posOf.clear();
-    invalidateList();
+    order.close();
+    list.release();
     current = 0;
     counter = nullptr;
-    block = ReadAhead();
-    run = 0;
+    readAhead.close();
 }
 
 namespace {
@@ -125,26 +85,26 @@ Table::Table(const QString& name, const QString& tableName, const QString& datab
 
 Table::~Table() { m_impl->close(true); }
 
-QString Table::databaseName() const { return timpl(*this).databaseName; }
+QString Table::databaseName() const { return timpl(*this).source.databaseName; }
 
 void Table::setDatabaseName(const QString& name) {
     if (active()) throw DbError(QStringLiteral("Cannot change the database of %1 while it is open").arg(this->name()));
-    timpl(*this).databaseName = name;
+    timpl(*this).source.databaseName = name;
 }
 
-QString Table::tableName() const { return timpl(*this).tableName; }
+QString Table::tableName() const { return timpl(*this).source.tableName; }
 
 void Table::setTableName(const QString& name) {
     if (active()) throw DbError(QStringLiteral("Cannot change the table of %1 while it is open").arg(this->name()));
-    timpl(*this).tableName = name;
+    timpl(*this).source.tableName = name;
 }
 
 void Table::setSchema(Schema schema) {
     if (active()) throw DbError(QStringLiteral("Cannot change the schema of %1 while it is open").arg(this->name()));
-    timpl(*this).schema = schema;
+    timpl(*this).source.schema = schema;
 }
 
-Schema Table::schema() const { return timpl(*this).schema; }
+Schema Table::schema() const { return timpl(*this).source.schema; }
 
 Database& Table::database() const {
     TableImpl& t = timpl(*this);
@@ -155,8 +115,8 @@ Database& Table::database() const {
 TableDef Table::definition() const {
     TableImpl& t = timpl(*this);
     if (t.layout) return t.layout->def;
-    auto l = t.storedLayout();
-    if (!l) throw DbError(QStringLiteral("Table %1 does not exist").arg(t.tableName));
+    auto l = t.source.storedLayout();
+    if (!l) throw DbError(QStringLiteral("Table %1 does not exist").arg(t.source.tableName));
     return l->def;
 }
 
@@ -164,30 +124,30 @@ bool Table::exists() const {
     TableImpl& t = timpl(*this);
     if (t.layout) return true;
     try {
-        return t.storedLayout() != nullptr;
+        return t.source.storedLayout() != nullptr;
     } catch (const DbError&) {
         return false;
     }
 }
 
-QString Table::indexName() const { return timpl(*this).indexName; }
+QString Table::indexName() const { return timpl(*this).source.indexName; }
 void Table::setIndexName(const QString& name) { timpl(*this).setIndexName(name); }
 
 QStringList Table::indexFieldNames() const {
     TableImpl& t = timpl(*this);
-    if (t.index) {
+    if (const IndexLayout* index = t.order.index()) {
         QStringList out;
-        for (const OrderColumn& c : t.index->keyColumns) out.append(t.fields[static_cast<std::size_t>(c.field)].name);
+        for (const OrderColumn& c : index->keyColumns) out.append(t.fields[static_cast<std::size_t>(c.field)].name);
         return out;
     }
     const TableDef def = definition();
-    const IndexDef* ix = t.indexName.isEmpty() ? def.primaryIndex() : def.findIndex(t.indexName);
+    const IndexDef* ix = t.source.indexName.isEmpty() ? def.primaryIndex() : def.findIndex(t.source.indexName);
     return ix ? ix->fields : QStringList();
 }
 
 void Table::setRange(const Values& start, const Values& end) { timpl(*this).setRange(start, end); }
 void Table::cancelRange() { timpl(*this).cancelRange(); }
-bool Table::hasRange() const { return timpl(*this).rangeOn; }
+bool Table::hasRange() const { return timpl(*this).order.hasRange(); }
 bool Table::findKey(const Values& key) { return timpl(*this).findKey(key); }
 void Table::findNearest(const Values& key) { timpl(*this).findNearest(key); }
 void Table::insert() { timpl(*this).insert(); }

@@ -1,159 +1,107 @@
 #pragma once
 // TableImpl, the cursor over one stored table (not for use outside
 // src/platform/db; see dataset_int.h for how it orders, lists and refreshes).
+// It is the dataset's side of the cursor: the current row, the moves, the
+// events and states, composed of parts that keep their own state, each with
+// its header:
+// - TableSource (here): which table it opens, kept across close;
+// - TableOrder (table_order.h): the index, the range and the restriction's SQL;
+// - RowList (table_row_list.h): the rowids in order, the current row's place,
+//   the table's version seen;
+// - ReadAhead (table_read_ahead.h): the block of rows read ahead on a walk;
+// - RecordCheck (table_record_check.h): the edit's base and watch, the stored
+//   row read again under the write lock, the refusals;
+// - RowWriter (table_editing.h): the statements that write rows.
 // Its jobs each have a file: table.cpp opens and closes it and holds Table's
-// interface; table_order.cpp the order, restriction, keys and ranges;
-// table_navigation.cpp the list, the position and the moves;
-// table_read_ahead.cpp the blocks read ahead on a walk; table_editing.cpp
-// insert, edit, post, cancel and delete; table_record_check.cpp the check of
-// the stored row under the write lock and the refusals it words.
+// interface; table_order.cpp FindKey, FindNearest, index and range;
+// table_navigation.cpp the moves and freshness; table_read_ahead.cpp the
+// read-ahead; table_editing.cpp insert, edit, post, cancel and delete, with
+// the record check they make; table_record_check.cpp that check and the
+// refusals; references.cpp the check of the records a write refers to.
 
 #include "platform/db/dataset_int.h"
+#include "platform/db/table_editing.h"
+#include "platform/db/table_order.h"
+#include "platform/db/table_read_ahead.h"
+#include "platform/db/table_record_check.h"
+#include "platform/db/table_row_list.h"
 
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace ledgrix::db {
 
 namespace detail {
 
-// A column of the order as an SQL expression (with its collation) and as a name.
-std::string columnExpr(const TableLayout& t, const OrderColumn& c);
-std::string columnName(const TableLayout& t, const OrderColumn& c);
-
-// Binds `binds` from position `first` on; returns the next position.
-inline int bindAll(sqlite3_stmt* s, const Values& binds, int first = 1) {
-    for (const Value& v : binds) bindValue(s, first++, v);
-    return first;
-}
-
-}  // namespace detail
-
-struct TableImpl final : Dataset::Impl, detail::Handle {
-    TableImpl(Table& owner, const QString& table, const QString& dbName)
-        : Dataset::Impl(owner), tableName(table), databaseName(dbName) {}
-    ~TableImpl() override {
-        stopWatch();
-        if (db) db->removeHandle(this);
-    }
-
-    // ---- configuration (kept across close)
+// Which stored table a cursor opens (kept across close): its name, where a
+// directory or an ":alias:" in front names its data set, else the database
+// name does; its schema; the index of its order ("" for the primary).
+struct TableSource {
     QString tableName;
     QString databaseName;
     QString indexName;
     Schema schema = Schema::Main;
 
+    Database& database() const;
+    // The table's layout as stored now (null when there is none).
+    std::shared_ptr<const TableLayout> storedLayout() const;
+};
+
+}  // namespace detail
+
+struct TableImpl final : Dataset::Impl, detail::Handle {
+    TableImpl(Table& owner, const QString& table, const QString& dbName)
+        : Dataset::Impl(owner), source{table, dbName, QString(), Schema::Main} {}
+    ~TableImpl() override {
+        check.end();
+        if (db) db->removeHandle(this);
+    }
+
+    detail::TableSource source;
+
     // ---- open cursor
     Database* database = nullptr;
     Database::Impl* db = nullptr;
     std::shared_ptr<const detail::TableLayout> layout;
-    const detail::IndexLayout* index = nullptr;
-    bool rangeOn = false;
-    Values rangeStart, rangeEnd;
-    std::string whereExpr;  // filter AND range, "" for none
-    Values whereBinds;
-    std::string sqlFetch, sqlFirst, sqlLast, sqlList, sqlCount, sqlQualify, sqlQualifyId, sqlInsert, sqlUpdate,
-        sqlDelete, selectFrom;
-    std::vector<std::string> sqlFindKey;  // by number of key values
-    // The row as stored now that a row read before stands for: by its
-    // primary key (bound field by field), by rowid in a table without one;
-    // by the counted key of the primary key, which no other row ever holds,
-    // when the table names one (`countedField`, -1 for none).
-    std::string sqlStored, sqlStoredCounted;
-    bool keyed = false;
-    int countedField = -1;
     const std::uint64_t* counter = nullptr;
-    std::uint64_t seen = 0;
-
-    std::vector<std::int64_t> ids;
-    bool listValid = false;
-    std::unordered_map<std::int64_t, int> posOf;
-    bool posOfValid = false;
-    std::int64_t current = 0;
-    int pos = -1;
-    bool posKnown = false;
-    bool between = false;
+    std::string sqlFetch;  // the fields of the row at a rowid
+    std::int64_t current = 0;  // the current row's rowid, 0 for none; the bookmark
     std::int64_t beforeInsertRow = 0;
+    detail::TableOrder order;
+    detail::RowList list;
+    detail::ReadAhead readAhead;
+    detail::RecordCheck check;
+    detail::RowWriter writer;
 
-    // ---- the edit of a stored row
-    // `original`: the row as stored when the edit began, or as last checked
-    // against storage; a post writes only while storage still holds it.
-    // `watch` tells writes of this connection to the row from another
-    // program's: those the edit takes in.
-    Values original;
-    Database::Impl::RowWatch watch;
-    bool watching = false;
-
-    // Read-ahead for walks: rows of the list fetched in blocks of up to
-    // BlockSize (one statement, one read transaction), growing while the
-    // cursor keeps moving the same way. A block keeps its rows in one flat
-    // store reused from block to block: numbers and dates decoded, texts as
-    // the UTF-8 bytes SQLite gave, made strings only when their field is read.
-    static constexpr int BlockSize = 128;
-    struct ReadAhead {
-        struct Entry {
-            std::int64_t id = 0;
-            std::size_t first = 0;                   // the row's first cell
-            std::size_t textBegin = 0, textEnd = 0;  // the row's texts in `text`
-            bool taken = false;                      // each row is handed out once
-        };
-        std::vector<Entry> entries;             // sorted by rowid
-        Values cells;                           // rows x fields; text fields blank
-        std::vector<PendingTexts::Span> spans;  // rows x fields; text offsets from the row's textBegin
-        std::string text;
-    };
-    std::string sqlBlock;
-    // Forward read-ahead in index order: the rows after a row's order key,
-    // one seek in the index ("" when the order has a descending or NOCASE
-    // column, which a row-value bound cannot follow).
-    std::string sqlBlockAfter;
-    ReadAhead block;
-    std::uint64_t blockVersion = 0;
-    int run = 0;  // consecutive steps in one direction (sign = direction)
-
-    Table& table() { return static_cast<Table&>(self); }
     std::uint64_t version() const { return *counter + db->epoch; }
+    const Filter::Node* activeFilter() const { return filtered && !filter.isEmpty() ? filter.root().get() : nullptr; }
+    // The buffer of an edit of the current row under way (null for none).
+    Values* editBuffer() { return state == State::Edit ? &buffer : nullptr; }
 
     // ---- open and close (table.cpp)
-    Database& resolveDatabase() const;
-    std::shared_ptr<const detail::TableLayout> storedLayout() const;
     void openCursor() override;
     void closeCursor() override;
     void databaseClosing() override { close(true); }
-    QString storedTable() const override { return layout ? layout->def.fileName : tableName; }
+    QString storedTable() const override { return layout ? layout->def.fileName : source.tableName; }
 
-    // ---- order, restriction, keys and ranges (table_order.cpp)
-    void compileRestriction();
+    // ---- finds, index and range (table_order.cpp)
     void restrictionChanged() override;
-    std::string whereAnd(const std::string& more) const {
-        return " WHERE " + (whereExpr.empty() ? more : "(" + whereExpr + ") AND " + more);
-    }
-    Values withWhere(const Values& more) const {
-        Values all = whereBinds;
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
-    }
-    Values orderKey(const Values& vals, std::int64_t rowid) const;
-    bool orderKeyHasNull(const Values& vals) const;
-    std::string seekSql(const std::vector<detail::OrderColumn>& cols, const Values& key, Values& binds, bool idOnly) const;
     bool locateRow(const std::vector<int>& idx, const Values& values, bool caseInsensitive) override;
-    Values keyValues(const Values& key, const char* what);
     bool findKey(const Values& key);
     void findNearest(const Values& key);
     void setIndexName(const QString& name);
     void setRange(const Values& start, const Values& end);
     void cancelRange();
 
-    // ---- the list, the position, freshness and moves (table_navigation.cpp)
-    void invalidateList();
+    // ---- the current row, freshness and moves (table_navigation.cpp)
     void readRow(sqlite3_stmt* s, int first);
     void clearRow();
     bool fetch(std::int64_t id);
+    // Makes the row at `p` in the list current, reading ahead in the
+    // direction of travel; `previous` is the row `row` still holds (0: none).
+    void fetchAt(int p, int dir, std::int64_t previous);
     bool runRow(const std::string& sql, const Values& binds, const Values& more = Values());
     bool fetchQualified(std::int64_t id);
-    void buildList();
     void refreshVersion();
     void sync() override;
     void othersSaved() override;
@@ -174,49 +122,25 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     void toBookmark(Bookmark b) override;
     bool moveToQueryRow(const std::string& sql, const Values& binds, const Values& more = Values());
 
-    // ---- read-ahead (table_read_ahead.cpp)
-    static bool isText(FieldType t) { return t == FieldType::Alpha || t == FieldType::Memo; }
-    void readBlock(detail::CachedStmt& s);
-    bool takeFromBlock(std::int64_t id);
-    void fetchAt(int p, int dir, std::int64_t previous);
-
     // ---- editing, posting and deleting (table_editing.cpp)
     void insert();
     void revertInsert();
     void edit();
-    std::int64_t writeBuffer(bool inserting, std::int64_t id);
     void postRecord() override;
     void cancelRecord() override;
     void deleteRecord();
     void emptyTable();
-
-    // ---- the record check: the row watch, the stored row, the refusals (table_record_check.cpp)
-    void startWatch(std::int64_t id);
-    void stopWatch();
-    // Work tables live in the session's own scratch database: no other
-    // program writes them.
-    bool shared() const { return layout->schema == Schema::Main; }
-    // A write of the data set outside any transaction of the caller: it
-    // takes the write lock itself.
-    bool writesAlone() const { return shared() && sqlite3_get_autocommit(db->db); }
-    bool readStored(const Values& base, std::int64_t id, std::int64_t& foundId, Values& stored);
-    std::vector<std::size_t> fieldsChanged(const Values& base, const Values& stored) const;
-    std::vector<std::size_t> changedByOthers(const Values& base, const Values& stored,
-                                             const Database::Impl::RowWatch* own) const;
-    const Database::Impl::RowWatch* ownWrites() const { return watching ? &watch : nullptr; }
-    void rebaseEdit(const Values& stored, std::int64_t id);
-    RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting,
-                                const Database::Impl::RowWatch* own);
-    void refuseBlankKey() const;
-    // The row at rowid `id` the edit began from was deleted meanwhile:
-    // nothing is written, and the lists over it take the deletion in as told.
-    [[noreturn]] void refuseGoneRow(std::int64_t id) const;
-    KeyViolation usedValues(const KeyViolation& engine) const;
-    // Under the write lock: every record the buffer names by a reference
-    // the post writes (all of a new row's, the ones an edit set) is still
-    // stored; throws RowGone naming the first one gone.
-    void refuseMissingReferences(bool inserting);
+    // Under the write lock: the rowid of the stored row `base` stands for
+    // when it still holds `base` but for what this connection wrote there
+    // (an edit takes that in). Throws the Gone refusal when the row is gone,
+    // RowChanged when another program changed it.
     std::int64_t checkedRow(const Values& base, bool deleting);
+    // The refusal of a row another program changed: the dataset now holds
+    // what is stored (the edit's own changes on top while editing).
+    RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting,
+                                const detail::RecordCheck::RowWatch* own);
+    // The current row is `stored`, at rowid `id`.
+    void showStored(const Values& stored, std::int64_t id);
 };
 
 }  // namespace ledgrix::db

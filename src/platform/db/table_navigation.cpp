@@ -1,17 +1,43 @@
-// A table cursor's list of rows, its position in it, freshness after other
-// writes, and the moves (first, last, next, prior, bookmarks).
+// A table cursor's current row, its freshness after other writes, and the
+// moves (first, last, next, prior, bookmarks) over its RowList.
 #include "platform/db/table_int.h"
+
+#include <algorithm>
 
 namespace ledgrix::db {
 
 using namespace detail;
 
-void TableImpl::invalidateList() {
-    listValid = false;
-    posKnown = false;
-    posOfValid = false;
-    between = false;
+// ---- the list of rows
+
+void RowList::fill(Database::Impl& db, const std::string& sql, const Values& binds) {
+    CachedStmt s(db, sql);
+    bindAll(s, binds);
+    m_ids.clear();
+    while (s.step()) m_ids.push_back(sqlite3_column_int64(s, 0));
+    m_valid = true;
+    m_indexed = false;
 }
+
+void RowList::release() {
+    m_ids.clear();
+    m_ids.shrink_to_fit();
+    m_posOf.clear();
+    invalidate();
+}
+
+std::optional<int> RowList::indexOf(std::int64_t id) {
+    if (!m_indexed) {
+        m_posOf.clear();
+        m_posOf.reserve(m_ids.size());
+        for (std::size_t i = 0; i < m_ids.size(); ++i) m_posOf.emplace(m_ids[i], static_cast<int>(i));
+        m_indexed = true;
+    }
+    if (auto it = m_posOf.find(id); it != m_posOf.end()) return it->second;
+    return std::nullopt;
+}
+
+// ---- the cursor
 
 void TableImpl::readRow(sqlite3_stmt* s, int first) {
     dropPending();
@@ -32,6 +58,28 @@ bool TableImpl::fetch(std::int64_t id) {
     return true;
 }
 
+void TableImpl::fetchAt(int p, int dir, std::int64_t previous) {
+    const std::int64_t id = list.at(p);
+    const int len = readAhead.step(dir);
+    if (readAhead.take(id, version(), row, pending)) return;
+    if (len < 4) {
+        fetch(id);
+        return;
+    }
+    const int n = list.size();
+    const int from = dir > 0 ? p : std::max(0, p - len + 1);
+    const int to = dir > 0 ? std::min(n, p + len) : p + 1;
+    if (dir > 0 && previous != 0 && !order.sql().rowsAfter.empty() && !order.orderKeyHasNull(decodedRow())) {
+        // The rows after the previous one in index order: one seek, then
+        // the index in order. What the list does not hold is not used.
+        readAhead.readAfter(*db, order.sql().rowsAfter, order.binds(), order.orderKey(row, previous), to - from,
+                            version());
+    } else {
+        readAhead.readIds(*db, list.ids(), from, to, version());
+    }
+    if (!readAhead.take(id, version(), row, pending)) fetch(id);
+}
+
 // Runs a "SELECT rowid, fields ..." text; on a row makes it current (else
 // leaves the cursor as it was).
 bool TableImpl::runRow(const std::string& sql, const Values& binds, const Values& more) {
@@ -40,45 +88,28 @@ bool TableImpl::runRow(const std::string& sql, const Values& binds, const Values
     if (!s.step()) return false;
     current = sqlite3_column_int64(s, 0);
     readRow(s, 1);
-    run = 0;
+    readAhead.jumped();
     return true;
 }
 
 bool TableImpl::fetchQualified(std::int64_t id) {
-    CachedStmt s(*db, sqlQualify);
+    CachedStmt s(*db, order.sql().qualify);
     sqlite3_bind_int64(s, 1, id);
-    bindAll(s, whereBinds, 2);
+    bindAll(s, order.binds(), 2);
     if (!s.step()) return false;
     readRow(s, 1);
     return true;
 }
 
-void TableImpl::buildList() {
-    CachedStmt s(*db, sqlList);
-    bindAll(s, whereBinds);
-    ids.clear();
-    while (s.step()) ids.push_back(sqlite3_column_int64(s, 0));
-    listValid = true;
-    posOfValid = false;
-}
-
 // Drops the list when others wrote; the current row is left to the caller.
-void TableImpl::refreshVersion() {
-    const std::uint64_t v = version();
-    if (v == seen) return;
-    seen = v;
-    invalidateList();
-}
+void TableImpl::refreshVersion() { list.catchUp(version()); }
 
 void TableImpl::sync() {
     if (!db || state != State::Browse) {
         if (db) refreshVersion();
         return;
     }
-    const std::uint64_t v = version();
-    if (v == seen) return;
-    seen = v;
-    invalidateList();
+    if (!list.catchUp(version())) return;
     if (current != 0) {
         if (!fetchQualified(current)) reposition();
     } else {
@@ -111,7 +142,7 @@ Values TableImpl::primaryKey() {
 // order (at or after its old key), else to the last row.
 void TableImpl::reposition() {
     Values binds;
-    const std::string sql = seekSql(index->order, orderKey(decodedRow(), current), binds, false);
+    const std::string sql = order.atOrAfterSql(decodedRow(), current, binds, false);
     if (runRow(sql, binds)) {
         bof = eof = false;
         return;
@@ -120,56 +151,41 @@ void TableImpl::reposition() {
 }
 
 void TableImpl::firstRow() {
-    between = false;
-    if (listValid) {
-        if (ids.empty()) clearRow();
-        else { current = ids[0]; fetch(current); }
-    } else if (!runRow(sqlFirst, whereBinds)) {
+    if (list.valid()) {
+        if (list.empty()) clearRow();
+        else { current = list.at(0); fetch(current); }
+    } else if (!runRow(order.sql().first, order.binds())) {
         clearRow();
     }
-    pos = current ? 0 : -1;
-    posKnown = true;
+    list.placeAt(current ? 0 : -1);
     bof = true;
     eof = current == 0;
 }
 
 void TableImpl::lastRow() {
-    between = false;
-    if (listValid) {
-        if (ids.empty()) clearRow();
-        else { current = ids.back(); fetch(current); }
-        pos = static_cast<int>(ids.size()) - 1;
-        posKnown = true;
+    if (list.valid()) {
+        if (list.empty()) clearRow();
+        else { current = list.at(list.size() - 1); fetch(current); }
+        list.placeAt(list.size() - 1);
     } else {
-        if (!runRow(sqlLast, whereBinds)) clearRow();
-        posKnown = false;
+        if (!runRow(order.sql().last, order.binds())) clearRow();
+        list.forget();
     }
     eof = true;
     bof = current == 0;
 }
 
 void TableImpl::ensurePos() {
-    if (!listValid) buildList();
-    if (posKnown) return;
-    between = false;
-    posKnown = true;
-    if (current == 0) { pos = -1; return; }
-    if (!posOfValid) {
-        posOf.clear();
-        posOf.reserve(ids.size());
-        for (std::size_t i = 0; i < ids.size(); ++i) posOf.emplace(ids[i], static_cast<int>(i));
-        posOfValid = true;
-    }
-    if (auto it = posOf.find(current); it != posOf.end()) { pos = it->second; return; }
-    // Not listed (posted outside the filter or range): place it before the next listed row.
-    Values binds;
-    const std::string sql = seekSql(index->order, orderKey(decodedRow(), current), binds, true);
-    CachedStmt s(*db, sql);
-    bindAll(s, binds);
-    pos = static_cast<int>(ids.size());
-    if (s.step())
-        if (auto it = posOf.find(sqlite3_column_int64(s, 0)); it != posOf.end()) pos = it->second;
-    between = true;
+    if (!list.valid()) list.fill(*db, order.sql().list, order.binds());
+    // A row not listed (posted outside the filter or range) is placed before the next listed row.
+    list.place(current, [this]() -> std::optional<std::int64_t> {
+        Values binds;
+        const std::string sql = order.atOrAfterSql(decodedRow(), current, binds, true);
+        CachedStmt s(*db, sql);
+        bindAll(s, binds);
+        if (!s.step()) return std::nullopt;
+        return sqlite3_column_int64(s, 0);
+    });
 }
 
 void TableImpl::toFirst() {
@@ -186,13 +202,13 @@ bool TableImpl::toNext() {
     sync();
     if (current == 0) { eof = true; return false; }
     ensurePos();
-    const int target = between ? pos : pos + 1;
-    if (target < static_cast<int>(ids.size())) {
-        const std::int64_t previous = between ? 0 : current;
-        pos = target;
-        current = ids[static_cast<std::size_t>(pos)];
-        fetchAt(pos, 1, previous);
-        between = false;
+    const int target = list.between() ? list.pos() : list.pos() + 1;
+    if (target < list.size()) {
+        const std::int64_t previous = list.between() ? 0 : current;
+        list.moveTo(target);
+        current = list.at(target);
+        fetchAt(target, 1, previous);
+        list.placeAt(target);
         bof = eof = false;
         return true;
     }
@@ -204,12 +220,12 @@ bool TableImpl::toPrior() {
     sync();
     if (current == 0) { bof = true; return false; }
     ensurePos();
-    const int target = pos - 1;
-    if (target >= 0 && target < static_cast<int>(ids.size())) {
-        pos = target;
-        current = ids[static_cast<std::size_t>(pos)];
-        fetchAt(pos, -1, 0);
-        between = false;
+    const int target = list.pos() - 1;
+    if (target >= 0 && target < list.size()) {
+        list.moveTo(target);
+        current = list.at(target);
+        fetchAt(target, -1, 0);
+        list.placeAt(target);
         bof = eof = false;
         return true;
     }
@@ -219,9 +235,9 @@ bool TableImpl::toPrior() {
 
 int TableImpl::count() {
     sync();
-    if (listValid) return static_cast<int>(ids.size());
-    CachedStmt s(*db, sqlCount);
-    bindAll(s, whereBinds);
+    if (list.valid()) return list.size();
+    CachedStmt s(*db, order.sql().count);
+    bindAll(s, order.binds());
     s.step();
     return sqlite3_column_int(s, 0);
 }
@@ -230,13 +246,13 @@ int TableImpl::position() {
     sync();
     if (current == 0) return -1;
     ensurePos();
-    return pos;
+    return list.pos();
 }
 
 bool TableImpl::qualifies(Bookmark b) {
-    CachedStmt s(*db, sqlQualifyId);
+    CachedStmt s(*db, order.sql().qualifyId);
     sqlite3_bind_int64(s, 1, b);
-    bindAll(s, whereBinds, 2);
+    bindAll(s, order.binds(), 2);
     return s.step();
 }
 
@@ -244,15 +260,13 @@ void TableImpl::toBookmark(Bookmark b) {
     refreshVersion();
     if (!fetchQualified(b)) return;
     current = b;
-    posKnown = false;
-    between = false;
+    list.forget();
     bof = eof = false;
 }
 
 bool TableImpl::moveToQueryRow(const std::string& sql, const Values& binds, const Values& more) {
     if (!runRow(sql, binds, more)) return false;
-    posKnown = false;
-    between = false;
+    list.forget();
     bof = eof = false;
     return true;
 }

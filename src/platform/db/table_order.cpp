@@ -1,6 +1,6 @@
-// A table cursor's order and restriction: the SQL of the filter and the
-// range, bounds and seeks in index order, keys, FindKey and FindNearest, and
-// changes of index and range.
+// A table cursor's order and restriction (TableOrder): the SQL of the filter
+// and the range, bounds and seeks in index order, and keys; then the cursor's
+// FindKey, FindNearest and changes of index and range.
 #include "platform/db/table_int.h"
 
 namespace ledgrix::db {
@@ -19,7 +19,7 @@ std::string columnName(const TableLayout& t, const OrderColumn& c) {
     return c.field < 0 ? std::string("rowid") : quoteIdent(t.def.fields[static_cast<std::size_t>(c.field)].name);
 }
 
-}  // namespace detail
+std::string selectRowsFrom(const TableLayout& t) { return "SELECT rowid, " + t.columnList + " FROM " + t.qualified; }
 
 namespace {
 
@@ -75,75 +75,146 @@ void appendSeekBound(std::string& sql, Values& binds, const TableLayout& t, cons
 
 }  // namespace
 
-void TableImpl::compileRestriction() {
+
+void TableOrder::open(const TableLayout& layout, const IndexLayout* index) {
+    m_layout = &layout;
+    m_index = index;
+    m_selectFrom = selectRowsFrom(layout);
+    m_rangeOn = false;
+}
+
+void TableOrder::close() {
+    m_layout = nullptr;
+    m_index = nullptr;
+    clearRange();
+}
+
+void TableOrder::setIndex(const IndexLayout* index) {
+    m_index = index;
+    clearRange();
+}
+
+void TableOrder::setRange(Values start, Values end) {
+    m_rangeOn = true;
+    m_rangeStart = std::move(start);
+    m_rangeEnd = std::move(end);
+}
+
+void TableOrder::clearRange() {
+    m_rangeOn = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+}
+
+Values TableOrder::keyValues(const Values& key, const char* what, const QString& dataset) const {
+    if (key.empty() || key.size() > m_index->keyColumns.size())
+        throw DbError(QStringLiteral("%1 on %2 needs 1 to %3 key values")
+                          .arg(QLatin1String(what), dataset)
+                          .arg(m_index->keyColumns.size()));
+    const std::vector<FieldDef>& fields = m_layout->def.fields;
+    Values out;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        out.push_back(convertForField(key[i], fields[static_cast<std::size_t>(m_index->keyColumns[i].field)], false));
+    return out;
+}
+
+void TableOrder::compile(const Filter::Node* filter) {
     std::string w;
     Values b;
-    if (filtered && !filter.isEmpty()) compileFilter(filter.root().get(), fields, false, w, b);
-    if (rangeOn) {
-        if (!rangeStart.empty()) {
+    if (filter) compileFilter(filter, m_layout->def.fields, false, w, b);
+    if (m_rangeOn) {
+        if (!m_rangeStart.empty()) {
             if (!w.empty()) w += " AND ";
-            appendSeekBound(w, b, *layout, index->keyColumns, rangeStart, true);
+            appendSeekBound(w, b, *m_layout, m_index->keyColumns, m_rangeStart, true);
         }
-        if (!rangeEnd.empty()) {
+        if (!m_rangeEnd.empty()) {
             if (!w.empty()) w += " AND ";
-            appendBound(w, b, *layout, index->keyColumns, rangeEnd, false);
+            appendBound(w, b, *m_layout, m_index->keyColumns, m_rangeEnd, false);
         }
     }
-    whereExpr = w;
-    whereBinds = b;
+    m_where = w;
+    m_whereBinds = b;
     const std::string where = w.empty() ? std::string() : " WHERE " + w;
-    const std::string& q = layout->qualified;
-    sqlFirst = selectFrom + where + " " + index->orderBy + " LIMIT 1";
-    sqlLast = selectFrom + where + " " + index->orderByReverse + " LIMIT 1";
-    sqlList = "SELECT rowid FROM " + q + where + " " + index->orderBy;
-    sqlCount = "SELECT count(*) FROM " + q + where;
-    sqlQualify = selectFrom + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
-    sqlQualifyId = "SELECT rowid FROM " + q + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
-    sqlFindKey.clear();
-    sqlBlockAfter.clear();
+    const std::string& q = m_layout->qualified;
+    m_sql.first = m_selectFrom + where + " " + m_index->orderBy + " LIMIT 1";
+    m_sql.last = m_selectFrom + where + " " + m_index->orderByReverse + " LIMIT 1";
+    m_sql.list = "SELECT rowid FROM " + q + where + " " + m_index->orderBy;
+    m_sql.count = "SELECT count(*) FROM " + q + where;
+    m_sql.qualify = m_selectFrom + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
+    m_sql.qualifyId = "SELECT rowid FROM " + q + " WHERE rowid = ?" + (w.empty() ? std::string() : " AND (" + w + ")");
+    m_findKey.clear();
+    m_sql.rowsAfter.clear();
     std::string cols, marks;
-    for (const OrderColumn& c : index->order) {
+    for (const OrderColumn& c : m_index->order) {
         if (c.desc || c.nocase) return;
         if (!cols.empty()) { cols += ", "; marks += ", "; }
-        cols += columnName(*layout, c);
+        cols += columnName(*m_layout, c);
         marks += "?";
     }
-    sqlBlockAfter = selectFrom + whereAnd("(" + cols + ") > (" + marks + ")") + " " + index->orderBy + " LIMIT ?";
+    m_sql.rowsAfter = m_selectFrom + whereAnd("(" + cols + ") > (" + marks + ")") + " " + m_index->orderBy + " LIMIT ?";
 }
 
-void TableImpl::restrictionChanged() {
-    compileRestriction();
-    invalidateList();
+Values TableOrder::withWhere(const Values& more) const {
+    Values all = m_whereBinds;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
 }
 
-Values TableImpl::orderKey(const Values& vals, std::int64_t rowid) const {
+Values TableOrder::orderKey(const Values& row, std::int64_t rowid) const {
     Values key;
-    for (const OrderColumn& c : index->order)
-        key.push_back(c.field < 0 ? Value(rowid) : vals[static_cast<std::size_t>(c.field)]);
+    for (const OrderColumn& c : m_index->order)
+        key.push_back(c.field < 0 ? Value(rowid) : row[static_cast<std::size_t>(c.field)]);
     return key;
 }
 
-bool TableImpl::orderKeyHasNull(const Values& vals) const {
-    for (const OrderColumn& c : index->order)
-        if (c.field >= 0 && vals[static_cast<std::size_t>(c.field)].isNull()) return true;
+bool TableOrder::orderKeyHasNull(const Values& row) const {
+    for (const OrderColumn& c : m_index->order)
+        if (c.field >= 0 && row[static_cast<std::size_t>(c.field)].isNull()) return true;
     return false;
 }
 
-// First row at or after `key` (over the leading order columns) in order: its rowid, 0 for none.
-std::string TableImpl::seekSql(const std::vector<OrderColumn>& cols, const Values& key, Values& binds, bool idOnly) const {
+// First row at or after `key` (over the leading order columns) in order.
+std::string TableOrder::seekSql(const std::vector<OrderColumn>& cols, const Values& key, Values& binds,
+                                bool idOnly) const {
     std::string cond;
     Values b;
-    appendSeekBound(cond, b, *layout, cols, key, true);
+    appendSeekBound(cond, b, *m_layout, cols, key, true);
     binds = withWhere(b);
-    return (idOnly ? "SELECT rowid FROM " + layout->qualified : selectFrom) + whereAnd(cond) + " " +
-           index->orderBy + " LIMIT 1";
+    return (idOnly ? "SELECT rowid FROM " + m_layout->qualified : m_selectFrom) + whereAnd(cond) + " " +
+           m_index->orderBy + " LIMIT 1";
 }
 
-bool TableImpl::locateRow(const std::vector<int>& idx, const Values& values, bool caseInsensitive) {
+std::string TableOrder::atOrAfterSql(const Values& row, std::int64_t rowid, Values& binds, bool idOnly) const {
+    return seekSql(m_index->order, orderKey(row, rowid), binds, idOnly);
+}
+
+std::string TableOrder::nearestSql(const Values& key, Values& binds) const {
+    return seekSql(m_index->keyColumns, key, binds, false);
+}
+
+const std::string& TableOrder::findKeySql(const Values& key) {
+    bool anyNull = false;
+    for (const Value& v : key) anyNull = anyNull || v.isNull();
+    if (m_findKey.size() <= key.size()) m_findKey.resize(key.size() + 1);
+    if (anyNull) m_findKeyOnce.clear();
+    std::string& sql = anyNull ? m_findKeyOnce : m_findKey[key.size()];
+    if (sql.empty()) {
+        std::string cond;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            if (i) cond += " AND ";
+            const OrderColumn& c = m_index->keyColumns[i];
+            cond += key[i].isNull() ? columnName(*m_layout, c) + " IS NULL" : columnExpr(*m_layout, c) + " = ?";
+        }
+        sql = m_selectFrom + whereAnd(cond) + " " + m_index->orderBy + " LIMIT 1";
+    }
+    return sql;
+}
+
+std::string TableOrder::locateSql(const std::vector<int>& fieldIdx, const Values& values, bool caseInsensitive,
+                                  Values& binds) const {
     std::string cond;
-    Values b;
-    for (std::size_t i = 0; i < idx.size(); ++i) {
-        const FieldDef& f = fields[static_cast<std::size_t>(idx[i])];
+    for (std::size_t i = 0; i < fieldIdx.size(); ++i) {
+        const FieldDef& f = m_layout->def.fields[static_cast<std::size_t>(fieldIdx[i])];
         const Value v = convertForField(values[i], f, false);
         if (i) cond += " AND ";
         if (v.isNull()) {
@@ -153,58 +224,49 @@ bool TableImpl::locateRow(const std::vector<int>& idx, const Values& values, boo
         cond += quoteIdent(f.name);
         if (caseInsensitive && (f.type == FieldType::Alpha || f.type == FieldType::Memo)) cond += " COLLATE NOCASE";
         cond += " = ?";
-        b.push_back(v);
+        binds.push_back(v);
     }
-    refreshVersion();
-    return moveToQueryRow(selectFrom + whereAnd(cond) + " " + index->orderBy + " LIMIT 1", whereBinds, b);
+    return m_selectFrom + whereAnd(cond) + " " + m_index->orderBy + " LIMIT 1";
 }
 
-Values TableImpl::keyValues(const Values& key, const char* what) {
-    if (key.empty() || key.size() > index->keyColumns.size())
-        throw DbError(QStringLiteral("%1 on %2 needs 1 to %3 key values")
-                          .arg(QLatin1String(what), self.name())
-                          .arg(index->keyColumns.size()));
-    Values out;
-    for (std::size_t i = 0; i < key.size(); ++i)
-        out.push_back(convertForField(key[i], fields[static_cast<std::size_t>(index->keyColumns[i].field)], false));
-    return out;
+}  // namespace detail
+
+// ---- the cursor's order, finds and ranges
+
+void TableImpl::restrictionChanged() {
+    order.compile(filtered && !filter.isEmpty() ? filter.root().get() : nullptr);
+    list.invalidate();
+}
+
+bool TableImpl::locateRow(const std::vector<int>& idx, const Values& values, bool caseInsensitive) {
+    Values b;
+    const std::string sql = order.locateSql(idx, values, caseInsensitive, b);
+    refreshVersion();
+    return moveToQueryRow(sql, order.binds(), b);
 }
 
 bool TableImpl::findKey(const Values& key) {
     requireActive();
-    const Values k = keyValues(key, "FindKey");
+    const Values k = order.keyValues(key, "FindKey", self.name());
     if (!checkBrowseMode() || !fire(self.beforeScroll) || state != State::Browse) return false;
     refreshVersion();
-    bool anyNull = false;
-    for (const Value& v : k) anyNull = anyNull || v.isNull();
-    if (sqlFindKey.size() <= k.size()) sqlFindKey.resize(k.size() + 1);
-    std::string once;
-    std::string& sql = anyNull ? once : sqlFindKey[k.size()];
-    if (sql.empty()) {
-        std::string cond;
-        for (std::size_t i = 0; i < k.size(); ++i) {
-            if (i) cond += " AND ";
-            const OrderColumn& c = index->keyColumns[i];
-            cond += k[i].isNull() ? columnName(*layout, c) + " IS NULL" : columnExpr(*layout, c) + " = ?";
-        }
-        sql = selectFrom + whereAnd(cond) + " " + index->orderBy + " LIMIT 1";
-    }
+    const std::string& sql = order.findKeySql(k);
     Values keyBinds;
     keyBinds.reserve(k.size());
     for (const Value& x : k)
         if (!x.isNull()) keyBinds.push_back(x);
-    if (!moveToQueryRow(sql, whereBinds, keyBinds)) return false;
+    if (!moveToQueryRow(sql, order.binds(), keyBinds)) return false;
     afterScrollEvents();
     return true;
 }
 
 void TableImpl::findNearest(const Values& key) {
     requireActive();
-    const Values k = keyValues(key, "FindNearest");
+    const Values k = order.keyValues(key, "FindNearest", self.name());
     if (!checkBrowseMode() || !fire(self.beforeScroll) || state != State::Browse) return;
     refreshVersion();
     Values binds;
-    const std::string sql = seekSql(index->keyColumns, k, binds, false);
+    const std::string sql = order.nearestSql(k, binds);
     if (!moveToQueryRow(sql, binds)) {
         lastRow();
         eof = false;
@@ -214,18 +276,15 @@ void TableImpl::findNearest(const Values& key) {
 
 void TableImpl::setIndexName(const QString& name) {
     if (state == State::Inactive) {
-        indexName = name;
+        source.indexName = name;
         return;
     }
     const IndexLayout* ix = layout->index(name);
     if (!ix) throw DbError(QStringLiteral("Index %1 not found in %2").arg(name, layout->def.fileName));
-    if (ix == index && !rangeOn && state == State::Browse) return;  // already in that order
+    if (ix == order.index() && !order.hasRange() && state == State::Browse) return;  // already in that order
     if (!checkBrowseMode()) return;
-    indexName = name;
-    index = ix;
-    rangeOn = false;
-    rangeStart.clear();
-    rangeEnd.clear();
+    source.indexName = name;
+    order.setIndex(ix);
     restrictionChanged();
     sync();
     afterScrollEvents();
@@ -233,12 +292,10 @@ void TableImpl::setIndexName(const QString& name) {
 
 void TableImpl::setRange(const Values& start, const Values& end) {
     requireActive();
-    Values s = start.empty() ? Values() : keyValues(start, "SetRange");
-    Values e = end.empty() ? Values() : keyValues(end, "SetRange");
+    Values s = start.empty() ? Values() : order.keyValues(start, "SetRange", self.name());
+    Values e = end.empty() ? Values() : order.keyValues(end, "SetRange", self.name());
     if (!checkBrowseMode()) return;
-    rangeOn = true;
-    rangeStart = std::move(s);
-    rangeEnd = std::move(e);
+    order.setRange(std::move(s), std::move(e));
     restrictionChanged();
     toFirst();
     afterScrollEvents();
@@ -246,11 +303,9 @@ void TableImpl::setRange(const Values& start, const Values& end) {
 
 void TableImpl::cancelRange() {
     requireActive();
-    if (!rangeOn) return;
+    if (!order.hasRange()) return;
     if (!checkBrowseMode()) return;
-    rangeOn = false;
-    rangeStart.clear();
-    rangeEnd.clear();
+    order.clearRange();
     restrictionChanged();
     if (current == 0) toFirst();
     afterScrollEvents();

@@ -1,18 +1,35 @@
-// A table cursor's read-ahead: rows of a walk fetched in blocks.
+// A table cursor's read-ahead (ReadAhead): rows of a walk fetched in blocks.
 #include "platform/db/table_int.h"
 
 #include <algorithm>
-#include <cstdlib>
 
-namespace ledgrix::db {
+namespace ledgrix::db::detail {
 
-using namespace detail;
+void ReadAhead::open(const TableLayout& layout) {
+    m_types.clear();
+    for (const FieldDef& f : layout.def.fields) m_types.push_back(f.type);
+    m_byIds = selectRowsFrom(layout) + " WHERE rowid IN (";
+    for (int i = 0; i < BlockSize; ++i) m_byIds += i ? ",?" : "?";
+    m_byIds += ")";
+    m_block.entries.clear();
+}
+
+void ReadAhead::close() {
+    m_block = Block();
+    m_run = 0;
+}
+
+void ReadAhead::begin() {
+    m_block.entries.clear();
+    m_block.text.clear();
+}
 
 // Appends the rows of a "SELECT rowid, fields ..." statement to the block.
-void TableImpl::readBlock(CachedStmt& s) {
-    const std::size_t nf = fields.size();
+void ReadAhead::readRows(CachedStmt& s) {
+    const std::size_t nf = m_types.size();
+    Block& block = m_block;
     while (s.step()) {
-        ReadAhead::Entry e;
+        Entry e;
         e.id = sqlite3_column_int64(s, 0);
         e.first = block.entries.size() * nf;
         e.textBegin = block.text.size();
@@ -22,8 +39,8 @@ void TableImpl::readBlock(CachedStmt& s) {
         }
         for (std::size_t i = 0; i < nf; ++i) {
             const int col = static_cast<int>(i) + 1;
-            if (!isText(fields[i].type)) {
-                block.cells[e.first + i] = readColumn(s, col, fields[i].type);
+            if (!isText(m_types[i])) {
+                block.cells[e.first + i] = readColumn(s, col, m_types[i]);
                 continue;
             }
             PendingTexts::Span& span = block.spans[e.first + i];
@@ -42,61 +59,56 @@ void TableImpl::readBlock(CachedStmt& s) {
     }
 }
 
-// Makes the block's row `id` current when the block holds it (not handed out yet).
-bool TableImpl::takeFromBlock(std::int64_t id) {
-    auto it = std::lower_bound(block.entries.begin(), block.entries.end(), id,
-                               [](const ReadAhead::Entry& e, std::int64_t v) { return e.id < v; });
-    if (it == block.entries.end() || it->id != id || it->taken) return false;
+void ReadAhead::end(std::uint64_t version) {
+    std::sort(m_block.entries.begin(), m_block.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    m_version = version;
+}
+
+void ReadAhead::readIds(Database::Impl& db, const std::vector<std::int64_t>& ids, int from, int to,
+                        std::uint64_t version) {
+    begin();
+    {
+        CachedStmt s(db, m_byIds);
+        for (int i = 0; i < BlockSize; ++i)
+            sqlite3_bind_int64(s, i + 1, from + i < to ? ids[static_cast<std::size_t>(from + i)] : 0);
+        readRows(s);
+    }
+    end(version);
+}
+
+void ReadAhead::readAfter(Database::Impl& db, const std::string& sql, const Values& where, const Values& key,
+                          int count, std::uint64_t version) {
+    begin();
+    {
+        CachedStmt s(db, sql);
+        const int next = bindAll(s, where);
+        sqlite3_bind_int(s, bindAll(s, key, next), count);
+        readRows(s);
+    }
+    end(version);
+}
+
+bool ReadAhead::take(std::int64_t id, std::uint64_t version, Values& row, PendingTexts& pending) {
+    if (version != m_version) return false;
+    auto it = std::lower_bound(m_block.entries.begin(), m_block.entries.end(), id,
+                               [](const Entry& e, std::int64_t v) { return e.id < v; });
+    if (it == m_block.entries.end() || it->id != id || it->taken) return false;
     it->taken = true;
-    const std::size_t nf = fields.size();
+    const std::size_t nf = m_types.size();
     pending.spans.resize(nf);
     pending.count = 0;
-    pending.bytes.assign(block.text, it->textBegin, it->textEnd - it->textBegin);
+    pending.bytes.assign(m_block.text, it->textBegin, it->textEnd - it->textBegin);
     for (std::size_t i = 0; i < nf; ++i) {
-        if (!isText(fields[i].type)) {
-            row[i] = std::move(block.cells[it->first + i]);
+        if (!isText(m_types[i])) {
+            row[i] = std::move(m_block.cells[it->first + i]);
             continue;
         }
         row[i] = Value();
-        pending.spans[i] = block.spans[it->first + i];
+        pending.spans[i] = m_block.spans[it->first + i];
         if (pending.spans[i].pending) ++pending.count;
     }
     return true;
 }
 
-// Makes ids[p] current, reading ahead in the direction of travel.
-// `previous` is the row `row` still holds (0: none), the row the cursor moves from.
-void TableImpl::fetchAt(int p, int dir, std::int64_t previous) {
-    const std::int64_t id = ids[static_cast<std::size_t>(p)];
-    run = (dir > 0) == (run > 0) ? run + dir : dir;
-    if (blockVersion == version() && takeFromBlock(id)) return;
-    const int len = std::min(BlockSize, 1 << std::min(std::abs(run), 7));
-    if (len < 4) {
-        fetch(id);
-        return;
-    }
-    const int n = static_cast<int>(ids.size());
-    const int from = dir > 0 ? p : std::max(0, p - len + 1);
-    const int to = dir > 0 ? std::min(n, p + len) : p + 1;
-    block.entries.clear();
-    block.text.clear();
-    if (dir > 0 && previous != 0 && !sqlBlockAfter.empty() && !orderKeyHasNull(decodedRow())) {
-        // The rows after the previous one in index order: one seek, then
-        // the index in order. What the list does not hold is not used.
-        CachedStmt s(*db, sqlBlockAfter);
-        const int next = bindAll(s, whereBinds);
-        sqlite3_bind_int(s, bindAll(s, orderKey(row, previous), next), to - from);
-        readBlock(s);
-    } else {
-        CachedStmt s(*db, sqlBlock);
-        for (int i = 0; i < BlockSize; ++i)
-            sqlite3_bind_int64(s, i + 1, from + i < to ? ids[static_cast<std::size_t>(from + i)] : 0);
-        readBlock(s);
-    }
-    std::sort(block.entries.begin(), block.entries.end(),
-              [](const ReadAhead::Entry& a, const ReadAhead::Entry& b) { return a.id < b.id; });
-    blockVersion = version();
-    if (!takeFromBlock(id)) fetch(id);
-}
-
-}  // namespace ledgrix::db
+}  // namespace ledgrix::db::detail

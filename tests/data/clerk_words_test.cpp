@@ -106,9 +106,9 @@ TEST_F(ClerkWords, EveryRefusalNamesCaptionsAndWhatTheTableHolds)
              ASSERT_TRUE(codes.locate({QStringLiteral("ItemCode")}, {Value("TOLL")}));
              codes.edit();
              codes.field(QStringLiteral("ItemCodeDesc")).setValue(Value("Road tolls"));
-             db::Database(codes.database().directory())
-                 .execute(QStringLiteral("update zynItemCode set ItemCodeDesc = 'Tolls paid', "
-                                         "ItemTaxable = 1 where ItemCode = 'TOLL'"));
+             ledgrix::test::commitAsAnotherProgram(codes.database().directory(),
+                                          QStringLiteral("update zynItemCode set ItemCodeDesc = 'Tolls paid', "
+                                                         "ItemTaxable = 1 where ItemCode = 'TOLL'"));
              codes.post();
          },
          QStringLiteral("Another user changed this trip code while you were editing it: Description is now Tolls "
@@ -121,7 +121,7 @@ TEST_F(ClerkWords, EveryRefusalNamesCaptionsAndWhatTheTableHolds)
              codes.edit();
              codes.field(QStringLiteral("ItemCodeDesc")).setValue(Value("Road tolls"));
              auto other = codes.database().prepare(QStringLiteral("delete from zynItemCode where ItemCode = 'TOLL'"));
-             other->step();
+             ledgrix::test::fixtureWrite([&] { other->step(); });  // another user's delete
              other.reset();
              codes.post();
          },

@@ -40,7 +40,7 @@ protected:
         other.createTable(companyTableDef());
         auto insert = other.prepare(QStringLiteral("insert into zynCompany (CompanyKey, Name) values (1, ?)"));
         insert->bind(1, db::Value(companyName));
-        insert->step();
+        ledgrix::test::fixtureWrite([&] { return insert->step(); });
         return dir;
     }
 };

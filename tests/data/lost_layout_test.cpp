@@ -72,7 +72,7 @@ protected:
             QStringLiteral("update _ledgrix_layout set definition = ? where table_name = ? collate nocase"));
         update->bind(1, db::Value(QString::fromUtf8(QJsonDocument(def).toJson(QJsonDocument::Compact))));
         update->bind(2, db::Value(table));
-        update->step();
+        ledgrix::test::fixtureWrite([&] { update->step(); });
         shellWrite(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field));
     }
 };
@@ -183,7 +183,7 @@ TEST_F(LostLayout, AnIftaFlagGoneWithAnotherNewerFieldIsNamedNotFilled) {
     };
     for (const auto& c : cases) {
         openDB();
-        database().execute(QStringLiteral("DELETE FROM zynState"));
+        shellWrite(QStringLiteral("DELETE FROM zynState"));
         for (const QStringList& row : {QStringList{"IL", "Illinois", "Y", "W", "IL-1", "IL-9"},
                                        QStringList{"MX", "Mexico", "N", "N", "MX-1", "MX-9"}})
             insertRow("zynState", {"StateId", "StateName", "IFTAEntity", "MileageTaxType", "StateAccountNumber",

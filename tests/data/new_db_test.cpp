@@ -255,7 +255,7 @@ TEST_F(NewDb, TableThatCannotBeMadeIsReportedAndTheResultIsCancel)
     db::Database& partial = session().database(target);
     partial.createTable(driverTableDef());
     auto insert = partial.prepare("insert into ZYNDRIVER (DriverKey) values (7)");
-    insert->step();
+    ledgrix::test::fixtureWrite([&] { return insert->step(); });
 
     ui::ScriptedMessageService boxes;  // records the boxes; their texts carry the engine's reason
     NewDataSet builder(tools);

@@ -318,7 +318,7 @@ TEST_F(TableUpgradeTest, ARebuiltTripTableShowsNoEntryBoxes)
         trip->bind(2, t.id ? db::Value(QString::fromLatin1(t.id)) : db::Value());
         trip->bind(3, db::Value(t.start));
         trip->bind(4, db::Value(t.end));
-        trip->step();
+        ledgrix::test::fixtureWrite([&] { return trip->step(); });
     }
     trip.reset();
     openDB();

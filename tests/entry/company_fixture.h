@@ -30,7 +30,7 @@ protected:
             "DefaultMileageEntryType, CreateTripNoAutomatically, DataEntryAutoInsert, ckFuelAgainstMileage, "
             "TemporaryPath) VALUES (4, 'Test Carrier', 'S', 'D', 0, 'M', 1, 1, 1, ?)"));
         insert->bind(1, db::Value(temporaryPath));
-        insert->step();
+        ledgrix::test::fixtureWrite([&] { return insert->step(); });
         insert.reset();
         company().first();  // the cursor reads the stored row again
     }

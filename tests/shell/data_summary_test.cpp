@@ -5,6 +5,7 @@
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
 #include "support/message_script.h"
+#include "support/unguarded_writes.h"
 
 #include "platform/ui/tab_order.h"
 #include "support/key_input.h"
@@ -39,7 +40,7 @@ protected:
                                                    + ") values (" + marks.join(",") + ")");
         for (std::size_t i = 0; i < values.size(); ++i)
             statement->bind(static_cast<int>(i) + 1, values[i]);
-        statement->step();
+        ledgrix::test::fixtureWrite([&] { return statement->step(); });
     }
 
     QStringList summary() {

@@ -280,7 +280,11 @@ TEST_F(DialogLocksTest, ASaveAfterAFolderTreeReachesTheNextProgram) {
     companyDirectoriesTree();
     ASSERT_TRUE(m_probed);
     EXPECT_EQ(QStringLiteral("Test Carrier"), otherProgram(dataDir(), QStringLiteral("SELECT Name FROM zynCompany")));
-    database().execute(QStringLiteral("UPDATE zynCompany SET Name = 'Saved After The Tree'"));
+    {
+        db::Transaction save(database(), db::Transaction::Mode::Immediate);  // as the program saves
+        database().execute(QStringLiteral("UPDATE zynCompany SET Name = 'Saved After The Tree'"));
+        save.commit();
+    }
     EXPECT_EQ(QStringLiteral("Saved After The Tree"),
               otherProgram(dataDir(), QStringLiteral("SELECT Name FROM zynCompany")));
 }

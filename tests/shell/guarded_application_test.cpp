@@ -27,7 +27,7 @@ TEST(GuardedApplication, AnErrorEscapingAClickIsShownRolledBackAndTheProgramGoes
     ledgrix::test::TempDataSet data;
     ledgrix::test::ScopedMessageScript script;
     db::Database& database = data.database();
-    database.execute(QStringLiteral("create table kept (n integer)"));
+    data.shellWrite(QStringLiteral("create table kept (n integer)"));
 
     QPushButton failing(QStringLiteral("Del"));
     QObject::connect(&failing, &QPushButton::clicked, [&database] {

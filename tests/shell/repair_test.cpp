@@ -11,6 +11,7 @@
 #include "shell/repair_db_form.h"
 #include "support/db_fixture.h"
 #include "support/message_script.h"
+#include "support/unguarded_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ protected:
         QDir().mkpath(tempDir());
         auto company = db().prepare("insert into zynCompany (CompanyKey, TemporaryPath) values (1, ?)");
         company->bind(1, db::Value(tempDir()));
-        company->step();
+        ledgrix::test::fixtureWrite([&] { return company->step(); });
         company.reset();
         tools.RebuildTableKeys();
     }
@@ -65,7 +66,7 @@ protected:
             insert->bind(1, db::Value(i));
             insert->bind(2, db::Value(i == 2 ? QStringLiteral("ZEBRA") : QStringLiteral("Name%1").arg(i)));
             insert->bind(3, db::Value(QStringLiteral("ROW%1-").arg(i, 5, 10, QLatin1Char('0')) + QString(150, 'x')));
-            insert->step();
+            ledgrix::test::fixtureWrite([&] { return insert->step(); });
         }
     }
 
@@ -266,7 +267,7 @@ protected:
             insert->bind(1, db::Value(key));
             insert->bind(2, db::Value(Date::fromYmd(2005, 1, 1).addDays(key)));
             insert->bind(3, db::Value(QStringLiteral("REMINDER%1-").arg(key, 5, 10, QLatin1Char('0')) + QString(80, 'r')));
-            insert->step();
+            ledgrix::test::fixtureWrite([&] { return insert->step(); });
         }
         insert.reset();
         tools.RebuildTableKeys();

@@ -10,6 +10,7 @@
 #include "platform/db/open_mode.h"
 #include "platform/ui/choice_box.h"
 #include "support/file_system_type.h"
+#include "support/unguarded_writes.h"
 
 #include "platform/db/database.h"
 #include "platform/db/errors.h"
@@ -633,7 +634,7 @@ TEST_F(StartupFaultsTest, ARestoredSetBearsTheMarkOfTheDriveItIsRestoredTo) {
             junk.write(QByteArray(8192, 'x'));
         } else if (c.before == Before::DataSet) {
             db::Database there(target);
-            there.execute(QStringLiteral("CREATE TABLE before (a INTEGER)"));
+            ledgrix::test::fixtureWrite([&] { there.execute(QStringLiteral("CREATE TABLE before (a INTEGER)")); });
         }
         shell::DataSetRestore restore(target);
         ASSERT_TRUE(restore.open(c.backup->folder(1))) << restore.message().toStdString();

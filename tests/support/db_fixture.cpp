@@ -31,10 +31,16 @@ QString TempDataSet::workDir() const { return QDir(m_root.path()).filePath(QStri
 QString TempDataSet::rootDir() const { return m_root.path(); }
 db::Database& TempDataSet::database() { return m_session->database(dataSetAlias()); }
 
-void commitAsAnotherProgram(const QString& dataDir, const QString& sql) {
-    db::Database other(dataDir);
+void TempDataSet::shellWrite(const QString& sql) {
+    const FixtureWrites mark;
+    database().execute(sql);
+}
+
+void commitAsAnotherProgram(const QString& dataDir, const QString& sql) { OtherConnection(dataDir).execute(sql); }
+
+void OtherConnection::execute(const QString& sql) {
     const FixtureWrites mark;  // the other program writes on its own, as the sqlite3 shell does
-    other.execute(sql);
+    m_database.execute(sql);
 }
 
 }  // namespace ledgrix::test

@@ -30,6 +30,9 @@ public:
     QString rootDir() const;   // the temporary root; tests may make more data sets under it
     db::Session& session() { return *m_session; }
     db::Database& database();  // the "zyn" database
+    // Changes the data set on its own, as the sqlite3 shell would: the
+    // fixture's write (seeded rows, an old layout, a damage).
+    void shellWrite(const QString& sql);
 
 private:
     QTemporaryDir m_root;
@@ -47,6 +50,7 @@ protected:
     QString rootDir() const { return m_data->rootDir(); }
     db::Session& session() { return m_data->session(); }
     db::Database& database() { return m_data->database(); }
+    void shellWrite(const QString& sql) { m_data->shellWrite(sql); }
 
 private:
     std::unique_ptr<TempDataSet> m_data;
@@ -55,5 +59,19 @@ private:
 // Commits `sql` (one or more statements) through a connection of its own, as
 // another program on the data set in `dataDir` would, and closes it again.
 void commitAsAnotherProgram(const QString& dataDir, const QString& sql);
+
+// Another program on the data set, as a connection of its own in this
+// process: what it executes is the fixture's write, kept outside a write
+// transaction as the sqlite3 shell's would be. Held open, it stands for a
+// program that keeps the data set open between its writes.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& dataDir) : m_database(dataDir) {}
+    void execute(const QString& sql);
+    db::Database& database() { return m_database; }
+
+private:
+    db::Database m_database;
+};
 
 }  // namespace ledgrix::test

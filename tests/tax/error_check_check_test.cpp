@@ -264,7 +264,7 @@ TEST_F(ErrorCheckTest, AConfirmedStopEndsQuietlyAndKeepsTheFindings) {
 
 TEST_F(ErrorCheckTest, AFailureEndsTheCheckAndSaysWhy) {
     findingsData();
-    database().execute(
+    seed(
         "CREATE TRIGGER fail_findings BEFORE INSERT ON zynException WHEN NEW.ExceptionError LIKE '%revenue entry%' "
         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     const DataErrorCheck::Result result = check(ErrorLevel::FatalOnly);

@@ -171,8 +171,8 @@ TEST_F(ErrorCheckDialogTest, AFailedCheckSaysSoInsteadOfComplete) {
     open(form);
     form.rbAllData->click();
     form.cbFixErrors->setChecked(false);
-    database().execute("CREATE TRIGGER fail_findings BEFORE INSERT ON zynException "
-                       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    seed("CREATE TRIGGER fail_findings BEFORE INSERT ON zynException "
+         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     form.checkBtnClick();
     ASSERT_EQ(script.service().boxes().size(), 1u);
     EXPECT_EQ(script.service().boxes().front().kind, MessageKind::Error);

@@ -145,8 +145,8 @@ TEST_F(ErrorRepairsTest, DatesMoveOnlyIntoASoundTripSpan) {
 
 TEST_F(ErrorRepairsTest, AFailedGenericRecordIsRolledBackAndTheRepairGoesOn) {
     repairData();
-    database().execute("CREATE TRIGGER fail_link BEFORE INSERT ON zynTripDriver "
-                       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    seed("CREATE TRIGGER fail_link BEFORE INSERT ON zynTripDriver "
+         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     script.expect(MessageKind::Error, "An error occurred while trying to create a \"Generic\" driver. This error "
                                       "indicates that\r\nthere might be problems with the data tables rather than "
                                       "the data.  You should run \r\nthe \"File->Repair Data Files\" option as soon "
@@ -163,8 +163,8 @@ TEST_F(ErrorRepairsTest, AFailedGenericRecordIsRolledBackAndTheRepairGoesOn) {
 
 TEST_F(ErrorRepairsTest, AFailedRowRepairIsRolledBackAndEndsTheRepair) {
     repairData();
-    database().execute("CREATE TRIGGER fail_code BEFORE UPDATE OF ItemCode ON zynTripFuel "
-                       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    seed("CREATE TRIGGER fail_code BEFORE UPDATE OF ItemCode ON zynTripFuel "
+         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     const DataErrorRepairs::Result result = repair();
     EXPECT_EQ(result.outcome, DataErrorRepairs::Outcome::Failed);
     EXPECT_TRUE(result.error.contains("disk is full")) << result.error.toStdString();

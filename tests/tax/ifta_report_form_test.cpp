@@ -357,7 +357,7 @@ TEST_F(IftaReportTest, ASetAnotherProgramPostedMeanwhilePrintsNothing) {
     QApplication::processEvents();  // the activation is over before the other program posts
     ASSERT_EQ(form.chosenSet()->id, 2);
     {
-        db::Database other(m_data.dataDir());
+        ledgrix::test::OtherConnection other(m_data.dataDir());
         other.execute(QStringLiteral("UPDATE taxid SET Posted = 1 WHERE TaxCalculationID = 2"));
         other.execute(QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 2"));
     }

@@ -317,8 +317,8 @@ TEST_F(IftaRunTest, AFailingWeightDistanceRoutineRemovesTheWholeRun) {
     rate({"OR", day(2024, 1, 1), day(2024, 3, 31), "0"});
     truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
     miles(10, 1, "OR", day(2024, 1, 8), "100");
-    database().execute(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON statecalculation "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    seed(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON statecalculation "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_EQ(run(request(QLatin1Char('Q'), 1, d(2024, 1, 1), d(2024, 3, 31), CalcScope::StatesAndTractors)).outcome,
               IftaRunResult::Outcome::Removed);
     // The engine's error, then the removal.

@@ -56,7 +56,7 @@ TEST_F(RunFaultsTest, AQuarterOfAHundredTractorsLeavesNoKeyTableAlarm) {
 // and writes no set, no key and no mark.
 TEST_F(RunFaultsTest, AMissingRateColumnIsReportedAndLeavesNothing) {
     quarter();
-    database().execute(QStringLiteral("ALTER TABLE StateTaxRate DROP COLUMN TaxRate"));
+    seed(QStringLiteral("ALTER TABLE StateTaxRate DROP COLUMN TaxRate"));
     const QStringList keysBefore = row(QStringLiteral("SELECT group_concat(TableName || NextKeyVal) FROM Key"));
     const IftaRunResult result = IftaRun(database(), rateArrays()).run(firstQuarterRequest());
     EXPECT_EQ(result.outcome, IftaRunResult::Outcome::EndedEarly);

@@ -282,8 +282,8 @@ TEST_F(StateTaxesTest, AFailedRunLeavesNoSet) {
     state({"OR", "Y", "N", nullptr, "T", "T", "T"});
     truckRate("OR", 101, day(2024, 1, 1), day(2024, 3, 31), "0.1");
     miles(1, 1, "OR", day(2024, 1, 3), "100");
-    database().execute(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON statecalculation "
-                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    seed(QStringLiteral("CREATE TRIGGER refuse_line BEFORE INSERT ON statecalculation "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_THROW(taxes().DoCalculateOregonTaxes(Q, 1, start, end, false), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM statecalcid")), 0);
 }

@@ -594,7 +594,7 @@ TEST_F(PickerTest, ASetAnotherProgramDeletedMeanwhileIsToldAndNothingIsDone) {
         }
         std::unique_ptr<QDialog> dialog = c.open();
         {
-            db::Database other(m_data.dataDir());
+            ledgrix::test::OtherConnection other(m_data.dataDir());
             other.execute(QStringLiteral("DELETE FROM statecalculation WHERE TaxCalculationID = 7"));
             other.execute(QStringLiteral("DELETE FROM statecalcid WHERE TaxCalculationID = 7"));
         }

@@ -198,7 +198,7 @@ TEST_F(TaxCalcReport, ATickedSetAnotherProgramDeletedMeanwhilePrintsNothing) {
     dialog.calcSelectTree->nodes()[2]->setCheckState(0, Qt::Checked);  // set 5
     ASSERT_TRUE(dialog.selectedItem->isChecked());
     {
-        db::Database other(m_data.dataDir());
+        ledgrix::test::OtherConnection other(m_data.dataDir());
         other.execute(QStringLiteral("DELETE FROM taxcalculation WHERE TaxCalculationID = 5"));
         other.execute(QStringLiteral("DELETE FROM taxid WHERE TaxCalculationID = 5"));
     }

@@ -7,6 +7,7 @@
 #include "platform/db/references_unchecked.h"
 #include "support/db_fixture.h"
 #include "support/qt_printers.h"
+#include "support/unguarded_writes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(TableCreation, ARowKeepsItsCountedKeyWhenAnotherProgramChangesTheRestOfIt
             auto rename =
                 another.prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ?").arg(def.tableName(), otherField.name));
             rename->bind(1, keyValue(otherField.type, 2));
-            rename->step();
+            ledgrix::test::fixtureWrite([&] { return rename->step(); });
         }
         QStringList told;
         try {
@@ -156,7 +157,7 @@ TEST_F(TableCreation, ARowKeepsItsCountedKeyWhenAnotherProgramChangesTheRestOfIt
 TEST_F(TableCreation, RowsWithoutTheirCountedNumberAreFoundByTheirWholeKey)
 {
     database().createTable(truckTableDef());
-    database().execute(QStringLiteral("INSERT INTO zynTruck (TruckID, Model) VALUES ('T1', '379'), ('T2', '579')"));
+    shellWrite(QStringLiteral("INSERT INTO zynTruck (TruckID, Model) VALUES ('T1', '379'), ('T2', '579')"));
     db::Table trucks(QStringLiteral("Trucks"), QStringLiteral("zynTruck.db"), test::dataSetAlias());
     trucks.open();
     trucks.last();

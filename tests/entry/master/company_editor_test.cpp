@@ -100,7 +100,7 @@ TEST_F(CompanyEditorTest, TickingSkipOdometerWhileOdometerLeavingStateIsSelected
         "to change Default Mileage Entry Type to \"Mileage\".");
     for (const SkipCase& c : {SkipCase{Answer::Ok, true, "M", 0}, SkipCase{Answer::Cancel, false, "O", 1}}) {
         storeCompany(QString());
-        database().execute(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O'"));
+        m_data.shellWrite(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O'"));
         editor.prepare();
         ASSERT_EQ(1, memory.acceptedMileageEntry);
         script.expect(MessageKind::Warning, skipOdometerWarning, c.answer);
@@ -111,13 +111,13 @@ TEST_F(CompanyEditorTest, TickingSkipOdometerWhileOdometerLeavingStateIsSelected
         EXPECT_EQ(QString::fromLatin1(c.mileage), text("DefaultMileageEntryType"));
         EXPECT_EQ(c.accepted, memory.acceptedMileageEntry);
         company().cancel();
-        database().execute(QStringLiteral("DELETE FROM zynCompany"));
+        m_data.shellWrite(QStringLiteral("DELETE FROM zynCompany"));
     }
 }
 
 TEST_F(CompanyEditorTest, UntickingSkipOdometerAsksNothing) {
     storeCompany(QString());
-    database().execute(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O', SkipOdometerOnTrip = 1"));
+    m_data.shellWrite(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O', SkipOdometerOnTrip = 1"));
     editor.prepare();
     company().field(QStringLiteral("SkipOdometerOnTrip")).setValue(db::Value(false));
     editor.skipOdometerClicked();
@@ -292,7 +292,7 @@ TEST_F(CompanyEditorTest, CtrlXOnAChangedRowAsksAndANewRowStartsAgain) {
     EXPECT_EQ(db::Dataset::State::Browse, company().state());
     EXPECT_EQ(QStringLiteral("Test Carrier"), text("Name"));
 
-    database().execute(QStringLiteral("DELETE FROM zynCompany"));
+    m_data.shellWrite(QStringLiteral("DELETE FROM zynCompany"));
     company().first();
     editor.prepare();
     script.expect(MessageKind::Confirmation, QStringLiteral("Cancel entry"), Answer::Yes);

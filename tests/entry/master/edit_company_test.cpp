@@ -123,7 +123,7 @@ TEST_F(EditCompanyTest, ClosingTheWindowWithAChangeAsksToSave) {
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(answer == Answer::Yes ? QStringLiteral("Boise") : QString(), text("City"));
         dialog.reset();
-        database().execute(QStringLiteral("DELETE FROM zynCompany"));
+        m_data.shellWrite(QStringLiteral("DELETE FROM zynCompany"));
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(EditCompanyTest, PhoneBoxReplacesAWholeSelectionAndRefusesLetters) {
 
 TEST_F(EditCompanyTest, SkipOdometerClickWithOdometerLeavingStateSwitchesToMileage) {
     storeCompany(QString());
-    database().execute(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O'"));
+    m_data.shellWrite(QStringLiteral("UPDATE zynCompany SET DefaultMileageEntryType = 'O'"));
     company().first();
     TEditCompany& d = open();
     ASSERT_EQ(1, d.DefaultMileageEntryEdit->itemIndex());

@@ -46,7 +46,7 @@ TEST_F(DriverListTest, TheGridCatchesUpWhenAnotherProgramDeletesDrivers) {
 
     // Another program deletes CLARK and ZULU, and stores NEWBIE under ZULU's row number.
     {
-        db::Database other(m_data.dataDir());
+        ledgrix::test::OtherConnection other(m_data.dataDir());
         other.execute(QStringLiteral("DELETE FROM zynDriver WHERE DriverKey IN (3, 5)"));
         other.execute(QStringLiteral("INSERT INTO zynDriver (DriverKey, LastName, ActiveFlag) VALUES (6, 'NEWBIE', 'Y')"));
     }

@@ -34,8 +34,7 @@ class TwoClerksTest : public EditorsTest {
 protected:
     // The other program: its own connection, one statement, committed.
     void otherProgram(const char* sql) {
-        db::Database other(m_data.dataDir());
-        other.execute(QString::fromUtf8(sql));
+        ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QString::fromUtf8(sql));
     }
     // One column of one row as stored, read through another connection.
     QString stored(const char* sql) {
@@ -388,8 +387,8 @@ protected:
     TwoClerksCompanyTest() {
         companyEditorMemory() = CompanyEditorMemory{};
         setGlobalPreferencesTarget(&prefs);
-        database().execute(QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, Phone, OwnerName) VALUES "
-                                          "(1, 'ACME', '219-555-0100', 'PAT')"));
+        m_data.shellWrite(QStringLiteral("INSERT INTO zynCompany (CompanyKey, Name, Phone, OwnerName) VALUES "
+                                         "(1, 'ACME', '219-555-0100', 'PAT')"));
         company().first();
     }
     ~TwoClerksCompanyTest() override { setGlobalPreferencesTarget(nullptr); }

@@ -184,7 +184,7 @@ TEST_F(OdometerGridTest, LoadLocksAndDelStartsOver) {
 TEST_F(OdometerGridTest, ALineSavedWhileTheGridLoadsIsTheOtherClerksChange) {
     typeRow(0, "IA", "5300", "300");
     ASSERT_TRUE(save());
-    db::Database other(m_data.dataDir());
+    ledgrix::test::OtherConnection other(m_data.dataDir());
     OdometerGrid loaded{state, prefs};
     {
         const ledgrix::test::SaveBetweenReads save(QStringLiteral("zynTripMileage"), QStringLiteral("select rowid, "), [&] {
@@ -213,7 +213,7 @@ TEST_F(OdometerGridTest, ALineSavedWhileTheGridLoadsIsTheOtherClerksChange) {
 // the grid or before Del: nothing is written, the box says why, the typing
 // is dropped and the page is told that no trip is left.
 TEST_F(OdometerGridTest, ASaveOrDelForATripDeletedMeanwhileWritesNothing) {
-    db::Database other(m_data.dataDir());
+    ledgrix::test::OtherConnection other(m_data.dataDir());
     std::vector<bool> tripsLeft;
     grid.storedTripShown = [&tripsLeft](bool tripLeft) { tripsLeft.push_back(tripLeft); };
     for (const bool del : {false, true}) {

@@ -162,7 +162,7 @@ TEST_F(RouteEditorTest, AProposedNumberStoredMeanwhileByAnotherProgramGoesToTheN
     ASSERT_EQ(editor.segNumberText().toStdString(), "10");
     typeSegment("IA", "100");
     // Another clerk's program stores segment 10 of the route meanwhile.
-    db::Database other(m_data.dataDir());
+    ledgrix::test::OtherConnection other(m_data.dataDir());
     other.execute(QStringLiteral("INSERT INTO zynrouteseg (RouteKey, RouteSegment, TaxableMilesLoaded, StateID) "
                                  "VALUES ('I80E', 10, 7, 'NE')"));
     script.expect(MessageKind::Information, QStringLiteral("Segment 10 was given to a segment saved by another user "

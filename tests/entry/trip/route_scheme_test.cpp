@@ -44,7 +44,7 @@ TEST_F(RouteSchemeTest, NoRouteLinesAreStoredForATripDeletedMeanwhile) {
     bool tripLeft = true;
     route.storedTripShown = [&tripLeft](bool left) { tripLeft = left; };
     route.setDateText(0, QStringLiteral("03/02/2024"));
-    db::Database(m_data.dataDir()).execute(QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 7"));
+    ledgrix::test::commitAsAnotherProgram(m_data.dataDir(), QStringLiteral("DELETE FROM zyntrip WHERE TripKey = 7"));
     script.expect(MessageKind::Error,
                   QStringLiteral("Trip 7 was deleted by another user while you were working on this trip. Your "
                                  "changes were not saved. The dialog now shows what is stored."));

@@ -249,6 +249,7 @@ protected:
     // What the other clerk's Save writes for its trip 11 (driver ADAMS, a
     // mileage line of 02/20).
     void storeOtherTrip(db::Database& other) {
+        const ledgrix::test::FixtureWrites theirs;
         for (const char* sql :
              {"INSERT INTO zyntrip (TripKey, TripID, StartDate, EndDate, TruckNo) VALUES (11, 'THEIRS', '2026-02-20', "
               "'2026-02-21', 1)",
@@ -338,7 +339,7 @@ TEST_F(SecondClerkTest, ANumberTakenWhileSaveWaitsForTheLockIsReplacedInsideTheS
 TEST_F(SecondClerkTest, ADriverSavedWhileTheListLoadsIsTheOtherClerksChange) {
     storeFleetAndTrip();
     storeDriver(3, "CHEN", "Cy");
-    db::Database other(m_data.dataDir());
+    ledgrix::test::OtherConnection other(m_data.dataDir());
     {
         // The read of the rows the list starts from takes only their keys and DriverKey.
         const ledgrix::test::SaveBetweenReads save(

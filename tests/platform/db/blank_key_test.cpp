@@ -56,7 +56,7 @@ TEST_F(BlankKeyTest, ABlankKeyIsRefusedOnPost) {
 }
 
 TEST_F(BlankKeyTest, ATableOfAnOlderDataSetRefusesItToo) {
-    database().execute(QStringLiteral("CREATE TABLE zynTrip (TripKey INTEGER, TripId TEXT, PRIMARY KEY (TripKey))"));
+    shellWrite(QStringLiteral("CREATE TABLE zynTrip (TripKey INTEGER, TripId TEXT, PRIMARY KEY (TripKey))"));
     Table t(QStringLiteral("TripTable"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.open();
     expectRefused(t, Value());

@@ -20,8 +20,8 @@ class CatchUpTest : public ledgrix::test::BothJournalModesTest {
 protected:
     void SetUp() override {
         BothJournalModesTest::SetUp();
-        database().execute(QStringLiteral("CREATE TABLE Driver (DriverKey INTEGER PRIMARY KEY, LastName TEXT)"));
-        database().execute(QStringLiteral("INSERT INTO Driver VALUES (1, 'ADAMS'), (2, 'BAKER'), (3, 'CLARK'), "
+        shellWrite(QStringLiteral("CREATE TABLE Driver (DriverKey INTEGER PRIMARY KEY, LastName TEXT)"));
+        shellWrite(QStringLiteral("INSERT INTO Driver VALUES (1, 'ADAMS'), (2, 'BAKER'), (3, 'CLARK'), "
                                           "(4, 'DAVIS'), (5, 'ZULU')"));
     }
     // The names a walk from the first row reads, as a grid fills itself.
@@ -45,7 +45,7 @@ TEST_P(CatchUpTest, ATableReadsTheRowsAnotherProgramSavedAndTellsItsSources) {
     EXPECT_FALSE(database().catchUp());  // nothing saved by others
     {
         // BAKER and the last row go; a new row takes the last row's number.
-        Database other(dataDir());
+        ledgrix::test::OtherConnection other(dataDir());
         other.execute(QStringLiteral("DELETE FROM Driver WHERE DriverKey IN (2, 5)"));
         other.execute(QStringLiteral("INSERT INTO Driver (LastName) VALUES ('NEWBIE')"));
     }
@@ -67,7 +67,7 @@ TEST_P(CatchUpTest, AnEditIsLeftAsItIs) {
     int reread = 0;
     DataSource source(&drivers);
     source.onRowsReread = [&](DataSource&) { ++reread; };
-    Database(dataDir()).execute(QStringLiteral("DELETE FROM Driver WHERE DriverKey = 4"));
+    ledgrix::test::commitAsAnotherProgram(dataDir(), QStringLiteral("DELETE FROM Driver WHERE DriverKey = 4"));
     EXPECT_TRUE(database().catchUp());
     EXPECT_EQ(reread, 0);
     EXPECT_EQ(drivers.state(), Dataset::State::Edit);
@@ -84,7 +84,7 @@ TEST_P(CatchUpTest, AQueryRunsAgainAndStaysOnItsRow) {
     int reread = 0;
     DataSource source(&list);
     source.onRowsReread = [&](DataSource&) { ++reread; };
-    Database(dataDir()).execute(QStringLiteral("DELETE FROM Driver WHERE DriverKey = 2"));
+    ledgrix::test::commitAsAnotherProgram(dataDir(), QStringLiteral("DELETE FROM Driver WHERE DriverKey = 2"));
     EXPECT_TRUE(database().catchUp());
     EXPECT_EQ(reread, 1);
     EXPECT_EQ(list.field(QStringLiteral("LastName")).asString(), QStringLiteral("CLARK"));
@@ -99,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(JournalModes, CatchUpTest,
 // is open; every read inside still sees the moment of its first read.
 TEST(ReadTransactionTest, EveryReadSeesOneMoment) {
     ledgrix::test::TempDataSet data;
-    data.database().execute(QStringLiteral("CREATE TABLE Line (Miles INTEGER)"));
-    data.database().execute(QStringLiteral("INSERT INTO Line VALUES (100), (200)"));
+    data.shellWrite(QStringLiteral("CREATE TABLE Line (Miles INTEGER)"));
+    data.shellWrite(QStringLiteral("INSERT INTO Line VALUES (100), (200)"));
     const auto total = [&data] {
         auto s = data.database().prepare(QStringLiteral("SELECT SUM(Miles) FROM Line"));
         return s->step() ? s->column(0).toInt() : -1;
     };
-    Database other(data.dataDir());
+    ledgrix::test::OtherConnection other(data.dataDir());
     {
         const ReadTransaction moment(data.database());
         EXPECT_EQ(total(), 300);
@@ -125,7 +125,7 @@ TEST_P(CatchUpTest, ADatasetInsideAReadTransactionShowsItsMoment) {
     drivers.open();
     ASSERT_EQ(walk(drivers).size(), 5);
     {
-        Database other(dataDir());
+        ledgrix::test::OtherConnection other(dataDir());
         other.execute(QStringLiteral("UPDATE Driver SET LastName = 'BAKERS' WHERE DriverKey = 2"));
         other.execute(QStringLiteral("DELETE FROM Driver WHERE DriverKey = 5"));
     }

@@ -170,7 +170,7 @@ TEST_F(DefinitionTest, WorkTablesLiveInTheScratchDatabase) {
 }
 
 TEST_F(DefinitionTest, TablesMadeBySqlGetADerivedDefinition) {
-    database().execute(QStringLiteral("CREATE TABLE Legacy (Code TEXT, Amount REAL, N INTEGER, PRIMARY KEY (Code));"
+    shellWrite(QStringLiteral("CREATE TABLE Legacy (Code TEXT, Amount REAL, N INTEGER, PRIMARY KEY (Code));"
                                       "CREATE INDEX Legacy__idxAmount ON Legacy (Amount)"));
     const auto def = database().readTableDef(QStringLiteral("legacy.db"));
     ASSERT_TRUE(def.has_value());
@@ -197,7 +197,7 @@ TEST_F(DefinitionTest, StoredNamesOfATableAndItsOwnIndexes) {
     TableDef trips = tripDef();
     trips.fileName = QStringLiteral("ZynTrip.db");
     database().createTable(trips);
-    database().execute(QStringLiteral("CREATE TABLE Legacy (Code TEXT, Amount REAL, UNIQUE (Amount));"
+    shellWrite(QStringLiteral("CREATE TABLE Legacy (Code TEXT, Amount REAL, UNIQUE (Amount));"
                                       "CREATE INDEX Legacy__idxCode ON Legacy (Code)"));
     EXPECT_EQ(QStringLiteral("ZynTrip"), database().storedTableName(QStringLiteral("zyntrip.DB")));
     EXPECT_EQ(QStringLiteral("Legacy"), database().storedTableName(QStringLiteral("LEGACY")));

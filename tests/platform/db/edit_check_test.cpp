@@ -30,8 +30,7 @@ public:
 
     // Another program on the same data set, with a connection of its own.
     void otherProgram(const QString& sql) {
-        Database other(dataDir());
-        other.prepare(sql)->step();
+        ledgrix::test::commitAsAnotherProgram(dataDir(), sql);
     }
 
     // A change of this program's own connection that it rolls back.

@@ -6,6 +6,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/file_system.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 #include "support/file_system_type.h"
 
 #include <QDir>
@@ -79,6 +80,7 @@ TEST_F(FileSystemDataSetTest, ADataSetOpenedThroughANetworkDriveKeepsARollbackJo
     {
         // A data set made on a local disk, then moved onto the share.
         ScopedFileSystemType ext4(ledgrix::test::Ext4Type);
+        const ledgrix::test::FixtureWrites made;
         Database db(onShare);
         db.execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
         ASSERT_EQ(QStringLiteral("wal"), journalModeOf(db));
@@ -88,7 +90,7 @@ TEST_F(FileSystemDataSetTest, ADataSetOpenedThroughANetworkDriveKeepsARollbackJo
         Database db(onShare);
         EXPECT_EQ(JournalMode::RollbackJournal, db.journalMode());
         EXPECT_EQ(QStringLiteral("delete"), journalModeOf(db));
-        db.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+        ledgrix::test::fixtureWrite([&] { db.execute(QStringLiteral("INSERT INTO t VALUES (1)")); });
         EXPECT_FALSE(QFileInfo::exists(QDir(onShare).filePath(QStringLiteral("ledgrix.sqlite-wal"))));
     }
     // The computer that holds the folder opens it through its own disk: it is
@@ -106,7 +108,7 @@ TEST_F(FileSystemDataSetTest, ANetworkDataSetReadInWriteAheadModeIsRefused) {
     // The computer that holds the folder reads it through its own disk, in
     // write-ahead mode, while another opens it through the share.
     Database& local = database();
-    local.execute(QStringLiteral("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"));
+    shellWrite(QStringLiteral("CREATE TABLE t (a INTEGER); INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)"));
     auto reading = local.prepare(QStringLiteral("SELECT a FROM t"));
     ASSERT_TRUE(reading->step());
     ScopedFileSystemType nfs(ledgrix::test::NfsType);

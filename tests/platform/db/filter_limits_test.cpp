@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 #include "db_test_util.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ protected:
     }
     void drivers(const std::vector<const char*>& names) {
         int key = 0;
+        const ledgrix::test::FixtureWrites seeded;
         for (const char* name : names) {
             auto insert = database().prepare(QStringLiteral("insert into zynTrip (TripKey, Driver) values (?, ?)"));
             insert->bind(1, Value(++key));

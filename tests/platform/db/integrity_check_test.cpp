@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/snapshot.h"
+#include "support/unguarded_writes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ TEST(IntegrityCheck, FindsWhatOneFullCheckFinds) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         {
+            const ledgrix::test::FixtureWrites made;  // the set and its damage, as the sqlite3 shell makes them
             Database db(dir.path());
             db.execute(QStringLiteral("CREATE TABLE lines (a INTEGER, b TEXT)"));
             db.execute(QStringLiteral("CREATE INDEX byA ON lines(a)"));

@@ -94,13 +94,13 @@ TEST_P(LoadedRowsTest, FindsWhatAnotherProgramDidToTheRowsAndNothingElse) {
         const auto otherProgram = [&] {
             if (!c.otherSql)
                 return;
-            Database other(dataDir());
+            ledgrix::test::OtherConnection other(dataDir());
             other.execute(QString::fromLatin1(c.otherSql));
         };
         if (c.othersFirst)
             otherProgram();
         if (c.ownSql)
-            database().execute(QString::fromLatin1(c.ownSql));
+            shellWrite(QString::fromLatin1(c.ownSql));
         if (!c.othersFirst)
             otherProgram();
         {
@@ -118,7 +118,7 @@ TEST_P(LoadedRowsTest, FindsWhatAnotherProgramDidToTheRowsAndNothingElse) {
 TEST_P(LoadedRowsTest, ComparesOnlyTheFieldsItWasGiven) {
     store();
     LoadedRows rows(database(), QStringLiteral("Lines"), QString(), {}, {QStringLiteral("State")});
-    Database other(dataDir());
+    ledgrix::test::OtherConnection other(dataDir());
     other.execute(QStringLiteral("UPDATE Lines SET Miles = 7"));
     EXPECT_EQ(found(rows), QStringList());
     other.execute(QStringLiteral("UPDATE Lines SET State = 'WI' WHERE LineNo = 3"));
@@ -137,7 +137,7 @@ TEST_P(LoadedRowsTest, AChangeARefusedSaveToldIsNotFoundAgain) {
     grid.edit();
     grid.field(QStringLiteral("State")).setValue(Value("WI"));
     {
-        Database other(dataDir());
+        ledgrix::test::OtherConnection other(dataDir());
         other.execute(QStringLiteral("UPDATE Lines SET Miles = 250 WHERE LineNo = 2"));
     }
     EXPECT_THROW(grid.post(), RowChanged);
@@ -155,10 +155,10 @@ TEST_P(LoadedRowsTest, ARolledBackWriteOfThisProgramLeavesTheRowsAsTheyWere) {
     LoadedRows rows(database(), QStringLiteral("Lines"), QStringLiteral("TripKey = ?"), {Value(1)});
     {
         Transaction save(database(), Transaction::Mode::Immediate);
-        database().execute(QStringLiteral("INSERT INTO Lines VALUES (5, 1, 'KS', 50)"));
+        shellWrite(QStringLiteral("INSERT INTO Lines VALUES (5, 1, 'KS', 50)"));
         {
             Transaction inner(database(), Transaction::Mode::Immediate);
-            database().execute(QStringLiteral("DELETE FROM Lines WHERE LineNo = 1"));
+            shellWrite(QStringLiteral("DELETE FROM Lines WHERE LineNo = 1"));
         }  // rolled back: line 1 stays
         EXPECT_EQ(rows.rows().size(), 3u);
         save.rollback();
@@ -170,7 +170,7 @@ TEST_P(LoadedRowsTest, ARolledBackWriteOfThisProgramLeavesTheRowsAsTheyWere) {
     }
     {
         Transaction save(database(), Transaction::Mode::Immediate);
-        database().execute(QStringLiteral("INSERT INTO Lines VALUES (6, 1, 'NE', 60)"));
+        shellWrite(QStringLiteral("INSERT INTO Lines VALUES (6, 1, 'NE', 60)"));
         save.commit();
     }
     Transaction save(database(), Transaction::Mode::Immediate);
@@ -191,7 +191,7 @@ TEST_P(LoadedRowsTest, ADeletionARefusedSaveToldIsNotFoundAgain) {
     grid.edit();
     grid.field(QStringLiteral("State")).setValue(Value("WI"));
     {
-        Database other(dataDir());
+        ledgrix::test::OtherConnection other(dataDir());
         // The highest rowid freed and taken again: row 9 is stored where row 3 was.
         other.execute(QStringLiteral("DELETE FROM Lines WHERE LineNo = 3"));
         other.execute(QStringLiteral("INSERT INTO Lines (LineNo, TripKey, State, Miles) VALUES (9, 2, 'KS', 90)"));

@@ -7,6 +7,7 @@
 #include "platform/db/errors.h"
 #include "platform/db/file_system.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 #include "support/file_system_type.h"
 #include "support/other_programs.h"
 #include "support/qt_printers.h"
@@ -44,7 +45,7 @@ protected:
         QDir().mkpath(directory);
         const ScopedFileSystemType ext4(Ext4Type);
         Database db(directory);
-        db.execute(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+        ledgrix::test::fixtureWrite([&] { db.execute(QStringLiteral("CREATE TABLE t (a INTEGER)")); });
         EXPECT_EQ(QStringLiteral("wal"), journalModeOf(db));
         return directory;
     }

@@ -1,6 +1,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/errors.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 #include "db_test_util.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,7 @@ TEST_F(QueryTest, ListParametersExpandAndAnEmptyListIsRefused) {
 }
 
 TEST_F(QueryTest, PrepareUnprepareAndExecSql) {
+    const ledgrix::test::FixtureWrites mark;  // the test writes through the query on its own
     Query q(QStringLiteral("adhoc"), dataSetAlias());
     q.setSql(QStringLiteral("update zynTrip set Driver = :d where TripKey > :k"));
     q.setParam(QStringLiteral("d"), "Late");

@@ -2,6 +2,7 @@
 #include "platform/db/sql_dialect.h"
 #include "platform/db/table_def.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,10 @@ protected:
         tractors.indexes = {primaryIndex({"TruckKey"})};
         database().createTable(tractors);
         for (const char* code : {"b", "C", "a"})
-            database().execute(QStringLiteral("INSERT INTO zynCity (Code, Name) VALUES ('%1', 'x')")
+            shellWrite(QStringLiteral("INSERT INTO zynCity (Code, Name) VALUES ('%1', 'x')")
                                    .arg(QLatin1String(code)));
         for (const char* key : {"30", "10", "20"})
-            database().execute(QStringLiteral("INSERT INTO zynTractor (TruckKey) VALUES (%1)").arg(QLatin1String(key)));
+            shellWrite(QStringLiteral("INSERT INTO zynTractor (TruckKey) VALUES (%1)").arg(QLatin1String(key)));
     }
 
     QStringList texts(const QString& sql) {
@@ -64,7 +65,7 @@ TEST_F(SqlDialectTest, RowKeyKeepsTheOrderRowsWereStoredIn) {
               texts(QStringLiteral("SELECT c.Code FROM zynCity c ORDER BY ") + rowKey(QStringLiteral("c"))));
     const QString first = texts(QStringLiteral("SELECT ") + rowKey() + QStringLiteral(" FROM zynCity WHERE Code = 'C'"))
                               .value(0);
-    database().execute(QStringLiteral("DELETE FROM zynCity WHERE ") + rowKey() + QStringLiteral(" = ") + first);
+    shellWrite(QStringLiteral("DELETE FROM zynCity WHERE ") + rowKey() + QStringLiteral(" = ") + first);
     EXPECT_EQ((QStringList{QStringLiteral("b"), QStringLiteral("a")}),
               texts(QStringLiteral("SELECT Code FROM zynCity ORDER BY ") + rowKey()));
 }
@@ -76,11 +77,11 @@ TEST_F(SqlDialectTest, RowKeyOfATableKeyedByAnIntegerStillFollowsInsertion) {
 
 TEST_F(SqlDialectTest, OnConflictUpdateChangesTheStoredRowInsteadOfAddingOne) {
     const QString insert = QStringLiteral("INSERT INTO zynCity (Code, Name) VALUES ('a', 'y')");
-    database().execute(insert + onConflictUpdate({QStringLiteral("Code")},
+    shellWrite(insert + onConflictUpdate({QStringLiteral("Code")},
                                                  {QStringLiteral("Name = ") + offered(QStringLiteral("Name"))}));
     EXPECT_EQ((QStringList{QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("y")}),
               texts(QStringLiteral("SELECT Name FROM zynCity ORDER BY ") + rowKey()));
-    database().execute(QStringLiteral("INSERT INTO zynCity (Code, Name) VALUES ('d', 'z')") +
+    shellWrite(QStringLiteral("INSERT INTO zynCity (Code, Name) VALUES ('d', 'z')") +
                        onConflictUpdate({QStringLiteral("Code")},
                                         {QStringLiteral("Name = COALESCE(") + offered(QStringLiteral("Name")) +
                                          QStringLiteral(", Name)")}));
@@ -95,6 +96,7 @@ TEST_F(SqlDialectTest, InsertSkippingConflictsLeavesOutOnlyTheRowThatBreaksAUniq
         const char* code;
         std::int64_t changes;
     } cases[] = {{"a", 0}, {"d", 1}, {"d", 0}, {"e", 1}};
+    const ledgrix::test::FixtureWrites mark;
     for (const auto& c : cases) {
         insert->reset();
         insert->bind(1, Value(QString::fromLatin1(c.code)));

@@ -318,7 +318,7 @@ TEST_F(TableTest, CursorCatchesUpWithWritesOfOtherDatasets) {
     b.findKey({5});
     b.deleteRecord();
     EXPECT_EQ(4, a.field("TripKey").asInt());  // no next row: the last one
-    database().execute(QStringLiteral("DELETE FROM zynTrip"));
+    shellWrite(QStringLiteral("DELETE FROM zynTrip"));
     EXPECT_TRUE(a.isEmpty());
     EXPECT_EQ(0, a.recordCount());
 }

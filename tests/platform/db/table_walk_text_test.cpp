@@ -3,6 +3,7 @@
 // back as stored.
 #include "platform/db/dataset.h"
 #include "support/db_fixture.h"
+#include "support/unguarded_writes.h"
 #include "db_test_util.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST_F(TableWalkTextTest, TextsWrittenByOtherProgramsReadAsARowReadAloneReadsThe
     q.setSql(QStringLiteral("UPDATE zynTrip SET Driver = CAST(CASE (TripKey / 10) % 4 WHEN 0 THEN X'EFBBBF41' "
                             "WHEN 1 THEN X'41C3' WHEN 2 THEN X'80C3A9' ELSE X'F09F9A9A' END AS TEXT) "
                             "WHERE TripKey % 10 = 0"));
-    q.execSql();
+    ledgrix::test::fixtureWrite([&] { return q.execSql(); });
     Table t(QStringLiteral("Trips"), QStringLiteral("zynTrip.db"), dataSetAlias());
     t.setIndexName(QStringLiteral("idxTripId"));
     t.open();

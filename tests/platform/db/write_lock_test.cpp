@@ -298,9 +298,22 @@ TEST_P(WriteLockTest, AWriteOfTheDataSetOutsideAWriteTransactionIsRefusedAndKeep
     EXPECT_EQ(refused, writes.refused());
 }
 
-// The tests' own net: a write the test's fixture marked as its own is kept,
-// whoever's code runs it.
-TEST_P(WriteLockTest, AWriteTheFixtureMarkedIsKept) {
+// The tests' own net: a write of the data set outside a write transaction
+// fails the test under way and is refused, whoever's code runs it, unless
+// the test's fixture marked it as its own; a marked one is kept.
+TEST_P(WriteLockTest, AnUnmarkedWriteOutsideAWriteTransactionFailsTheTestAndAMarkedOneIsKept) {
+    bool refused = false;
+    const auto unmarked = [&] {
+        try {
+            database().execute(QStringLiteral("UPDATE Counter SET Next = 7"));
+        } catch (const DbError&) {
+            refused = true;
+        }
+    };
+    EXPECT_NONFATAL_FAILURE(unmarked(), "A write of the data set committed outside a write transaction: "
+                                        "UPDATE Counter SET Next = 7");
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(1, next(database()));
     ledgrix::test::fixtureWrite([&] { database().execute(QStringLiteral("UPDATE Counter SET Next = 5")); });
     EXPECT_EQ(5, next(database()));
 }

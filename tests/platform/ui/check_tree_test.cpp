@@ -33,9 +33,9 @@ class StoredTreeTest : public ledgrix::test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        database().execute(QStringLiteral("CREATE TABLE unit (UnitKey INTEGER PRIMARY KEY, Name TEXT);"
-                                          "INSERT INTO unit VALUES (1, 'ALPHA'), (2, 'BRAVO'), (3, 'CHARLIE'), "
-                                          "(4, 'DELTA')"));
+        shellWrite(QStringLiteral("CREATE TABLE unit (UnitKey INTEGER PRIMARY KEY, Name TEXT);"
+                                  "INSERT INTO unit VALUES (1, 'ALPHA'), (2, 'BRAVO'), (3, 'CHARLIE'), "
+                                  "(4, 'DELTA')"));
         (new QVBoxLayout(&window))->addWidget(tree);
         QObject::connect(tree, &CheckTree::nodeStateChanged, [this] { ++userChanges; });
         QObject::connect(tree, &CheckTree::refilled, [this] { ++refills; });

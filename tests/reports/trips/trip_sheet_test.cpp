@@ -428,7 +428,7 @@ TEST_F(TripSheet, StopAnsweredNoGoesOnAndYesEndsSilently) {
 TEST_F(TripSheet, FailureInsideTheLoopIsShown) {
     auto dialog = openDialog();
     dialog->cbPrintSelect->setChecked(true);
-    database().execute(QStringLiteral("drop table zynTripFuel"));
+    sql("drop table zynTripFuel");
     {
         RecordingMessages boxes;
         dialog->printBtnClick();

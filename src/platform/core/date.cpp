@@ -98,7 +98,7 @@ std::string Date::toIso() const {
     if (isEmpty()) return {};
     int y, m, d;
     toYmd(y, m, d);
-    char buf[16];
+    char buf[32];  // room for any int the compiler cannot rule out
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
     return buf;
 }

@@ -81,7 +81,10 @@ bool isoDateLiteral(const std::string& s, std::size_t i, std::size_t end, std::s
         if (t[k] < '0' || t[k] > '9') return false;
     const int m = std::stoi(t.substr(0, 2)), d = std::stoi(t.substr(3, 2)), y = std::stoi(t.substr(6, 4));
     if (!Date::isValidYmd(y, m, d)) return false;
-    out += "'" + Date::fromYmd(y, m, d).toIso() + "'";
+    // Appended piece by piece: "'" + string trips GCC 12's false -Wrestrict at -O3.
+    out += '\'';
+    out += Date::fromYmd(y, m, d).toIso();
+    out += '\'';
     return true;
 }
 

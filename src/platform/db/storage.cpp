@@ -110,7 +110,11 @@ bool fieldTypeFromName(const QString& name, FieldType& t) {
 std::string declaredType(const FieldDef& f) {
     const TypeInfo& i = info(f.type);
     std::string out = std::string(i.name) + " " + i.affinity;
-    if (f.type == FieldType::Alpha || f.type == FieldType::Memo) out += "(" + std::to_string(f.size) + ")";
+    if (f.type == FieldType::Alpha || f.type == FieldType::Memo) {
+        out += '(';  // piece by piece, as GCC 12 warns falsely of "(" + string at -O3
+        out += std::to_string(f.size);
+        out += ')';
+    }
     return out;
 }
 

@@ -13,8 +13,10 @@ namespace ledgrix::test {
 
 namespace {
 
+// Per thread: a fixture's mark covers its own writes, never a write the
+// program makes on another thread meanwhile.
 int& fixtureWriteDepth() {
-    static int depth = 0;
+    thread_local int depth = 0;
     return depth;
 }
 

@@ -35,6 +35,14 @@ namespace {
 // trip another program deleted is refused rather than stored for another.
 bool notEditing(const db::Dataset* ds) { return !ds || !isEditing(*ds); }
 
+// Shows the item at `index` (-1: none) without firing the combo's signals; a
+// typed text that is no listed code stays shown as the field holds it.
+void showItem(QComboBox& combo, int index, const db::Field* f) {
+    const QSignalBlocker block(&combo);
+    combo.setCurrentIndex(index);
+    if (combo.isEditable() && index < 0) combo.setEditText(f && !f->isNull() ? f->asString() : QString());
+}
+
 }  // namespace
 
 ComboBinding::ComboBinding(QComboBox* combo, db::Dataset& dataset, const QString& fieldName,
@@ -89,11 +97,7 @@ QString ComboBinding::shownText(const db::Value& value) const {
 
 void ComboBinding::showField(const db::Field* f) {
     if (!m_combo) return;
-    const int index = f ? itemOf(f->value()) : -1;
-    const QSignalBlocker block(m_combo);
-    m_combo->setCurrentIndex(index);
-    // A typed text that is no listed code stays shown as the field holds it.
-    if (m_combo->isEditable() && index < 0) m_combo->setEditText(f && !f->isNull() ? f->asString() : QString());
+    showItem(*m_combo, f ? itemOf(f->value()) : -1, f);
 }
 
 void ComboBinding::applyReadOnly(bool ro) {
@@ -232,11 +236,7 @@ QString LookupComboBinding::shownText(const db::Value& value) const {
 
 void LookupComboBinding::showField(const db::Field* f) {
     if (!m_combo) return;
-    const int index = f ? keyIndex(f->value()) : -1;
-    const QSignalBlocker block(m_combo);
-    m_combo->setCurrentIndex(index);
-    // A typed text that is no listed code stays shown as the field holds it.
-    if (m_combo->isEditable() && index < 0) m_combo->setEditText(f && !f->isNull() ? f->asString() : QString());
+    showItem(*m_combo, f ? keyIndex(f->value()) : -1, f);
 }
 
 void LookupComboBinding::setTypedCodes(CodeRefusal refusal) {

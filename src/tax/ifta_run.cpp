@@ -166,7 +166,10 @@ QStringList IftaRun::doubtsAbout(const IftaRunRequest& q) {
 }
 
 IftaRunResult IftaRun::run(const IftaRunRequest& q) {
-    if (m_transaction) remove(std::exchange(m_asking, {}));
+    // A set still waiting for its answer is removed first, and the clerk is
+    // told so ahead of what this run tells.
+    std::vector<ui::MessageBox> earlier;
+    if (m_transaction) earlier = remove(std::exchange(m_asking, {})).told;
     IftaRunResult result;
     if (openTables()) {
         data::zynDataModule().ClearTripFilters();
@@ -175,6 +178,7 @@ IftaRunResult IftaRun::run(const IftaRunRequest& q) {
         result.told.push_back(
             errorBox(QStringLiteral("Unable to open tables for calculation. Restart the program and try again.")));
     }
+    result.told.insert(result.told.begin(), earlier.begin(), earlier.end());
     if (result.outcome == IftaRunResult::Outcome::Asking) {
         m_asking = result;
         m_asking.told.clear();

@@ -255,7 +255,8 @@ bool TruckRateEditor::save(TruckRate rate, const TruckRateBoxes& boxes, const st
         case data::SaveOutcome::ListChanged:
         case data::SaveOutcome::RowChanged:
             // Nothing was written: the clerk decides again on what is stored.
-            m_othersBoxes = storedBoxes(*m_editKey);
+            // (only a write replacing a record is checked against storage)
+            m_othersBoxes = storedBoxes(*replacing);
             return !m_othersBoxes;  // deleted since: nothing left to edit
         case data::SaveOutcome::Gone:  // deleted meanwhile: not written again
         case data::SaveOutcome::ReferenceGone:  // its tractor or state deleted meanwhile: told, not written

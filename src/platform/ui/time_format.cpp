@@ -43,7 +43,7 @@ std::optional<ledgrix::TimeOfDay> parseTypedTime(const QString& text) {
         const qsizetype longest = 2, shortest = i == 0 ? 1 : 2;
         if (part.size() < shortest || part.size() > longest) return std::nullopt;
         for (QChar c : part)
-            if (!c.isDigit()) return std::nullopt;
+            if (c < u'0' || c > u'9') return std::nullopt;  // ASCII digits only: toInt reads no others
         values[i] = part.toInt();
     }
     if (values[0] > 23 || values[1] > 59 || values[2] > 59) return std::nullopt;

@@ -26,4 +26,6 @@ TEST(TimeFormat, ReadsATimeTypedWithOrWithoutTheColon) {
     }
     for (const char* refused : {"", "1", "13", "01360", "2400", "0160", "1:6", "01:36:2", "1.36", "01:36pm", "0136x"})
         EXPECT_FALSE(ledgrix::ui::parseTypedTime(QString(refused)).has_value()) << refused;
+    // Digits of another script are no time (they would read as 00:00).
+    EXPECT_FALSE(ledgrix::ui::parseTypedTime(QStringLiteral("\u0661\u0662:\u0663\u0660")).has_value());
 }

@@ -41,16 +41,6 @@ void requireTripStored(db::Database& db, const db::Value& tripKey, const QString
                          QStringLiteral("The dialog now shows what is stored."));
 }
 
-bool namedRecordGone(const std::exception& error, const tables::TableName& referenced) {
-    const auto* gone = dynamic_cast<const db::RowGone*>(&error);
-    return gone && gone->refusal() && db::sqlTableName(gone->refusal()->referenced).compare(referenced.sql(), Qt::CaseInsensitive) == 0;
-}
-
-bool namedRecordGone(const std::exception& error) {
-    const auto* gone = dynamic_cast<const db::RowGone*>(&error);
-    return gone && gone->refusal() && !gone->refusal()->referenced.isEmpty();
-}
-
 void requireRowStored(db::Database& db, const tables::TableName& table, const QString& keyField,
                       const db::Value& key) {
     if (recordStored(db, table, keyField, key))

@@ -41,12 +41,6 @@ QString referenceGoneText(const QStringList& records, const QString& onWhat, con
 // `tripKey` any more ("Trip 2 was deleted by another user while you were
 // working on this trip. ..."); `onWhat` names what the clerk was working on.
 void requireTripStored(db::Database& db, const db::Value& tripKey, const QString& onWhat);
-// Whether `error` refused a write because a record of `referenced` that it
-// named was deleted meanwhile.
-bool namedRecordGone(const std::exception& error, const tables::TableName& referenced);
-// Whether `error` refused a write because a record it named (of any table)
-// was deleted meanwhile, as opposed to the row itself.
-bool namedRecordGone(const std::exception& error);
 // Inside a delete's write transaction: throws db::RowGone, the refusal of a
 // row deleted meanwhile, when `table` holds no row whose `keyField` is `key`.
 void requireRowStored(db::Database& db, const tables::TableName& table, const QString& keyField,

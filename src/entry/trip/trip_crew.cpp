@@ -200,7 +200,7 @@ std::optional<data::BaseRows> TripCrew::changedLists(std::int32_t tripKey) {
     return base;
 }
 
-void TripCrew::checkChanged(std::int32_t) {
+void TripCrew::checkChanged() {
     QStringList deleted;
     db::Database& db = m_module.TripTable.database();
     if (m_state.DriversChanged)

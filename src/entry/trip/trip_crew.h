@@ -81,11 +81,10 @@ public:
     // for the trip changed.
     std::optional<data::BaseRows> changedLists(std::int32_t tripKey);
     // Inside the caller's write transaction, before anything of the trip is
-    // written: throws data::ChangedByOthers when another program changed,
-    // added or deleted stored rows of a changed list since the list was
-    // loaded, and db::RowGone naming every driver and trailer of a changed
-    // list that is no longer stored (the trip's rows would name them).
-    void checkChanged(std::int32_t tripKey);
+    // written (the lists' own rows are checked by the guarded save over
+    // changedLists): throws db::RowGone naming every driver and trailer of a
+    // changed list that is no longer stored (the trip's rows would name them).
+    void checkChanged();
     // Then replaces the stored rows of each changed list by the list.
     void writeChanged(std::int32_t tripKey);
     // After a refused save: the drivers and trailers no longer stored

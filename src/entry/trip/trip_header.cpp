@@ -294,7 +294,7 @@ bool TripHeader::postTrip() {
         const auto write = [&] {
             takeFreeNumber();
             tripKey = currentTripKey();
-            m_crew.checkChanged(tripKey);
+            m_crew.checkChanged();
             t.post();
             if (editing(t))
                 return false;

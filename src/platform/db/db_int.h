@@ -381,6 +381,11 @@ struct Database::Impl {
 
 namespace detail {
 
+// Null, or a text of spaces only: a key or a reference that names nothing.
+inline bool isBlank(const Value& v) {
+    return v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
+}
+
 // A checked-out cached statement: reset (bindings cleared) when the guard goes.
 class CachedStmt {
 public:

@@ -203,9 +203,7 @@ void setUserVersion(const QString& file, int mark) {
                                    .arg(QDir::toNativeSeparators(file),
                                         QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-        throw DbError(QStringLiteral("The data set in %1 is in use by another program. Try again in a moment.")
-                          .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())),
-                      engineText, code);
+        throw DbError(inUseText(QFileInfo(file).absolutePath()), engineText, code);
     throwEngineError(engineText, code);
 }
 

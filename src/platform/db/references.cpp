@@ -11,8 +11,6 @@ using namespace detail;
 
 namespace {
 
-bool blank(const Value& v) { return v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty()); }
-
 // Whether the referenced table holds a row whose `keys` are `values`.
 bool referencedStored(Database::Impl& d, const Reference& r, const Values& values) {
     const QString stored = d.storedName(Schema::Main, sqlTableName(r.table));
@@ -36,7 +34,7 @@ void refuseMissingReferences(Database::Impl& d, const QString& tableFile, const 
         bool named = true;
         for (const QString& f : r.fields) {
             const Value* v = valueOf(f);
-            if (!v || blank(*v)) named = false;
+            if (!v || isBlank(*v)) named = false;
             else values.push_back(*v);
         }
         // A blank reference is left to the form's own rules.
@@ -47,7 +45,7 @@ void refuseMissingReferences(Database::Impl& d, const QString& tableFile, const 
             const Value* v = valueOf(nameFields[i]);
             const auto at = static_cast<std::size_t>(i);
             // A name field left blank: the record goes by its key.
-            record = record.arg(v && !blank(*v) ? v->toString().trimmed()
+            record = record.arg(v && !isBlank(*v) ? v->toString().trimmed()
                                                 : (at < values.size() ? values[at] : values.front()).toString());
         }
         Refusal refusal;

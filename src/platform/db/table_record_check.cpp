@@ -151,8 +151,7 @@ void RecordCheck::refuseBlankKey(const Values& buffer) const {
     refusal.table = m_layout->def.fileName;
     for (const OrderColumn& c : pk->keyColumns) {
         const Value& v = buffer[static_cast<std::size_t>(c.field)];
-        const bool blank = v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
-        if (!blank) return;
+        if (!isBlank(v)) return;
         refusal.fields << m_layout->def.fields[static_cast<std::size_t>(c.field)].name;
         refusal.values << QString();
     }

@@ -20,6 +20,11 @@ private:
     bool m_old;
 };
 
+// A caption as it reads: the accelerator marks gone, "&&" read as "&".
+inline QString withoutAccelerator(QString text) {
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+}
+
 // The control's accessible name, else the text of the label that names it
 // (its buddy) without the accelerator mark and a closing colon; "" when it
 // has neither.
@@ -29,9 +34,7 @@ inline QString captionOf(const QWidget* control) {
     for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
         if (label->buddy() != control)
             continue;
-        QString text = label->text();
-        text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-        text = text.trimmed();
+        QString text = withoutAccelerator(label->text()).trimmed();
         if (text.endsWith(u':'))
             text.chop(1);
         return text;

@@ -140,7 +140,7 @@ RadioGroupBinding::RadioGroupBinding(QButtonGroup* group, db::Dataset& dataset, 
 QString RadioGroupBinding::shownText(const db::Value& value) const {
     const int id = value.isNull() ? -1 : static_cast<int>(m_values.indexOf(value.toString()));
     QAbstractButton* button = m_group && id >= 0 ? m_group->button(id) : nullptr;
-    return button ? button->text().remove(u'&') : value.toString();
+    return button ? detail::withoutAccelerator(button->text()) : value.toString();
 }
 
 void RadioGroupBinding::showField(const db::Field* f) {

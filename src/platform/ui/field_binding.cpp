@@ -431,9 +431,7 @@ void CheckBinding::setValues(const QString& checked, const QString& unchecked) {
 QString CheckBinding::caption() const {
     const QString label = FieldBinding::caption();
     if (!label.isEmpty() || !m_box) return label;
-    QString text = m_box->text();
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-    return text.trimmed();
+    return detail::withoutAccelerator(m_box->text()).trimmed();
 }
 
 QString CheckBinding::shownText(const db::Value& value) const {

@@ -7,7 +7,6 @@
 #include "shell/table_viewer.h"
 #include "shell/unlock_table.h"
 #include "shell/view_data_tables.h"
-#include "platform/ui/dataset_navigator.h"
 #include "support/db_fixture.h"
 #include "support/file_system_type.h"
 #include "support/ensure_application.h"

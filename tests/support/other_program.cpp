@@ -68,7 +68,10 @@ int main(int argc, char* argv[]) {
     try {
         ledgrix::db::Database db(QString::fromLocal8Bit(argv[first]));
         if (mode)
+        {
             std::printf("%s\n", db.journalMode() == ledgrix::db::JournalMode::WriteAheadLog ? "wal" : "rollback");
+            std::fflush(stdout);  // the caller may wait for the open
+        }
         const int statements = saves > 0 ? argc - 1 : argc;
         for (int i = first + 1; i < statements; ++i) {
             auto statement = db.prepare(QString::fromUtf8(argv[i]));

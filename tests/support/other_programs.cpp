@@ -21,9 +21,9 @@ OtherProgram::~OtherProgram() {
     m_process.waitForFinished(WaitMs);
 }
 
-bool OtherProgram::waitUntilHolding() {
+bool OtherProgram::waitForLine(const QString& line) {
     const QDateTime until = QDateTime::currentDateTime().addMSecs(WaitMs);
-    while (!m_output.contains(QStringLiteral("holding\n"))) {
+    while (!(u'\n' + m_output).contains(u'\n' + line + u'\n')) {
         if (m_process.state() == QProcess::NotRunning || QDateTime::currentDateTime() > until)
             return false;
         m_process.waitForReadyRead(100);

@@ -29,7 +29,11 @@ public:
 
     // For a program run with --hold: waits until it holds the data set
     // open; false when it ended or failed first.
-    bool waitUntilHolding();
+    bool waitUntilHolding() { return waitForLine(QStringLiteral("holding")); }
+    // Waits until the program printed `line` (with --mode, "wal" or
+    // "rollback" once it opened the data set); false when it ended or
+    // failed first.
+    bool waitForLine(const QString& line);
     // Lets a holding program close the data set, and waits for its end.
     OtherProgramResult finish();
 

@@ -162,8 +162,8 @@ TEST_F(TripSearchTest, DialogListKeepsOneSetOfTitlesAfterEverySearch) {
 }
 
 // The driver group keyed by Tab: Alt+D to the driver box, a driver, the dates
-// typed as digits alone, Search. A box left empty is told as the Part says,
-// text that is no date as such, in its own box.
+// typed as digits alone, Search. A box left empty is told that both dates are
+// needed, text that is no date as such, in its own box.
 TEST_F(TripSearchTest, TheDateBoxesTakeDigitsAloneAndTellWhatIsNoDate) {
     TSearchTrip dialog(module);
     ui::setReadingTabOrder(&dialog);  // as the program's modal show orders Tab

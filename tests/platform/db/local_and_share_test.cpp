@@ -203,8 +203,14 @@ protected:
         m_mounted = true;
     }
     void TearDown() override {
-        if (m_mounted && QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_share}) != 0)
-            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_share});
+        if (m_mounted) {
+            // FUSE 3 names its tool fusermount3; FUSE 2 fusermount.
+            QString fusermount = QStandardPaths::findExecutable(QStringLiteral("fusermount3"));
+            if (fusermount.isEmpty()) fusermount = QStandardPaths::findExecutable(QStringLiteral("fusermount"));
+            if ((fusermount.isEmpty() || QProcess::execute(fusermount, {QStringLiteral("-u"), m_share}) != 0) &&
+                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m_share}) != 0)
+                ADD_FAILURE() << "the share " << m_share.toStdString() << " could not be unmounted";
+        }
         LocalAndShareTest::TearDown();
     }
     QString m_folder;  // the folder's own disk
@@ -219,7 +225,7 @@ TEST_F(ThroughAShareTest, TheProgramOnTheFolderDiskKeepsEverySaveWhenAShareProgr
     constexpr int Saves = 150;
     OtherProgram local({QStringLiteral("--mode"), QStringLiteral("--saves"), QString::number(Saves),
                         QStringLiteral("--hold"), m_folder, QStringLiteral("INSERT INTO t VALUES (%1)")});
-    QThread::msleep(300);
+    ASSERT_TRUE(local.waitForLine(QStringLiteral("wal")));  // opened on the folder's disk first
     const OtherProgramResult share =
         runOtherProgram({QStringLiteral("--mode"), m_share, QStringLiteral("INSERT INTO t VALUES (-1)")});
     EXPECT_FALSE(share.ok) << share.output.toStdString();
@@ -246,6 +252,7 @@ TEST_F(ThroughAShareTest, ARefusedLocalOpenLeavesTheShareProgramsCommitsAlone) {
     // Until the share program has taken the set into rollback mode (and marked it), a local open is a first open.
     for (int wait = 0; wait < 500 && !markedShared(m_folder); ++wait)
         QThread::msleep(20);
+    ASSERT_TRUE(markedShared(m_folder));
     int refused = 0;
     for (int open = 0; open < 20; ++open) {
         const OtherProgramResult local = runOtherProgram({m_folder, QStringLiteral("SELECT count(*) FROM t")});

@@ -512,8 +512,10 @@ std::vector<ListItem> TripLines::tripCodes(const QString& category) {
 
 std::vector<ListItem> TripLines::fuelDrivers(std::int32_t tripKey) {
     db::Query& q = scratch();
-    q.setSql(QStringLiteral("select d.LastName, d.FirstName, t.DriverKey from \"%1\" t "
-                            "join \"%2\" d on d.DriverKey = t.DriverKey where t.TripKey = :trip "
+    // As the trip's rule fills the list: every driver row of the trip in its
+    // order, a driver no longer stored shown as ", ".
+    q.setSql(QStringLiteral("select coalesce(d.LastName, ''), coalesce(d.FirstName, ''), t.DriverKey from \"%1\" t "
+                            "left join \"%2\" d on d.DriverKey = t.DriverKey where t.TripKey = :trip "
                             "order by t.TripDriverNo")
                  .arg(data::tables::TripDriver.aliased())
                  .arg(data::tables::Driver.aliased()));
@@ -522,7 +524,7 @@ std::vector<ListItem> TripLines::fuelDrivers(std::int32_t tripKey) {
     std::vector<ListItem> items;
     for (q.first(); !q.eof(); q.next())
         items.emplace_back(q.field(0).asString() + QStringLiteral(", ") + q.field(1).asString(),
-                           QString::number(q.field(2).asInt()));
+                           q.field(2).isNull() ? QString() : QString::number(q.field(2).asInt()));
     release(q);
     return items;
 }

@@ -49,6 +49,15 @@ TEST_F(TripLinesTest, FuelReceiptKeyedOnThePage) {
               1);
 }
 
+// The list the Fuel page catches up with reads as the trip's rule fills it:
+// every driver row of the trip in its order, a driver no longer stored as ", ".
+TEST_F(TripLinesTest, TheFuelDriverListKeepsADriverNoLongerStored) {
+    exec("INSERT INTO zynTripDriver (TripDriverNo, TripKey, DriverKey) VALUES (2, 7, 9)");
+    EXPECT_EQ((std::vector<ListItem>{{QStringLiteral("Baker, Ann"), QStringLiteral("3")},
+                                      {QStringLiteral(", "), QStringLiteral("9")}}),
+              TripLines::fuelDrivers(7));
+}
+
 TEST_F(TripLinesTest, ImpossibleDateIsRefusedAndNotStored) {
     FuelPage& page = show<FuelPage>();
     page.FuelAddBtn->click();

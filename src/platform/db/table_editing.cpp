@@ -156,7 +156,7 @@ void TableImpl::postRecord() {
     std::int64_t id = current;
     // Under the write lock: an edit is written only while storage still
     // holds what it began from.
-    if (!inserting && check.shared()) id = checkedRow(check.original(), false);
+    if (!inserting && check.shared()) id = checkedRow(check.original());
     // Nor while a record it names that the post writes is gone.
     if (check.shared()) check.refuseMissingReferences(inserting, buffer, assigned);
     id = writer.write(buffer, inserting, id, check);
@@ -292,9 +292,9 @@ void TableImpl::emptyTable() {
     afterScrollEvents();
 }
 
-// ---- the record check at post and delete
+// ---- the record check at post (a delete makes its own, as a row gone is no refusal there)
 
-std::int64_t TableImpl::checkedRow(const Values& base, bool deleting) {
+std::int64_t TableImpl::checkedRow(const Values& base) {
     Values stored;
     std::int64_t id = current;
     if (!check.readStored(base, current, id, stored)) check.refuseGoneRow(current);
@@ -305,7 +305,7 @@ std::int64_t TableImpl::checkedRow(const Values& base, bool deleting) {
         }
         return id;
     }
-    RowChanged error = changedMeanwhile(base, stored, id, deleting, check.ownWrites());
+    RowChanged error = changedMeanwhile(base, stored, id, false, check.ownWrites());
     notifyData(nullptr);
     throw error;
 }

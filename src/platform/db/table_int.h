@@ -130,11 +130,11 @@ struct TableImpl final : Dataset::Impl, detail::Handle {
     void cancelRecord() override;
     void deleteRecord();
     void emptyTable();
-    // Under the write lock: the rowid of the stored row `base` stands for
-    // when it still holds `base` but for what this connection wrote there
-    // (an edit takes that in). Throws the Gone refusal when the row is gone,
-    // RowChanged when another program changed it.
-    std::int64_t checkedRow(const Values& base, bool deleting);
+    // Under the write lock, at a post: the rowid of the stored row `base`
+    // stands for when it still holds `base` but for what this connection
+    // wrote there (an edit takes that in). Throws the Gone refusal when the
+    // row is gone, RowChanged when another program changed it.
+    std::int64_t checkedRow(const Values& base);
     // The refusal of a row another program changed: the dataset now holds
     // what is stored (the edit's own changes on top while editing).
     RowChanged changedMeanwhile(const Values& base, const Values& stored, std::int64_t id, bool deleting,
